@@ -1,0 +1,114 @@
+# Test conventions shared by every folder.
+#
+#   tessaria_add_test(<name> SOURCES <files...> [LIBS <targets...>]
+#                     [DISPLAY] [SERVERS <server names...>] [LABELS <labels...>])
+#
+# Builds a GoogleTest executable and registers each of its test cases with
+# CTest. In the Windows tree the executable runs under Wine through the
+# emulator wrapper (private prefix, GBK code page, quiet Wine); DISPLAY marks a
+# test that opens windows (the test command provides an X display); SERVERS
+# names local servers from tessaria_add_server that must run meanwhile.
+#
+#   tessaria_add_server(<name> COMMAND <command...>)
+#
+# Registers a CTest fixture that starts <command> with PORT set to a free port
+# on 127.0.0.1 before the tests that name it and stops it by its pid after
+# them. A test finds the port with tessaria::test::ServerPort("<name>")
+# (tests/support).
+
+include(GoogleTest)
+
+set(TESSARIA_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures)
+set(TESSARIA_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+
+option(TESSARIA_FUZZ "This tree builds the libFuzzer targets (clang)" OFF)
+
+macro(tessaria_setup_googletest)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(WIN32)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  endif()
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_BINARY_DIR}/tests/support)
+endmacro()
+
+function(tessaria_add_test name)
+  if(TESSARIA_FUZZ)
+    return()  # the fuzz tree builds only the libraries and the fuzz targets
+  endif()
+  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;LIBS;SERVERS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  tessaria_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} tessaria_test_support GTest::gmock GTest::gtest_main)
+  if(WIN32)
+    target_link_options(${name} PRIVATE -mconsole)
+    list(APPEND T_LABELS windows)
+  else()
+    list(APPEND T_LABELS native)
+  endif()
+  set(fixtures "")
+  foreach(server ${T_SERVERS})
+    list(APPEND fixtures server_${server})
+    list(APPEND T_LABELS server)
+  endforeach()
+  if(T_DISPLAY)
+    list(APPEND T_LABELS display)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    TEST_PREFIX "${name}."
+    PROPERTIES
+      LABELS "${T_LABELS}"
+      FIXTURES_REQUIRED "${fixtures}"
+      TIMEOUT 120
+      ENVIRONMENT "TESSARIA_FIXTURES=${TESSARIA_FIXTURE_DIR};TESSARIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+function(tessaria_add_server name)
+  cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
+  set(script ${CMAKE_SOURCE_DIR}/scripts/server-fixture.sh)
+  add_test(NAME server.${name}.start
+           COMMAND bash ${script} start ${TESSARIA_FIXTURE_DIR} ${name} -- ${S_COMMAND})
+  add_test(NAME server.${name}.stop
+           COMMAND bash ${script} stop ${TESSARIA_FIXTURE_DIR} ${name})
+  set_tests_properties(server.${name}.start PROPERTIES FIXTURES_SETUP server_${name} LABELS server TIMEOUT 60)
+  set_tests_properties(server.${name}.stop PROPERTIES FIXTURES_CLEANUP server_${name} LABELS server TIMEOUT 60)
+endfunction()
+
+#   tessaria_add_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>]
+#                            [CORPUS <folder>] [SECONDS <n>])
+#
+# A libFuzzer target (the source defines LLVMFuzzerTestOneInput). Built only in
+# the fuzz tree (clang, -fsanitize=fuzzer,address,undefined; see
+# scripts/build.sh); registered as one CTest test that fuzzes for a bounded
+# time (default 20 s) starting from the seed corpus folder, if any.
+function(tessaria_add_fuzz_target name)
+  if(NOT TESSARIA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  tessaria_warnings(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  set(corpus_args ${work})
+  if(F_CORPUS)
+    list(APPEND corpus_args ${F_CORPUS})
+  endif()
+  add_test(NAME fuzz.${name}
+           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                   $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048
+                   -print_final_stats=0 ${corpus_args})
+  file(MAKE_DIRECTORY ${work})
+  math(EXPR limit "${F_SECONDS} * 3 + 60")
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
+endfunction()

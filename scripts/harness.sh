@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Wine test harness: a private Wine prefix per build tree, an X display
+# when there is none, and a persistent wineserver for the run.
+#
+#   harness.sh prefix <wineprefix>   create the prefix once (no Mono/Gecko prompts)
+#   harness.sh start <state-dir> <wineprefix>
+#                                    start Xvfb (when DISPLAY is unset) and the
+#                                    wineserver; prints "export DISPLAY=..." to eval
+#   harness.sh stop <state-dir> <wineprefix>
+#                                    stop what start started, by pid
+set -euo pipefail
+
+log() { printf '[harness] %s\n' "$*" >&2; }
+
+wine_env() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+}
+
+make_prefix() {
+  wine_env "$1"
+  if [ -f "$WINEPREFIX/system.reg" ]; then return 0; fi
+  log "creating the Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  DISPLAY= wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  [ -f "$WINEPREFIX/system.reg" ] || { log "wineboot did not create $WINEPREFIX"; return 1; }
+}
+
+free_display() {
+  local n
+  for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then echo "$n"; return 0; fi
+  done
+  return 1
+}
+
+start() {
+  local state=$1 prefix=$2
+  mkdir -p "$state"
+  make_prefix "$prefix"
+  if [ -z "${DISPLAY:-}" ]; then
+    local n; n=$(free_display) || { log "no free X display number"; return 1; }
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
+    echo $! >"$state/xvfb.pid"
+    local i
+    for i in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    [ -e "/tmp/.X11-unix/X$n" ] || { log "Xvfb did not start"; cat "$state/xvfb.log" >&2; return 1; }
+    log "Xvfb on :$n (pid $(cat "$state/xvfb.pid"))"
+    echo "export DISPLAY=:$n"
+  fi
+  wine_env "$prefix"
+  # A persistent wineserver: each test process then starts in a fraction of a second.
+  setsid wineserver -p >"$state/wineserver.log" 2>&1 </dev/null &
+  echo "$prefix" >"$state/wineserver.prefix"
+  sleep 0.2
+}
+
+stop() {
+  local state=$1 prefix=$2
+  if [ -f "$state/wineserver.prefix" ]; then
+    wine_env "$prefix"
+    wineserver -k >/dev/null 2>&1 || true
+    rm -f "$state/wineserver.prefix"
+  fi
+  if [ -f "$state/xvfb.pid" ]; then
+    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+    rm -f "$state/xvfb.pid"
+  fi
+}
+
+case "${1:-}" in
+  prefix) make_prefix "$2" ;;
+  start) start "$2" "$3" ;;
+  stop) stop "$2" "$3" ;;
+  *) echo "usage: $0 prefix <wineprefix> | start <state-dir> <wineprefix> | stop <state-dir> <wineprefix>" >&2; exit 2 ;;
+esac

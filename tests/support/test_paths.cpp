@@ -1,0 +1,51 @@
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace tessaria::test {
+
+namespace {
+
+std::string EnvOrEmpty(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+std::string HostPath(const std::string& unixPath) {
+#ifdef _WIN32
+  // Wine maps the host's root directory to drive Z:.
+  std::string path = "Z:" + unixPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+#else
+  return unixPath;
+#endif
+}
+
+std::string SourcePath(const std::string& relative) {
+  return HostPath(EnvOrEmpty("TESSARIA_SOURCE_DIR") + "/" + relative);
+}
+
+int ServerPort(const std::string& name) {
+  const std::string dir = EnvOrEmpty("TESSARIA_FIXTURES");
+  std::ifstream in(HostPath(dir + "/" + name + ".port"));
+  int port = 0;
+  if (dir.empty() || !(in >> port) || port <= 0) {
+    ADD_FAILURE() << "no local server '" << name << "' is running (TESSARIA_FIXTURES='" << dir << "')";
+    return 0;
+  }
+  return port;
+}
+
+std::string ServerUrl(const std::string& name) {
+  return "http://127.0.0.1:" + std::to_string(ServerPort(name));
+}
+
+}  // namespace tessaria::test
