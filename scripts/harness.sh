@@ -55,7 +55,9 @@ start() {
   # A persistent wineserver: each test process then starts in a fraction of a second.
   setsid wineserver -p >"$state/wineserver.log" 2>&1 </dev/null &
   echo "$prefix" >"$state/wineserver.prefix"
-  sleep 0.2
+  # Warm up: Wine's own services and desktop process start now, detached from
+  # any test's output pipes (CTest would otherwise wait for them to close).
+  wine cmd /c exit >/dev/null 2>&1 </dev/null
 }
 
 stop() {
