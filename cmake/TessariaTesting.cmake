@@ -12,7 +12,7 @@
 #   tessaria_add_server(<name> COMMAND <command...>)
 #
 # Registers a CTest fixture that starts <command> with PORT set to a free port
-# on 127.0.0.1 before the tests that name it and stops it by its pid after
+# on 127.0.0.1 (an argument "{PORT}" is replaced by it) before the tests that name it and stops it by its pid after
 # them. A test finds the port with tessaria::test::ServerPort("<name>")
 # (tests/support).
 
@@ -64,8 +64,7 @@ function(tessaria_add_test name)
     PROPERTIES
       LABELS "${T_LABELS}"
       FIXTURES_REQUIRED "${fixtures}"
-      TIMEOUT 120
-      ENVIRONMENT "TESSARIA_FIXTURES=${TESSARIA_FIXTURE_DIR};TESSARIA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      TIMEOUT 120)
 endfunction()
 
 function(tessaria_add_server name)

@@ -49,6 +49,7 @@ start() {
     done
     [ -e "/tmp/.X11-unix/X$n" ] || { log "Xvfb did not start"; cat "$state/xvfb.log" >&2; return 1; }
     log "Xvfb on :$n (pid $(cat "$state/xvfb.pid"))"
+    export DISPLAY=":$n"
     echo "export DISPLAY=:$n"
   fi
   wine_env "$prefix"

@@ -2,7 +2,8 @@
 # Starts and stops a local test server for CTest fixtures.
 #
 #   server-fixture.sh start <dir> <name> -- <command...>
-#       picks a free port on 127.0.0.1, runs <command> with PORT set, in its own
+#       picks a free port on 127.0.0.1, runs <command> with PORT set and every
+#       argument "{PORT}" replaced by the port, in its own
 #       process group, records <dir>/<name>.pid and <dir>/<name>.port, and waits
 #       (at most 15 s) until the port accepts connections.
 #   server-fixture.sh stop <dir> <name>
@@ -33,7 +34,9 @@ case "$action" in
     [ "${1:-}" = "--" ] && shift
     stop
     port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
-    PORT=$port setsid "$@" >"$logfile" 2>&1 </dev/null &
+    args=()
+    for a in "$@"; do args+=("${a//\{PORT\}/$port}"); done
+    PORT=$port setsid "${args[@]}" >"$logfile" 2>&1 </dev/null &
     echo $! >"$pidfile"
     for i in $(seq 1 150); do
       if python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 0.2)' "$port" 2>/dev/null; then

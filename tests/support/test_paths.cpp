@@ -9,9 +9,10 @@ namespace tessaria::test {
 
 namespace {
 
-std::string EnvOrEmpty(const char* name) {
+// The build tree's folders, compiled in; the environment may override them.
+std::string EnvOr(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
-  return value ? value : "";
+  return value && *value ? value : fallback;
 }
 
 }  // namespace
@@ -30,11 +31,11 @@ std::string HostPath(const std::string& unixPath) {
 }
 
 std::string SourcePath(const std::string& relative) {
-  return HostPath(EnvOrEmpty("TESSARIA_SOURCE_DIR") + "/" + relative);
+  return HostPath(EnvOr("TESSARIA_SOURCE_DIR", TESSARIA_SOURCE_DIR) + "/" + relative);
 }
 
 int ServerPort(const std::string& name) {
-  const std::string dir = EnvOrEmpty("TESSARIA_FIXTURES");
+  const std::string dir = EnvOr("TESSARIA_FIXTURES", TESSARIA_FIXTURE_DIR);
   std::ifstream in(HostPath(dir + "/" + name + ".port"));
   int port = 0;
   if (dir.empty() || !(in >> port) || port <= 0) {
