@@ -61,10 +61,16 @@ function(tessaria_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     TEST_PREFIX "${name}."
-    PROPERTIES
-      LABELS "${T_LABELS}"
-      FIXTURES_REQUIRED "${fixtures}"
-      TIMEOUT 120)
+    TEST_LIST ${name}_TESTS
+    PROPERTIES TIMEOUT 120)
+  # List-valued properties do not survive the discovery step's argument
+  # passing; set them from a script CTest includes after the discovered tests.
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties_file}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\" FIXTURES_REQUIRED \"${fixtures}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
 function(tessaria_add_server name)
