@@ -1,0 +1,13 @@
+// The text form of objects and arrays.
+#pragma once
+
+#include <string>
+
+#include "jsonv.h"
+
+namespace jsonv::detail {
+
+std::string ObjectText(const Object& object);
+std::string ArrayText(const Array& array);
+
+}  // namespace jsonv::detail
