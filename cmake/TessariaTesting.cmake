@@ -19,6 +19,15 @@
 include(GoogleTest)
 
 set(TESSARIA_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures)
+
+# One CTest run covers every tree, so test and fixture names carry the tree.
+if(TESSARIA_FUZZ)
+  set(TESSARIA_TREE fuzz)
+elseif(WIN32)
+  set(TESSARIA_TREE win)
+else()
+  set(TESSARIA_TREE native)
+endif()
 set(TESSARIA_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
 option(TESSARIA_FUZZ "This tree builds the libFuzzer targets (clang)" OFF)
@@ -55,7 +64,7 @@ function(tessaria_add_test name)
   endif()
   set(fixtures "")
   foreach(server ${T_SERVERS})
-    list(APPEND fixtures server_${server})
+    list(APPEND fixtures ${TESSARIA_TREE}_server_${server})
   endforeach()
   if(T_SERVERS)
     list(APPEND T_LABELS server)
@@ -66,7 +75,7 @@ function(tessaria_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    TEST_PREFIX "${name}."
+    TEST_PREFIX "${TESSARIA_TREE}.${name}."
     TEST_LIST ${name}_TESTS
     PROPERTIES TIMEOUT 120)
   # List-valued properties do not survive the discovery step's argument
@@ -82,12 +91,14 @@ endfunction()
 function(tessaria_add_server name)
   cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
   set(script ${CMAKE_SOURCE_DIR}/scripts/server-fixture.sh)
-  add_test(NAME server.${name}.start
+  set(test ${TESSARIA_TREE}.server.${name})
+  add_test(NAME ${test}.start
            COMMAND bash ${script} start ${TESSARIA_FIXTURE_DIR} ${name} -- ${S_COMMAND})
-  add_test(NAME server.${name}.stop
+  add_test(NAME ${test}.stop
            COMMAND bash ${script} stop ${TESSARIA_FIXTURE_DIR} ${name})
-  set_tests_properties(server.${name}.start PROPERTIES FIXTURES_SETUP server_${name} LABELS server TIMEOUT 60)
-  set_tests_properties(server.${name}.stop PROPERTIES FIXTURES_CLEANUP server_${name} LABELS server TIMEOUT 60)
+  set(fixture ${TESSARIA_TREE}_server_${name})
+  set_tests_properties(${test}.start PROPERTIES FIXTURES_SETUP ${fixture} LABELS server TIMEOUT 60)
+  set_tests_properties(${test}.stop PROPERTIES FIXTURES_CLEANUP ${fixture} LABELS server TIMEOUT 60)
 endfunction()
 
 #   tessaria_add_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>]
@@ -115,11 +126,11 @@ function(tessaria_add_fuzz_target name)
   if(F_CORPUS)
     list(APPEND corpus_args ${F_CORPUS})
   endif()
-  add_test(NAME fuzz.${name}
+  add_test(NAME ${TESSARIA_TREE}.${name}
            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
                    $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048
                    -print_final_stats=0 ${corpus_args})
   file(MAKE_DIRECTORY ${work})
   math(EXPR limit "${F_SECONDS} * 3 + 60")
-  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
+  set_tests_properties(${TESSARIA_TREE}.${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
 endfunction()

@@ -14,7 +14,7 @@ PACKAGES=(
   cmake ninja-build make pkg-config autoconf automake libtool perl dpkg-dev
   wine wine32:i386 wine64
   xvfb xauth imagemagick xdotool fonts-wqy-microhei locales
-  nginx-light python3 openssl ca-certificates
+  nginx-light python3 openssl ca-certificates 7zip
   googletest clang libclang-rt-14-dev
 )
 
@@ -53,15 +53,19 @@ else
   log "all system packages present"
 fi
 
-# Wine runs programs under the GBK code page when LC_ALL=zh_CN.UTF-8 names a generated locale.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
-  log "generating the zh_CN.UTF-8 locale"
-  if [ -f /etc/locale.gen ]; then
-    $SUDO sed -i -E 's/^# *(zh_CN.UTF-8 UTF-8)/\1/' /etc/locale.gen
-    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-    $SUDO locale-gen >/dev/null
-  else
-    $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+# Wine runs programs under the GBK code page when LC_ALL=zh_CN.UTF-8 names a
+# generated locale; de_DE.UTF-8 (decimal comma) lets native tests check that
+# number formatting ignores the C locale.
+for loc in zh_CN de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^$loc.utf8$"; then
+    log "generating the $loc.UTF-8 locale"
+    if [ -f /etc/locale.gen ]; then
+      $SUDO sed -i -E "s/^# *($loc.UTF-8 UTF-8)/\\1/" /etc/locale.gen
+      grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+      $SUDO locale-gen >/dev/null
+    else
+      $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+    fi
   fi
-fi
+done
 log "done"
