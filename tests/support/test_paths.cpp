@@ -34,12 +34,15 @@ std::string SourcePath(const std::string& relative) {
   return HostPath(EnvOr("TESSARIA_SOURCE_DIR", TESSARIA_SOURCE_DIR) + "/" + relative);
 }
 
+std::string FixturePath(const std::string& name) {
+  return HostPath(EnvOr("TESSARIA_FIXTURES", TESSARIA_FIXTURE_DIR) + "/" + name);
+}
+
 int ServerPort(const std::string& name) {
-  const std::string dir = EnvOr("TESSARIA_FIXTURES", TESSARIA_FIXTURE_DIR);
-  std::ifstream in(HostPath(dir + "/" + name + ".port"));
+  std::ifstream in(FixturePath(name + ".port"));
   int port = 0;
-  if (dir.empty() || !(in >> port) || port <= 0) {
-    ADD_FAILURE() << "no local server '" << name << "' is running (TESSARIA_FIXTURES='" << dir << "')";
+  if (!(in >> port) || port <= 0) {
+    ADD_FAILURE() << "no local server '" << name << "' is running (no port in " << FixturePath(name + ".port") << ")";
     return 0;
   }
   return port;

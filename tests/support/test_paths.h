@@ -10,6 +10,10 @@ std::string HostPath(const std::string& unixPath);
 // <source tree>/<relative>, as HostPath gives it.
 std::string SourcePath(const std::string& relative);
 
+// <fixture folder>/<name>: where the local servers keep their state (their
+// ports, and files they make at start-up such as a test CA certificate).
+std::string FixturePath(const std::string& name);
+
 // The port of the local server that the fixture <name> started (see
 // tessaria_add_server); fails the current test and returns 0 when none runs.
 int ServerPort(const std::string& name);

@@ -1,0 +1,135 @@
+#include "services/http_transfer.h"
+
+#include <cstdio>
+
+#include "services/curl_handles.h"
+
+namespace {
+
+std::string& CaFileSetting() {
+  static std::string path;
+  return path;
+}
+
+// Verification of peer and host against the Windows store, plus the
+// configured CA file.
+void SetTlsOptions(CURL* curl) {
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  if (!CaFileSetting().empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, CaFileSetting().c_str());
+}
+
+size_t AppendToString(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+// Appends to a reply that may hold at most kMaxSyncReply bytes; a block that
+// would overflow it aborts the transfer (CURLE_WRITE_ERROR).
+size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
+  auto* reply = static_cast<std::string*>(target);
+  const size_t bytes = size * count;
+  if (reply->size() + bytes > kMaxSyncReply) return 0;
+  reply->append(data, bytes);
+  return bytes;
+}
+
+bool Succeeded(CURLcode result) { return result == CURLE_OK || result == CURLE_ABORTED_BY_CALLBACK; }
+
+}  // namespace
+
+void EnsureCurlGlobalInit() {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_ALL);
+  (void)initialised;
+}
+
+void SetHttpCaFile(const std::string& path) { CaFileSetting() = path; }
+
+const std::string& HttpCaFile() { return CaFileSetting(); }
+
+int HttpGet(const std::string& url, std::string* response) {
+  EnsureCurlGlobalInit();
+  CurlEasy curl;
+  if (!curl) return CURLE_FAILED_INIT;
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 6L);
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
+  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+  SetTlsOptions(curl.get());
+  const CURLcode result = curl_easy_perform(curl.get());
+  if (!Succeeded(result)) {
+    if (!response->empty()) {
+      std::printf("Connect to failed, error : %s \n", response->c_str());
+    } else {
+      std::printf("Connect to failed \n");
+    }
+    std::fflush(stdout);
+  }
+  return result;
+}
+
+int HttpPostJson(const std::string& url, const std::string& body, std::string* response, long timeoutSeconds) {
+  // The body is sent up to its first zero byte, as a zero-terminated text.
+  const std::string text = body.substr(0, body.find('\0'));
+  if (text.size() > kMaxPostBody) return CURLE_BAD_FUNCTION_ARGUMENT;
+  EnsureCurlGlobalInit();
+  CurlEasy curl;
+  if (!curl) return CURLE_FAILED_INIT;
+  CurlHeaderList headers;
+  headers.Append("content-type:application/json");
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeoutSeconds);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);  // time-outs without signals on any thread
+  SetTlsOptions(curl.get());
+  return curl_easy_perform(curl.get());
+}
+
+std::string HttpGetSync(const std::string& url) {
+  EnsureCurlGlobalInit();
+  CurlEasy curl;
+  if (!curl) {
+    std::printf("Connect to failed \n");
+    std::fflush(stdout);
+    return std::string();
+  }
+  std::string reply;
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 6L);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
+  SetTlsOptions(curl.get());
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  char range[16];
+  std::snprintf(range, sizeof(range), "%d-", 0);
+  curl_easy_setopt(curl.get(), CURLOPT_RANGE, range);
+  const CURLcode result = curl_easy_perform(curl.get());
+  if (Succeeded(result)) {
+    long code = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
+  } else {
+    if (errorText[0] != '\0') {
+      std::printf("Connect to failed, error : %s \n", errorText);
+    } else {
+      std::printf("Connect to failed \n");
+    }
+    std::fflush(stdout);
+    return std::string();
+  }
+  return reply.substr(0, reply.find('\0'));
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+// The launcher's HTTP transfers over libcurl. Each returns the libcurl result
+// code (0 success); HTTP status codes are not examined, an error page arrives
+// as a body with result 0.
+//
+// TLS is always verified, peer and host name, against the Windows certificate
+// store. A test environment may name a CA file (PEM) whose certificates are
+// trusted as well; nothing turns verification off.
+
+// The CA file trusted besides the system store; empty for none (the default).
+// Set at start-up, before any transfer runs.
+void SetHttpCaFile(const std::string& path);
+const std::string& HttpCaFile();
+
+// Collects the whole body of a GET (following redirections) into *response.
+// A transfer slower than 1 byte per second for 6 seconds is aborted; there is
+// no overall time limit. On failure a diagnostic line goes to standard output.
+int HttpGet(const std::string& url, std::string* response);
+
+// The largest JSON body HttpPostJson sends.
+constexpr std::size_t kMaxPostBody = 1023;
+
+// POSTs body (up to its first zero byte) with "content-type:application/json"
+// and collects the reply body; the whole transfer may take timeoutSeconds.
+// Redirections are not followed.
+//
+// A body longer than kMaxPostBody bytes is not sent: the call fails with
+// CURLE_BAD_FUNCTION_ARGUMENT. The launcher's bodies are far shorter, and a
+// cut body would be broken JSON that the service would have to make sense of.
+int HttpPostJson(const std::string& url, const std::string& body, std::string* response, long timeoutSeconds);
+
+// The largest reply HttpGetSync returns.
+constexpr std::size_t kMaxSyncReply = 1023;
+
+// A blocking GET for start-up (the update server list): asks for the range
+// "0-", gives up connecting after 10 s, returns the body, or an empty text when
+// the transfer fails. A reply longer than kMaxSyncReply bytes fails the
+// transfer (empty result) rather than being cut: a cut server list would end
+// in a broken address.
+std::string HttpGetSync(const std::string& url);

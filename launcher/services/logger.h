@@ -1,0 +1,68 @@
+#pragma once
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Process-wide instance pointer of a class: constructing an object makes it
+// the instance, destroying it clears the pointer.
+template <typename T>
+class Singleton {
+ public:
+  static T* Instance() { return static_cast<T*>(instance_); }
+
+ protected:
+  Singleton() { instance_ = this; }
+  ~Singleton() {
+    if (instance_ == this) instance_ = nullptr;
+  }
+  Singleton(const Singleton&) = delete;
+  Singleton& operator=(const Singleton&) = delete;
+
+ private:
+  static inline Singleton* instance_ = nullptr;
+};
+
+// The launcher's event log interface. Levels: 0 error, 1 warning, 2 standard,
+// 3 information, 4 insane detail; lines above the threshold are dropped.
+// No lock: used on the window thread only.
+class Logger : public Singleton<Logger> {
+ public:
+  virtual ~Logger() = default;
+  virtual void Log(const std::string& text, int level) = 0;
+  virtual void Open(const std::string& path, bool append) = 0;
+
+  int threshold() const { return threshold_; }
+  void set_threshold(int level) { threshold_ = level; }
+
+ protected:
+  int threshold_ = 2;
+};
+
+// The launcher's log: file (relative to the current folder, truncated at each
+// start) and threshold.
+constexpr char kLauncherLogFile[] = "MicroRuzuduzuLog.txt";
+constexpr int kLauncherLogThreshold = 4;
+
+// The file logger: lines logged before the first Open are held and written
+// (those within the threshold) when the file opens.
+class DefaultLogger : public Logger {
+ public:
+  DefaultLogger();
+  ~DefaultLogger() override;
+
+  void Log(const std::string& text, int level) override;
+  void Open(const std::string& path, bool append) override;
+
+  // The level's tag, ending in a tab ("(Std) \t").
+  static const char* LevelTag(int level);
+
+ private:
+  void WriteLine(const std::string& line);
+
+  std::ofstream file_;
+  std::ostringstream line_;
+  std::vector<std::pair<std::string, int>> held_;
+  bool holding_ = true;
+};

@@ -1,0 +1,133 @@
+// libcurl first: it brings winsock2.h, which must come before windows.h.
+#include <curl/curl.h>
+
+#include "services/http_transfer.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "test_paths.h"
+
+namespace {
+
+using tessaria::test::ServerPort;
+using tessaria::test::ServerUrl;
+
+std::string TlsUrl() { return "https://127.0.0.1:" + std::to_string(ServerPort("services_tls")); }
+
+std::string TestCaFile() { return tessaria::test::FixturePath("tls_test_ca.pem"); }
+
+// The part of an echo reply after the request line and headers.
+std::string EchoedBody(const std::string& reply) {
+  const std::size_t at = reply.find("\n\n");
+  return at == std::string::npos ? std::string() : reply.substr(at + 2);
+}
+
+class HttpTransferTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetHttpCaFile(""); }
+};
+
+TEST_F(HttpTransferTest, GetSendsTheRequestFollowsRedirectsAndKeepsErrorPages) {
+  const std::string base = ServerUrl("services_http");
+  std::string reply;
+  EXPECT_EQ(HttpGet(base + "/echo?apiid=7&x=%20", &reply), CURLE_OK);
+  EXPECT_EQ(reply.rfind("GET /echo?apiid=7&x=%20\n", 0), 0u) << reply;
+  EXPECT_NE(reply.find("host: 127.0.0.1:" + std::to_string(ServerPort("services_http"))), std::string::npos);
+
+  reply.clear();
+  EXPECT_EQ(HttpGet(base + "/redirect", &reply), CURLE_OK);
+  EXPECT_EQ(reply.rfind("GET /echo\n", 0), 0u) << reply;
+
+  reply.clear();
+  EXPECT_EQ(HttpGet(base + "/notfound", &reply), CURLE_OK);  // status codes are not examined
+  EXPECT_EQ(reply, "<html>not found</html>");
+
+  reply.clear();
+  EXPECT_EQ(HttpGet(base + "/big?n=100000", &reply), CURLE_OK);
+  EXPECT_EQ(reply, std::string(100000, 'x'));
+}
+
+TEST_F(HttpTransferTest, UnreachableHostFailsWithAnEmptyResponseAndADiagnostic) {
+  std::string reply;
+  testing::internal::CaptureStdout();
+  const int result = HttpGet("http://127.0.0.1:1/echo", &reply);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Connect to failed \n");
+  EXPECT_EQ(result, CURLE_COULDNT_CONNECT);
+  EXPECT_EQ(reply, "");
+  EXPECT_NE(HttpPostJson("http://127.0.0.1:1/echo", "{}", &reply, 6), CURLE_OK);
+  EXPECT_EQ(reply, "");
+}
+
+TEST_F(HttpTransferTest, PostSendsJsonWithItsHeaderAndDoesNotFollowRedirects) {
+  const std::string base = ServerUrl("services_http");
+  const std::string body = "{\n\t\"account\": \"\xe7\x8e\xa9\xe5\xae\xb6\" \n} \n";
+  std::string reply;
+  EXPECT_EQ(HttpPostJson(base + "/echo", body, &reply, 6), CURLE_OK);
+  EXPECT_EQ(reply.rfind("POST /echo\n", 0), 0u) << reply;
+  EXPECT_NE(reply.find("\ncontent-type: application/json\n"), std::string::npos) << reply;
+  EXPECT_EQ(EchoedBody(reply), body);
+
+  reply.clear();
+  EXPECT_EQ(HttpPostJson(base + "/redirect", body, &reply, 6), CURLE_OK);
+  EXPECT_EQ(reply, "");
+
+  reply.clear();
+  EXPECT_EQ(HttpPostJson(base + "/echo", std::string("{\"a\":1}\0tail", 12), &reply, 6), CURLE_OK);
+  EXPECT_EQ(EchoedBody(reply), "{\"a\":1}");  // sent up to the first zero byte
+}
+
+TEST_F(HttpTransferTest, PostBodiesAreBoundedTo1023Bytes) {
+  const std::string base = ServerUrl("services_http");
+  std::string reply;
+  const std::string longest(kMaxPostBody, 'b');
+  EXPECT_EQ(HttpPostJson(base + "/echo", longest, &reply, 6), CURLE_OK);
+  EXPECT_EQ(EchoedBody(reply), longest);
+  reply.clear();
+  EXPECT_EQ(HttpPostJson(base + "/echo", longest + "b", &reply, 6), CURLE_BAD_FUNCTION_ARGUMENT);
+  EXPECT_EQ(reply, "");
+}
+
+TEST_F(HttpTransferTest, PostGivesUpAfterItsTimeLimit) {
+  std::string reply;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(HttpPostJson(ServerUrl("services_http") + "/stall", "{}", &reply, 6), CURLE_OPERATION_TIMEDOUT);
+  EXPECT_GE(GetTickCount() - start, 5000u);  // the 6-second limit, not an early failure
+  EXPECT_EQ(reply, "");
+}
+
+TEST_F(HttpTransferTest, SyncGetAsksForTheWholeRangeAndFailsOverlongReplies) {
+  const std::string base = ServerUrl("services_http");
+  const std::string echo = HttpGetSync(base + "/echo");
+  EXPECT_EQ(echo.rfind("GET /echo\n", 0), 0u) << echo;
+  EXPECT_NE(echo.find("\nrange: bytes=0-\n"), std::string::npos) << echo;
+  EXPECT_EQ(HttpGetSync(base + "/big?n=1023"), std::string(kMaxSyncReply, 'x'));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(HttpGetSync(base + "/big?n=1024"), "");
+  EXPECT_EQ(HttpGetSync("http://127.0.0.1:1/"), "");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Connect to failed, error : "), std::string::npos) << out;
+}
+
+TEST_F(HttpTransferTest, TlsIsAcceptedOnlyWithTheTestCaConfigured) {
+  std::string reply;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(HttpGet(TlsUrl() + "/echo", &reply), CURLE_PEER_FAILED_VERIFICATION);
+  EXPECT_EQ(reply, "");
+  EXPECT_EQ(HttpPostJson(TlsUrl() + "/echo", "{}", &reply, 6), CURLE_PEER_FAILED_VERIFICATION);
+  EXPECT_EQ(HttpGetSync(TlsUrl() + "/echo"), "");
+  testing::internal::GetCapturedStdout();
+
+  SetHttpCaFile(TestCaFile());
+  EXPECT_EQ(HttpGet(TlsUrl() + "/echo", &reply), CURLE_OK);
+  EXPECT_EQ(reply.rfind("GET /echo\n", 0), 0u) << reply;
+  reply.clear();
+  EXPECT_EQ(HttpPostJson(TlsUrl() + "/echo", "{\"s\":1}", &reply, 6), CURLE_OK);
+  EXPECT_EQ(EchoedBody(reply), "{\"s\":1}");
+  EXPECT_EQ(HttpGetSync(TlsUrl() + "/echo").rfind("GET /echo\n", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "services/utf_conversion.h"
+
+std::u16string Utf8ToUtf16(const std::string& text) {
+  std::u16string out;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] != '\0') {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) {
+      out += static_cast<char16_t>(lead);
+      continue;
+    }
+    int ones = 0;
+    while (ones < 8 && (lead & (0x80 >> ones))) ++ones;
+    const int continuations = ones - 1;
+    unsigned long value = ones >= 7 ? 0 : (lead & (0x7Fu >> ones));
+    int read = 0;
+    while (read < continuations && i < text.size() && text[i] != '\0') {
+      value = (value << 6) | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
+      ++read;
+    }
+    if (read < continuations) break;  // cut short by the end of the text
+    out += static_cast<char16_t>(value & 0xFFFFu);
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+  std::string out;
+  for (char16_t unit : text) {
+    const unsigned value = unit;
+    if (value < 0x80) {
+      out += static_cast<char>(value);
+    } else if (value < 0x800) {
+      out += static_cast<char>(0xC0 | (value >> 6));
+      out += static_cast<char>(0x80 | (value & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (value >> 12));
+      out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (value & 0x3F));
+    }
+  }
+  return out;
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+// The launcher's own UTF-8 / UTF-16 conversions (no system call involved).
+//
+// Utf8ToUtf16: each lead byte's further leading 1-bits give the number of
+// continuation bytes, each adding its low 6 bits (marker bits are not checked);
+// a byte below 0x80 stands for itself; each result is cut to 16 bits.
+// Conversion stops at a zero byte or at the end of the input; a sequence cut
+// short by either is dropped.
+//
+// The launcher once converted into a shared 1,024-unit buffer and so cut texts
+// to 1,023 units; these functions convert whole texts into their result
+// instead, which needs no shared buffer and may run on any thread.
+std::u16string Utf8ToUtf16(const std::string& text);
+
+// Utf16ToUtf8: below 0x80 one byte, below 0x800 two bytes, else three bytes;
+// surrogate halves are written one by one, as three bytes each.
+std::string Utf16ToUtf8(const std::u16string& text);

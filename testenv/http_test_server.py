@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Local HTTP server for the launcher's request tests (127.0.0.1:$PORT only).
+
+Paths:
+  /echo            answers "<METHOD> <path>\n", the request headers (one per
+                   line, names in lower case) and, after a blank line, the body
+  /big?n=<count>   answers <count> bytes of "x"
+  /redirect        302 to /echo
+  /notfound        404 with a small error page
+  /stall           reads the request and answers only after 15 s
+"""
+import http.server
+import os
+import socketserver
+import sys
+import time
+import urllib.parse
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        sys.stderr.write("%s %s\n" % (self.address_string(), fmt % args))
+
+    def _body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def _send(self, code, body, headers=()):
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def _handle(self):
+        url = urllib.parse.urlsplit(self.path)
+        body = self._body()
+        if url.path == "/echo":
+            lines = ["%s %s" % (self.command, self.path)]
+            lines += ["%s: %s" % (k.lower(), v) for k, v in self.headers.items()]
+            self._send(200, ("\n".join(lines) + "\n\n").encode() + body)
+        elif url.path == "/big":
+            count = int(urllib.parse.parse_qs(url.query).get("n", ["0"])[0])
+            self._send(200, b"x" * min(count, 1 << 20))
+        elif url.path == "/redirect":
+            self._send(302, b"", [("Location", "/echo")])
+        elif url.path == "/notfound":
+            self._send(404, b"<html>not found</html>")
+        elif url.path == "/stall":
+            time.sleep(15)
+            self._send(200, b"late")
+        else:
+            self._send(400, b"unknown path")
+
+    do_GET = _handle
+    do_POST = _handle
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def make_server():
+    return Server(("127.0.0.1", int(os.environ["PORT"])), Handler)
+
+
+if __name__ == "__main__":
+    make_server().serve_forever()
