@@ -1,0 +1,87 @@
+#include "engine_api.h"
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine_context.h"
+#include "engine_globals.h"
+#include "engine_parameters.h"
+#include "event_dispatch.h"
+#include "game_launch.h"
+#include "launch_log.h"
+#include "res_debug_output.h"
+#include "single_instance.h"
+#include "status/i_status.h"
+#include "update_flow.h"
+
+namespace {
+
+constexpr UINT_PTR kEngineTimerId = 1;
+constexpr UINT kEngineTimerPeriodMs = 10;
+
+void WriteToDebugger(const char* text) { OutputDebugStringA(text); }
+
+std::string ParameterText(HWND window, const char* data) {
+  return "parenthwnd=" + std::to_string(reinterpret_cast<LONG_PTR>(window)) + "&" + data;
+}
+
+}  // namespace
+
+void EngineGameStart(HWND window, const char* data) {
+  // A second start without GameStop stops the running engine properly first
+  // (its states, workers, mutex and log), rather than leaking it.
+  if (EngineGlobals::Context()) EngineGameStop();
+  if (window) EngineGlobals::SetHostWindow(window);
+  SetResDebugSink(&WriteToDebugger);
+  const std::string parameters = (data && *data) ? ParameterText(window, data) : std::string();
+
+  auto* context = new EngineContext();
+  EngineGlobals::SetContext(context);
+  if (EngineGlobals::HostWindow()) SetTimer(EngineGlobals::HostWindow(), kEngineTimerId, kEngineTimerPeriodMs, nullptr);
+  context->startTime = static_cast<int32_t>(std::time(nullptr));
+  context->parameterString = parameters;
+  context->hostWindow = EngineGlobals::HostWindow();
+  OpenLaunchLog();
+  ParseParameters(context);
+  if (!AcquireSingleInstance()) {
+    context->initialised = false;  // idle: no state, no worker
+    return;
+  }
+  InitializeUpdate(context);
+  context->statisticsQueue.StartWorker();
+}
+
+void EngineMsgHandle() { DispatchEngineEvents(); }
+
+void EngineGetDescAndLoadstep(char* text, float* step) {
+  EngineContext* context = EngineGlobals::Context();
+  if (!context) return;
+  if (step) *step = context->secondaryFraction != 0.0f ? context->secondaryFraction : context->primaryFraction;
+  if (text) std::memcpy(text, context->progressText.c_str(), context->progressText.size() + 1);
+}
+
+void EngineReGameStart(const char* data) {
+  const std::string parameters = data ? ParameterText(EngineGlobals::HostWindow(), data) : std::string();
+  EngineContext* context = EngineGlobals::Context();
+  if (!context) return;
+  context->parameterString = parameters;
+  ParseParameters(context);
+  if (context->updateFinished) StartGame(context);
+}
+
+void EngineGameStop() {
+  EngineContext* context = EngineGlobals::Context();
+  if (!context) return;
+  if (IStatus* status = context->currentStatus) {
+    status->Leave();
+    context->currentStatus = nullptr;
+    ReleaseStatus(status);  // stops its workers
+  }
+  ReleaseSingleInstance();
+  CloseLaunchLog();
+  context->statisticsQueue.Stop();
+  delete context;
+  EngineGlobals::SetContext(nullptr);
+  EngineGlobals::SetHostWindow(nullptr);
+}

@@ -1,0 +1,58 @@
+#include "engine_config.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+const char DefaultServerBaseUrl[] = TESSARIA_DEFAULT_SERVER_BASE_URL;
+
+namespace engine_config {
+namespace {
+constexpr char kSection[] = "OPTION";
+}
+
+std::string ReadText(const char* file, const char* key, const char* def, int bufferSize) {
+  std::vector<char> buffer(static_cast<size_t>(bufferSize), '\0');
+  GetPrivateProfileStringA(kSection, key, def, buffer.data(), static_cast<DWORD>(bufferSize), file);
+  buffer.back() = '\0';
+  return buffer.data();
+}
+
+bool WriteText(const char* file, const char* key, const char* value) {
+  return WritePrivateProfileStringA(kSection, key, value, file) != FALSE;
+}
+
+std::string ReadCurVer() { return ReadText(kGameConfig, "CurVer", "1.0.0.0", 128); }
+
+bool WriteCurVer(const std::string& version) { return WriteText(kGameConfig, "CurVer", version.c_str()); }
+
+std::string ReadServerArchiveName() {
+  return ReadText(kGameConfig, "SERVERVER_FILENAME_URL_BQ", "serverBQ.zip", 260);
+}
+
+std::string ReadFirstPatchName() { return ReadText(kGameConfig, "FIRST_PATCH_BQ", "", 260); }
+
+uint32_t ReadFirstPatchCrc32() {
+  const std::string text = ReadText(kGameConfig, "FIRST_PATCH_BQ_CRC32", "0", 260);
+  return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
+}
+
+bool WriteFirstPatch(const std::string& name, const std::string& crc32Text) {
+  return WriteText(kGameConfig, "FIRST_PATCH_BQ", name.c_str()) &&
+         WriteText(kGameConfig, "FIRST_PATCH_BQ_CRC32", crc32Text.c_str());
+}
+
+std::string ReadServerBaseUrl(const char* def) {
+  return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL", def, 128);
+}
+
+std::string ReadServerBaseUrl2(const char* def) {
+  return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL2", def, 128);
+}
+
+bool WriteServerBaseUrl(const std::string& url) {
+  return WriteText(kConfigLoad, "SERVERVER_FILENAME_URL", url.c_str());
+}
+
+}  // namespace engine_config

@@ -1,0 +1,36 @@
+#pragma once
+// The engine's configuration keys, all in section [OPTION], read and written
+// through the private-profile functions at the moment of use (no cache).
+// Values longer than a key's buffer are cut to buffer size - 1.
+#include <cstdint>
+#include <string>
+
+// Built-in base URL of the development update server on the private network;
+// set at build time (CMake cache variable TESSARIA_DEFAULT_SERVER_BASE_URL).
+extern const char DefaultServerBaseUrl[];
+
+namespace engine_config {
+
+inline constexpr char kGameConfig[] = "./gameconfig.ini";
+inline constexpr char kConfigBase[] = "./configbase.ini";
+inline constexpr char kConfigLoad[] = "./configload.ini";
+
+// A key of an INI file: reads with its default and buffer size.
+std::string ReadText(const char* file, const char* key, const char* def, int bufferSize);
+bool WriteText(const char* file, const char* key, const char* value);
+
+// gameconfig
+std::string ReadCurVer();                 // default "1.0.0.0", 128 bytes
+bool WriteCurVer(const std::string& version);
+std::string ReadServerArchiveName();      // SERVERVER_FILENAME_URL_BQ, default "serverBQ.zip"
+std::string ReadFirstPatchName();         // FIRST_PATCH_BQ, default empty
+uint32_t ReadFirstPatchCrc32();           // FIRST_PATCH_BQ_CRC32, default "0", 64-bit decimal cut to 32
+bool WriteFirstPatch(const std::string& name, const std::string& crc32Text);
+
+// configload: the update server's base URLs. The patch-list reader passes an
+// empty default instead of DefaultServerBaseUrl.
+std::string ReadServerBaseUrl(const char* def = DefaultServerBaseUrl);   // SERVERVER_FILENAME_URL
+std::string ReadServerBaseUrl2(const char* def = DefaultServerBaseUrl);  // SERVERVER_FILENAME_URL2
+bool WriteServerBaseUrl(const std::string& url);
+
+}  // namespace engine_config

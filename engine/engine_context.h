@@ -1,0 +1,30 @@
+#pragma once
+// The engine's one context: created by GameStart, destroyed by GameStop.
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include <windows.h>
+
+#include "parameter_text.h"
+#include "patch_list.h"
+#include "transfer/task_queue.h"
+
+class IStatus;
+
+struct EngineContext {
+  ParameterMap parameters;          // accumulates over ParseParameters calls
+  HWND hostWindow = nullptr;
+  CPatchList patchList;             // shared by the states
+  IStatus* currentStatus = nullptr;
+  std::string progressText;         // what GetDescAndLoadstep returns
+  std::string currentVersionText;   // CurVer of "./gameconfig.ini"
+  float primaryFraction = 0.0f;     // set by ProgressMain reports
+  float secondaryFraction = 0.0f;   // set by ProgressOverall reports
+  std::string parameterString;      // "parenthwnd=<window>&<data>" or empty
+  bool initialised = false;         // single instance held, update started
+  bool updateFinished = false;      // "updateend" reached: the game may start
+  CTaskQueue statisticsQueue;       // worker for the statistics requests
+  int32_t startTime = 0;            // time() at GameStart
+  int gameEnv = 0;                  // language selector from "voxa.cfg"
+};

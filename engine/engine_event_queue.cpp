@@ -1,0 +1,43 @@
+#include "engine_event_queue.h"
+
+#include <cstring>
+
+#include "engine_globals.h"
+
+EngineEventQueue& EngineEventQueue::Instance() {
+  static EngineEventQueue* queue = new EngineEventQueue();  // never destroyed
+  return *queue;
+}
+
+void EngineEventQueue::Post(const EngineEvent& event) {
+  CsLock lock(lock_);
+  events_.push_back(event);
+}
+
+int EngineEventQueue::Count() {
+  CsLock lock(lock_);
+  return static_cast<int>(events_.size());
+}
+
+bool EngineEventQueue::TakeFront(EngineEvent* event) {
+  CsLock lock(lock_);
+  if (events_.empty()) return false;
+  *event = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+void PostStatusReport(HWND window, int code, const char* text, int value) {
+  auto* record = new StatusReportRecord;
+  std::memset(record, 0, sizeof *record);
+  record->kind = kStatusReportKind;
+  record->window = window;
+  record->code = code;
+  if (text) std::strncpy(record->text, text, kStatusTextSize - 1);
+  record->value = value;
+  EngineEventQueue::Instance().Post({kStatusReport, record, 0});
+}
+
+void PostStatusReport(int code, const char* text, int value) {
+  PostStatusReport(EngineGlobals::HostWindow(), code, text, value);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The one channel from the engine's worker threads to the host thread.
+#include <deque>
+
+#include "status_report.h"
+#include "win_handles.h"
+
+struct EngineEvent {
+  int id = 0;
+  void* pointer = nullptr;
+  int value = 0;
+};
+
+// Process-wide FIFO guarded by one critical section. Created on first use
+// and never destroyed: it outlives GameStop, and events left in it are
+// handled by a later engine of the same process.
+class EngineEventQueue {
+ public:
+  static EngineEventQueue& Instance();
+
+  void Post(const EngineEvent& event);
+  int Count();
+  // Takes the front entry; false when the queue is empty.
+  bool TakeFront(EngineEvent* event);
+
+ private:
+  EngineEventQueue() = default;
+  CriticalSection lock_;
+  std::deque<EngineEvent> events_;
+};
+
+// Appends a StatusReport for the given window (any thread).
+void PostStatusReport(HWND window, int code, const char* text, int value);
+// The same, addressed to the process-wide host window.
+void PostStatusReport(int code, const char* text, int value);

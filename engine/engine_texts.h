@@ -1,0 +1,58 @@
+#pragma once
+// Every text the engine shows or logs. The Chinese texts are GBK bytes (the
+// ANSI code page of the target systems), kept as byte escapes so that no
+// compiler option can change them; the comment above each gives the text.
+
+namespace engine_texts {
+
+// "正在连接更新资源..."
+inline constexpr char kConnecting[] = "\xD5\xFD\xD4\xDA\xC1\xAC\xBD\xD3\xB8\xFC\xD0\xC2\xD7\xCA\xD4\xB4...";
+// "开始检查游戏内容"
+inline constexpr char kLogCheckGameContent[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD";
+// "开始更新游戏内容"
+inline constexpr char kLogUpdateGameContent[] = "\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC2\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD";
+// "开始检查游戏文件"
+inline constexpr char kLogCheckGameFiles[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE";
+inline constexpr char kLogUpdateEnd[] = "updateend";
+
+// Pairs: the first for gameEnv below 10 (Chinese), the second for 10 or more.
+// "启动游戏"
+inline constexpr char kStartGameZh[] = "\xC6\xF4\xB6\xAF\xD3\xCE\xCF\xB7";
+inline constexpr char kStartGameEn[] = "start game";
+// "正在为您更新泰萨利亚..."
+inline constexpr char kUpdatingZh[] =
+    "\xD5\xFD\xD4\xDA\xCE\xAA\xC4\xFA\xB8\xFC\xD0\xC2\xCC\xA9\xC8\xF8\xC0\xFB\xD1\xC7...";
+inline constexpr char kUpdatingEn[] = "Updating files...";
+// "正在为您更新泰萨利亚，进度%d%%"
+inline constexpr char kUpdatingPercentZh[] =
+    "\xD5\xFD\xD4\xDA\xCE\xAA\xC4\xFA\xB8\xFC\xD0\xC2\xCC\xA9\xC8\xF8\xC0\xFB\xD1\xC7\xA3\xAC\xBD\xF8\xB6\xC8%d%%";
+inline constexpr char kUpdatingPercentEn[] = "Updating files %d%%";
+// "解压进度(%d / %d)..."
+inline constexpr char kUnzipProgressZh[] = "\xBD\xE2\xD1\xB9\xBD\xF8\xB6\xC8(%d / %d)...";
+inline constexpr char kUnzipProgressEn[] = "Decompression progress(%d / %d)...";
+// "扫描需要更新的文件: %d/%d"
+inline constexpr char kScanningZh[] =
+    "\xC9\xA8\xC3\xE8\xD0\xE8\xD2\xAA\xB8\xFC\xD0\xC2\xB5\xC4\xCE\xC4\xBC\xFE: %d/%d";
+inline constexpr char kScanningEn[] = "Scanning the files that need to be updated: %d/%d";
+// "正在更新文件..."
+inline constexpr char kUpdatingFilesZh[] = "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE...";
+inline constexpr char kUpdatingFilesEn[] = "Updating files...";
+
+// Texts that are the same in both languages.
+inline constexpr char kLoading[] = "loading ";
+inline constexpr char kWaitingForExtracting[] = "waiting for extracting";
+inline constexpr char kDecompressionFailure[] = "decompression failure";
+inline constexpr char kHelperStart[] = ",.....";
+inline constexpr char kHelperProgress[] = "(%d / %d)...";
+
+// End markers of the update steps (compared case-insensitively, whole text).
+inline constexpr char kMarkerFileEnd[] = "fileend";
+inline constexpr char kMarkerUnpatchEnd[] = "unpatchend";
+inline constexpr char kMarkerUpdateEnd[] = "updateend";
+
+// The language rule: gameEnv below 10 selects Chinese, else English.
+inline const char* ByLanguage(int gameEnv, const char* chinese, const char* english) {
+  return gameEnv < 10 ? chinese : english;
+}
+
+}  // namespace engine_texts

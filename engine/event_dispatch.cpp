@@ -1,0 +1,52 @@
+#include "event_dispatch.h"
+
+#include <windows.h>
+
+#include "engine_context.h"
+#include "engine_event_queue.h"
+#include "engine_globals.h"
+#include "host_window.h"
+#include "update_flow.h"
+
+namespace {
+
+void HandleEvent(const EngineEvent& event) {
+  EngineContext* context = EngineGlobals::Context();
+  auto* record = event.id == kStatusReport ? static_cast<StatusReportRecord*>(event.pointer) : nullptr;
+  if (context && context->hostWindow) {
+    if (event.id == kServerVersionReady) {
+      OnServerVersionReady(context, event.pointer, event.value);
+    } else if (record && record->kind == kStatusReportKind) {
+      ApplyProgress(context, *record);
+      OnStatusReportTransition(context, *record);
+    }
+  }
+  delete record;  // the queue owns report records until they are handled
+}
+
+}  // namespace
+
+void ApplyProgress(EngineContext* context, const StatusReportRecord& record) {
+  if (record.code != kProgressMain && record.code != kProgressOverall) return;
+  if (record.text[0] != '\0') context->progressText = record.text;
+  if (record.value < 0) return;
+  const float fraction = static_cast<float>(record.value) / 10000.0f;
+  if (record.code == kProgressMain) {
+    context->primaryFraction = fraction;
+    if (fraction >= 1.0f) InvalidateHostWindow(context->hostWindow, false);
+  } else {
+    context->secondaryFraction = fraction;
+  }
+}
+
+void DispatchEngineEvents() {
+  EngineEventQueue& queue = EngineEventQueue::Instance();
+  const int count = queue.Count();
+  for (int i = 0; i < count; ++i) {
+    EngineEvent event;
+    if (!queue.TakeFront(&event)) break;
+    HandleEvent(event);
+  }
+  // The timed flush of the transfer statistics (engine/stats) runs here, when
+  // a context exists, once the statistics land.
+}

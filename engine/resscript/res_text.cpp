@@ -1,0 +1,44 @@
+#include "res_text.h"
+
+namespace resscript {
+namespace {
+bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == ';'; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsTrimmed(text[begin])) ++begin;
+  while (end > begin && IsTrimmed(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string TrimLeft(const std::string& text) {
+  size_t begin = 0;
+  while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  return text.substr(begin);
+}
+
+std::string ToLower(std::string text) {
+  for (char& c : text) c = Lower(c);
+  return text;
+}
+
+bool EqualsNoCase(const char* a, const char* b) {
+  if (!a || !b) return a == b;
+  for (; *a && *b; ++a, ++b) {
+    if (Lower(*a) != Lower(*b)) return false;
+  }
+  return *a == *b;
+}
+
+bool ContainsNoCase(const std::string& text, const char* word) {
+  return ToLower(text).find(ToLower(word)) != std::string::npos;
+}
+
+std::string DropFirst(const std::string& text, size_t count) {
+  return count >= text.size() ? std::string() : text.substr(count);
+}
+
+}  // namespace resscript

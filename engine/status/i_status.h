@@ -1,0 +1,52 @@
+#pragma once
+// The update states and the sinks they implement.
+#include <windows.h>
+
+struct DownloadReport;  // filled by the download manager (engine/transfer)
+class CTask;
+
+class IStatus {
+ public:
+  virtual int Enter() = 0;                // start the work; non-zero on success
+  virtual int Leave() { return 0; }       // called before release; does nothing
+  // No caller in the engine yet; kept in the table for states that will want
+  // a host-thread notification (id, value). Every state answers 0.
+  virtual int Notify(int, int) { return 0; }
+  virtual void Release() { delete this; }
+  virtual ~IStatus() = default;           // stops and waits for the state's workers
+  virtual int Work() { return 0; }        // the worker body of the extraction and resource states
+};
+
+// Release that accepts null.
+inline void ReleaseStatus(IStatus* status) {
+  if (status) status->Release();
+}
+
+// Receives the reports of a download task (on the task's thread).
+class IDownloadSink {
+ public:
+  virtual void OnDownloadEvent(DownloadReport* report, CTask* task) = 0;
+
+ protected:
+  ~IDownloadSink() = default;
+};
+
+// Receives extraction progress (on the extraction thread).
+class IUnZipSink {
+ public:
+  virtual void OnUnzipProgress(int total, int current, const char* name) = 0;
+  virtual bool IsUnzipCancelled() = 0;
+
+ protected:
+  ~IUnZipSink() = default;
+};
+
+// What every state keeps: the host window its reports are addressed to.
+class CStatusBase : public IStatus {
+ public:
+  explicit CStatusBase(HWND hostWindow) : hostWindow_(hostWindow) {}
+  HWND HostWindow() const { return hostWindow_; }
+
+ protected:
+  HWND hostWindow_;
+};

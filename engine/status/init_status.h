@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "i_status.h"
+
+// The first state. In the engine's own mode it removes a stale updater
+// program and succeeds; the offline install mode ("-helper") comes with the
+// update flow.
+class CInitStatus : public CStatusBase, public IUnZipSink {
+ public:
+  CInitStatus(HWND hostWindow, const std::string& mode) : CStatusBase(hostWindow), mode_(mode) {}
+  int Enter() override;
+  void OnUnzipProgress(int total, int current, const char* name) override;
+  bool IsUnzipCancelled() override { return false; }
+
+ private:
+  std::string mode_;  // "" or "-helper"
+};

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine_api.h"
+#include "engine_config.h"
+#include "engine_context.h"
+#include "engine_globals.h"
+#include "game_env.h"
+#include "game_folder.h"
+#include "host_window_fixture.h"
+
+namespace {
+
+using enginetest::WriteFile;
+
+TEST(Config, KeysHaveTheirDefaults) {
+  enginetest::GameFolder folder;
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.0");
+  EXPECT_EQ(engine_config::ReadServerArchiveName(), "serverBQ.zip");
+  EXPECT_EQ(engine_config::ReadFirstPatchName(), "");
+  EXPECT_EQ(engine_config::ReadFirstPatchCrc32(), 0u);
+  EXPECT_EQ(engine_config::ReadServerBaseUrl(), DefaultServerBaseUrl);
+  EXPECT_EQ(engine_config::ReadServerBaseUrl(""), "");
+  EXPECT_EQ(engine_config::ReadServerBaseUrl2(), DefaultServerBaseUrl);
+}
+
+TEST(Config, ReadsAtTheMomentOfUseAndCutsToTheBuffer) {
+  enginetest::GameFolder folder;
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=" + std::string(200, '7') +
+                                  "\r\nFIRST_PATCH_BQ_CRC32=4294967298\r\n");
+  EXPECT_EQ(engine_config::ReadCurVer(), std::string(127, '7'));
+  EXPECT_EQ(engine_config::ReadFirstPatchCrc32(), 2u);  // 64-bit decimal kept in 32 bits
+  ASSERT_TRUE(engine_config::WriteCurVer("1.0.0.4"));
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.4");
+  ASSERT_TRUE(engine_config::WriteFirstPatch("base-0.0.0.0-to-1.0.0.0-x.zip", "123"));
+  EXPECT_EQ(engine_config::ReadFirstPatchName(), "base-0.0.0.0-to-1.0.0.0-x.zip");
+  EXPECT_EQ(engine_config::ReadFirstPatchCrc32(), 123u);
+}
+
+TEST(Config, GameEnvFromVoxaCfg) {
+  const struct { const char* xml; int expected; } cases[] = {
+      {"<Config><GameData><Settinig game_env=\"12\"/></GameData></Config>", 12},
+      {"<Other/><Config><GameData><Settinig game_env=\"3\"/></GameData></Config>", 3},
+      {"<Config><GameData><Setting game_env=\"12\"/></GameData></Config>", -1},
+      {"<config><GameData><Settinig game_env=\"12\"/></GameData></config>", -1},
+      {"<Config><GameData><Settinig/></GameData></Config>", -1},
+      {"<Config><GameData><Settinig game_env=\"12\"", -1},
+      {nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    enginetest::GameFolder folder;
+    if (c.xml) WriteFile("voxa.cfg", c.xml);
+    int gameEnv = -1;
+    ReadGameEnv(&gameEnv);
+    EXPECT_EQ(gameEnv, c.expected) << (c.xml ? c.xml : "no file");
+  }
+}
+
+class EngineParameters : public ::testing::Test {
+ protected:
+  void TearDown() override { EngineGameStop(); }
+  enginetest::GameFolder folder_;
+  enginetest::HiddenHostWindow host_;
+};
+
+TEST_F(EngineParameters, ParameterStringAndPairs) {
+  EngineGameStart(host_.Get(), "");
+  EngineContext* context = EngineGlobals::Context();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->parameterString, "");
+  EngineReGameStart("x=1");
+  const std::string window = std::to_string(reinterpret_cast<LONG_PTR>(host_.Get()));
+  EXPECT_EQ(context->parameterString, "parenthwnd=" + window + "&x=1");
+  EXPECT_EQ(context->parameters["parenthwnd"], window);
+  EngineReGameStart("a=1&&b=2&c&k=1&k=2");
+  EXPECT_EQ(context->parameters["k"], "2");
+  EXPECT_EQ(context->parameters.count("c"), 0u);
+  EXPECT_EQ(context->parameters["x"], "1");  // entries accumulate
+  EngineReGameStart(nullptr);
+  EXPECT_EQ(context->parameterString, "");
+}
+
+TEST_F(EngineParameters, BaseInfoPairsAndInvalidValues) {
+  // "account=p1&openstring=xyz&apiid=110"
+  EngineGameStart(host_.Get(), "baseinfo=YWNjb3VudD1wMSZvcGVuc3RyaW5nPXh5eiZhcGlpZD0xMTA*");
+  EngineContext* context = EngineGlobals::Context();
+  EXPECT_EQ(context->parameters["account"], "p1");
+  EXPECT_EQ(context->parameters["openstring"], "xyz");
+  EXPECT_EQ(context->parameters["apiid"], "110");
+  // An invalid character, or a value decoding beyond 4095 bytes, is ignored.
+  EngineReGameStart(("baseinfo=YXBpaWQ9OTk5!&z=1"));
+  EXPECT_EQ(context->parameters["apiid"], "110");
+  EXPECT_EQ(context->parameters["z"], "1");
+  EngineReGameStart(("baseinfo=" + std::string(5460, 'Q') + "YXBpaWQ9OTk5").c_str());
+  EXPECT_EQ(context->parameters["apiid"], "110");
+}
+
+TEST_F(EngineParameters, LoadUrlIsWrittenWithATrailingSlash) {
+  WriteFile("configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/a/\r\n");
+  EngineGameStart(host_.Get(), "loadurl=http://127.0.0.1:1/a/");  // same: nothing written
+  EXPECT_EQ(engine_config::ReadServerBaseUrl(), "http://127.0.0.1:1/a/");
+  EngineReGameStart("loadurl=http://127.0.0.1:2/b");
+  EXPECT_EQ(engine_config::ReadServerBaseUrl(), "http://127.0.0.1:2/b/");
+  EXPECT_EQ(EngineGlobals::Context()->parameters["loadurl"], "http://127.0.0.1:2/b/");
+}
+
+TEST_F(EngineParameters, GameEnvIsReadWithTheParameters) {
+  WriteFile("voxa.cfg", "<Config><GameData><Settinig game_env=\"11\"/></GameData></Config>");
+  EngineGameStart(host_.Get(), "");
+  EXPECT_EQ(EngineGlobals::Context()->gameEnv, 11);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// One engine per executable name, across modules and processes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine_dll.h"
+#include "game_folder.h"
+#include "host_window_fixture.h"
+
+namespace {
+
+// An engine that runs creates "./gameconfig.ini"; an idle one does not.
+bool StartsUpdating(enginetest::EngineDll& dll, HWND window) {
+  DeleteFileA("gameconfig.ini");
+  dll.GameStart(window, "");
+  return enginetest::FileExists("gameconfig.ini");
+}
+
+TEST(SingleInstance, SecondEngineInTheSameProcessStaysIdleUntilTheFirstStops) {
+  enginetest::GameFolder folder;
+  enginetest::HiddenHostWindow host;
+  enginetest::WriteFile("configbase.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\n");
+  enginetest::EngineDll first;
+  enginetest::EngineDll second("start-second-copy.tsa");
+  ASSERT_TRUE(first.Loaded());
+  ASSERT_TRUE(second.Loaded());
+  EXPECT_TRUE(StartsUpdating(first, host.Get()));
+  EXPECT_FALSE(StartsUpdating(second, host.Get()));
+  char text[512] = "x";
+  float step = -1;
+  second.GetDescAndLoadstep(text, &step);  // idle: empty text, 0.0
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(step, 0.0f);
+  second.GameStop();
+  first.GameStop();
+  EXPECT_TRUE(StartsUpdating(second, host.Get()));
+  second.GameStop();
+}
+
+// Run by the test below in a second process of the same executable.
+TEST(SingleInstance, SecondProcessHelper) {
+  const char* folder = std::getenv("TESSARIA_SECOND_ENGINE_FOLDER");
+  if (!folder) GTEST_SKIP() << "only run as the second process";
+  SetCurrentDirectoryA(folder);
+  enginetest::HiddenHostWindow host;
+  enginetest::EngineDll dll;
+  ASSERT_TRUE(dll.Loaded());
+  EXPECT_FALSE(StartsUpdating(dll, host.Get()));
+  dll.GameStop();
+}
+
+TEST(SingleInstance, SecondProcessStaysIdle) {
+  enginetest::GameFolder folder;
+  enginetest::HiddenHostWindow host;
+  enginetest::WriteFile("configbase.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\n");
+  enginetest::EngineDll dll;
+  ASSERT_TRUE(dll.Loaded());
+  ASSERT_TRUE(StartsUpdating(dll, host.Get()));
+
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  std::string command = std::string("\"") + exe + "\" --gtest_filter=SingleInstance.SecondProcessHelper";
+  SetEnvironmentVariableA("TESSARIA_SECOND_ENGINE_FOLDER", folder.Path().c_str());
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  SetEnvironmentVariableA("TESSARIA_SECOND_ENGINE_FOLDER", nullptr);
+  const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+  DWORD exitCode = 99;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(waited, WAIT_OBJECT_0);
+  EXPECT_EQ(exitCode, 0u);  // the helper's expectations held
+  dll.GameStop();
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_api.h"
+#include "engine_context.h"
+#include "engine_event_queue.h"
+#include "engine_globals.h"
+#include "engine_texts.h"
+#include "game_folder.h"
+#include "host_window.h"
+#include "host_window_fixture.h"
+#include "status/download_status.h"
+#include "status/get_server_ver_status.h"
+#include "status/idle_states.h"
+#include "status/unzip_status.h"
+#include "status/update_game_res_status.h"
+
+namespace {
+
+using enginetest::ReadFile;
+using enginetest::WriteFile;
+
+std::vector<bool> g_invalidations;  // erase flag of each invalidation
+void RecordInvalidation(HWND, bool erase) { g_invalidations.push_back(erase); }
+
+class StateMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_invalidations.clear();
+    SetHostInvalidateObserver(RecordInvalidation);
+    WriteFile("configbase.ini", "[OPTION]\r\nCurVer=1.0.0.5\r\n");
+    EngineGameStart(host_.Get(), "");
+    context_ = EngineGlobals::Context();
+  }
+  void TearDown() override {
+    EngineGameStop();
+    SetHostInvalidateObserver(nullptr);
+  }
+  template <typename State>
+  State* Current() {
+    return dynamic_cast<State*>(context_->currentStatus);
+  }
+  void Report(const char* text, int value = -1) {
+    PostStatusReport(kProgressMain, text, value);
+    EngineMsgHandle();
+  }
+  void ServerVersionReady(int flag) {
+    EngineEventQueue::Instance().Post({kServerVersionReady, nullptr, flag});
+    EngineMsgHandle();
+  }
+  std::string LogAfterStop() {
+    EngineGameStop();
+    return ReadFile("Launch.log");
+  }
+
+  enginetest::GameFolder folder_;
+  enginetest::HiddenHostWindow host_;
+  EngineContext* context_ = nullptr;
+};
+
+TEST_F(StateMachine, StartCreatesGameConfigAndChecksTheServer) {
+  ASSERT_TRUE(context_->initialised);
+  EXPECT_TRUE(enginetest::FileExists("gameconfig.ini"));
+  EXPECT_EQ(context_->currentVersionText, "1.0.0.5");
+  EXPECT_NE(Current<CGetServerVerStatus>(), nullptr);
+  EXPECT_EQ(g_invalidations, std::vector<bool>{true});
+}
+
+TEST_F(StateMachine, NoPatchGoesStraightToTheResourceCheck) {
+  context_->patchList.serverVersion.Parse("1.0.0.5");
+  ServerVersionReady(1);
+  EXPECT_EQ(context_->progressText, engine_texts::kConnecting);
+  auto* resources = Current<CUpdateGameResStatus>();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_FALSE(resources->UpdateMode());
+  EXPECT_EQ(resources->TargetVersion().Format(), "1.0.0.5");
+  g_invalidations.clear();
+  Report("updateend", 10000);
+  EXPECT_NE(Current<CSelectWaitingStatus>(), nullptr);
+  EXPECT_TRUE(context_->updateFinished);
+  EXPECT_EQ(context_->progressText, "updateend");
+  // Once for the full fraction, once for the transition; neither erases.
+  EXPECT_EQ(g_invalidations, (std::vector<bool>{false, false}));
+  EXPECT_EQ(LogAfterStop(), std::string(engine_texts::kLogCheckGameContent) + "\nupdateend\n");
+}
+
+TEST_F(StateMachine, EverySequenceStepWithCaseInsensitiveMarkers) {
+  context_->patchList.serverVersion.Parse("1.0.0.6");
+  context_->patchList.patches.resize(2);
+  ServerVersionReady(1);
+  ASSERT_NE(Current<CDownLoadStatus>(), nullptr);
+  Report("file end");  // not the whole marker
+  ASSERT_NE(Current<CDownLoadStatus>(), nullptr);
+  Report("FileEnd");
+  ASSERT_NE(Current<CUnZipStatus>(), nullptr);
+  Report("UNPATCHEND");
+  auto* resources = Current<CUpdateGameResStatus>();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_TRUE(resources->UpdateMode());  // 1.0.0.5 is below 1.0.0.6
+  EXPECT_EQ(context_->currentVersionText, "1.0.0.5");
+  Report("UpdateEnd");
+  EXPECT_NE(Current<CSelectWaitingStatus>(), nullptr);
+  EXPECT_EQ(LogAfterStop(), std::string(engine_texts::kLogUpdateGameContent) + "\nupdateend\n");
+}
+
+TEST_F(StateMachine, UnpatchEndAtTheServerVersionChecksFiles) {
+  context_->patchList.serverVersion.Parse("1.0.0.6");
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.6\r\n");
+  Report("unpatchend");
+  auto* resources = Current<CUpdateGameResStatus>();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_FALSE(resources->UpdateMode());
+  EXPECT_EQ(LogAfterStop(), std::string(engine_texts::kLogCheckGameFiles) + "\n");
+}
+
+TEST_F(StateMachine, FlagZeroWaitsAndOtherFlagsDoNothing) {
+  ServerVersionReady(7);
+  EXPECT_NE(Current<CGetServerVerStatus>(), nullptr);
+  ServerVersionReady(0);
+  EXPECT_NE(Current<CWaitingStatus>(), nullptr);
+}
+
+TEST_F(StateMachine, ReadOnlyGameConfigIsMadeWritable) {
+  EngineGameStop();
+  SetFileAttributesA("gameconfig.ini", FILE_ATTRIBUTE_READONLY);
+  EngineGameStart(host_.Get(), "");
+  EXPECT_EQ(GetFileAttributesA("gameconfig.ini") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(StateMachine, StaleUpdaterProgramIsRemovedAtStart) {
+  EngineGameStop();
+  WriteFile("GameUpdateHelper.exe", "old");
+  EngineGameStart(host_.Get(), "");
+  EXPECT_FALSE(enginetest::FileExists("GameUpdateHelper.exe"));
+  EXPECT_NE(EngineGlobals::Context()->currentStatus, nullptr);
+}
+
+}  // namespace

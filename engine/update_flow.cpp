@@ -1,0 +1,92 @@
+#include "update_flow.h"
+
+#include <windows.h>
+
+#include "engine_config.h"
+#include "engine_context.h"
+#include "engine_texts.h"
+#include "game_launch.h"
+#include "host_window.h"
+#include "launch_log.h"
+#include "status/download_status.h"
+#include "status/get_server_ver_status.h"
+#include "status/idle_states.h"
+#include "status/init_status.h"
+#include "status/unzip_status.h"
+#include "status/update_game_res_status.h"
+#include "status_report.h"
+
+namespace {
+
+void PrepareGameConfig() {
+  if (GetFileAttributesA(engine_config::kGameConfig) == INVALID_FILE_ATTRIBUTES)
+    CopyFileA(engine_config::kConfigBase, engine_config::kGameConfig, FALSE);
+  const DWORD attributes = GetFileAttributesA(engine_config::kGameConfig);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    SetFileAttributesA(engine_config::kGameConfig, attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+bool IsMarker(const char* text, const char* marker) { return lstrcmpiA(text, marker) == 0; }
+
+}  // namespace
+
+int ReplaceStatus(EngineContext* context, IStatus* next) {
+  if (IStatus* previous = context->currentStatus) {
+    previous->Leave();
+    context->currentStatus = nullptr;
+    ReleaseStatus(previous);
+  }
+  context->currentStatus = next;
+  return next->Enter();
+}
+
+void InitializeUpdate(EngineContext* context) {
+  context->initialised = true;
+  PrepareGameConfig();
+  context->currentVersionText = engine_config::ReadCurVer();
+  context->currentStatus = nullptr;
+  InvalidateHostWindow(context->hostWindow, true);
+  if (ReplaceStatus(context, new CInitStatus(context->hostWindow, "")) == 0) {
+    PostQuitMessage(0);
+    return;
+  }
+  context->currentStatus->Leave();
+  ReleaseStatus(context->currentStatus);
+  context->currentStatus = nullptr;
+  ReplaceStatus(context, new CGetServerVerStatus(context->hostWindow, &context->patchList));
+}
+
+void OnServerVersionReady(EngineContext* context, void*, int flag) {
+  context->progressText = engine_texts::kConnecting;
+  if (flag == 1) {
+    CPatchList& list = context->patchList;
+    if (list.PatchCount() == 0) {
+      ReplaceStatus(context, new CUpdateGameResStatus(context->hostWindow, list.serverVersion, &list, false));
+      WriteLaunchLog(engine_texts::kLogCheckGameContent);
+    } else {
+      ReplaceStatus(context, new CDownLoadStatus(context->hostWindow, &list));
+    }
+  } else if (flag == 0) {
+    ReplaceStatus(context, new CWaitingStatus(context->hostWindow));
+  }
+}
+
+void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& record) {
+  CPatchList& list = context->patchList;
+  if (IsMarker(record.text, engine_texts::kMarkerFileEnd)) {
+    if (ReplaceStatus(context, new CUnZipStatus(context->hostWindow, &list)) == 0) PostQuitMessage(0);
+  } else if (IsMarker(record.text, engine_texts::kMarkerUnpatchEnd)) {
+    context->currentVersionText = engine_config::ReadCurVer();
+    const CVersion local(context->currentVersionText.c_str());
+    const bool behind = CVersion::IsLess(local, list.serverVersion);
+    ReplaceStatus(context, new CUpdateGameResStatus(context->hostWindow, list.serverVersion, &list, behind));
+    WriteLaunchLog(behind ? engine_texts::kLogUpdateGameContent : engine_texts::kLogCheckGameFiles);
+  } else if (IsMarker(record.text, engine_texts::kMarkerUpdateEnd)) {
+    ReplaceStatus(context, new CSelectWaitingStatus(context->hostWindow));
+    context->currentVersionText = engine_config::ReadCurVer();
+    StartGame(context);
+    context->updateFinished = true;
+    InvalidateHostWindow(context->hostWindow, false);
+    WriteLaunchLog(engine_texts::kLogUpdateEnd);
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The transitions of the update state machine (host thread only).
+struct EngineContext;
+struct StatusReportRecord;
+class IStatus;
+
+// Replaces the current state: Leave and Release of the old one, the new one
+// made current, then its Enter, whose result is returned.
+int ReplaceStatus(EngineContext* context, IStatus* next);
+
+// Creates "./gameconfig.ini" if needed, reads CurVer, runs CInitStatus and
+// enters CGetServerVerStatus.
+void InitializeUpdate(EngineContext* context);
+
+// The server check finished: download the patches, or check the game files
+// when there is none (flag 1); idle (flag 0).
+void OnServerVersionReady(EngineContext* context, void* report, int flag);
+
+// The transitions on the end markers "fileend", "unpatchend", "updateend"
+// (compared case-insensitively with the whole text).
+void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& record);

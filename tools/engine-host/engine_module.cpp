@@ -1,0 +1,37 @@
+#include "engine_module.h"
+
+namespace {
+
+std::string EnginePathBesideProgram() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder = path;
+  const size_t slash = folder.find_last_of("\\/");
+  folder.erase(slash == std::string::npos ? 0 : slash + 1);
+  return folder + "start.tsa";
+}
+
+template <typename Fn>
+Fn Bind(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+EngineModule::EngineModule() : path_(EnginePathBesideProgram()) {
+  module_ = LoadLibraryA(path_.c_str());
+  if (!module_) return;
+  GameStart = Bind<GameStartFn>(module_, "GameStart");
+  MsgHandle = Bind<MsgHandleFn>(module_, "MsgHandle");
+  GetDescAndLoadstep = Bind<GetDescFn>(module_, "GetDescAndLoadstep");
+  ReGameStart = Bind<ReGameStartFn>(module_, "ReGameStart");
+  GameStop = Bind<GameStopFn>(module_, "GameStop");
+}
+
+EngineModule::~EngineModule() {
+  if (module_) FreeLibrary(module_);
+}
+
+bool EngineModule::Loaded() const {
+  return module_ && GameStart && MsgHandle && GetDescAndLoadstep && ReGameStart && GameStop;
+}

@@ -1,0 +1,35 @@
+#include "host_options.h"
+
+#include <cstdlib>
+
+const char kHostUsage[] =
+    "usage: engine-host [--data TEXT] [--regamestart TEXT]... [--time-limit MS]\n"
+    "Runs start.tsa (beside this program) on the current folder as the launcher would,\n"
+    "printing every change of the progress text and fraction. Exit code 0 when the\n"
+    "engine hides the host window (the game was started), 2 at the time limit,\n"
+    "3 when the engine asks the host to quit, 1 when the engine cannot be loaded.\n";
+
+HostOptions ParseHostOptions(const std::vector<std::string>& args) {
+  HostOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--data" && hasValue) {
+      options.data = args[++i];
+    } else if (arg == "--regamestart" && hasValue) {
+      options.reGameStart.push_back(args[++i]);
+    } else if (arg == "--time-limit" && hasValue) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(args[++i].c_str(), &end, 10);
+      if (!end || *end != '\0' || value == 0) {
+        options.valid = false;
+        options.error = "--time-limit needs a positive number of milliseconds";
+      }
+      options.timeLimitMs = static_cast<unsigned>(value);
+    } else {
+      options.valid = false;
+      options.error = "unknown or incomplete argument: " + arg;
+    }
+  }
+  return options;
+}

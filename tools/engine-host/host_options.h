@@ -1,0 +1,16 @@
+#pragma once
+// Command line of the headless engine host.
+#include <string>
+#include <vector>
+
+struct HostOptions {
+  std::string data;                      // GameStart's data text ("" by default)
+  std::vector<std::string> reGameStart;  // ReGameStart texts, sent in order after GameStart
+  unsigned timeLimitMs = 600000;         // the host gives up after this long
+  bool valid = true;
+  std::string error;
+};
+
+HostOptions ParseHostOptions(const std::vector<std::string>& args);
+
+extern const char kHostUsage[];

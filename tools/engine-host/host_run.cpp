@@ -1,0 +1,82 @@
+#include "host_run.h"
+
+#include <cstdio>
+
+#include "progress_printer.h"
+
+namespace {
+
+constexpr char kWindowClass[] = "TessariaEngineHost";
+constexpr UINT_PTR kTickTimer = 1;   // the engine's timer id; the host replaces its period
+constexpr UINT kTickPeriodMs = 1;
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A top-level window the user never sees: shown (so that the engine's hiding
+// it can be observed) but off every screen, without a taskbar button.
+HWND CreateHostWindow() {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = HostWindowProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kWindowClass, "engine host",
+                         WS_POPUP | WS_VISIBLE, -32000, -32000, 1, 1, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+void Tick(EngineModule& engine, HWND window, ProgressPrinter& printer) {
+  engine.MsgHandle(window);
+  char text[512] = {};
+  float step = 0.0f;
+  engine.GetDescAndLoadstep(text, &step);
+  text[sizeof text - 1] = '\0';
+  printer.Update(text, step);
+}
+
+int RunLoop(EngineModule& engine, HWND window, const HostOptions& options) {
+  ProgressPrinter printer(stdout);
+  const DWORD start = GetTickCount();
+  MSG message;
+  for (;;) {
+    if (!IsWindowVisible(window)) return kHostGameStarted;
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= options.timeLimitMs) return kHostTimeLimit;
+    // Wait for a message, but never past the time limit.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, options.timeLimitMs - elapsed, QS_ALLINPUT);
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return kHostQuitRequested;
+      if (message.message == WM_TIMER && message.hwnd == window && message.wParam == kTickTimer) {
+        Tick(engine, window, printer);
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+}  // namespace
+
+int RunHost(EngineModule& engine, const HostOptions& options) {
+  HWND window = CreateHostWindow();
+  if (!window) {
+    std::fprintf(stderr, "cannot create the host window\n");
+    return kHostLoadFailed;
+  }
+  engine.GameStart(window, options.data.c_str());
+  SetTimer(window, kTickTimer, kTickPeriodMs, nullptr);
+  for (const std::string& text : options.reGameStart) engine.ReGameStart(text.c_str());
+  const int code = RunLoop(engine, window, options);
+  if (code == kHostGameStarted) std::printf("the engine hid the host window: the game was started\n");
+  if (code == kHostTimeLimit) std::printf("time limit of %u ms reached\n", options.timeLimitMs);
+  if (code == kHostQuitRequested) std::printf("the engine asked the host to quit\n");
+  KillTimer(window, kTickTimer);
+  engine.GameStop();
+  std::printf("engine stopped\n");
+  std::fflush(stdout);
+  DestroyWindow(window);
+  return code;
+}

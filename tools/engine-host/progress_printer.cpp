@@ -1,0 +1,30 @@
+#include "progress_printer.h"
+
+#include <windows.h>
+
+#include <vector>
+
+std::string GbkToUtf8(const char* text) {
+  const int wideLength = MultiByteToWideChar(936, 0, text, -1, nullptr, 0);
+  if (wideLength <= 0) return std::string();
+  std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
+  MultiByteToWideChar(936, 0, text, -1, wide.data(), wideLength);
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::vector<char> utf8(static_cast<size_t>(length));
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), length, nullptr, nullptr);
+  return utf8.data();
+}
+
+void ProgressPrinter::Update(const char* gbkText, float step) {
+  if (first_ || lastText_ != gbkText) {
+    lastText_ = gbkText;
+    std::fprintf(out_, "text: %s\n", GbkToUtf8(gbkText).c_str());
+  }
+  if (first_ || lastStep_ != step) {
+    lastStep_ = step;
+    std::fprintf(out_, "step: %.4f\n", static_cast<double>(step));
+  }
+  first_ = false;
+  std::fflush(out_);
+}

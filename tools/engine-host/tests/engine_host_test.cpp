@@ -1,0 +1,97 @@
+// The real engine-host.exe with the real start.tsa on a game folder whose
+// update server is not reachable.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+struct HostRun {
+  DWORD exitCode = 999;
+  std::string output;
+};
+
+// Runs the host in folder with arguments; its output goes to a file there.
+HostRun RunHost(const fs::path& folder, const std::string& arguments) {
+  HostRun run;
+  const std::string host = tessaria::test::HostPath(ENGINE_HOST_PATH);
+  const fs::path outputPath = folder / "host-output.txt";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileA(outputPath.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) return run;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process = {};
+  std::string command = "\"" + host + "\" " + arguments;
+  const std::string current = folder.string();
+  if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, current.c_str(), &startup,
+                     &process)) {
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 998);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(output);
+  // The console runtime writes CR LF line ends; compare lines by LF.
+  for (char c : ReadAll(outputPath)) {
+    if (c != '\r') run.output += c;
+  }
+  return run;
+}
+
+class EngineHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("tessaria-host-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                           std::to_string(GetTickCount()));
+    fs::create_directories(folder_);
+    // No server answers on port 1 of the local host.
+    std::ofstream(folder_ / "configload.ini") << "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/\r\n"
+                                                 "SERVERVER_FILENAME_URL2=http://127.0.0.1:1/\r\n";
+    std::ofstream(folder_ / "configbase.ini") << "[OPTION]\r\nCurVer=1.0.0.1\r\n";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  fs::path folder_;
+};
+
+TEST_F(EngineHost, IdlesInTheServerCheckUntilItsTimeLimitThenStopsTheEngine) {
+  const HostRun run = RunHost(folder_, "--data \"\" --regamestart \"k=v\" --time-limit 1500");
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  // The engine ran (it created the game's configuration) and showed no progress:
+  // with no reachable server it stays in its server check.
+  EXPECT_TRUE(fs::exists(folder_ / "gameconfig.ini"));
+  EXPECT_EQ(run.output.rfind("text: \nstep: 0.0000\n", 0), 0u) << run.output;
+  EXPECT_NE(run.output.find("time limit of 1500 ms reached\nengine stopped\n"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadAll(folder_ / "Launch.log"), "");
+}
+
+TEST_F(EngineHost, BadArgumentsShowTheUsage) {
+  const HostRun run = RunHost(folder_, "--time-limit soon");
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_NE(run.output.find("usage: engine-host"), std::string::npos) << run.output;
+}
+
+}  // namespace
