@@ -1,0 +1,22 @@
+#pragma once
+// What both archive readers do around one output file of the game folder.
+#include <string>
+
+namespace archive {
+
+// Clears the read-only attribute of an existing target and deletes it. A
+// target that cannot be deleted (a library or program loaded by a running
+// process) is renamed to a random "%d%d.dll" in the current folder, that file
+// is deleted when possible (else left behind), and the target deleted again.
+// A folder of the target's name is left alone. Returns nothing: creating the
+// new file afterwards tells whether it worked.
+void ClearTarget(const std::string& path);
+
+// Creates every missing folder on the way to the file path (separators "\"
+// or "/"); the last component is the file itself and is not created.
+void CreateParentFolders(const std::string& path);
+
+// The current folder followed by "\".
+std::string CurrentFolderWithSeparator();
+
+}  // namespace archive

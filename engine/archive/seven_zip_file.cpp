@@ -1,0 +1,190 @@
+#include "seven_zip_file.h"
+
+#include <windows.h>
+
+#include <7z.h>
+#include <7zAlloc.h>
+#include <7zCrc.h>
+#include <7zFile.h>
+
+#include <mutex>
+#include <vector>
+
+#include "entry_name.h"
+#include "extract_target.h"
+#include "status/i_status.h"
+
+namespace {
+
+constexpr size_t kLookAheadBufferSize = 1 << 18;
+
+const ISzAlloc kAllocMain = {SzAlloc, SzFree};
+const ISzAlloc kAllocTemp = {SzAllocTemp, SzFreeTemp};
+
+void GenerateCrcTableOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { CrcGenerateTable(); });
+}
+
+// The archive file, the look-ahead reader over it and the decoded directory;
+// all released together.
+class OpenArchive {
+ public:
+  OpenArchive() {
+    File_Construct(&file_.file);
+    SzArEx_Init(&db_);
+  }
+  ~OpenArchive() {
+    SzArEx_Free(&db_, &kAllocMain);
+    if (look_.buf) ISzAlloc_Free(&kAllocMain, look_.buf);
+    if (fileOpen_) File_Close(&file_.file);
+  }
+  OpenArchive(const OpenArchive&) = delete;
+  OpenArchive& operator=(const OpenArchive&) = delete;
+
+  bool Open(const std::string& path) {
+    if (InFile_Open(&file_.file, path.c_str()) != 0) return false;  // shared for reading
+    fileOpen_ = true;
+    FileInStream_CreateVTable(&file_);
+    file_.wres = 0;
+    LookToRead2_CreateVTable(&look_, False);
+    look_.buf = static_cast<Byte*>(ISzAlloc_Alloc(&kAllocMain, kLookAheadBufferSize));
+    if (!look_.buf) return false;
+    look_.bufSize = kLookAheadBufferSize;
+    look_.realStream = &file_.vt;
+    LookToRead2_INIT(&look_);
+    GenerateCrcTableOnce();
+    return SzArEx_Open(&db_, &look_.vt, &kAllocMain, &kAllocTemp) == SZ_OK;
+  }
+
+  const CSzArEx& Db() const { return db_; }
+  ILookInStreamPtr Stream() const { return &look_.vt; }
+
+ private:
+  CFileInStream file_{};
+  CLookToRead2 look_{};
+  CSzArEx db_{};
+  bool fileOpen_ = false;
+};
+
+// The decoder keeps the last decoded solid block here, so the following
+// entries of the same block are not decoded again.
+class BlockCache {
+ public:
+  ~BlockCache() {
+    if (buffer_) ISzAlloc_Free(&kAllocMain, buffer_);
+  }
+  bool Extract(const OpenArchive& archive, UInt32 index, const Byte** data, size_t* size) {
+    size_t offset = 0;
+    if (SzArEx_Extract(&archive.Db(), archive.Stream(), index, &blockIndex_, &buffer_, &bufferSize_, &offset,
+                       size, &kAllocMain, &kAllocTemp) != SZ_OK) {
+      return false;
+    }
+    *data = buffer_ + offset;
+    return true;
+  }
+
+ private:
+  UInt32 blockIndex_ = 0xFFFFFFFF;
+  Byte* buffer_ = nullptr;
+  size_t bufferSize_ = 0;
+};
+
+std::string EntryName(const CSzArEx& db, UInt32 index) {
+  const size_t length = SzArEx_GetFileNameUtf16(&db, index, nullptr);  // with the terminating zero
+  std::vector<UInt16> wide(length + 1, 0);
+  SzArEx_GetFileNameUtf16(&db, index, wide.data());
+  const wchar_t* text = reinterpret_cast<const wchar_t*>(wide.data());
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return std::string();
+  std::string name(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, -1, &name[0], bytes, nullptr, nullptr);
+  name.resize(static_cast<size_t>(bytes) - 1);
+  return name;
+}
+
+// Creates the folders named by the prefixes before each "/" and returns the
+// name with "\" separators.
+std::string CreateFoldersOf(std::string name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != '/') continue;
+    CreateDirectoryA(name.substr(0, i).c_str(), nullptr);
+    name[i] = '\\';
+  }
+  return name;
+}
+
+// Empty on success, else the error text.
+std::string WriteTarget(const std::string& target, const Byte* data, size_t size) {
+  archive::ClearTarget(target);
+  HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "can not open output file";
+  bool wroteAll = true;
+  while (size > 0 && wroteAll) {  // WriteFile takes at most 4 GiB - 1 per call
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    wroteAll = WriteFile(file, data, chunk, &written, nullptr) && written == chunk;
+    data += chunk;
+    size -= chunk;
+  }
+  const bool closed = CloseHandle(file) != 0;
+  if (!wroteAll) return "can not write output file";
+  if (!closed) return "can not close output file";
+  return std::string();
+}
+
+// Attributes that can be set on a plain file: the archive may also carry
+// Unix permission bits (upper half, flagged by 0x8000) from other systems.
+DWORD SettableAttributes(UInt32 attributes) {
+  return attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+}
+
+}  // namespace
+
+bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
+  OpenArchive archive;
+  if (!archive.Open(path_)) {
+    message_ = " " + path_;
+    return false;
+  }
+  const CSzArEx& db = archive.Db();
+  const int count = static_cast<int>(db.NumFiles);
+  if (sink) sink->OnUnzipProgress(count, 0, nullptr);
+
+  BlockCache cache;
+  for (UInt32 i = 0; i < db.NumFiles; ++i) {
+    const std::string name = EntryName(db, i);
+    if (sink && sink->IsUnzipCancelled()) return false;
+    if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), name.c_str());
+
+    // Names that would land outside the game folder are refused.
+    if (!archive::IsSafeEntryName(name)) {
+      message_ = " " + name;
+      return false;
+    }
+    const bool isDir = SzArEx_IsDir(&db, i);
+    const Byte* data = nullptr;
+    size_t size = 0;
+    if (!isDir && !cache.Extract(archive, i, &data, &size)) {
+      message_ = " " + name;
+      return false;
+    }
+    const std::string target = CreateFoldersOf(name);
+    if (isDir) {
+      CreateDirectoryA(target.c_str(), nullptr);
+      continue;
+    }
+    const std::string error = WriteTarget(target, data, size);
+    if (!error.empty()) {
+      message_ = " " + error;
+      return false;
+    }
+    if (SzBitWithVals_Check(&db.Attribs, i)) {
+      const DWORD attributes = SettableAttributes(db.Attribs.Vals[i]);
+      SetFileAttributesA(target.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+  return true;
+}

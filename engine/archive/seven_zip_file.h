@@ -1,0 +1,29 @@
+#pragma once
+// A 7z archive extracted into the game folder (the current folder).
+#include <string>
+
+class IUnZipSink;
+
+class C7ZipFile {
+ public:
+  explicit C7ZipFile(const char* path) : path_(path ? path : "") {}
+  virtual ~C7ZipFile() = default;
+  C7ZipFile(const C7ZipFile&) = delete;
+  C7ZipFile& operator=(const C7ZipFile&) = delete;
+
+  // Opens the archive, extracts every entry relative to the current folder
+  // (replacing existing files) and closes it again. The sink (may be null)
+  // gets OnUnzipProgress(count, 0, null) once, then for every entry
+  // IsUnzipCancelled and OnUnzipProgress(count, i + 1, name in the ANSI code
+  // page). A cancel ends the extraction with failure. On failure the message
+  // is " " followed by the archive path (not opened), the failed entry's name,
+  // or one of "can not open output file", "can not write output file",
+  // "can not close output file".
+  bool ExtractAll(IUnZipSink* sink);
+
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string path_;
+  std::string message_;
+};

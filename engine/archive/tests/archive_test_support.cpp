@@ -1,0 +1,90 @@
+#include "archive_test_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "test_paths.h"
+
+namespace archive_test {
+
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string& name) {
+  return tessaria::test::HostPath(std::string(ARCHIVE_FIXTURE_DIR) + "/" + name);
+}
+
+std::string ExpectedContent(const std::string& name, size_t size) {
+  std::string pattern(size, '\0');
+  for (size_t i = 0; i < size; ++i) pattern[i] = static_cast<char>((i * 7 + name.size()) % 251);
+  const std::string head = name + "\n";
+  if (size < head.size()) return pattern;
+  return (head + pattern).substr(0, size);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+namespace {
+
+void RemoveTree(const fs::path& root) {
+  std::error_code ignored;
+  if (!fs::exists(root, ignored)) return;
+  for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
+    SetFileAttributesW(entry.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  fs::remove_all(root, ignored);
+}
+
+}  // namespace
+
+ScratchGameFolder::ScratchGameFolder() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  path_ = tessaria::test::HostPath(std::string(ARCHIVE_WORK_DIR) + "/" + name);
+  RemoveTree(path_);
+  fs::create_directories(path_);
+  char previous[MAX_PATH];
+  previous_.assign(previous, GetCurrentDirectoryA(MAX_PATH, previous));
+  SetCurrentDirectoryA(path_.c_str());
+}
+
+ScratchGameFolder::~ScratchGameFolder() { SetCurrentDirectoryA(previous_.c_str()); }
+
+std::vector<std::string> ScratchGameFolder::FileNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+void RecordingSink::OnUnzipProgress(int total, int current, const char* name) {
+  std::ostringstream line;
+  line << "progress " << total << " " << current << " " << (name ? name : "(null)");
+  calls.push_back(line.str());
+}
+
+bool RecordingSink::IsUnzipCancelled() {
+  calls.push_back("cancelled?");
+  return cancelFromCall_ >= 0 && cancelCalls_++ >= cancelFromCall_;
+}
+
+}  // namespace archive_test

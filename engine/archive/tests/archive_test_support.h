@@ -1,0 +1,52 @@
+#pragma once
+// Helpers of the archive reader tests: fixture archives, a scratch game
+// folder made current for one test, and a sink that records its calls.
+#include <string>
+#include <vector>
+
+#include "status/i_status.h"
+
+namespace archive_test {
+
+// An archive made at build time by make_archive_fixtures.py.
+std::string Fixture(const std::string& name);
+
+// The bytes make_archive_fixtures.py writes for an entry of that name and size.
+std::string ExpectedContent(const std::string& name, size_t size);
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// A fresh, empty folder made the current folder for the lifetime of the
+// object (the previous current folder comes back afterwards).
+class ScratchGameFolder {
+ public:
+  ScratchGameFolder();
+  ~ScratchGameFolder();
+  ScratchGameFolder(const ScratchGameFolder&) = delete;
+  ScratchGameFolder& operator=(const ScratchGameFolder&) = delete;
+  const std::string& Path() const { return path_; }
+  // Names of the files directly in the folder.
+  std::vector<std::string> FileNames() const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// Records "progress <total> <current> <name>" and "cancelled?" lines;
+// answers cancelled from the given number of IsUnzipCancelled calls on.
+class RecordingSink : public IUnZipSink {
+ public:
+  explicit RecordingSink(int cancelFromCall = -1) : cancelFromCall_(cancelFromCall) {}
+  void OnUnzipProgress(int total, int current, const char* name) override;
+  bool IsUnzipCancelled() override;
+  std::vector<std::string> calls;
+
+ private:
+  int cancelFromCall_;
+  int cancelCalls_ = 0;
+};
+
+}  // namespace archive_test

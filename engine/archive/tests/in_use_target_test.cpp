@@ -1,0 +1,115 @@
+// Targets held by another process. A running program's file cannot be
+// deleted but can be renamed: it is moved aside to a random
+// "<number><number>.dll" and the new content is written under its name. A
+// file kept open without delete sharing can be neither: the extraction fails
+// naming the entry and the file stays as it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "archive_test_support.h"
+#include "seven_zip_file.h"
+#include "test_paths.h"
+#include "zip_file.h"
+#include "zip_result.h"
+
+namespace {
+
+using archive_test::ExpectedContent;
+using archive_test::FileExists;
+using archive_test::Fixture;
+using archive_test::ReadWholeFile;
+using archive_test::ScratchGameFolder;
+
+const std::string kOriginal = "the running program's copy";
+
+// Runs the holder process for the lifetime of the object. "run" starts a
+// copy of the holder saved as <file>; "open" holds <file> open.
+class HeldFile {
+ public:
+  HeldFile(const std::string& mode, const std::string& file) {
+    std::string program = tessaria::test::HostPath(ARCHIVE_FILE_HOLDER);
+    if (mode == "run") {
+      if (!CopyFileA(program.c_str(), file.c_str(), FALSE)) return;
+      program = file;
+    } else {
+      archive_test::WriteWholeFile(file, kOriginal);
+    }
+    std::string command = "\"" + program + "\" " + mode + " " + file + " holder.ready holder.release";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &process_) != 0;
+    for (int i = 0; started_ && i < 500 && !FileExists("holder.ready"); ++i) Sleep(20);
+  }
+  ~HeldFile() {
+    archive_test::WriteWholeFile("holder.release", "");
+    if (started_) {
+      WaitForSingleObject(process_.hProcess, 30000);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+  }
+  bool Holding() const { return started_ && FileExists("holder.ready"); }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  bool started_ = false;
+};
+
+std::vector<std::string> MovedAside(const ScratchGameFolder& folder) {
+  std::vector<std::string> moved;
+  for (const std::string& name : folder.FileNames()) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0) moved.push_back(name);
+  }
+  return moved;
+}
+
+TEST(InUseTarget, RunningProgramIsMovedAsideAndReplaced) {
+  for (const char* archiveName : {"game.zip", "game.7z"}) {
+    ScratchGameFolder folder;
+    HeldFile held("run", "game.exe");
+    ASSERT_TRUE(held.Holding());
+    const std::string running = ReadWholeFile("game.exe");
+    ASSERT_FALSE(DeleteFileA("game.exe")) << "a running program's file should not be deletable";
+
+    bool extracted = false;
+    std::string message;
+    if (std::string(archiveName) == "game.zip") {
+      CZipFile zip;
+      ASSERT_TRUE(zip.Open(Fixture(archiveName).c_str()));
+      extracted = zip.ExtractAll(nullptr);
+      message = zip.Message();
+    } else {
+      C7ZipFile archive(Fixture(archiveName).c_str());
+      extracted = archive.ExtractAll(nullptr);
+      message = archive.Message();
+    }
+    ASSERT_TRUE(extracted) << archiveName << message;
+    EXPECT_EQ(ExpectedContent("game.exe", 4000), ReadWholeFile("game.exe")) << archiveName;
+    const std::vector<std::string> moved = MovedAside(folder);
+    ASSERT_EQ(1u, moved.size()) << archiveName;
+    EXPECT_EQ(running, ReadWholeFile(moved[0])) << archiveName;
+  }
+}
+
+TEST(InUseTarget, FileOpenWithoutDeleteSharingFailsAndStaysIntact) {
+  ScratchGameFolder folder;
+  HeldFile held("open", "game.exe");
+  ASSERT_TRUE(held.Holding());
+
+  CZipFile zip;
+  ASSERT_TRUE(zip.Open(Fixture("game.zip").c_str()));
+  EXPECT_FALSE(zip.ExtractAll(nullptr));
+  EXPECT_EQ(", game.exe", zip.Message());
+  EXPECT_EQ(kZipResultNoOutputFile, LastZipResult());
+
+  C7ZipFile archive(Fixture("game.7z").c_str());
+  EXPECT_FALSE(archive.ExtractAll(nullptr));
+  EXPECT_EQ(" can not open output file", archive.Message());
+
+  EXPECT_EQ(kOriginal, ReadWholeFile("game.exe"));
+  EXPECT_TRUE(MovedAside(folder).empty());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Builds the archives the archive reader tests extract.
+
+    make_archive_fixtures.py <output folder>
+
+Zip archives come from Python's zipfile, 7z archives from the 7zz command
+(Debian package 7zip). Content is deterministic so the tests can check it.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import zipfile
+
+ENTRY_TIME = (2001, 2, 3, 4, 5, 6)
+
+
+def content(name, size):
+    """Bytes a test can recompute: the name, then a repeating pattern."""
+    head = (name + "\n").encode()
+    pattern = bytes((i * 7 + len(name.encode())) % 251 for i in range(size))
+    return (head + pattern)[:size] if size >= len(head) else pattern
+
+
+def add_file(zf, name, data, attributes=0, compress=zipfile.ZIP_DEFLATED):
+    info = zipfile.ZipInfo(name, ENTRY_TIME)
+    info.compress_type = compress
+    info.external_attr = (0o100644 << 16) | attributes
+    zf.writestr(info, data)
+
+
+def add_folder(zf, name):
+    info = zipfile.ZipInfo(name, ENTRY_TIME)
+    info.external_attr = (0o40755 << 16) | 0x10
+    zf.writestr(info, b"")
+
+
+def make_zips(out):
+    with zipfile.ZipFile(os.path.join(out, "tree.zip"), "w") as zf:
+        add_folder(zf, "a/")
+        add_folder(zf, "a/b/")
+        add_file(zf, "a/b/c.txt", content("a/b/c.txt", 100000))
+        add_file(zf, "top.txt", content("top.txt", 5000), compress=zipfile.ZIP_STORED)
+        add_file(zf, "hidden.txt", content("hidden.txt", 10), attributes=0x22)
+        add_file(zf, "empty.txt", b"")
+    with zipfile.ZipFile(os.path.join(out, "game.zip"), "w") as zf:
+        add_file(zf, "game.exe", content("game.exe", 4000))
+    with zipfile.ZipFile(os.path.join(out, "empty.zip"), "w"):
+        pass
+    with zipfile.ZipFile(os.path.join(out, "slip.zip"), "w") as zf:
+        add_file(zf, "fine.txt", content("fine.txt", 10))
+        add_file(zf, "../escaped.txt", content("escaped.txt", 10))
+
+    # Every size, offset and count of this archive sits in zip64 records.
+    limit, count_limit = zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT
+    zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = -1, 0
+    try:
+        with zipfile.ZipFile(os.path.join(out, "zip64.zip"), "w") as zf:
+            for name, size in (("big/one.bin", 70000), ("two.bin", 3)):
+                info = zipfile.ZipInfo(name, ENTRY_TIME)
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with zf.open(info, "w", force_zip64=True) as entry:
+                    entry.write(content(name, size))
+    finally:
+        zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = limit, count_limit
+    with open(os.path.join(out, "zip64.zip"), "rb") as f:
+        if b"PK\x06\x06" not in f.read():
+            sys.exit("zip64.zip has no zip64 end record")
+
+
+def run_7z(args, cwd):
+    subprocess.run(["7zz"] + args, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+
+
+def make_7zs(out):
+    stage = os.path.join(out, "7z-stage")
+    shutil.rmtree(stage, ignore_errors=True)
+    files = {
+        "a/b/c.txt": 100000,
+        "a/d.txt": 3000,
+        "one.txt": 20000,
+        "two.txt": 50,
+        "readonly.txt": 70,
+        "数据/说明.txt": 30,
+        "empty.txt": 0,
+    }
+    for name, size in files.items():
+        path = os.path.join(stage, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content(name, size))
+    os.makedirs(os.path.join(stage, "emptydir"))
+    os.chmod(os.path.join(stage, "readonly.txt"), 0o444)
+    tree = os.path.join(out, "tree.7z")
+    if os.path.exists(tree):
+        os.remove(tree)
+    # Two files per solid block: the entries span several blocks.
+    run_7z(["a", "-t7z", "-ms=2f", "-mx=5", tree, "."], stage)
+
+    game = os.path.join(out, "game.7z")
+    if os.path.exists(game):
+        os.remove(game)
+    with open(os.path.join(stage, "game.exe"), "wb") as f:
+        f.write(content("game.exe", 4000))
+    run_7z(["a", "-t7z", game, "game.exe"], stage)
+
+    slip = os.path.join(out, "slip.7z")
+    if os.path.exists(slip):
+        os.remove(slip)
+    run_7z(["a", "-t7z", slip, "one.txt", "two.txt"], stage)
+    run_7z(["rn", slip, "two.txt", "../escaped.txt"], stage)
+    shutil.rmtree(stage)
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    make_zips(out)
+    make_7zs(out)
+    with open(os.path.join(out, "stamp"), "w") as f:
+        f.write("ok\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,161 @@
+#include "zip_file.h"
+
+#include <windows.h>
+
+#include <unzip.h>
+// after unzip.h, which brings the declarations it needs
+#include <iowin32.h>
+
+#include <vector>
+
+#include "entry_name.h"
+#include "extract_target.h"
+#include "status/i_status.h"
+#include "zip_result.h"
+
+namespace {
+
+constexpr unsigned kInflateBlockSize = 16384;
+constexpr unsigned long kDirectoryAttribute = 0x10;
+constexpr size_t kMaxEntryNameLength = 1024;
+
+// Only the DOS attribute bits of the entry are given to CreateFile: archives
+// made on other systems keep their own permission bits in the upper half,
+// which CreateFile would read as FILE_FLAG_* values. Read-only is never set,
+// so the next update can replace the file.
+DWORD CreationAttributes(unsigned long entryAttributes) {
+  const DWORD kept = entryAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  return kept ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+void SetFileTimeFromDos(HANDLE file, unsigned long dosDate) {
+  FILETIME local, utc;
+  if (!DosDateTimeToFileTime(static_cast<WORD>(dosDate >> 16), static_cast<WORD>(dosDate), &local)) return;
+  if (!LocalFileTimeToFileTime(&local, &utc)) return;
+  SetFileTime(file, &utc, &utc, &utc);
+}
+
+// minizip refuses an archive whose directory end record sits at offset 0,
+// which is exactly what a zip without entries is: recognise that one here.
+bool IsEmptyZip(const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  unsigned char record[22];
+  DWORD got = 0;
+  const bool read = ReadFile(file, record, sizeof record, &got, nullptr) && got == sizeof record;
+  CloseHandle(file);
+  const unsigned entries = record[10] | (record[11] << 8);
+  return read && record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 && entries == 0;
+}
+
+}  // namespace
+
+CZipFile::~CZipFile() { Close(); }
+
+void CZipFile::Close() {
+  if (archive_) {
+    unzClose(static_cast<unzFile>(archive_));
+    archive_ = nullptr;
+  }
+  emptyArchive_ = false;
+}
+
+bool CZipFile::Open(const char* path) {
+  Close();
+  zlib_filefunc64_def io;
+  fill_win32_filefunc64A(&io);
+  archive_ = unzOpen2_64(path, &io);
+  emptyArchive_ = !archive_ && IsEmptyZip(path);
+  if (!archive_ && !emptyArchive_) {
+    message_ = std::string(" ") + path;
+    return false;
+  }
+  rootFolder_ = archive::CurrentFolderWithSeparator();
+  return true;
+}
+
+bool CZipFile::ExtractAll(IUnZipSink* sink) {
+  unzFile zip = static_cast<unzFile>(archive_);
+  if (emptyArchive_) {
+    SetLastZipResult(kZipResultOk);
+    return true;
+  }
+  if (!zip) {
+    SetLastZipResult(kZipResultNoArchive);
+    return false;
+  }
+  unz_global_info64 global;
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+    SetLastZipResult(kZipResultCorrupt);
+    message_ = " bad zip directory";
+    return false;
+  }
+  SetLastZipResult(kZipResultOk);
+  const int count = static_cast<int>(global.number_entry);
+  if (global.number_entry < 1) return true;
+  if (sink) sink->OnUnzipProgress(count, 0, nullptr);
+
+  for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+    const int step = i == 0 ? unzGoToFirstFile(zip) : unzGoToNextFile(zip);
+    unz_file_info64 info;
+    std::vector<char> rawName(kMaxEntryNameLength + 1, '\0');
+    if (step != UNZ_OK ||
+        unzGetCurrentFileInfo64(zip, &info, rawName.data(), kMaxEntryNameLength, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      message_ = ", bad zip directory";
+      SetLastZipResult(kZipResultCorrupt);
+      return false;
+    }
+    const std::string name = archive::ToBackslashes(rawName.data());
+    if (info.external_fa & kDirectoryAttribute) continue;
+
+    if (sink && sink->IsUnzipCancelled()) return true;
+    if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), name.c_str());
+
+    // Names that would land outside the game folder are refused: no output file.
+    const bool safe = archive::IsSafeEntryName(name);
+    if (!safe) SetLastZipResult(kZipResultNoOutputFile);
+    if (!safe || !ExtractCurrentEntry(rootFolder_ + name, info.external_fa, info.dosDate)) {
+      message_ = ", " + name;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CZipFile::ExtractCurrentEntry(const std::string& target, unsigned long attributes, unsigned long dosDate) {
+  unzFile zip = static_cast<unzFile>(archive_);
+  archive::ClearTarget(target);
+  archive::CreateParentFolders(target);
+  HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            CreationAttributes(attributes), nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    SetLastZipResult(kZipResultNoOutputFile);
+    return false;
+  }
+
+  unsigned failure = kZipResultOk;
+  int result = unzOpenCurrentFile(zip);
+  if (result == UNZ_OK) {
+    std::vector<char> block(kInflateBlockSize);
+    for (;;) {  // ends at the entry's end or at the first error
+      const int got = unzReadCurrentFile(zip, block.data(), kInflateBlockSize);
+      if (got <= 0) {
+        result = got;
+        break;
+      }
+      DWORD written = 0;
+      if (!WriteFile(file, block.data(), static_cast<DWORD>(got), &written, nullptr) ||
+          written != static_cast<DWORD>(got)) {
+        failure = kZipResultWriteFailed;
+        break;
+      }
+    }
+    const int closed = unzCloseCurrentFile(zip);  // reports a CRC mismatch
+    if (result == UNZ_OK) result = closed;
+  }
+  if (failure == kZipResultOk && result != UNZ_OK) failure = kZipResultCorrupt;
+  SetFileTimeFromDos(file, dosDate);
+  CloseHandle(file);
+  SetLastZipResult(failure);
+  return failure == kZipResultOk;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A zip archive (zip64 included) extracted into the game folder.
+#include <string>
+
+class IUnZipSink;
+
+class CZipFile {
+ public:
+  CZipFile() = default;
+  virtual ~CZipFile();  // closes the archive
+  CZipFile(const CZipFile&) = delete;
+  CZipFile& operator=(const CZipFile&) = delete;
+
+  // Opens the archive; its entries go below the current folder of this
+  // moment. Failure: the message becomes " <path>" and no archive is open.
+  bool Open(const char* path);
+  bool IsOpen() const { return archive_ != nullptr || emptyArchive_; }
+
+  // Extracts every entry, replacing existing files, and reports to the sink
+  // (may be null): OnUnzipProgress(count, 0, null) once, then before each file
+  // entry IsUnzipCancelled and OnUnzipProgress(count, i + 1, name). A cancel
+  // ends the extraction with success. A failed entry leaves ", <name>" as
+  // the message and false. An empty archive succeeds without a sink call.
+  bool ExtractAll(IUnZipSink* sink);
+
+  // The text of the last error.
+  const std::string& Message() const { return message_; }
+
+ private:
+  bool ExtractCurrentEntry(const std::string& target, unsigned long attributes, unsigned long dosDate);
+  void Close();
+
+  void* archive_ = nullptr;  // unzFile
+  bool emptyArchive_ = false;  // a valid archive without entries (minizip cannot open it)
+  std::string rootFolder_;
+  std::string message_;
+};

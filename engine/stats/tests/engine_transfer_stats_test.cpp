@@ -1,0 +1,110 @@
+// The statistics of real transfers, posted to the collector through a real
+// statistics queue.
+#include "engine_transfer_stats.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "download_test_sink.h"
+#include "task_download.h"
+#include "task_queue.h"
+#include "transfer_outcome.h"
+#include "transfer_test_support.h"
+
+namespace {
+
+// Downloads url with a download task and waits for it to end.
+void Transfer(const std::string& url) {
+  RecordingDownloadSink sink;
+  CTaskDownload task(url.c_str(), transfer_test::WorkFile("stats.bin").c_str(), &sink, 0, "", "");
+  ASSERT_TRUE(task.Start());
+  ASSERT_TRUE(sink.WaitFinished());
+}
+
+// The collector's records whose URL member contains marker.
+int CollectedWith(const std::string& marker) {
+  const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
+  int count = 0;
+  for (size_t at = records.find(marker); at != std::string::npos; at = records.find(marker, at + 1)) ++count;
+  return count;
+}
+
+class EngineTransferStatsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(queue_.StartWorker()); }
+  void TearDown() override { InstallEngineTransferStatistics(nullptr); }
+
+  EngineStatsSources Sources() {
+    EngineStatsSources sources;
+    sources.gameEnv = [this] { return gameEnv_.load(); };
+    sources.domain = [] { return 1001; };
+    sources.now = [this] { return now_.load(); };
+    sources.post = PostThroughQueue(&queue_);
+    return sources;
+  }
+
+  StatEndpoints Endpoints() {
+    const std::string collector = transfer_test::StatsCollector() + "/tessaria";
+    return StatEndpoints{collector + "?env=domestic", collector + "?env=internal", collector + "?env=overseas"};
+  }
+
+  CTaskQueue queue_;
+  std::atomic<int> gameEnv_{0};
+  std::atomic<int64_t> now_{1000000};
+};
+
+TEST_F(EngineTransferStatsTest, RecordsOfTransfersArePostedInOneBatch) {
+  const std::string tag = transfer_test::NewTag();
+  const std::string file = transfer_test::PutNginxFile(tag + ".bin", "abc");
+  EngineTransferStatistics statistics(now_, Sources(), Endpoints());
+  InstallEngineTransferStatistics(&statistics);
+  Transfer(file);
+  Transfer(transfer_test::Nginx() + "/" + tag + "-missing.bin");
+  EXPECT_EQ(2u, statistics.Waiting());  // fewer than 21 and not yet 120 s: nothing posted
+
+  now_ += 121;
+  statistics.FlushStatRecords(/*timed=*/true, /*forced=*/false);
+  EXPECT_EQ(0u, statistics.Waiting());
+  for (int i = 0; i < 100 && CollectedWith(tag) < 2; ++i) Sleep(100);
+  const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
+  // Both records arrived, with their results and status codes.
+  EXPECT_NE(std::string::npos, records.find("\"iparam_1\": 1, \"iparam_3\": 206, \"iversion\": 0, \"vparam_1\": \"" +
+                                            file + "\"")) << records;
+  EXPECT_NE(std::string::npos, records.find("\"iparam_1\": 4, \"iparam_3\": 404")) << records;
+  EXPECT_NE(std::string::npos, records.find("\"idomain\": 1001")) << records;
+}
+
+TEST_F(EngineTransferStatsTest, FirstPatchTransferPostsWhatWaitsAtOnceWithoutItsOwnRecord) {
+  const std::string tag = transfer_test::NewTag();
+  EngineTransferStatistics statistics(now_, Sources(), Endpoints());
+  InstallEngineTransferStatistics(&statistics);
+  Transfer(transfer_test::PutNginxFile(tag + "-before.bin", "x"));
+  ASSERT_EQ(1u, statistics.Waiting());
+  Transfer(transfer_test::PutNginxFile(tag + "-firstpatch.zip", "x"));
+  EXPECT_EQ(0u, statistics.Waiting());
+  for (int i = 0; i < 100 && CollectedWith(tag) < 1; ++i) Sleep(100);
+  EXPECT_EQ(1, CollectedWith(tag + "-before.bin"));
+  Sleep(300);  // a record of the first-patch transfer would have arrived by now
+  EXPECT_EQ(0, CollectedWith(tag + "-firstpatch.zip"));
+}
+
+TEST_F(EngineTransferStatsTest, EndpointFollowsGameEnv) {
+  EngineTransferStatistics statistics(now_, Sources(), Endpoints());
+  for (int gameEnv : {0, 5, 10}) {
+    const std::string tag = transfer_test::NewTag();
+    gameEnv_ = gameEnv;
+    statistics.QueueStatRecord("{\"vparam_1\": \"" + tag + "\"}");
+    statistics.FlushStatRecords(false, true);
+    for (int i = 0; i < 100 && CollectedWith(tag) < 1; ++i) Sleep(100);
+    ASSERT_EQ(1, CollectedWith(tag)) << gameEnv;
+    const std::string post = transfer_test::FetchText(transfer_test::StatsCollector() + "/_posts?contains=" + tag);
+    const char* expected = gameEnv == 0 ? "domestic" : gameEnv == 5 ? "internal" : "overseas";
+    EXPECT_NE(std::string::npos, post.find(std::string("\"path\": \"/tessaria?env=") + expected + "\""))
+        << gameEnv << post;
+  }
+}
+
+}  // namespace

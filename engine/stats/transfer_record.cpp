@@ -1,0 +1,32 @@
+#include "transfer_record.h"
+
+#include <cstdlib>
+
+#include "jsonv.h"
+
+namespace {
+
+constexpr int kResultSucceeded = 1;
+constexpr int kResultFailed = 4;
+constexpr int kActionTransfer = 10003;
+constexpr int kAppEngine = 3;
+constexpr int kOperationType = 10000;
+
+}  // namespace
+
+std::string BuildTransferRecord(const TransferRecordFields& fields) {
+  jsonv::Object record;
+  record.import("iparam_1", fields.succeeded ? kResultSucceeded : kResultFailed);
+  record.import("iactionid", kActionTransfer);
+  record.import("vparam_1", fields.url);
+  record.import("iparam_3", static_cast<double>(fields.responseCode));
+  record.import("iappid", kAppEngine);
+  record.import("idomain", fields.domain);
+  record.import("vuin", 0);
+  record.import("iversion", 0);
+  record.import("ieventTime", static_cast<double>(fields.eventTime));
+  record.import("ioptype", kOperationType);
+  return record.json();
+}
+
+int DomainFromApiId(const std::string& apiid) { return std::atoi(apiid.c_str()); }

@@ -1,0 +1,19 @@
+#pragma once
+// The statistics record of one HTTP transfer of the engine, as JSON text
+// (members in byte order of their keys). Portable.
+#include <cstdint>
+#include <string>
+
+struct TransferRecordFields {
+  bool succeeded = false;
+  std::string url;
+  long responseCode = 0;
+  int domain = 0;         // the "apiid" parameter as an integer, 0 when none
+  int64_t eventTime = 0;  // seconds since 1970
+};
+
+std::string BuildTransferRecord(const TransferRecordFields& fields);
+
+// The "apiid" parameter text as an integer: its leading decimal digits
+// (with an optional sign), 0 when there are none.
+int DomainFromApiId(const std::string& apiid);

@@ -1,0 +1,27 @@
+#include "curl_global.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+int g_liveDownloaders = 0;
+
+}  // namespace
+
+void AcquireCurlGlobal() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_liveDownloaders++ == 0) curl_global_init(CURL_GLOBAL_ALL);
+}
+
+void ReleaseCurlGlobal() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_liveDownloaders > 0 && --g_liveDownloaders == 0) curl_global_cleanup();
+}
+
+int LiveDownloaderCount() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_liveDownloaders;
+}

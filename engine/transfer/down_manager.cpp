@@ -1,0 +1,100 @@
+#include "down_manager.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "file_digest.h"
+#include "launch_log.h"
+
+CDownManager::~CDownManager() { Abort(); }
+
+void CDownManager::Setup(const char* url, const char* localPath, void* userData, ProgressCallback callback,
+                         uint32_t expectedCrc32, const char* expectedMd5) {
+  expectedCrc32_ = expectedCrc32;
+  expectedMd5_ = expectedMd5 ? expectedMd5 : "";
+  snprintf(url_, sizeof url_, "%s", url ? url : "");
+  snprintf(localPath_, sizeof localPath_, "%s", localPath ? localPath : "");
+  userData_ = userData;
+  callback_ = callback;
+  snprintf(temporaryPath_, sizeof temporaryPath_, "%s%s", localPath_, ".tmp");
+}
+
+void CDownManager::Abort() {
+  CsLock hold(downloaderLock_);
+  aborted_ = true;
+  if (downloader_) downloader_->Abort();
+}
+
+double CDownManager::CurrentSpeed() {
+  // Called on the task's thread, the only one that replaces the downloader;
+  // no lock, as the transfer's own lock is held meanwhile.
+  return downloader_ ? downloader_->CurrentSpeed() : 0.0;
+}
+
+void CDownManager::Run() {
+  CDownReal* downloader = nullptr;
+  {
+    CsLock hold(downloaderLock_);
+    downloader_ = std::make_unique<CDownReal>(this);
+    downloader = downloader_.get();
+    if (aborted_) downloader->Abort();  // aborted before the transfer began
+  }
+  if (!DownloadToFile(temporaryPath_, downloader, url_)) {
+    status_ = kDownStatusFailed;  // the partial temporary file stays for the next attempt
+    Finish(status_);
+    return;
+  }
+  Verify();
+}
+
+void CDownManager::Verify() {
+  const int error = CheckAndMove();
+  status_ = error ? kDownStatusFailed : kDownStatusDone;
+  if (error) {
+    char line[512];
+    snprintf(line, sizeof line, "%s read failed error_code = %d", temporaryPath_, error);
+    WriteLaunchLog(line);
+  }
+  DeleteFileA(temporaryPath_);  // nothing left after a successful rename
+  Finish(status_);
+}
+
+int CDownManager::CheckAndMove() {
+  std::FILE* file = std::fopen(temporaryPath_, "rb");
+  if (!file) return kVerifyCannotOpen;
+  const bool wantCrc = expectedCrc32_ != 0;
+  const bool wantMd5 = !expectedMd5_.empty();
+  FileDigest digest;
+  const FileDigestResult read =
+      wantCrc || wantMd5 ? DigestFile(file, wantCrc, wantMd5, &digest) : FileDigestResult::kOk;
+  std::fclose(file);
+  if (read != FileDigestResult::kOk) return kVerifyCannotRead;
+  if (wantCrc && digest.crc32 != expectedCrc32_) return kVerifyCrcMismatch;
+  if (wantMd5 && digest.md5Hex != expectedMd5_) return kVerifyMd5Mismatch;
+  // A read-only target is not replaced. Otherwise the file is replaced in one
+  // step, so a target that cannot be replaced stays as it was instead of
+  // being deleted first.
+  const DWORD attributes = GetFileAttributesA(localPath_);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return kVerifyRenameFailed;
+  if (!MoveFileExA(temporaryPath_, localPath_, MOVEFILE_REPLACE_EXISTING)) return kVerifyRenameFailed;
+  return 0;
+}
+
+void CDownManager::OnTransferProgress(int64_t received, int64_t total) {
+  if (callback_) callback_(userData_, this, received, total, 0);
+}
+
+void CDownManager::Finish(int status) {
+  if (!callback_) return;
+  int64_t received = 0;
+  int64_t total = 1;
+  {
+    CsLock hold(downloaderLock_);
+    if (downloader_) {
+      received = downloader_->Received();
+      total = downloader_->ReportTotal();
+    }
+  }
+  callback_(userData_, this, received, total, status);
+}

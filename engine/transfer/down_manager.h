@@ -1,0 +1,70 @@
+#pragma once
+// Does the work of one download task: fetches the URL into "<target>.tmp",
+// checks it against the expected CRC-32 and MD5, and moves it into place.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "down_real.h"
+#include "win_handles.h"
+
+constexpr int kDownStatusDone = 2;
+constexpr int kDownStatusFailed = 3;
+
+// Error codes of the log line "<temporary path> read failed error_code = <n>".
+enum DownloadVerifyError {
+  kVerifyCannotOpen = 1,     // the temporary file cannot be opened
+  kVerifyCannotRead = 2,     // no memory for a block, or the file cannot be read to its end
+  kVerifyCrcMismatch = 3,
+  kVerifyMd5Mismatch = 4,
+  kVerifyRenameFailed = 5,   // the target could not be replaced
+};
+
+class CDownManager {
+ public:
+  // Called with (received, total, 0) during the transfer and once with
+  // (received, total, kDownStatusDone or kDownStatusFailed) at the end.
+  using ProgressCallback = void (*)(void* userData, CDownManager* manager, int64_t received, int64_t total,
+                                    int finishedStatus);
+
+  CDownManager() = default;
+  ~CDownManager();  // aborts the running transfer
+  CDownManager(const CDownManager&) = delete;
+  CDownManager& operator=(const CDownManager&) = delete;
+
+  // expectedCrc32 0 and an empty expectedMd5 skip those checks; the MD5 is
+  // compared case-sensitively with 32 lower-case hexadecimal digits.
+  void Setup(const char* url, const char* localPath, void* userData, ProgressCallback callback,
+             uint32_t expectedCrc32, const char* expectedMd5);
+  // The whole download; the thread of the task.
+  void Run();
+  // Ends the running transfer (any thread); also one that has not begun yet.
+  void Abort();
+
+  int Status() const { return status_; }
+  const char* Url() const { return url_; }
+  const char* LocalPath() const { return localPath_; }
+  const char* TemporaryPath() const { return temporaryPath_; }
+  // libcurl's current download speed of the running transfer (task's thread).
+  double CurrentSpeed();
+
+  // From the downloader's data callback.
+  void OnTransferProgress(int64_t received, int64_t total);
+
+ private:
+  void Verify();
+  int CheckAndMove();
+  void Finish(int status);
+
+  int status_ = 0;
+  char url_[2084] = {};
+  char localPath_[260] = {};
+  char temporaryPath_[260] = {};
+  ProgressCallback callback_ = nullptr;
+  void* userData_ = nullptr;
+  uint32_t expectedCrc32_ = 0;
+  std::string expectedMd5_;
+  CriticalSection downloaderLock_;  // the host thread aborts while the task's thread runs
+  std::unique_ptr<CDownReal> downloader_;
+  bool aborted_ = false;
+};

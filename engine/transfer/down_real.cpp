@@ -1,0 +1,25 @@
+#include "down_real.h"
+
+#include <cstring>
+
+#include "down_manager.h"
+#include "transfer_outcome.h"
+
+bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
+  firstPatch_ = url && std::strstr(url, "firstpatch") != nullptr;
+  const bool result = Downloader::Download(url, offset, length);
+  ReportTransferOutcome(TransferOutcome{url, result, ResponseCode(), firstPatch_});
+  return result;
+}
+
+unsigned CDownReal::OnData(char* data, unsigned size) {
+  const unsigned kept = Downloader::OnData(data, size);
+  if (manager_) manager_->OnTransferProgress(Received(), ReportTotal());
+  return kept;
+}
+
+int64_t CDownReal::ReportTotal() const {
+  if (Limit() > 0) return Limit();
+  if (ReportedTotal() > 0) return ReportedTotal();
+  return 1;
+}

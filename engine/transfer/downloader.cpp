@@ -1,0 +1,209 @@
+// libcurl needs winsock2.h, which must come before any windows.h.
+#include <winsock2.h>
+
+#include "downloader.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <io.h>
+
+// The classic progress callback (totals as doubles) is the one this
+// downloader is built around; curl marks its option deprecated.
+#define CURL_DISABLE_DEPRECATION
+#include <curl/curl.h>
+
+#include <cinttypes>
+#include <cstring>
+#include <new>
+
+#include "curl_global.h"
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 15;
+constexpr long kLowSpeedBytesPerSecond = 1;
+constexpr long kLowSpeedSeconds = 8;
+constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
+
+// Milliseconds since the first transfer of the process.
+unsigned long ElapsedSinceFirstTransfer() {
+  static const DWORD first = timeGetTime();
+  return timeGetTime() - first;
+}
+
+}  // namespace
+
+Downloader::Downloader() {
+  AcquireCurlGlobal();
+  SetUpHandle();
+}
+
+Downloader::~Downloader() {
+  CloseFile();
+  CleanUpHandle();
+  ReleaseCurlGlobal();
+}
+
+void Downloader::SetUpHandle() {
+  CURL* easy = curl_easy_init();
+  easy_ = easy;
+  if (!easy) return;
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::WriteCallback);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy, CURLOPT_PROGRESSFUNCTION, &Downloader::ProgressCallback);
+  curl_easy_setopt(easy, CURLOPT_PROGRESSDATA, this);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+}
+
+void Downloader::CleanUpHandle() {
+  if (easy_) {
+    curl_easy_cleanup(static_cast<CURL*>(easy_));
+    easy_ = nullptr;
+  }
+}
+
+void Downloader::CloseFile() {
+  if (file_) {
+    fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+void Downloader::SetPostBody(const std::string& body) {
+  post_ = true;
+  postBody_ = body;
+}
+
+void Downloader::ClearPostBody() {
+  post_ = false;
+  postBody_.clear();
+}
+
+double Downloader::CurrentSpeed() const {
+  double speed = 0;
+  if (easy_) curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_SPEED_DOWNLOAD, &speed);
+  return speed;
+}
+
+bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
+  CsLock hold(lock_);  // one transfer at a time on this object
+  if (!easy_) SetUpHandle();
+  CURL* easy = static_cast<CURL*>(easy_);
+  reportedTotal_ = reportedNow_ = 0;
+  responseCode_ = 0;  // a transfer that gets no answer must not show the last one's status
+  elapsedMs_ = ElapsedSinceFirstTransfer();
+  received_ = 0;
+  if (!easy) {
+    CloseFile();
+    return false;
+  }
+
+  curl_easy_setopt(easy, CURLOPT_URL, url);
+  if (post_) {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody_.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody_.size()));
+  }
+  char range[64];
+  if (length < 1) {
+    snprintf(range, sizeof range, "%" PRId64 "-", offset);
+  } else {
+    snprintf(range, sizeof range, "%" PRId64 "-%" PRId64, offset, offset + length - 1);
+  }
+  range_ = range;
+  curl_easy_setopt(easy, CURLOPT_RANGE, range_.c_str());
+
+  const CURLcode result = curl_easy_perform(easy);
+
+  if (file_) {
+    // The file may hold a longer answer of an earlier attempt: cut it to what
+    // this transfer wrote.
+    fflush(file_);
+    _chsize_s(_fileno(file_), received_);
+    CloseFile();
+  }
+  // An abort asked for before or during this transfer has now taken effect.
+  abortRequested_ = false;
+
+  if (result != CURLE_OK && result != kAbortedByCallback) {
+    CleanUpHandle();
+    return false;
+  }
+  long code = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  responseCode_ = code;
+  CleanUpHandle();
+  return code < 300 && result == CURLE_OK;
+}
+
+unsigned Downloader::OnData(char* data, unsigned size) {
+  int64_t n = size;
+  if (limit_ > 0) {
+    const int64_t room = limit_ - received_;
+    n = room < 0 ? 0 : (room < n ? room : n);
+  }
+  if (file_ && n > 0 && fwrite(data, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+    return 0;  // the disk refused the data: libcurl ends the transfer with an error
+  }
+  if (writePointer_ && n > 0) memcpy(writePointer_ + received_, data, static_cast<size_t>(n));
+  received_ += n;
+  elapsedMs_ = ElapsedSinceFirstTransfer();
+  OnDataHook(size);
+  return size;
+}
+
+int Downloader::OnDataHook(unsigned) { return 0; }
+
+int Downloader::OnProgressHook(double, double) { return 0; }
+
+size_t Downloader::WriteCallback(char* data, size_t size, size_t count, void* self) {
+  return static_cast<Downloader*>(self)->OnData(data, static_cast<unsigned>(size * count));
+}
+
+int Downloader::ProgressCallback(void* self, double total, double now, double, double) {
+  Downloader* downloader = static_cast<Downloader*>(self);
+  downloader->OnProgressHook(total, now);
+  downloader->reportedTotal_ = static_cast<int64_t>(total);
+  downloader->reportedNow_ = static_cast<int64_t>(now);
+  return downloader->abortRequested_ ? -1 : 0;
+}
+
+bool DownloadToFile(const char* path, Downloader* downloader, const char* url) {
+  if (!path || !downloader) return false;
+  if (downloader->filePath_ != path) {
+    downloader->CloseFile();
+    downloader->filePath_ = path;
+  }
+  if (!downloader->file_) {
+    downloader->file_ = fopen(path, "rb+");
+    if (!downloader->file_) downloader->file_ = fopen(path, "wb");
+    if (!downloader->file_) return false;
+  }
+  fseek(downloader->file_, 0, SEEK_SET);
+  downloader->writePointer_ = nullptr;
+  downloader->limit_ = 0;
+  return downloader->Download(url, 0, 0);
+}
+
+bool Request(Downloader* downloader, const char* url) {
+  if (!downloader) return false;
+  if (static_cast<int64_t>(downloader->buffer_.size()) < kRequestBufferSize) {
+    try {
+      downloader->buffer_.assign(static_cast<size_t>(kRequestBufferSize), '\0');
+    } catch (const std::bad_alloc&) {
+      downloader->buffer_.clear();
+      return false;
+    }
+  }
+  downloader->CloseFile();
+  downloader->writePointer_ = downloader->buffer_.data();
+  downloader->limit_ = kRequestBufferSize;
+  return downloader->Download(url, 0, kRequestBufferSize);
+}

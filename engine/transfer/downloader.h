@@ -1,0 +1,87 @@
+#pragma once
+// One HTTP transfer at a time over libcurl's easy interface, into a file or
+// into a memory buffer, with an abort flag another thread may set.
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "win_handles.h"
+
+constexpr int64_t kRequestBufferSize = 204800;  // memory mode keeps at most this much
+
+class Downloader {
+ public:
+  Downloader();
+  virtual ~Downloader();
+  Downloader(const Downloader&) = delete;
+  Downloader& operator=(const Downloader&) = delete;
+
+  // Fetches url asking for the range "<offset>-" (length < 1) or
+  // "<offset>-<offset + length - 1>". True only when libcurl finished (result
+  // 0) and the status is below 300; an abort (result 42) gives false.
+  virtual bool Download(const char* url, int64_t offset, int64_t length);
+  // Keeps at most limit - received bytes (all when there is no limit) in the
+  // file or the buffer; returns size, so surplus bytes are dropped, or 0 when
+  // the file write failed (which ends the transfer).
+  virtual unsigned OnData(char* data, unsigned size);
+  virtual int OnDataHook(unsigned size);
+  virtual int OnProgressHook(double total, double now);
+
+  // The request carries this body (POST) from now on, or no longer.
+  void SetPostBody(const std::string& body);
+  void ClearPostBody();
+  // Ends the running transfer (any thread). Also honoured when set before
+  // the transfer starts; cleared once a transfer has ended.
+  void Abort() { abortRequested_ = true; }
+
+  // HTTP status of the last transfer; 0 when it got no answer.
+  long ResponseCode() const { return responseCode_; }
+  int64_t Received() const { return received_; }
+  int64_t Limit() const { return limit_; }
+  int64_t ReportedTotal() const { return reportedTotal_; }
+  int64_t ReportedNow() const { return reportedNow_; }
+  // libcurl's current download speed in bytes per second (during a transfer).
+  double CurrentSpeed() const;
+  // Memory mode: the bytes kept by the last Request.
+  const char* Buffer() const { return buffer_.empty() ? nullptr : buffer_.data(); }
+  const char* ErrorText() const { return errorBuffer_; }
+
+  friend bool DownloadToFile(const char* path, Downloader* downloader, const char* url);
+  friend bool Request(Downloader* downloader, const char* url);
+
+ private:
+  void SetUpHandle();
+  void CleanUpHandle();
+  void CloseFile();
+  static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
+  static int ProgressCallback(void* self, double total, double now, double, double);
+
+  long responseCode_ = 0;
+  bool post_ = false;
+  std::string postBody_;
+  void* easy_ = nullptr;  // CURL*
+  char errorBuffer_[256] = {};
+  std::string range_;
+  CriticalSection lock_;
+  FILE* file_ = nullptr;
+  std::string filePath_;
+  std::vector<char> buffer_;
+  char* writePointer_ = nullptr;  // null in file mode
+  int64_t limit_ = 0;             // 0: no limit
+  int64_t received_ = 0;
+  int64_t reportedTotal_ = 0;
+  int64_t reportedNow_ = 0;
+  unsigned long elapsedMs_ = 0;
+  std::atomic<bool> abortRequested_{false};
+};
+
+// File mode: writes the answer to url into path from its first byte (a
+// partial file of an earlier attempt is overwritten and cut to the new size).
+// False without a transfer when the file cannot be opened.
+bool DownloadToFile(const char* path, Downloader* downloader, const char* url);
+
+// Memory mode: fetches the first 204800 bytes of the answer (range
+// "0-204799") into the downloader's buffer, allocated once and reused.
+bool Request(Downloader* downloader, const char* url);

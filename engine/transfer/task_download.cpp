@@ -1,0 +1,69 @@
+#include "task_download.h"
+
+#include <cstdio>
+
+CTaskDownload::CTaskDownload(const char* url, const char* localPath, IDownloadSink* sink, uint32_t expectedCrc32,
+                             const char* expectedMd5, const char* tag)
+    : sink_(sink),
+      manager_(std::make_unique<CDownManager>()),
+      expectedCrc32_(expectedCrc32),
+      expectedMd5_(expectedMd5 ? expectedMd5 : ""),
+      tag_(tag ? tag : ""),
+      runEnded_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  snprintf(url_, sizeof url_, "%s", url ? url : "");
+  snprintf(localPath_, sizeof localPath_, "%s", localPath ? localPath : "");
+}
+
+CTaskDownload::~CTaskDownload() {
+  Abort();
+  WaitForRunToEnd();
+  manager_.reset();  // aborts its downloader again
+}
+
+void CTaskDownload::Run() {
+  manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_, expectedMd5_.c_str());
+  Transfer();
+  SetEvent(runEnded_.Get());
+}
+
+void CTaskDownload::Transfer() { manager_->Run(); }
+
+void CTaskDownload::Abort() {
+  if (manager_) manager_->Abort();
+}
+
+void CTaskDownload::Reset() {
+  Abort();
+  WaitForRunToEnd();
+  manager_ = std::make_unique<CDownManager>();
+}
+
+void CTaskDownload::WaitForRunToEnd() {
+  if (!HasThread()) return;
+  WaitForSingleObject(runEnded_.Get(), INFINITE);
+  Stop();  // the thread is leaving Run: it ends at once, and the handle is closed
+  ResetEvent(runEnded_.Get());
+}
+
+void CTaskDownload::OnManagerProgress(void* self, CDownManager* manager, int64_t received, int64_t total,
+                                      int finishedStatus) {
+  CTaskDownload* task = static_cast<CTaskDownload*>(self);
+  DownloadReport& report = task->report_;
+  if (finishedStatus == 0) {
+    report.total = total;
+    if (received != 0) {
+      report.received = received;
+      report.speed = static_cast<int32_t>(manager->CurrentSpeed());
+      report.kind = kDownloadProgress;
+    } else {
+      report.received = 0;
+      report.kind = kDownloadStarted;
+    }
+  } else if (finishedStatus == kDownStatusDone) {
+    report.total = total;
+    report.kind = kDownloadDone;
+  } else {
+    report.kind = kDownloadFailed;
+  }
+  if (task->sink_) task->sink_->OnDownloadEvent(&report, task);
+}

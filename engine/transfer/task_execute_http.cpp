@@ -1,0 +1,21 @@
+#include "task_execute_http.h"
+
+void CTaskExecuteHttp::Execute() {
+  Downloader* downloader = nullptr;
+  {
+    CsLock hold(downloaderLock_);
+    if (!downloader_) downloader_ = std::make_unique<Downloader>();
+    downloader = downloader_.get();
+  }
+  if (post_) {
+    downloader->SetPostBody(postBody_);
+  } else {
+    downloader->ClearPostBody();
+  }
+  Request(downloader, url_.c_str());  // the answer is not examined
+}
+
+void CTaskExecuteHttp::Abort() {
+  CsLock hold(downloaderLock_);
+  if (downloader_) downloader_->Abort();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A queued request of the statistics queue: one HTTP POST (or GET) into
+// memory whose answer is not examined; failures are not reported.
+#include <memory>
+#include <string>
+
+#include "downloader.h"
+#include "task_execute.h"
+#include "win_handles.h"
+
+class CTaskExecuteHttp : public CTaskExecute {
+ public:
+  CTaskExecuteHttp(void* owner, const char* url) : owner_(owner), url_(url ? url : "") {}
+  ~CTaskExecuteHttp() override = default;
+
+  void SetPost(bool post, const std::string& body) {
+    post_ = post;
+    postBody_ = body;
+  }
+
+  void Execute() override;  // makes the downloader on first use, then Request
+  void Abort() override;    // from the queue's Stop, on another thread
+
+  void* Owner() const { return owner_; }
+
+ private:
+  void* owner_;
+  bool post_ = false;
+  std::string postBody_;
+  CriticalSection downloaderLock_;  // Abort may come while Execute makes the downloader
+  std::unique_ptr<Downloader> downloader_;
+  std::string url_;
+};

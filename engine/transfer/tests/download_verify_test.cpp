@@ -1,0 +1,114 @@
+// The checks after a download, each failure made by a real situation, and
+// the log line that names it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "download_test_sink.h"
+#include "launch_log.h"
+#include "task_download.h"
+#include "test_paths.h"
+#include "transfer_test_support.h"
+
+namespace {
+
+using transfer_test::Pattern;
+using transfer_test::ReadWholeFile;
+
+constexpr int64_t kSize = 300000;
+constexpr uint32_t kPatternCrc = 0x2a7d47f3;                      // Pattern(0, 300000)
+const char* const kPatternMd5 = "29f03fb9f0c343d73d817b1823dd3486";  // Pattern(0, 300000)
+const std::string kOldTarget = "the target as it was";
+
+enum class Situation {
+  kNone,
+  kReadOnlyTarget,          // the target cannot be replaced
+  kTemporaryHeldByOthers,   // another program keeps the temporary file from being read
+};
+// Error code 2 (no memory for a block, or a read error after the file
+// opened) has no situation here: Wine does not enforce byte-range locks on
+// reads, and the blocks are small.
+
+struct Case {
+  const char* name;
+  uint32_t crc;
+  const char* md5;
+  Situation situation;
+  int errorCode;  // 0: success
+};
+
+class DownloadVerify : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DownloadVerify, OutcomeLogLineAndFiles) {
+  const Case& c = GetParam();
+  // Launch.log is written into the current folder.
+  const std::string folder = transfer_test::WorkFile(std::string("verify-") + c.name);
+  std::filesystem::create_directories(folder);
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+  OpenLaunchLog();
+
+  const std::string url = transfer_test::PutNginxFile("verify.bin", Pattern(0, kSize));
+  const std::string target = folder + "\\target.bin";
+  const std::string temporary = target + ".tmp";
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(temporary.c_str());  // left by an earlier run
+  transfer_test::WriteWholeFile(target, kOldTarget);
+  if (c.situation == Situation::kReadOnlyTarget) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+
+  HANDLE other = INVALID_HANDLE_VALUE;
+  RecordingDownloadSink sink;
+  sink.hook = [&](const DownloadReport& report) {
+    // On the last block: the data are written, the check has not begun.
+    if (report.kind == kDownloadProgress && report.received == kSize) {
+      if (c.situation == Situation::kTemporaryHeldByOthers) {
+        other = CreateFileA(temporary.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      }
+    }
+  };
+  {
+    CTaskDownload task(url.c_str(), target.c_str(), &sink, c.crc, c.md5, "");
+    ASSERT_TRUE(task.Start());
+    ASSERT_TRUE(sink.WaitFinished());
+  }
+  if (c.situation == Situation::kTemporaryHeldByOthers) {
+    EXPECT_NE(INVALID_HANDLE_VALUE, other) << "the other program could not take the file";
+  }
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  CloseLaunchLog();
+  const std::string log = ReadWholeFile("Launch.log");
+  SetCurrentDirectoryA(previous);
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  if (c.errorCode == 0) {
+    EXPECT_EQ(kDownloadDone, sink.Kinds().back());
+    EXPECT_TRUE(Pattern(0, kSize) == ReadWholeFile(target));
+    EXPECT_EQ("", log);
+  } else {
+    EXPECT_EQ(kDownloadFailed, sink.Kinds().back());
+    EXPECT_TRUE(kOldTarget == ReadWholeFile(target)) << "the target changed";
+    EXPECT_EQ(temporary + " read failed error_code = " + std::to_string(c.errorCode) + "\n", log);
+  }
+  if (c.situation != Situation::kTemporaryHeldByOthers) {
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(temporary.c_str()));
+  }
+}
+
+const Case kCases[] = {
+    {"BothChecksPass", kPatternCrc, kPatternMd5, Situation::kNone, 0},
+    {"NoChecksAsked", 0, "", Situation::kNone, 0},
+    {"CrcOnly", kPatternCrc, "", Situation::kNone, 0},
+    {"TemporaryCannotBeOpened", 0, kPatternMd5, Situation::kTemporaryHeldByOthers, 1},
+    {"CrcMismatch", kPatternCrc ^ 1, kPatternMd5, Situation::kNone, 3},
+    {"Md5Mismatch", 0, "29f03fb9f0c343d73d817b1823dd3487", Situation::kNone, 4},
+    {"Md5InUpperCase", 0, "29F03FB9F0C343D73D817B1823DD3486", Situation::kNone, 4},
+    {"ReadOnlyTarget", kPatternCrc, kPatternMd5, Situation::kReadOnlyTarget, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadVerify, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

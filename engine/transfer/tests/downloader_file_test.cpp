@@ -1,0 +1,35 @@
+// File mode: the answer replaces the file's content from its first byte.
+#include <gtest/gtest.h>
+
+#include "downloader.h"
+#include "transfer_test_support.h"
+
+namespace {
+
+using transfer_test::Pattern;
+using transfer_test::ReadWholeFile;
+
+TEST(DownloaderFile, LongerEarlierFileIsRewrittenAndCut) {
+  const std::string path = transfer_test::WorkFile("earlier.bin");
+  transfer_test::WriteWholeFile(path, std::string(5000, 'x'));
+  const std::string url = transfer_test::PutNginxFile("small.bin", Pattern(0, 1000));
+  Downloader downloader;
+  ASSERT_TRUE(DownloadToFile(path.c_str(), &downloader, url.c_str()));
+  EXPECT_TRUE(Pattern(0, 1000) == ReadWholeFile(path));
+}
+
+TEST(DownloaderFile, OneDownloaderServesSeveralFilesInTurn) {
+  const std::string first = transfer_test::WorkFile("first.bin");
+  const std::string second = transfer_test::WorkFile("second.bin");
+  const std::string empty = transfer_test::WorkFile("empty.bin");
+  Downloader downloader;
+  ASSERT_TRUE(DownloadToFile(first.c_str(), &downloader, (transfer_test::FaultServer() + "/full/70000").c_str()));
+  ASSERT_TRUE(DownloadToFile(second.c_str(), &downloader, (transfer_test::FaultServer() + "/data/123").c_str()));
+  ASSERT_TRUE(DownloadToFile(empty.c_str(), &downloader, (transfer_test::FaultServer() + "/full/0").c_str()));
+  EXPECT_TRUE(Pattern(0, 70000) == ReadWholeFile(first));
+  EXPECT_TRUE(Pattern(0, 123) == ReadWholeFile(second));
+  EXPECT_TRUE(transfer_test::ReadWholeFile(empty).empty());
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(empty.c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "task_execute_http.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "task_queue.h"
+#include "transfer_test_support.h"
+
+namespace {
+
+TEST(TaskExecuteHttp, PostsItsBodyFromTheStatisticsQueue) {
+  const std::string tag = transfer_test::NewTag();
+  CTaskQueue queue;
+  ASSERT_TRUE(queue.StartWorker());
+  auto* request = new CTaskExecuteHttp(nullptr, (transfer_test::StatsCollector() + "/tessaria").c_str());
+  request->SetPost(true, "json=[{\"vparam_1\":\"" + tag + "\"}]");
+  queue.Enqueue(request);
+
+  bool arrived = false;
+  for (int i = 0; i < 100 && !arrived; ++i) {
+    Sleep(100);
+    arrived = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records").find(tag) != std::string::npos;
+  }
+  EXPECT_TRUE(arrived);
+}
+
+TEST(TaskExecuteHttp, StoppingTheQueueAbortsTheRunningRequest) {
+  const std::string tag = transfer_test::NewTag();
+  auto queue = std::make_unique<CTaskQueue>();
+  ASSERT_TRUE(queue->StartWorker());
+  queue->Enqueue(new CTaskExecuteHttp(nullptr, (transfer_test::FaultServer() + "/slow/2000000/20000?tag=" + tag).c_str()));
+  for (int i = 0; i < 100 && transfer_test::RecordedRanges(tag).empty(); ++i) Sleep(50);
+  ASSERT_EQ(1u, transfer_test::RecordedRanges(tag).size());
+  const DWORD start = GetTickCount();
+  queue->Stop();  // would wait 3 s and terminate the worker if the abort did not end the transfer
+  EXPECT_LT(GetTickCount() - start, 2500u);
+}
+
+}  // namespace

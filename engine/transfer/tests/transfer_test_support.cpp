@@ -1,0 +1,82 @@
+#include "transfer_test_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "downloader.h"
+#include "test_paths.h"
+
+namespace transfer_test {
+
+std::string FaultServer() { return tessaria::test::ServerUrl("fault_http"); }
+std::string StatsCollector() { return tessaria::test::ServerUrl("stats_collector"); }
+std::string Nginx() { return tessaria::test::ServerUrl("transfer_nginx"); }
+
+std::string NewTag() {
+  static std::atomic<int> next{0};
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(info ? info->name() : "tag") + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+         std::to_string(next++);
+}
+
+std::string FetchText(const std::string& url) {
+  // Control answers are small: memory mode keeps all of them.
+  Downloader downloader;
+  if (!Request(&downloader, url.c_str())) {
+    ADD_FAILURE() << "could not fetch " << url;
+    return std::string();
+  }
+  return std::string(downloader.Buffer(), static_cast<size_t>(downloader.Received()));
+}
+
+std::vector<std::string> RecordedRanges(const std::string& tag) {
+  std::istringstream lines(FetchText(FaultServer() + "/_requests?tag=" + tag));
+  std::vector<std::string> ranges;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (fields.size() == 4) ranges.push_back(fields[2]);
+  }
+  return ranges;
+}
+
+std::string Pattern(size_t start, size_t end) {
+  std::string bytes;
+  for (size_t i = start; i < end; ++i) bytes.push_back(static_cast<char>((i * 13 + 7) % 256));
+  return bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string PutNginxFile(const std::string& name, const std::string& bytes) {
+  const std::string folder = tessaria::test::HostPath(TRANSFER_NGINX_ROOT);
+  std::filesystem::create_directories(folder);
+  WriteWholeFile(folder + "\\" + name, bytes);
+  return Nginx() + "/" + name;
+}
+
+std::string WorkFile(const std::string& name) {
+  const std::string folder = tessaria::test::HostPath(TRANSFER_WORK_DIR);
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "\\" + name;
+  DeleteFileA(path.c_str());
+  return path;
+}
+
+}  // namespace transfer_test

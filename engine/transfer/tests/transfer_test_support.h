@@ -1,0 +1,36 @@
+#pragma once
+// Helpers of the downloader tests: the local servers' addresses, their
+// recorded requests, and the bytes they serve.
+#include <string>
+#include <vector>
+
+namespace transfer_test {
+
+// "http://127.0.0.1:<port>" of the fault server, the statistics collector
+// and nginx serving TRANSFER_NGINX_ROOT.
+std::string FaultServer();
+std::string StatsCollector();
+std::string Nginx();
+
+// A tag unique in this process, to find one test's requests on the fault server.
+std::string NewTag();
+
+// The whole answer to a GET of url (read with a downloader of its own).
+std::string FetchText(const std::string& url);
+
+// The Range headers ("-" for none) of the fault server's requests tagged tag.
+std::vector<std::string> RecordedRanges(const std::string& tag);
+
+// Bytes start..end-1 of the fault server's pattern.
+std::string Pattern(size_t start, size_t end);
+
+// A file of the nginx folder (written by the test), as a URL and a path.
+std::string PutNginxFile(const std::string& name, const std::string& bytes);
+
+// A scratch file path of this test (the file is removed first).
+std::string WorkFile(const std::string& name);
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace transfer_test

@@ -1,0 +1,19 @@
+#pragma once
+// How each transfer of the update's downloader (CDownReal) went. The engine's
+// transfer statistics install the receiver: they build the statistics record
+// (success 1 / failure 4, the URL, the status code) and queue it, or, for a
+// first-patch transfer, post what is waiting at once. Without a receiver the
+// outcome goes nowhere.
+
+struct TransferOutcome {
+  const char* url;
+  bool succeeded;
+  long responseCode;
+  bool firstPatch;  // the URL contains "firstpatch"
+};
+
+using TransferOutcomeReceiver = void (*)(const TransferOutcome& outcome);
+
+// Any thread; null removes the receiver.
+void SetTransferOutcomeReceiver(TransferOutcomeReceiver receiver);
+void ReportTransferOutcome(const TransferOutcome& outcome);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Serves a folder over plain HTTP on 127.0.0.1 with nginx, as the update
+# server does: an ordinary foreground process (no daemon, no master), its
+# configuration generated into a work folder of its own.
+#
+#   nginx-serve.sh <port> <folder to serve> <work folder>
+#
+# The served folder is created when missing. Logs: <work>/access.log (with the
+# Range header of every request) and <work>/error.log. Stop it by its pid.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 <port> <folder to serve> <work folder>" >&2
+  exit 2
+fi
+port=$1
+root=$(mkdir -p "$2" && cd "$2" && pwd)
+work=$(mkdir -p "$3" && cd "$3" && pwd)
+mkdir -p "$work/temp"
+
+cat >"$work/nginx.conf" <<CONF
+daemon off;
+master_process off;
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/error.log warn;
+
+events {
+  worker_connections 256;
+}
+
+http {
+  log_format ranges '\$remote_addr "\$request" \$status \$body_bytes_sent range="\$http_range"';
+  access_log $work/access.log ranges;
+  client_body_temp_path $work/temp/body;
+  proxy_temp_path $work/temp/proxy;
+  fastcgi_temp_path $work/temp/fastcgi;
+  uwsgi_temp_path $work/temp/uwsgi;
+  scgi_temp_path $work/temp/scgi;
+  default_type application/octet-stream;
+  sendfile on;
+  tcp_nopush on;
+
+  server {
+    listen 127.0.0.1:$port;
+    root $root;
+    location / {
+    }
+  }
+}
+CONF
+
+exec nginx -e "$work/error.log" -p "$work" -c "$work/nginx.conf"
