@@ -1,0 +1,5 @@
+#pragma once
+#define IDD_FRAMEWORK_TEST 100
+#define IDC_TEST_EDIT 1001
+#define IDC_TEST_BUTTON 1002
+#define IDC_TEST_CHECK 1003

@@ -1,0 +1,104 @@
+#include "ui_test_support.h"
+#include <cstdlib>
+#include "framework/wnd.h"
+
+namespace uitest {
+
+void PumpFor(int ms) {
+    DWORD start = ::GetTickCount();
+    while (static_cast<int>(::GetTickCount() - start) < ms) {
+        AfxPumpPending();
+        ::Sleep(5);
+    }
+    AfxPumpPending();
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    DWORD start = ::GetTickCount();
+    while (!done() && static_cast<int>(::GetTickCount() - start) < timeoutMs) {
+        AfxPumpPending();
+        ::Sleep(5);
+    }
+    return done();
+}
+
+Capture::Capture(HWND hwnd) {
+    RECT client = {};
+    ::GetClientRect(hwnd, &client);
+    m_width = client.right;
+    m_height = client.bottom;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = m_width;
+    bmi.bmiHeader.biHeight = -m_height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC window = ::GetDC(hwnd);
+    HDC memory = ::CreateCompatibleDC(window);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, m_width, m_height, window, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    m_pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(m_width) * m_height);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(hwnd, window);
+    ::DeleteObject(dib);
+}
+
+COLORREF Capture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return CLR_INVALID;
+    DWORD p = m_pixels[static_cast<size_t>(y) * m_width + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+void Repaint(HWND hwnd) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpFor(30);
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+ScreenLock::ScreenLock() : m_mutex(::CreateMutexW(nullptr, FALSE, L"Tessaria.TestScreen")) {
+    if (m_mutex != nullptr) ::WaitForSingleObject(m_mutex, 120000);  // bounded: a stuck holder fails its own test
+}
+
+ScreenLock::~ScreenLock() {
+    if (m_mutex == nullptr) return;
+    ::ReleaseMutex(m_mutex);
+    ::CloseHandle(m_mutex);
+}
+
+int GdiObjectCount() {
+    ::SetLastError(0);
+    DWORD count = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (count != 0 || ::GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return static_cast<int>(count);
+    int live = 0;
+    for (UINT_PTR index = 1; index < 0x10000; ++index)
+        if (::GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++live;
+    return live;
+}
+
+namespace {
+BOOL CALLBACK CountChild(HWND, LPARAM counter) {
+    ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM counter) {
+    ++*reinterpret_cast<int*>(counter);
+    ::EnumChildWindows(hwnd, &CountChild, counter);
+    return TRUE;
+}
+}  // namespace
+
+int ThreadWindowCount() {
+    int count = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CountTopLevel, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+}  // namespace uitest

@@ -1,0 +1,54 @@
+// A thousand create/destroy cycles of a skinned dialog with all its controls
+// leave no GDI object and no window behind.
+#include <gtest/gtest.h>
+#include "skin/render_manager.h"
+#include "skin_host_dialog.h"
+#include "skin_test_support.h"
+#include "ui_test_support.h"
+
+namespace {
+
+void OneCycle(const std::wstring& image, HBITMAP bitmap) {
+    SkinHostDialog dialog(IDD_SKIN_HIDDEN);
+    ASSERT_TRUE(dialog.Create(IDD_SKIN_HIDDEN));
+    dialog.m_push.SetBackImage(image.c_str(), image.c_str(), image.c_str(), image.c_str());
+    dialog.m_push.SetIconImage(image.c_str());
+    dialog.m_check.SetButtonType(en_CheckButton);
+    dialog.m_check.SetCheckImage(image.c_str(), image.c_str(), image.c_str(), image.c_str());
+    dialog.m_menu.SetButtonType(en_MenuButton);
+    dialog.m_menu.SetMenuImage(image.c_str());
+    dialog.m_stPush.SetImages(bitmap, 0, bitmap, 0, bitmap, 0);
+    dialog.m_stCheck.SetImages(bitmap, 0, CButtonST::GreyOfHover(), 0, bitmap, 0);
+    dialog.m_stOther.SetCursorResource(0);
+    // Paint everything once, visible or not.
+    for (CWnd* wnd : {static_cast<CWnd*>(&dialog), static_cast<CWnd*>(&dialog.m_push),
+                      static_cast<CWnd*>(&dialog.m_check), static_cast<CWnd*>(&dialog.m_menu)})
+        wnd->SendMessage(WM_PAINT);
+    DRAWITEMSTRUCT dis = {ODT_BUTTON, IDC_ST_PUSH, 0, ODA_DRAWENTIRE, ODS_DISABLED, dialog.m_stPush.m_hWnd, nullptr, {0, 0, 16, 16}, 0};
+    CClientDC dc(&dialog.m_stPush);
+    dis.hDC = dc.GetSafeHdc();
+    dialog.SendMessage(WM_DRAWITEM, IDC_ST_PUSH, reinterpret_cast<LPARAM>(&dis));
+    dialog.DestroyWindow();
+}
+
+TEST(Leaks, AThousandDialogCyclesLeaveNothingBehind) {
+    skintest::EnsureGdiplus();
+    const std::wstring image = skintest::MakeSolidImage(L"leak.png", 8, 8, RGB(10, 20, 30));
+    HBITMAP bitmap = static_cast<HBITMAP>(::CreateBitmap(8, 8, 1, 32, nullptr));
+    OneCycle(image, bitmap);  // first use creates the process-wide objects (fonts, hooks)
+    CWnd::DeleteTempMap();
+    const int gdiBefore = uitest::GdiObjectCount();
+    const int windowsBefore = uitest::ThreadWindowCount();
+    const size_t imagesBefore = CRenderManager::GetInstance()->CachedImageCount();
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        OneCycle(image, bitmap);
+        if (cycle % 50 == 0) uitest::PumpFor(0);
+    }
+    CWnd::DeleteTempMap();
+    EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
+    EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
+    EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
+    ::DeleteObject(bitmap);
+}
+
+}  // namespace

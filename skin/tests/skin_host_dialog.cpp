@@ -1,0 +1,7 @@
+#include "skin_host_dialog.h"
+
+BEGIN_MESSAGE_MAP(SkinHostDialog, CSkinDialog)
+    ON_BN_CLICKED(IDC_ST_PUSH, OnStClicked)
+    ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
+    ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
+END_MESSAGE_MAP()

@@ -1,0 +1,59 @@
+// The dialog the control tests run in: a CSkinDialog from the test template
+// whose controls are bound to skinned classes by data exchange.
+#pragma once
+#include <functional>
+#include <vector>
+#include "skin/buttonst/button_st.h"
+#include "skin/skin_button.h"
+#include "skin/skin_dialog.h"
+#include "skin_test_resource.h"
+
+class SkinHostDialog : public CSkinDialog {
+public:
+    explicit SkinHostDialog(UINT templateId = IDD_SKIN_HOST) : CSkinDialog(templateId) {}
+
+    CSkinButton m_push, m_check, m_icon, m_menu;
+    CButtonST m_stPush, m_stCheck, m_stOther;
+    CEdit m_edit;
+
+    std::function<void(CDC*, int, int)> m_drawClient;  // extra background drawing
+    std::vector<CSize> m_clientSizes;                  // what DrawClientArea received
+    std::vector<WPARAM> m_sysCommands;                 // WM_SYSCOMMAND codes (swallowed)
+    int m_stClicks = 0;
+    int m_menuLoops = 0;
+
+    using CSkinDialog::RemoveBorder;
+    using CSkinDialog::SetExtrude;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, IDC_SKIN_PUSH, m_push);
+        DDX_Control(dx, IDC_SKIN_CHECK, m_check);
+        DDX_Control(dx, IDC_SKIN_ICON, m_icon);
+        DDX_Control(dx, IDC_SKIN_MENU, m_menu);
+        DDX_Control(dx, IDC_ST_PUSH, m_stPush);
+        DDX_Control(dx, IDC_ST_CHECK, m_stCheck);
+        DDX_Control(dx, IDC_ST_OTHER, m_stOther);
+        DDX_Control(dx, IDC_SKIN_EDIT, m_edit);
+    }
+    BOOL OnInitDialog() override {
+        CSkinDialog::OnInitDialog();
+        SetWindowPos(nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GotoDlgCtrl(&m_edit);
+        return FALSE;
+    }
+    void DrawClientArea(CDC* dc, int cx, int cy) override {
+        m_clientSizes.push_back(CSize(cx, cy));
+        if (m_drawClient) m_drawClient(dc, cx, cy);
+    }
+    void OnStClicked() { ++m_stClicks; }
+    LRESULT OnSysCommand(WPARAM code, LPARAM) {
+        m_sysCommands.push_back(code);
+        return 0;
+    }
+    LRESULT OnEnterMenuLoop(WPARAM, LPARAM) {
+        ++m_menuLoops;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,11 @@
+#pragma once
+#define IDD_SKIN_HOST 200
+#define IDC_SKIN_PUSH 2001
+#define IDC_SKIN_CHECK 2002
+#define IDC_SKIN_ICON 2003
+#define IDC_SKIN_MENU 2004
+#define IDC_ST_PUSH 2005
+#define IDC_ST_CHECK 2006
+#define IDC_ST_OTHER 2007
+#define IDC_SKIN_EDIT 2008
+#define IDD_SKIN_HIDDEN 201

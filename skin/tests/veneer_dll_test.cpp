@@ -1,0 +1,61 @@
+// Veneer.dll from a program that links it: the exported classes work across
+// the library boundary (construction, subclassing, drawing, the manager),
+// and the library's module state answers with the application's folder.
+#include <gtest/gtest.h>
+#include "skin/render_manager.h"
+#include "skin/skin_button.h"
+#include "test_paths.h"
+#include "ui_test_support.h"
+
+namespace {
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+TEST(VeneerDll, ExportedButtonDrawsFromTheLibrarysImageCache) {
+    uitest::ScreenLock screen;
+    const std::wstring image = Widen(tessaria::test::SourcePath("skin/tests/fixtures/red_blue_4x2.png"));
+    HWND host = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 50, 50, 120, 60, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HWND raw = ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 30, host,
+                                 nullptr, nullptr, nullptr);
+    {
+        CSkinButton button;  // constructed by the library's exported constructor
+        ASSERT_TRUE(button.SubclassWindow(raw));
+        ASSERT_TRUE(button.SetBackImage(image.c_str()));
+        EXPECT_EQ(1, CRenderManager::GetInstance()->ReferenceCount(image.c_str()));
+        uitest::Repaint(host);
+        uitest::Capture shot(raw);
+        EXPECT_TRUE(uitest::Near(RGB(255, 0, 0), shot.At(10, 15), 16)) << std::hex << shot.At(10, 15);
+        EXPECT_TRUE(uitest::Near(RGB(0, 0, 255), shot.At(70, 15), 16)) << std::hex << shot.At(70, 15);
+        button.DestroyWindow();  // gives the image back
+        EXPECT_EQ(0, CRenderManager::GetInstance()->ReferenceCount(image.c_str()));
+    }
+    ::DestroyWindow(host);
+}
+
+TEST(VeneerDll, WorkDirectoryIsTheProgramsFolder) {
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_TRUE(CRenderManager::GetInstance()->GetWorkDirectory(folder, MAX_PATH));
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring expected(self);
+    EXPECT_EQ(expected.substr(0, expected.rfind(L'\\')), folder);
+    wchar_t small[4] = {};
+    CRenderManager::GetInstance()->GetWorkDirectory(small, 4);
+    EXPECT_EQ(3u, wcslen(small));  // cut to the buffer, still terminated
+}
+
+TEST(VeneerDll, ClassesAreExportedWithTheirSpecialMembers) {
+    // Copying and assigning the exported image and control types links
+    // against the library's own operators.
+    CImageEx a;
+    CImageEx b(a);
+    b = a;
+    ISkinControl first;
+    ISkinControl second(first);
+    second = first;
+    EXPECT_TRUE(b.IsNull());
+    EXPECT_EQ(first.GetCtrlFont(), second.GetCtrlFont());
+}
+
+}  // namespace

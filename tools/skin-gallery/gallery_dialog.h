@@ -1,0 +1,40 @@
+// The gallery window: every control of the skin in each of its states. Each
+// state is set on a real control, which is then captured into a tile; the
+// background (a CSkinDialog drawing) shows the tiles with their labels.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "gallery_images.h"
+#include "skin/skin_dialog.h"
+
+class CGalleryDialog : public CSkinDialog {
+public:
+    // With a screenshot path the gallery saves itself there and closes;
+    // DoModal then answers 0 on success.
+    explicit CGalleryDialog(std::wstring screenshotPath);
+    ~CGalleryDialog() override;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DrawClientArea(CDC* dc, int cx, int cy) override;
+    LRESULT OnBuildTiles(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Tile {
+        CRect rect;
+        HBITMAP bitmap;
+    };
+    void BuildSkinButtonTiles();
+    void BuildImageButtonTiles();
+    void Capture(CWnd& control);
+    void DrawLabel(CDC* dc, const wchar_t* text, int x, int y, HFONT font, COLORREF colour);
+
+    std::wstring m_screenshotPath;
+    gallery::ImageFiles m_files;
+    HFONT m_font = nullptr;
+    HFONT m_titleFont = nullptr;
+    std::vector<Tile> m_tiles;
+    std::vector<HBITMAP> m_bitmaps;  // given to the image buttons (they keep copies)
+};

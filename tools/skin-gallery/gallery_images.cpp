@@ -1,0 +1,147 @@
+#include "gallery_images.h"
+#include <functional>
+#include "skin/gdiplus_include.h"
+#include "skin/png_writer.h"
+
+namespace gallery {
+
+namespace {
+using Gdiplus::Color;
+
+std::wstring Write(const std::wstring& folder, const wchar_t* name, int w, int h,
+                   const std::function<void(Gdiplus::Graphics&)>& paint) {
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&bitmap);
+        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        g.Clear(Color(0, 0, 0, 0));
+        paint(g);
+    }
+    std::wstring path = folder + L"\\" + name;
+    SaveBitmapAsPng(bitmap, path.c_str());
+    return path;
+}
+
+// A rounded rectangle with a vertical two-colour fill and a frame.
+void Face(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom, Color frame) {
+    Gdiplus::GraphicsPath path;
+    const int r = 6;
+    path.AddArc(0, 0, r, r, 180, 90);
+    path.AddArc(w - r - 1, 0, r, r, 270, 90);
+    path.AddArc(w - r - 1, h - r - 1, r, r, 0, 90);
+    path.AddArc(0, h - r - 1, r, r, 90, 90);
+    path.CloseFigure();
+    Gdiplus::LinearGradientBrush fill(Gdiplus::Point(0, 0), Gdiplus::Point(0, h), top, bottom);
+    g.FillPath(&fill, &path);
+    Gdiplus::Pen pen(frame, 1.0f);
+    g.DrawPath(&pen, &path);
+}
+
+void Box(Gdiplus::Graphics& g, int size, Color frame, bool tick) {
+    Gdiplus::SolidBrush white(Color(255, 255, 255, 255));
+    g.FillRectangle(&white, 0, 0, size - 1, size - 1);
+    Gdiplus::Pen pen(frame, 1.0f);
+    g.DrawRectangle(&pen, 0, 0, size - 1, size - 1);
+    if (tick) {
+        Gdiplus::Pen mark(Color(255, 20, 120, 40), 2.0f);
+        g.DrawLine(&mark, 3, size / 2, size / 2 - 1, size - 4);
+        g.DrawLine(&mark, size / 2 - 1, size - 4, size - 3, 3);
+    }
+}
+
+HBITMAP Dib(int w, int h, const std::function<void(HDC)>& paint) {
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    paint(dc);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return bitmap;
+}
+
+void FillRect(HDC dc, int l, int t, int r, int b, COLORREF colour) {
+    RECT rect = {l, t, r, b};
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &rect, brush);
+    ::DeleteObject(brush);
+}
+}  // namespace
+
+ImageFiles WriteImageFiles(const std::wstring& folder) {
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ImageFiles files;
+    const int w = 100, h = 30;
+    files.pushNormal = Write(folder, L"push_normal.png", w, h, [&](Gdiplus::Graphics& g) {
+        Face(g, w, h, Color(255, 88, 150, 230), Color(255, 40, 100, 200), Color(255, 20, 60, 140));
+    });
+    files.pushHover = Write(folder, L"push_hover.png", w, h, [&](Gdiplus::Graphics& g) {
+        Face(g, w, h, Color(255, 140, 195, 255), Color(255, 80, 150, 240), Color(255, 30, 90, 180));
+    });
+    files.pushPressed = Write(folder, L"push_pressed.png", w, h, [&](Gdiplus::Graphics& g) {
+        Face(g, w, h, Color(255, 20, 70, 150), Color(255, 40, 100, 190), Color(255, 10, 40, 100));
+    });
+    files.pushFocus = Write(folder, L"push_focus.png", w, h, [&](Gdiplus::Graphics& g) {
+        Face(g, w, h, Color(255, 88, 150, 230), Color(255, 40, 100, 200), Color(255, 255, 150, 0));
+    });
+    files.checkOff = Write(folder, L"check_off.png", 16, 16,
+                           [](Gdiplus::Graphics& g) { Box(g, 16, Color(255, 120, 120, 120), false); });
+    files.checkOffHover = Write(folder, L"check_off_hover.png", 16, 16,
+                                [](Gdiplus::Graphics& g) { Box(g, 16, Color(255, 30, 120, 230), false); });
+    files.checkOn = Write(folder, L"check_on.png", 16, 16,
+                          [](Gdiplus::Graphics& g) { Box(g, 16, Color(255, 120, 120, 120), true); });
+    files.checkOnHover = Write(folder, L"check_on_hover.png", 16, 16,
+                               [](Gdiplus::Graphics& g) { Box(g, 16, Color(255, 30, 120, 230), true); });
+    files.icon = Write(folder, L"icon.png", 16, 16, [](Gdiplus::Graphics& g) {
+        Gdiplus::SolidBrush brush(Color(255, 230, 90, 40));
+        g.FillEllipse(&brush, 1, 1, 14, 14);
+        Gdiplus::SolidBrush dot(Color(255, 255, 255, 255));
+        g.FillEllipse(&dot, 5, 5, 6, 6);
+    });
+    files.arrow = Write(folder, L"arrow.png", 9, 5, [](Gdiplus::Graphics& g) {
+        Gdiplus::Point points[3] = {{0, 0}, {8, 0}, {4, 4}};
+        Gdiplus::SolidBrush brush(Color(255, 40, 40, 40));
+        g.FillPolygon(&brush, points, 3);
+    });
+    files.panel = Write(folder, L"panel.png", 30, 30, [](Gdiplus::Graphics& g) {
+        Face(g, 30, 30, Color(255, 255, 255, 255), Color(255, 225, 235, 248), Color(255, 120, 150, 200));
+    });
+    return files;
+}
+
+HBITMAP MakeFaceBitmap(int w, int h, COLORREF colour) {
+    return Dib(w, h, [&](HDC dc) {
+        FillRect(dc, 0, 0, w, h, RGB(0, 0, 0));
+        HBRUSH brush = ::CreateSolidBrush(colour);
+        HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(GetRValue(colour) / 2, GetGValue(colour) / 2, GetBValue(colour) / 2));
+        HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+        HGDIOBJ oldPen = ::SelectObject(dc, pen);
+        ::RoundRect(dc, 0, 0, w, h, 12, 12);
+        ::SelectObject(dc, oldBrush);
+        ::SelectObject(dc, oldPen);
+        ::DeleteObject(brush);
+        ::DeleteObject(pen);
+    });
+}
+
+HBITMAP MakeBoxBitmap(int size) {
+    return Dib(size, size, [&](HDC dc) {
+        FillRect(dc, 0, 0, size, size, RGB(110, 110, 110));
+        FillRect(dc, 1, 1, size - 1, size - 1, RGB(255, 255, 255));
+    });
+}
+
+HBITMAP MakeTickBitmap(int size) {
+    return Dib(size, size, [&](HDC dc) {
+        FillRect(dc, 0, 0, size, size, RGB(0, 0, 0));
+        FillRect(dc, 4, 4, size - 4, size - 4, RGB(30, 150, 60));
+    });
+}
+
+}  // namespace gallery

@@ -1,0 +1,24 @@
+// The gallery draws every image it shows itself: PNG files for the skinned
+// buttons and the nine-grid panel, 32-bit bitmaps for the image buttons.
+#pragma once
+#include <string>
+#include <windows.h>
+
+namespace gallery {
+
+struct ImageFiles {
+    std::wstring pushNormal, pushHover, pushPressed, pushFocus;
+    std::wstring checkOff, checkOffHover, checkOn, checkOnHover;
+    std::wstring icon, arrow, panel;
+};
+
+// Writes the PNG files into `folder` (created when missing).
+ImageFiles WriteImageFiles(const std::wstring& folder);
+
+// A w x h bitmap of a rounded button face in `colour` on black (the key).
+HBITMAP MakeFaceBitmap(int w, int h, COLORREF colour);
+// A check box face: a white box, or the tick drawn on black.
+HBITMAP MakeBoxBitmap(int size);
+HBITMAP MakeTickBitmap(int size);
+
+}  // namespace gallery

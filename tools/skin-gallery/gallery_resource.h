@@ -1,0 +1,2 @@
+#pragma once
+#define IDD_SKIN_GALLERY 100

@@ -1,0 +1,14 @@
+// Copies a window's client area, as it is on screen, into a GDI bitmap or a
+// PNG file.
+#pragma once
+#include <string>
+#include <windows.h>
+
+namespace gallery {
+
+// The client area of hwnd (or its part `area`, client coordinates) as a new bitmap.
+HBITMAP CopyClientArea(HWND hwnd, const RECT& area);
+// Saves the whole client area as PNG; reloads the file to check its size.
+bool SaveClientAreaAsPng(HWND hwnd, const std::wstring& path);
+
+}  // namespace gallery
