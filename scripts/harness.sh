@@ -58,7 +58,10 @@ start() {
   echo "$prefix" >"$state/wineserver.prefix"
   # Warm up: Wine's own services and desktop process start now, detached from
   # any test's output pipes (CTest would otherwise wait for them to close).
-  wine cmd /c exit >/dev/null 2>&1 </dev/null
+  # The first command also makes top-level windows unmanaged: with no window
+  # manager on the display, Wine would otherwise wait 2 s for one whenever a
+  # shown window is hidden or destroyed.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
 }
 
 stop() {
