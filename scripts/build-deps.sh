@@ -5,6 +5,10 @@
 #
 #   scripts/build-deps.sh            -> prints the install prefix on its last line
 #
+# bin/ gets the reference tools the benchmarks compare against, built from the
+# same sources and libraries: curl.exe, miniunz.exe and 7zdec.exe (the LZMA
+# SDK's C/Util/7z sample).
+#
 # Environment: TESSARIA_DEPS_CACHE (default ~/.cache/tessaria-deps), JOBS.
 set -euo pipefail
 
@@ -69,7 +73,7 @@ done
 
 log "building into $PREFIX ($key_text)"
 rm -rf "$PREFIX"
-mkdir -p "$PREFIX/include" "$PREFIX/lib"
+mkdir -p "$PREFIX/include" "$PREFIX/lib" "$PREFIX/bin"
 WORK="$CACHE/work-$KEY"
 rm -rf "$WORK"
 mkdir -p "$WORK"
@@ -106,7 +110,7 @@ build_openssl() {
 
 build_curl() {
   local src; src=$(fetch curl)
-  log "curl: configure and build lib/"
+  log "curl: configure and build lib/ and the tool (src/, static: no libwinpthread DLL)"
   (cd "$src" &&
     ./configure --host=$HOST CC=$CC --prefix="$PREFIX" --disable-shared --enable-static \
       --with-openssl="$PREFIX" --without-zlib --without-brotli --without-zstd --without-libpsl \
@@ -116,7 +120,9 @@ build_curl() {
       LIBS="-lcrypt32 -lws2_32 -lbcrypt" >"$WORK/curl.log" 2>&1 &&
     make -C lib -j"$JOBS" >>"$WORK/curl.log" 2>&1 &&
     make -C lib install >>"$WORK/curl.log" 2>&1 &&
-    make -C include install >>"$WORK/curl.log" 2>&1) || { tail -40 "$WORK/curl.log" >&2; return 1; }
+    make -C include install >>"$WORK/curl.log" 2>&1 &&
+    make -C src -j"$JOBS" AM_LDFLAGS=-all-static >>"$WORK/curl.log" 2>&1 &&
+    make -C src install >>"$WORK/curl.log" 2>&1) || { tail -40 "$WORK/curl.log" >&2; return 1; }
 }
 
 build_minizip() {
@@ -130,6 +136,9 @@ build_minizip() {
   done
   cp "$src/contrib/minizip/crypt.h" "$PREFIX/include/minizip/"
   $HOST-ar rcs "$PREFIX/lib/libminizip.a" "$out"/*.o
+  # zlib itself is the toolchain's (libz-mingw-w64-dev), as for our programs.
+  $CC -O2 -static "$src/contrib/minizip/miniunz.c" -I"$PREFIX/include/minizip" -L"$PREFIX/lib" -lminizip -lz \
+    -o "$PREFIX/bin/miniunz.exe" 2>>"$WORK/minizip.log" || { cat "$WORK/minizip.log" >&2; return 1; }
 }
 
 build_lzma() {
@@ -144,6 +153,8 @@ build_lzma() {
   done
   cp "$c"/*.h "$PREFIX/include/lzma/"
   $HOST-ar rcs "$PREFIX/lib/liblzmasdk.a" "$out"/*.o
+  $CC -O2 -static "$c/Util/7z/7zMain.c" -I"$c" -L"$PREFIX/lib" -llzmasdk \
+    -o "$PREFIX/bin/7zdec.exe" 2>>"$WORK/lzma.log" || { cat "$WORK/lzma.log" >&2; return 1; }
 }
 
 build_tinyxml() {
