@@ -7,6 +7,7 @@
 #include "engine_context.h"
 #include "engine_globals.h"
 #include "engine_parameters.h"
+#include "engine_statistics.h"
 #include "event_dispatch.h"
 #include "game_launch.h"
 #include "launch_log.h"
@@ -44,15 +45,20 @@ void EngineGameStart(HWND window, const char* data) {
   context->hostWindow = EngineGlobals::HostWindow();
   OpenLaunchLog();
   ParseParameters(context);
+  UpdateStatisticsDomain(context);
   if (!AcquireSingleInstance()) {
     context->initialised = false;  // idle: no state, no worker
     return;
   }
+  InstallStatistics(context);
   InitializeUpdate(context);
   context->statisticsQueue.StartWorker();
 }
 
-void EngineMsgHandle() { DispatchEngineEvents(); }
+void EngineMsgHandle() {
+  DispatchEngineEvents();
+  if (EngineContext* context = EngineGlobals::Context()) FlushStatistics(context);
+}
 
 void EngineGetDescAndLoadstep(char* text, float* step) {
   EngineContext* context = EngineGlobals::Context();
@@ -67,6 +73,7 @@ void EngineReGameStart(const char* data) {
   if (!context) return;
   context->parameterString = parameters;
   ParseParameters(context);
+  UpdateStatisticsDomain(context);
   if (context->updateFinished) StartGame(context);
 }
 
@@ -78,6 +85,7 @@ void EngineGameStop() {
     context->currentStatus = nullptr;
     ReleaseStatus(status);  // stops its workers
   }
+  UninstallStatistics(context);  // no download task runs any more
   ReleaseSingleInstance();
   CloseLaunchLog();
   context->statisticsQueue.Stop();

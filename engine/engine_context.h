@@ -1,5 +1,6 @@
 #pragma once
 // The engine's one context: created by GameStart, destroyed by GameStop.
+#include <atomic>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include "parameter_text.h"
+#include "engine_transfer_stats.h"
 #include "patch_list.h"
 #include "transfer/task_queue.h"
 
@@ -27,4 +29,8 @@ struct EngineContext {
   CTaskQueue statisticsQueue;       // worker for the statistics requests
   int32_t startTime = 0;            // time() at GameStart
   int gameEnv = 0;                  // language selector from "voxa.cfg"
+  std::atomic<int> statDomain{0};   // "apiid" as an integer, read by transfer threads
+  // One record per transfer, posted in batches through statisticsQueue;
+  // installed as the receiver of transfer outcomes while the engine runs.
+  std::unique_ptr<EngineTransferStatistics> statistics;
 };

@@ -1,5 +1,7 @@
 #include "engine_globals.h"
 
+#include "engine_context.h"
+
 namespace {
 EngineContext* g_context = nullptr;
 HWND g_hostWindow = nullptr;
@@ -21,5 +23,7 @@ ScopedHandle& InstanceMutex() {
 
 DWORD& LastDownloadTick() { return g_lastDownloadTick; }
 DWORD& LastResourceTick() { return g_lastResourceTick; }
+
+int GameEnv() { return g_context ? g_context->gameEnv : 0; }
 
 }  // namespace EngineGlobals

@@ -23,4 +23,8 @@ ScopedHandle& InstanceMutex();
 DWORD& LastDownloadTick();
 DWORD& LastResourceTick();
 
+// gameEnv of the context (0 without one): chooses the language of the texts
+// that worker threads post.
+int GameEnv();
+
 }  // namespace EngineGlobals

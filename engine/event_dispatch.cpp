@@ -47,6 +47,4 @@ void DispatchEngineEvents() {
     if (!queue.TakeFront(&event)) break;
     HandleEvent(event);
   }
-  // The timed flush of the transfer statistics (engine/stats) runs here, when
-  // a context exists, once the statistics land.
 }

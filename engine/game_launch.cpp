@@ -1,10 +1,59 @@
 #include "game_launch.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
 #include "engine_context.h"
+#include "engine_texts.h"
+#include "launch_log.h"
+#include "single_instance.h"
+
+namespace {
+
+constexpr char kGameProgram[] = "voxapc.exe";
+constexpr int kFirstExtendedShellMajorVersion = 6;
+
+int WindowsMajorVersion() { return static_cast<int>(LOBYTE(LOWORD(GetVersion()))); }
+
+void LaunchThroughShell(HWND owner, const char* parameters) {
+  ShellExecuteA(owner, "open", kGameProgram, parameters, nullptr, SW_SHOWNORMAL);
+}
+
+void LaunchThroughExtendedShell(HWND owner, const char* parameters) {
+  SHELLEXECUTEINFOA info = {};
+  info.cbSize = sizeof info;
+  info.fMask = 0;
+  info.hwnd = owner;
+  info.lpVerb = "open";
+  info.lpFile = kGameProgram;
+  info.lpParameters = parameters;
+  info.lpDirectory = nullptr;
+  info.nShow = SW_SHOWNORMAL;
+  ShellExecuteExA(&info);
+  const INT_PTR result = reinterpret_cast<INT_PTR>(info.hInstApp);
+  if (result < 32) {
+    char line[64];
+    std::snprintf(line, sizeof line, "start game err = %d\n", static_cast<int>(result));
+    WriteLaunchLog(line);
+  } else {
+    WriteLaunchLog("start game ok\n");
+  }
+}
+
+}  // namespace
 
 void StartGame(EngineContext* context) {
   if (context->parameterString.empty()) return;
-  // The launch of "voxapc.exe" (mutex closed, "start game" log lines, the
-  // progress text, the shell call and hiding the host window) comes with the
-  // game launch of the update-flow issue. Until then nothing is started.
+  ReleaseSingleInstance();  // a new host may start while the game runs
+  WriteLaunchLog("start game\n");
+  context->progressText =
+      engine_texts::ByLanguage(context->gameEnv, engine_texts::kStartGameZh, engine_texts::kStartGameEn);
+  if (WindowsMajorVersion() < kFirstExtendedShellMajorVersion) {
+    LaunchThroughShell(context->hostWindow, context->parameterString.c_str());
+  } else {
+    LaunchThroughExtendedShell(context->hostWindow, context->parameterString.c_str());
+  }
+  if (context->hostWindow) ShowWindow(context->hostWindow, SW_HIDE);  // also when the start failed
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The patch list shared by the update states: what to fetch, from where, and
-// the versions around it. Reading "serverver.dat" into it (Load) comes with
-// the server version check; here it is the data the states consult.
+// the versions around it, read from the server's "serverver.dat" by Load.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +23,11 @@ class CPatchList {
   virtual ~CPatchList() = default;
   int PatchCount() const { return static_cast<int>(patches.size()); }
 
+  // Reads "serverver.dat" (enciphered resource script) of the current folder
+  // into the list; 1 on success, 0 when the manager, the file, its root or
+  // its "Update" child is missing. Runs on the server check's download thread.
+  int Load();
+
   CVersion localVersion;
   std::vector<CPatch> patches;
   std::vector<std::string> programFiles;
@@ -32,3 +36,6 @@ class CPatchList {
   uint32_t firstPatchCrc32 = 0;
   CVersion serverVersion;
 };
+
+// A patch of the list from its server names; the versions come from SRC.
+CPatch MakePatch(const std::string& src, const std::string& des, uint32_t crc32, const std::string& localFolder);

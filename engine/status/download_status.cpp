@@ -1,10 +1,31 @@
 #include "download_status.h"
 
+#include <cstdio>
+
+#include "../engine_event_queue.h"
+#include "../engine_globals.h"
+#include "../engine_texts.h"
+#include "../transfer/download_report.h"
+#include "../transfer/task_download.h"
+
+namespace {
+
+constexpr DWORD kPercentTextIntervalMs = 500;
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+int Fraction(double part, double whole) { return static_cast<int>(part / whole * 10000); }
+
+}  // namespace
+
 CDownLoadStatus::CDownLoadStatus(HWND hostWindow, CPatchList* patchList)
     : CStatusBase(hostWindow), patchList_(patchList) {}
 
 CDownLoadStatus::~CDownLoadStatus() {
-  stop_ = true;
+  {
+    CsLock hold(lock_);
+    stop_ = true;
+  }
   tasks_.DestroyAll();
 }
 
@@ -12,11 +33,110 @@ int CDownLoadStatus::Enter() {
   mirrors_ = patchList_->baseUrls;
   mirrorIndex_ = 0;
   patchIndex_ = 0;
-  // StartNext(false), the first patch download, is added by the patch download.
-  return mirrors_.empty() ? 0 : 1;
+  if (mirrors_.empty()) return 0;
+  CsLock hold(lock_);
+  StartNext(false);
+  return 1;
 }
 
-void CDownLoadStatus::OnDownloadEvent(DownloadReport*, CTask*) {
-  if (stop_ || done_) return;
-  // Started/progress/done/failed handling comes with the patch download.
+void CDownLoadStatus::StartNext(bool rotate) {
+  tasks_.FinishCurrent();
+  // Keep only the task that is reporting now: the older ones have ended, and
+  // endless retries must not pile up threads and handles.
+  std::vector<CTask*>& finished = tasks_.Finished();
+  if (finished.size() > 1) {
+    CTask* last = finished.back();
+    for (CTask* old : finished) {
+      if (old != last) delete old;
+    }
+    finished.assign(1, last);
+  }
+  const int count = patchList_->PatchCount();
+  while (patchIndex_ < count) {
+    const CPatch& patch = patchList_->patches[patchIndex_];
+    const std::string localPath = patch.localFolder + patch.src;
+    if (!FileExists(localPath) || FileExists(localPath + ".tmp")) {
+      if (rotate) mirrorIndex_ = (mirrorIndex_ + 1) % static_cast<int>(mirrors_.size());
+      if (!patch.localFolder.empty()) CreateDirectoryA(patch.localFolder.c_str(), nullptr);
+      const std::string url =
+          mirrors_[mirrorIndex_] + patch.src + "?version=" + patchList_->localVersion.Format();
+      auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, patch.crc32, nullptr, "");
+      tasks_.SetCurrent(task);
+      done_ = false;
+      task->Start();
+      return;
+    }
+    // Complete from an earlier run: the extraction takes it as it is.
+    ++patchIndex_;
+    if (patchIndex_ < count) {
+      PostStatusReport(hostWindow_, kProgressOverall, engine_texts::kLoading, Fraction(patchIndex_, count));
+      PostStatusReport(hostWindow_, kProgressMain, "", 10000);
+    }
+  }
+  PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, 10000);
+}
+
+void CDownLoadStatus::OnStarted(const DownloadReport& report) {
+  const int value = report.total == 0 ? -1 : Fraction(static_cast<double>(report.received), report.total);
+  const int env = EngineGlobals::GameEnv();
+  PostStatusReport(hostWindow_, kProgressMain,
+                   engine_texts::ByLanguage(env, engine_texts::kUpdatingZh, engine_texts::kUpdatingEn), value);
+  EngineGlobals::LastDownloadTick() = GetTickCount();
+}
+
+void CDownLoadStatus::OnProgress(const DownloadReport& report) {
+  int value = -1;
+  if (report.total != 0) {
+    value = static_cast<int>(3000 + 7000.0 * static_cast<double>(report.received) / report.total);
+    if (value > 10000) value = 10000;
+  }
+  PostStatusReport(hostWindow_, kProgressMain, "", value);
+  DWORD& tick = EngineGlobals::LastDownloadTick();
+  if (GetTickCount() - tick > kPercentTextIntervalMs && report.speed > 0 && value > 0) {
+    tick = GetTickCount();
+    const int env = EngineGlobals::GameEnv();
+    char text[kStatusTextSize];
+    std::snprintf(text, sizeof text,
+                  engine_texts::ByLanguage(env, engine_texts::kUpdatingPercentZh, engine_texts::kUpdatingPercentEn),
+                  value / 100);
+    PostStatusReport(hostWindow_, kProgressMain, text, value);
+  }
+}
+
+void CDownLoadStatus::OnDone(const DownloadReport& report) {
+  const int value = report.total == 0 ? -1 : Fraction(static_cast<double>(report.received), report.total);
+  ++patchIndex_;
+  const int count = patchList_->PatchCount();
+  if (patchIndex_ < count) {
+    PostStatusReport(hostWindow_, kProgressOverall, "", Fraction(patchIndex_, count));
+    PostStatusReport(hostWindow_, kProgressMain, "", 10000);
+    CsLock hold(lock_);
+    if (!stop_) StartNext(false);
+  } else {
+    PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
+    PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, value);
+    done_ = true;
+  }
+}
+
+void CDownLoadStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
+  switch (report->kind) {
+    case kDownloadFailed: {
+      CsLock hold(lock_);
+      if (!stop_ && !done_) StartNext(true);  // same patch, next mirror
+      break;
+    }
+    case kDownloadStarted:
+      OnStarted(*report);
+      break;
+    case kDownloadProgress:
+      OnProgress(*report);
+      break;
+    case kDownloadDone:
+      OnDone(*report);
+      break;
+    default:
+      break;
+  }
 }

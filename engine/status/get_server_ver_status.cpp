@@ -1,23 +1,84 @@
 #include "get_server_ver_status.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "../engine_config.h"
+#include "../engine_event_queue.h"
+#include "../transfer/download_report.h"
+#include "../transfer/task_download.h"
+#include "zip_file.h"
+
+namespace {
+constexpr char kLocalArchive[] = "serverver.zip";
+}
+
 CGetServerVerStatus::CGetServerVerStatus(HWND hostWindow, CPatchList* patchList)
     : CStatusBase(hostWindow), patchList_(patchList) {}
 
 CGetServerVerStatus::~CGetServerVerStatus() {
-  stop_ = true;
+  {
+    CsLock hold(lock_);  // a retry being started finishes first, then sees the flag
+    stop_ = true;
+  }
   tasks_.DestroyAll();
+}
+
+void CGetServerVerStatus::BuildServerUrl(const std::string& base) {
+  std::string url = base;
+  if (url.empty() || url.back() != '/') url += '/';
+  url += engine_config::ReadServerArchiveName();
+  std::snprintf(serverUrl_, sizeof serverUrl_, "%s", url.c_str());
+}
+
+bool CGetServerVerStatus::StartAttempt() {
+  localVersion_.Parse(engine_config::ReadCurVer().c_str());
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  const std::string request = std::string(serverUrl_) + "?version=" + std::to_string(std::rand());
+  auto* task = new CTaskDownload(request.c_str(), kLocalArchive, this, 0, nullptr, "");
+  tasks_.SetCurrent(task);
+  return task->Start();
 }
 
 int CGetServerVerStatus::Enter() {
   tasks_.DestroyAll();
-  // The first attempt (URL from the base and the archive name, download of
-  // "serverver.zip" on a task thread) is added by the server version check.
-  // No thread is started yet, so the state reports no success.
-  return 0;
+  BuildServerUrl(engine_config::ReadServerBaseUrl());
+  return StartAttempt() ? 1 : 0;
 }
 
-void CGetServerVerStatus::OnDownloadEvent(DownloadReport*, CTask*) {
+void CGetServerVerStatus::OnDone(DownloadReport* report) {
+  {
+    CZipFile archive;
+    if (archive.Open(kLocalArchive)) archive.ExtractAll(nullptr);
+  }
+  DeleteFileA(kLocalArchive);
+  patchList_->localVersion = localVersion_;
+  patchList_->Load();  // a broken file leaves what Load read; the flow goes on
+  EngineEventQueue::Instance().Post({kServerVersionReady, report, 1});
+}
+
+void CGetServerVerStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
+  if (report->kind == kDownloadDone) {
+    OnDone(report);
+    return;
+  }
+  if (report->kind != kDownloadFailed) return;
+  CsLock hold(lock_);
   if (stop_) return;
-  // Done: extract "serverver.dat", Load the patch list, post ServerVersionReady;
-  // failed: retry from the fallback base URL. Both come with the server check.
+  // Retry at once from the fallback mirror, and keep using it from now on.
+  tasks_.FinishCurrent();
+  std::vector<CTask*>& finished = tasks_.Finished();
+  CTask* failed = finished.back();
+  for (CTask* old : finished) {
+    if (old != failed) delete old;  // their threads have ended
+  }
+  finished.assign(1, failed);
+  const std::string fallback = engine_config::ReadServerBaseUrl2();
+  if (!fallback.empty()) {
+    engine_config::WriteServerBaseUrl(fallback);
+    BuildServerUrl(fallback);
+  }
+  StartAttempt();
 }

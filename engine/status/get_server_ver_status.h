@@ -3,13 +3,14 @@
 
 #include "../patch_list.h"
 #include "../version.h"
+#include "../win_handles.h"
 #include "i_status.h"
 #include "task_list.h"
 
 // Fetches the server version archive, reads "serverver.dat" into the patch
-// list and posts ServerVersionReady. The download, extraction and retry work
-// comes with the server version check (update-flow issue); until then the
-// state starts nothing and the engine stays in it.
+// list and posts ServerVersionReady. A failed download is retried at once,
+// without limit, from the fallback base URL, which also becomes the primary
+// one in "./configload.ini".
 class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
  public:
   CGetServerVerStatus(HWND hostWindow, CPatchList* patchList);
@@ -20,10 +21,19 @@ class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
   int Enter() override;
   void OnDownloadEvent(DownloadReport* report, CTask* task) override;
 
+  const char* ServerUrl() const { return serverUrl_; }
+
  private:
+  void BuildServerUrl(const std::string& base);
+  // Reads the local version and starts a download of the archive; false when
+  // the thread could not be made.
+  bool StartAttempt();
+  void OnDone(DownloadReport* report);
+
   CPatchList* patchList_;
   char serverUrl_[260] = {};  // base URL + "/" + archive name
   CVersion localVersion_;
   OwnedTasks tasks_;
+  CriticalSection lock_;  // the stop flag against a retry being started
   std::atomic<bool> stop_{false};
 };

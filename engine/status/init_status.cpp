@@ -1,19 +1,78 @@
 #include "init_status.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "../deletion_lists.h"
+#include "../engine_config.h"
 #include "../engine_event_queue.h"
 #include "../engine_texts.h"
+#include "../launch_log.h"
+#include "../patch_name.h"
+#include "zip_file.h"
+
+namespace {
+
+struct OfflineArchive {
+  std::string path;  // "update\\" + name
+  PatchVersions versions;
+};
+
+// The zip archives in "update\\" ordered by the version after the first "-"
+// of their names, lowest first. Names without a readable version count as
+// 0.0.0.0 and so come first; equal versions keep the byte order of the names.
+std::vector<OfflineArchive> CollectOfflineArchives() {
+  std::vector<OfflineArchive> archives;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("update\\*.zip", &found);
+  if (search == INVALID_HANDLE_VALUE) return archives;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    archives.push_back({std::string("update\\") + found.cFileName, ParsePatchVersions(found.cFileName)});
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(archives.begin(), archives.end(), [](const OfflineArchive& a, const OfflineArchive& b) {
+    if (CVersion::IsLess(a.versions.from, b.versions.from)) return true;
+    if (CVersion::IsLess(b.versions.from, a.versions.from)) return false;
+    return a.path < b.path;
+  });
+  return archives;
+}
+
+}  // namespace
 
 int CInitStatus::Enter() {
   if (lstrcmpiA(mode_.c_str(), "-helper") != 0) {
     DeleteFileA("GameUpdateHelper.exe");  // a missing file is fine
     return 1;
   }
-  // The offline install mode (archives in "update\\" installed without a
-  // server) comes with the update-flow issue; until then it installs nothing
-  // and, like that mode, returns 0 so the host quits.
-  return 0;
+  InstallOffline();
+  return 0;  // the host quits after the offline install
+}
+
+void CInitStatus::InstallOffline() {
+  const std::vector<OfflineArchive> archives = CollectOfflineArchives();
+  if (archives.empty()) return;
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kHelperStart, -1);
+  CVersion reached;
+  for (const OfflineArchive& archive : archives) {
+    {
+      CZipFile zip;
+      if (zip.Open(archive.path.c_str())) zip.ExtractAll(this);  // errors show only in the sink's texts
+    }
+    PostStatusReport(hostWindow_, kProgressOverall, "", 0);
+    reached = archive.versions.to;
+    DeleteFileA(archive.path.c_str());
+  }
+  ApplyDeletionLists();
+  if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
+  PostStatusReport(hostWindow_, kProgressMain, ".", -1);
+  // The mode was meant to open a program at its end, but it names none
+  // (".exe"): asking the shell to open that would start whatever the system
+  // associates with it. Start nothing and leave a line for support instead.
+  WriteLaunchLog("offline install done, nothing started");
 }
 
 void CInitStatus::OnUnzipProgress(int total, int current, const char*) {

@@ -4,8 +4,9 @@
 #include "i_status.h"
 
 // The first state. In the engine's own mode it removes a stale updater
-// program and succeeds; the offline install mode ("-helper") comes with the
-// update flow.
+// program and succeeds; in the offline install mode ("-helper") it installs
+// the zip archives found in "update\\" without a server and fails, so the
+// host quits.
 class CInitStatus : public CStatusBase, public IUnZipSink {
  public:
   CInitStatus(HWND hostWindow, const std::string& mode) : CStatusBase(hostWindow), mode_(mode) {}
@@ -14,5 +15,7 @@ class CInitStatus : public CStatusBase, public IUnZipSink {
   bool IsUnzipCancelled() override { return false; }
 
  private:
+  void InstallOffline();
+
   std::string mode_;  // "" or "-helper"
 };

@@ -1,5 +1,32 @@
 #include "unzip_status.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../deletion_lists.h"
+#include "../engine_config.h"
+#include "../engine_event_queue.h"
+#include "../engine_globals.h"
+#include "../engine_texts.h"
+#include "../launch_log.h"
+#include "../patch_name.h"
+#include "seven_zip_file.h"
+#include "zip_file.h"
+
+namespace {
+
+constexpr char kChecksumList[] = "md5filesdata.dat";
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Extension(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+}  // namespace
+
 CUnZipStatus::CUnZipStatus(HWND hostWindow, CPatchList* patchList)
     : CStatusBase(hostWindow), patchList_(patchList) {}
 
@@ -13,13 +40,59 @@ int CUnZipStatus::Enter() {
   return task_->Start() ? 1 : 0;
 }
 
+bool CUnZipStatus::Extract(const std::string& path) {
+  const std::string extension = Extension(path);
+  if (extension == ".zip") {
+    CZipFile archive;
+    return archive.Open(path.c_str()) && archive.ExtractAll(this);
+  }
+  if (extension == ".7z") {
+    C7ZipFile archive(path.c_str());
+    if (archive.ExtractAll(this)) return true;
+    WriteLaunchLog(archive.Message().c_str());
+    return false;
+  }
+  return true;  // other extensions are not archives: nothing to extract
+}
+
 int CUnZipStatus::Work() {
-  // The extraction of the list's archives in order, the deletion lists, the
-  // CurVer updates and the final "unpatchend" come with the update flow.
+  std::vector<std::string> paths;
+  for (const CPatch& patch : patchList_->patches) {
+    const std::string path = patch.localFolder + patch.src;
+    if (FileExists(path)) paths.push_back(path);
+  }
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kWaitingForExtracting, -1);
+
+  const std::string firstPatch = std::string("update\\") + patchList_->firstPatchName;
+  CVersion reached;  // the to version of the last archive applied
+  for (const std::string& path : paths) {
+    if (stop_) break;
+    if (!Extract(path)) {
+      PostStatusReport(hostWindow_, kProgressMain, engine_texts::kDecompressionFailure, -1);
+      DeleteFileA(path.c_str());  // the next run downloads it again
+      return 0;                   // the update does not go on in this run
+    }
+    if (path == firstPatch) {
+      engine_config::WriteText(engine_config::kGameConfig, "FIRST_PATCH_BQ", "");  // the base patch is installed
+    } else if (path != kChecksumList) {
+      reached = ParsePatchVersions(path).to;
+    }
+    PostStatusReport(hostWindow_, kProgressOverall, "", 0);
+    if (path != kChecksumList) DeleteFileA(path.c_str());
+    ApplyDeletionLists();
+    if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
+  }
+  if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUnpatchEnd, -1);
   return 0;
 }
 
-void CUnZipStatus::OnUnzipProgress(int, int, const char*) {
-  if (stop_) return;
-  // Progress texts of the extraction come with the update flow.
+void CUnZipStatus::OnUnzipProgress(int total, int current, const char*) {
+  char text[kStatusTextSize];
+  std::snprintf(text, sizeof text,
+                engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kUnzipProgressZh,
+                                         engine_texts::kUnzipProgressEn),
+                current, total);
+  const int value = total > 0 ? static_cast<int>(static_cast<double>(current) / total * 10000) : 0;
+  PostStatusReport(hostWindow_, kProgressMain, text, value);
 }

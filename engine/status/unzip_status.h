@@ -1,13 +1,15 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "../patch_list.h"
 #include "../transfer/status_work_tasks.h"
 #include "i_status.h"
 
-// Extracts the downloaded patches on its worker (UnzipTask) and posts
-// "unpatchend". The extraction itself (Work) comes with the update flow.
+// Extracts the downloaded patches on its worker (UnzipTask) in the list's
+// order, applies their deletion lists, advances CurVer archive by archive and
+// posts "unpatchend".
 class CUnZipStatus : public CStatusBase, public IUnZipSink {
  public:
   CUnZipStatus(HWND hostWindow, CPatchList* patchList);
@@ -23,6 +25,11 @@ class CUnZipStatus : public CStatusBase, public IUnZipSink {
 
  protected:
   bool StopRequested() const { return stop_; }
+
+ private:
+  // Extracts one archive by its extension (".zip" / ".7z", exactly); other
+  // extensions extract nothing and succeed.
+  bool Extract(const std::string& path);
 
  private:
   CPatchList* patchList_;

@@ -1,5 +1,99 @@
 #include "update_game_res_status.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "../checksum_list.h"
+#include "../engine_config.h"
+#include "../engine_event_queue.h"
+#include "../engine_globals.h"
+#include "../engine_texts.h"
+#include "../game_path.h"
+#include "../game_top_files.h"
+#include "../transfer/download_report.h"
+#include "../transfer/file_digest.h"
+#include "../transfer/task_download.h"
+
+namespace {
+
+constexpr char kChecksumList[] = "md5filesdata.dat";
+constexpr char kPreviousChecksumList[] = "md5filesdatacmp.dat";
+constexpr char kResourceFolder[] = "maindata/";
+constexpr int64_t kLargeFileBytes = 10 * 1024 * 1024;
+constexpr int64_t kProgressBlockBytes = 125829;
+constexpr size_t kSmallFileBytes = 4096;
+constexpr DWORD kPercentTextIntervalMs = 500;
+
+std::string ReadWholeFile(const char* path, bool* exists) {
+  std::ifstream in(path, std::ios::binary);
+  *exists = static_cast<bool>(in);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string WithSlash(std::string base) {
+  if (base.empty() || base.back() != '/') base += '/';
+  return base;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return text;
+}
+
+std::string KeyOf(const std::string& path) { return Md5HexOfBytes(path.data(), path.size()); }
+
+bool IsTopFolderFileType(const std::string& lowerName) {
+  const size_t dot = lowerName.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string extension = lowerName.substr(dot);
+  for (const char* known : {".exe", ".dll", ".ico", ".cfg", ".ini", ".dat"}) {
+    if (extension == known) return true;
+  }
+  return false;
+}
+
+// MD5 of a file's content; empty when it cannot be read. Small files go
+// through one buffer of the scan thread.
+std::string ContentMd5(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::string();
+  static thread_local char small[kSmallFileBytes];
+  const size_t got = std::fread(small, 1, sizeof small, file);
+  std::string md5;
+  if (got < sizeof small && !std::ferror(file)) {
+    md5 = Md5HexOfBytes(small, got);
+  } else {
+    std::rewind(file);
+    FileDigest digest;
+    if (DigestFile(file, false, true, &digest) == FileDigestResult::kOk) md5 = digest.md5Hex;
+  }
+  std::fclose(file);
+  return md5;
+}
+
+// Deletes the file; one held open by a running program is renamed aside first.
+void RemoveFile(const std::string& path) {
+  if (DeleteFileA(path.c_str())) return;
+  char aside[64];
+  std::snprintf(aside, sizeof aside, "%d%d.dll", std::rand(), std::rand());
+  if (MoveFileA(path.c_str(), aside)) DeleteFileA(aside);
+}
+
+// The download writes beside its target: a fresh game folder has no
+// "maindata/" yet, and a program file may live in a sub-folder.
+void CreateParentFolders(const std::string& path) {
+  for (size_t at = path.find_first_of("/\\"); at != std::string::npos; at = path.find_first_of("/\\", at + 1)) {
+    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+  }
+}
+
+}  // namespace
+
 CUpdateGameResStatus::CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion,
                                            CPatchList* patchList, bool updateMode)
     : CStatusBase(hostWindow), targetVersion_(targetVersion), patchList_(patchList), updateMode_(updateMode) {}
@@ -7,8 +101,15 @@ CUpdateGameResStatus::CUpdateGameResStatus(HWND hostWindow, const CVersion& targ
 CUpdateGameResStatus::~CUpdateGameResStatus() {
   stop_ = true;
   task_.reset();
-  for (CTask* download : downloads_) delete download;  // each waits for its thread
-  downloads_.clear();
+  std::vector<RunningDownload> running;
+  std::vector<CTaskDownload*> finished;
+  {
+    CsLock hold(lock_);  // a report being handled finishes first, then sees the flag
+    running.swap(running_);
+    finished.swap(finished_);
+  }
+  for (RunningDownload& download : running) delete download.task;  // aborts and waits
+  for (CTaskDownload* task : finished) delete task;
 }
 
 int CUpdateGameResStatus::Enter() {
@@ -16,13 +117,227 @@ int CUpdateGameResStatus::Enter() {
   return task_->Start() ? 1 : 0;
 }
 
+void CUpdateGameResStatus::BuildPathMap() {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA("*", &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      if (found.cFileName[0] == '.') continue;
+      const std::string name = Lower(found.cFileName);
+      if (IsTopFolderFileType(name)) pathMap_[KeyOf(name)] = name;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  for (const char* name : kGameTopFolderFiles) pathMap_[KeyOf(name)] = name;
+  for (const std::string& name : patchList_->programFiles) {
+    if (IsInsideGameFolder(name)) pathMap_[KeyOf(name)] = name;  // server names stay in the game folder
+  }
+}
+
+void CUpdateGameResStatus::CheckPath(const std::string& path, const PendingFile& file) {
+  if (path.find(".cfg") != std::string::npos || path.find(".ini") != std::string::npos) return;  // the player's settings
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (ContentMd5(path) == file.contentMd5) return;
+    RemoveFile(path);
+  }
+  CsLock hold(lock_);
+  pending_.push_back(file);
+}
+
 int CUpdateGameResStatus::Work() {
-  // The scan against "md5filesdata.dat", the downloads of differing files and
-  // the final "updateend" come with the resource update.
+  fileBaseUrl_ = WithSlash(engine_config::ReadServerBaseUrl()) + kResourceFolder;
+  BuildPathMap();
+
+  std::unordered_map<std::string, std::string> previous;
+  bool exists = false;
+  for (const ChecksumRecord& record : ParseChecksumList(ReadWholeFile(kPreviousChecksumList, &exists))) {
+    if (record.takesPart) previous[record.key] = record.contentMd5;
+  }
+  const std::vector<ChecksumRecord> records = ParseChecksumList(ReadWholeFile(kChecksumList, &exists));
+  if (!exists) return 0;  // no list: no "updateend" in this run
+
+  const int count = static_cast<int>(std::count_if(records.begin(), records.end(),
+                                                   [](const ChecksumRecord& r) { return r.takesPart; }));
+  const int env = EngineGlobals::GameEnv();
+  int index = 0;
+  for (const ChecksumRecord& record : records) {
+    if (stop_) break;
+    if (!record.takesPart) continue;
+    ++index;
+    char text[kStatusTextSize];
+    std::snprintf(text, sizeof text, engine_texts::ByLanguage(env, engine_texts::kScanningZh, engine_texts::kScanningEn),
+                  index, count);
+    PostStatusReport(hostWindow_, kProgressOverall, text, static_cast<int>(int64_t{index} * 10000 / count));
+    // A key names a local file: anything but 32 lower-case hex digits could
+    // reach outside "maindata/".
+    if (!IsChecksumKey(record.key)) continue;
+    const auto mapped = pathMap_.find(record.key);
+    if (mapped != pathMap_.end()) {
+      CheckPath(mapped->second, {record.key, record.contentMd5, mapped->second});
+    } else if (updateMode_) {
+      const auto before = previous.find(record.key);
+      if (before != previous.end() && before->second == record.contentMd5) continue;
+      CheckPath(kResourceFolder + record.key, {record.key, record.contentMd5, ""});
+    }
+  }
+
+  bool empty = false;
+  {
+    CsLock hold(lock_);
+    filesToFetch_ = static_cast<int>(pending_.size());
+    filesDone_ = 0;
+    empty = pending_.empty();
+    for (int i = 0; i < 2 && !pending_.empty() && !stop_; ++i) {
+      const PendingFile file = pending_.front();
+      pending_.pop_front();
+      StartDownload(file, fileBaseUrl_);
+    }
+  }
+  if (empty && !stop_) {
+    if (!targetVersion_.IsZero()) engine_config::WriteCurVer(targetVersion_.Format());
+    PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
+    PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUpdateEnd, 10000);
+  }
   return 0;
 }
 
-void CUpdateGameResStatus::OnDownloadEvent(DownloadReport*, CTask*) {
+void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::string& base) {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  const std::string url = base + file.key + "?version=" + std::to_string(std::rand());
+  const std::string localPath = file.path.empty() ? kResourceFolder + file.key : file.path;
+  CreateParentFolders(localPath);
+  auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, 0, file.contentMd5.c_str(), file.key.c_str());
+  running_.push_back({task, file});
+  task->Start();
+}
+
+void CUpdateGameResStatus::PruneFinished(CTask* reporting) {
+  // Ended downloads are destroyed as the next one ends, so a long repair
+  // keeps no pile of ended threads; the reporting one is still on its thread.
+  std::vector<CTaskDownload*> keep;
+  for (CTaskDownload* task : finished_) {
+    if (task == reporting) {
+      keep.push_back(task);
+    } else {
+      delete task;  // its report has been handled: it only has to leave Run
+    }
+  }
+  finished_.swap(keep);
+}
+
+void CUpdateGameResStatus::OnFailed(CTask* task) {
+  CsLock hold(lock_);
   if (stop_) return;
-  // Download results of single game files come with the resource update.
+  PruneFinished(task);
+  const auto found = std::find_if(running_.begin(), running_.end(),
+                                  [task](const RunningDownload& d) { return d.task == task; });
+  if (found == running_.end()) return;
+  const PendingFile file = found->file;
+  finished_.push_back(found->task);
+  running_.erase(found);
+  // The same file again from the fallback mirror; the other files keep the primary one.
+  StartDownload(file, WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder);
+}
+
+void CUpdateGameResStatus::OnDone(CTask* task) {
+  bool allDone = false;
+  int done = 0;
+  int toFetch = 0;
+  {
+    CsLock hold(lock_);
+    done = ++filesDone_;
+    toFetch = filesToFetch_;
+    allDone = done >= toFetch;
+    if (stop_) return;
+    PruneFinished(task);
+    const auto found = std::find_if(running_.begin(), running_.end(),
+                                    [task](const RunningDownload& d) { return d.task == task; });
+    if (found != running_.end()) {
+      finished_.push_back(found->task);
+      running_.erase(found);
+    }
+    if (!pending_.empty()) {
+      const PendingFile next = pending_.front();
+      pending_.pop_front();
+      StartDownload(next, fileBaseUrl_);
+    }
+  }
+  if (!allDone) {
+    PostStatusReport(hostWindow_, kProgressOverall, "",
+                     std::min(10000, static_cast<int>(3000 + 7000.0 * done / toFetch)));
+    PostStatusReport(hostWindow_, kProgressMain, "", 10000);
+    return;
+  }
+  Complete();
+}
+
+void CUpdateGameResStatus::Complete() {
+  if (!targetVersion_.IsZero()) engine_config::WriteCurVer(targetVersion_.Format());
+  CopyFileA(kChecksumList, kPreviousChecksumList, FALSE);
+  PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUpdateEnd, 10000);
+}
+
+void CUpdateGameResStatus::OnProgress(const DownloadReport& report) {
+  const double received = static_cast<double>(report.received);
+  const double total = static_cast<double>(report.total);
+  const int toFetch = filesToFetch_;
+  const int done = filesDone_;
+  if (report.total <= kLargeFileBytes) {
+    PostStatusReport(hostWindow_, kProgressMain, "",
+                     report.total == 0 ? -1 : static_cast<int>(3000 + 7000.0 * received / total));
+  } else {
+    if (toFetch > 0)
+      PostStatusReport(hostWindow_, kProgressOverall, "",
+                       static_cast<int>((done * 10000.0 + received / total * 10000.0) / toFetch));
+    PostStatusReport(hostWindow_, kProgressMain, "", 0);
+    // Progress within the current block of 125829 bytes.
+    const int64_t inBlock = report.received % kProgressBlockBytes;
+    const int64_t lastBlock = report.total % kProgressBlockBytes;
+    double value = 0;
+    if (report.received / kProgressBlockBytes < report.total / kProgressBlockBytes) {
+      value = static_cast<double>(inBlock) / kProgressBlockBytes * 10000;
+    } else if (lastBlock != 0) {
+      value = static_cast<double>(inBlock) / static_cast<double>(lastBlock) * 10000;
+    }
+    PostStatusReport(hostWindow_, kProgressMain, "", static_cast<int>(value));
+  }
+  DWORD& tick = EngineGlobals::LastResourceTick();
+  if (GetTickCount() - tick > kPercentTextIntervalMs && report.speed > 0 && toFetch > 0) {
+    tick = GetTickCount();
+    const int w = std::min(10000, static_cast<int>(3000 + 7000.0 * done / toFetch));
+    char text[kStatusTextSize];
+    std::snprintf(text, sizeof text,
+                  engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kUpdatingPercentZh,
+                                           engine_texts::kUpdatingPercentEn),
+                  w / 100);
+    PostStatusReport(hostWindow_, kProgressMain, text, w);
+  }
+}
+
+void CUpdateGameResStatus::OnDownloadEvent(DownloadReport* report, CTask* task) {
+  switch (report->kind) {
+    case kDownloadStarted: {
+      const int value =
+          report->total == 0 ? -1 : static_cast<int>(static_cast<double>(report->received) / report->total * 10000);
+      PostStatusReport(hostWindow_, kProgressMain,
+                       engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kUpdatingFilesZh,
+                                                engine_texts::kUpdatingFilesEn),
+                       value);
+      EngineGlobals::LastResourceTick() = GetTickCount();
+      break;
+    }
+    case kDownloadProgress:
+      OnProgress(*report);
+      break;
+    case kDownloadFailed:
+      OnFailed(task);
+      break;
+    case kDownloadDone:
+      OnDone(task);
+      break;
+    default:
+      break;
+  }
 }

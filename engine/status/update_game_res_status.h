@@ -1,22 +1,27 @@
 #pragma once
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../patch_list.h"
 #include "../transfer/status_work_tasks.h"
 #include "../version.h"
+#include "../win_handles.h"
 #include "i_status.h"
 
+class CTaskDownload;
+
 // Compares the game files with the server's checksum list, fetches those that
-// differ and posts "updateend". The scan (Work) and the file downloads come
-// with the resource update (update-flow issue).
+// differ (two at a time, each checked by its MD5) and posts "updateend".
 class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
  public:
   CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion, CPatchList* patchList,
                        bool updateMode);
   // Sets the stop flag, destroys the scan task (3000 ms, then terminated) and
-  // waits for and destroys each running download.
+  // aborts and destroys each running download.
   ~CUpdateGameResStatus() override;
 
   int Enter() override;
@@ -27,15 +32,38 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   bool UpdateMode() const { return updateMode_; }
 
  private:
+  struct PendingFile {
+    std::string key;         // the file's key, also the name on the server under "maindata/"
+    std::string contentMd5;  // expected MD5 of the content
+    std::string path;        // local path from the path map; empty: "maindata/" + key
+  };
+  struct RunningDownload {
+    CTaskDownload* task;
+    PendingFile file;
+  };
+
+  void BuildPathMap();
+  // Compares one local file with the record; queues it when it differs or is missing.
+  void CheckPath(const std::string& path, const PendingFile& file);
+  // Under the lock.
+  void PruneFinished(CTask* reporting);
+  void StartDownload(const PendingFile& file, const std::string& base);
+  void OnFailed(CTask* task);
+  void OnDone(CTask* task);
+  void OnProgress(const DownloadReport& report);
+  void Complete();
+
   CVersion targetVersion_;
   CPatchList* patchList_;
   bool updateMode_;
-  // Scan and download bookkeeping.
-  int filesToScan_ = 0;
-  int filesScanned_ = 0;
-  int filesToFetch_ = 0;
-  int filesFetched_ = 0;
-  std::vector<CTask*> downloads_;
+  std::string fileBaseUrl_;  // primary base + "maindata/"
+  std::unordered_map<std::string, std::string> pathMap_;
+  CriticalSection lock_;  // queue, task lists, counters
+  std::deque<PendingFile> pending_;
+  std::vector<RunningDownload> running_;
+  std::vector<CTaskDownload*> finished_;
+  std::atomic<int> filesToFetch_{0};
+  std::atomic<int> filesDone_{0};
   std::unique_ptr<UpdateGameResTask> task_;
   std::atomic<bool> stop_{false};
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include "engine_api.h"
 #include "engine_config.h"
 #include "engine_context.h"
@@ -14,6 +16,7 @@ using enginetest::WriteFile;
 
 TEST(Config, KeysHaveTheirDefaults) {
   enginetest::GameFolder folder;
+  DeleteFileA("configload.ini");  // the test folder's local server URLs
   EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.0");
   EXPECT_EQ(engine_config::ReadServerArchiveName(), "serverBQ.zip");
   EXPECT_EQ(engine_config::ReadFirstPatchName(), "");

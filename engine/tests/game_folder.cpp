@@ -20,6 +20,14 @@ GameFolder::GameFolder() {
   fs::create_directories(path);
   path_ = path.string();
   fs::current_path(path);
+  // The engine checks its server at every start and reports its transfers:
+  // point both at a port of the local host where nothing answers (a test
+  // that needs a server writes its own). No fallback, so a failure never
+  // rewrites the primary URL.
+  WriteFile("configload.ini",
+            "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/\r\nSERVERVER_FILENAME_URL2=\r\n"
+            "STATS_URL_DOMESTIC=http://127.0.0.1:1/tessaria\r\nSTATS_URL_INTERNAL=http://127.0.0.1:1/tessaria\r\n"
+            "STATS_URL_OVERSEAS=http://127.0.0.1:1/tessaria\r\n");
 }
 
 GameFolder::~GameFolder() {

@@ -4,7 +4,8 @@
 namespace enginetest {
 
 // A fresh game folder under the system temp folder, made current while the
-// test runs (the engine uses paths relative to it); removed afterwards.
+// test runs (the engine uses paths relative to it), its update server a
+// local port where nothing answers; removed afterwards.
 class GameFolder {
  public:
   GameFolder();

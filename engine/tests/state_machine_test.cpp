@@ -97,7 +97,11 @@ TEST_F(StateMachine, EverySequenceStepWithCaseInsensitiveMarkers) {
   ASSERT_NE(Current<CDownLoadStatus>(), nullptr);
   Report("FileEnd");
   ASSERT_NE(Current<CUnZipStatus>(), nullptr);
-  Report("UNPATCHEND");
+  // The extraction finds no archive and reports "unpatchend" itself.
+  for (int i = 0; i < 400 && !Current<CUpdateGameResStatus>(); ++i) {
+    Sleep(5);
+    EngineMsgHandle();
+  }
   auto* resources = Current<CUpdateGameResStatus>();
   ASSERT_NE(resources, nullptr);
   EXPECT_TRUE(resources->UpdateMode());  // 1.0.0.5 is below 1.0.0.6
@@ -110,7 +114,7 @@ TEST_F(StateMachine, EverySequenceStepWithCaseInsensitiveMarkers) {
 TEST_F(StateMachine, UnpatchEndAtTheServerVersionChecksFiles) {
   context_->patchList.serverVersion.Parse("1.0.0.6");
   WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.6\r\n");
-  Report("unpatchend");
+  Report("UnPatchEnd");
   auto* resources = Current<CUpdateGameResStatus>();
   ASSERT_NE(resources, nullptr);
   EXPECT_FALSE(resources->UpdateMode());

@@ -51,3 +51,10 @@ FileDigestResult DigestFile(std::FILE* file, bool wantCrc32, bool wantMd5, FileD
   }
   return FileDigestResult::kOk;
 }
+
+std::string Md5HexOfBytes(const void* data, size_t size) {
+  unsigned char value[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  if (EVP_Digest(data, size, value, &length, EVP_md5(), nullptr) != 1) return std::string();
+  return Hex(value, length);
+}

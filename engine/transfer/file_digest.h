@@ -18,3 +18,7 @@ struct FileDigest {
 // Reads the open file from its current position to the end, computing the
 // checksums asked for.
 FileDigestResult DigestFile(std::FILE* file, bool wantCrc32, bool wantMd5, FileDigest* digest);
+
+// MD5 of a byte string as 32 lower-case hexadecimal digits (the keys of the
+// checksum list are the MD5 of a file's path).
+std::string Md5HexOfBytes(const void* data, size_t size);

@@ -1,0 +1,117 @@
+#include "patch_list.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine_config.h"
+#include "game_path.h"
+#include "patch_name.h"
+#include "res_interfaces.h"
+
+namespace {
+
+constexpr char kServerVersionFile[] = "serverver.dat";
+constexpr char kChecksumListFile[] = "md5filesdata.dat";
+constexpr char kPatchFolder[] = "update\\";
+
+struct ResMgrRelease {
+  void operator()(IResMgr* manager) const { manager->Release(); }
+};
+struct ResScriptRelease {
+  void operator()(IResScript* script) const { script->Release(); }
+};
+
+std::string Member(IResObject* object, const char* name) {
+  const char* value = object->GetString(name);
+  return value ? value : "";
+}
+
+uint32_t Crc32FromText(const std::string& text) {
+  return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
+}
+
+bool IsFileChild(IResObject* child) {
+  const char* name = child ? child->GetName() : nullptr;
+  return name && lstrcmpiA(name, "FILE") == 0;
+}
+
+}  // namespace
+
+CPatch MakePatch(const std::string& src, const std::string& des, uint32_t crc32, const std::string& localFolder) {
+  CPatch patch;
+  const PatchVersions versions = ParsePatchVersions(src);
+  patch.fromVersion = versions.from;
+  patch.toVersion = versions.to;
+  patch.src = src;
+  patch.des = des;
+  patch.crc32 = crc32;
+  patch.localFolder = localFolder;
+  return patch;
+}
+
+int CPatchList::Load() {
+  firstPatchName = engine_config::ReadFirstPatchName();
+  firstPatchCrc32 = engine_config::ReadFirstPatchCrc32();
+
+  std::unique_ptr<IResMgr, ResMgrRelease> manager(libCreateResMgr());
+  if (!manager) {
+    OutputDebugStringA("libCreateResMgr() error\r\n");
+    return 0;
+  }
+  std::unique_ptr<IResScript, ResScriptRelease> script(manager->LoadScriptFile(kServerVersionFile, 0, 1));
+  IResObject* root = script ? script->GetRoot() : nullptr;
+  if (!root) return 0;
+
+  serverVersion.Parse(Member(root, "CurVer").c_str());
+  patches.clear();
+
+  if (!firstPatchName.empty()) {
+    const std::string name = Member(root, "FIRST_PATCH_BQ");
+    const std::string crcText = Member(root, "FIRST_PATCH_BQ_CRC32");
+    const std::string version = Member(root, "FIRST_PATCH_BQ_VER");
+    if (!name.empty()) {
+      firstPatchCrc32 = Crc32FromText(crcText);
+      firstPatchName = name;
+      localVersion.Parse(version.c_str());
+      engine_config::WriteCurVer(version);
+      engine_config::WriteFirstPatch(name, crcText);
+    }
+    // Names that would reach outside the game folder are never fetched.
+    if (IsInsideGameFolder(firstPatchName))
+      patches.push_back(MakePatch(firstPatchName, "firstpatch", firstPatchCrc32, kPatchFolder));
+  }
+
+  IResObject* updates = root->FindChild("Update");
+  if (!updates) return 0;
+  for (int i = 0; i < updates->GetChildCount(); ++i) {
+    IResObject* child = updates->GetChild(i);
+    if (!IsFileChild(child)) continue;
+    const std::string src = Member(child, "SRC");
+    if (!IsInsideGameFolder(src)) continue;  // never written outside "update\\"
+    CPatch patch = MakePatch(src, Member(child, "DES"), Crc32FromText(Member(child, "CRC32")), kPatchFolder);
+    if (CVersion::IsAtLeastEach(patch.fromVersion, serverVersion)) continue;
+    if (CVersion::IsLess(localVersion, patch.toVersion)) patches.push_back(patch);
+  }
+
+  if (IResObject* programs = root->FindChild("gameprog")) {
+    for (int i = 0; i < programs->GetChildCount(); ++i) {
+      IResObject* child = programs->GetChild(i);
+      if (IsFileChild(child)) programFiles.push_back(Member(child, "NAME"));
+    }
+  }
+
+  if (CVersion::IsLess(localVersion, serverVersion)) {
+    DeleteFileA(kChecksumListFile);
+    patches.push_back(MakePatch(kChecksumListFile, "md5filesdata", 0, ""));
+  }
+
+  if (!patches.empty()) {
+    baseUrls.clear();
+    baseUrls.push_back(engine_config::ReadServerBaseUrl(""));
+    const std::string second = engine_config::ReadServerBaseUrl2("");
+    if (!second.empty()) baseUrls.push_back(second);
+  }
+  return 1;
+}

@@ -1,0 +1,78 @@
+#include "flow_test_support.h"
+
+#include <windows.h>
+
+#include <filesystem>
+
+#include "game_folder.h"
+#include "test_paths.h"
+#include "transfer_test_support.h"
+
+namespace enginetest {
+
+TestRelease::TestRelease() : tag_(transfer_test::NewTag()) {
+  folder_ = tessaria::test::HostPath(TRANSFER_NGINX_ROOT) + "\\flow-" + tag_;
+  std::filesystem::create_directories(folder_ + "\\maindata");
+}
+
+std::string TestRelease::BaseUrl() const { return transfer_test::Nginx() + "/flow-" + tag_ + "/"; }
+
+std::string TestRelease::Put(const std::string& name, const std::string& bytes) const {
+  const std::string path = folder_ + "\\" + name;
+  transfer_test::WriteWholeFile(path, bytes);
+  return path;
+}
+
+std::string TestRelease::Read(const std::string& name) const {
+  return transfer_test::ReadWholeFile(folder_ + "\\" + name);
+}
+
+ChecksumEntry TestRelease::PutResource(const std::string& logicalPath, const std::string& bytes) const {
+  const std::string key = Md5Of(logicalPath);
+  Put("maindata\\" + key, bytes);
+  return {key, Md5Of(bytes), true};
+}
+
+void TestRelease::PutServerVersion(const ServerVersion& version) const {
+  const std::string file = folder_ + "\\serverver.dat";
+  WriteServerVersionFile(file, version);
+  WriteZip(folder_ + "\\serverBQ.zip", {{"serverver.dat", transfer_test::ReadWholeFile(file)}});
+  DeleteFileA(file.c_str());
+}
+
+void ConfigureGame(const std::string& primary, const std::string& fallback, const std::string& curVer) {
+  const std::string collector = transfer_test::StatsCollector() + "/tessaria";
+  WriteFile("configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=" + primary + "\r\nSERVERVER_FILENAME_URL2=" +
+                                  fallback + "\r\nSTATS_URL_DOMESTIC=" + collector + "\r\nSTATS_URL_INTERNAL=" +
+                                  collector + "\r\nSTATS_URL_OVERSEAS=" + collector + "\r\n");
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=" + curVer + "\r\n");
+}
+
+bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& done, int timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
+    pump();
+    if (done()) return true;
+    Sleep(5);
+  }
+  return false;
+}
+
+int CollectorRecordsWith(const std::string& tag) {
+  const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
+  int count = 0;
+  for (size_t at = records.find(tag); at != std::string::npos; at = records.find(tag, at + tag.size())) ++count;
+  return count;
+}
+
+std::string IniValue(const char* file, const char* key) {
+  char value[512] = {};
+  GetPrivateProfileStringA("OPTION", key, "", value, sizeof value, file);
+  return value;
+}
+
+std::string FlowFixture(const std::string& name) {
+  return transfer_test::ReadWholeFile(tessaria::test::HostPath(FLOW_FIXTURE_DIR) + "\\" + name);
+}
+
+}  // namespace enginetest

@@ -1,0 +1,44 @@
+#pragma once
+// The update server of the flow tests: a release folder of its own under the
+// nginx root, and a game folder pointed at it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "release_fixture.h"
+
+namespace enginetest {
+
+class TestRelease {
+ public:
+  TestRelease();  // a fresh folder "flow-<tag>" under the served root
+  const std::string& Tag() const { return tag_; }
+  // "http://127.0.0.1:<port>/flow-<tag>/"
+  std::string BaseUrl() const;
+  // A file of the release; returns its local path.
+  std::string Put(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  // "maindata/" + key of the logical path, and the checksum entry for it.
+  ChecksumEntry PutResource(const std::string& logicalPath, const std::string& bytes) const;
+  // "serverver.dat" in the server version archive "serverBQ.zip".
+  void PutServerVersion(const ServerVersion& version) const;
+
+ private:
+  std::string tag_;
+  std::string folder_;
+};
+
+// "./configload.ini" with both base URLs and the statistics collector as the
+// report endpoints, "./gameconfig.ini" with CurVer.
+void ConfigureGame(const std::string& primary, const std::string& fallback, const std::string& curVer);
+
+// Calls pump (the engine's MsgHandle) every 5 ms until done() or timeoutMs.
+bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& done, int timeoutMs);
+
+// The statistics records the collector holds whose text contains tag.
+int CollectorRecordsWith(const std::string& tag);
+
+std::string IniValue(const char* file, const char* key);
+std::string FlowFixture(const std::string& name);  // bytes of a build-time fixture
+
+}  // namespace enginetest

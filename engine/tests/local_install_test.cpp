@@ -1,0 +1,61 @@
+// Deletion lists and the offline install mode.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "deletion_lists.h"
+#include "engine_config.h"
+#include "flow_test_support.h"
+#include "game_folder.h"
+#include "host_window_fixture.h"
+#include "status/init_status.h"
+
+namespace {
+
+using enginetest::DeletionListBytes;
+using enginetest::FileExists;
+using enginetest::Md5Of;
+using enginetest::WriteFile;
+
+TEST(DeletionLists, RecordsCopiesAndOrderInsideTheGameFolderOnly) {
+  enginetest::GameFolder folder;
+  CreateDirectoryA("game", nullptr);
+  SetCurrentDirectoryA("game");  // "..\\outside.txt" lies beside the game folder
+  CreateDirectoryA("maindata", nullptr);
+  CreateDirectoryA("a", nullptr);
+  for (const char* name : {"a\\x.png", "b.txt", "keep.txt", "..\\outside.txt"}) WriteFile(name, "data");
+  WriteFile("maindata/" + Md5Of("a\\x.png"), "copy");
+  // 2 goes first and removes list 1 before it is read: keep.txt stays.
+  WriteFile("DelFiles2.dat", DeletionListBytes({"a\\x.png", "b.txt", "DelFiles1.dat", "..\\outside.txt",
+                                                 "C:\\outside.txt"}));
+  WriteFile("DelFiles1.dat", DeletionListBytes({"keep.txt"}));
+  WriteFile("DelFilesX.dat", DeletionListBytes({"missing.txt"}).substr(0, 300));  // one record and a remainder
+
+  ApplyDeletionLists();
+  EXPECT_FALSE(FileExists("a\\x.png"));
+  EXPECT_FALSE(FileExists("b.txt"));
+  EXPECT_FALSE(FileExists("maindata/" + Md5Of("a\\x.png")));
+  EXPECT_TRUE(FileExists("keep.txt"));
+  EXPECT_TRUE(FileExists("..\\outside.txt"));
+  for (const char* list : {"DelFiles1.dat", "DelFiles2.dat", "DelFilesX.dat"}) EXPECT_FALSE(FileExists(list)) << list;
+  SetCurrentDirectoryA("..");
+}
+
+TEST(OfflineInstall, ArchivesInVersionOrderThenCurVerAndTheHostQuits) {
+  enginetest::GameFolder folder;
+  enginetest::HiddenHostWindow host;
+  CreateDirectoryA("update", nullptr);
+  WriteFile("gone.txt", "x");
+  ASSERT_TRUE(enginetest::WriteZip("update\\h-1.0.0.10-to-1.0.0.11-.zip", {{"data/v.txt", "v11"}}));
+  ASSERT_TRUE(enginetest::WriteZip("update\\h-1.0.0.9-to-1.0.0.10-.zip",
+                                   {{"data/v.txt", "v10"}, {"DelFiles1.dat", DeletionListBytes({"gone.txt"})}}));
+  CInitStatus helper(host.Get(), "-HELPER");
+  EXPECT_EQ(helper.Enter(), 0);
+  EXPECT_EQ(enginetest::ReadFile("data/v.txt"), "v11");  // 1.0.0.9 before 1.0.0.10 (by number, not by text)
+  EXPECT_FALSE(FileExists("gone.txt"));
+  EXPECT_FALSE(FileExists("update\\h-1.0.0.10-to-1.0.0.11-.zip"));
+  EXPECT_FALSE(FileExists("update\\h-1.0.0.9-to-1.0.0.10-.zip"));
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.11");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Reading the server's version file into the patch list.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "flow_test_support.h"
+#include "game_folder.h"
+#include "patch_list.h"
+
+namespace {
+
+using enginetest::IniValue;
+using enginetest::WriteFile;
+
+std::vector<std::string> Sources(const CPatchList& list) {
+  std::vector<std::string> sources;
+  for (const CPatch& patch : list.patches) sources.push_back(patch.localFolder + patch.src);
+  return sources;
+}
+
+class PatchListLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile("configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/a/\r\n"
+                                "SERVERVER_FILENAME_URL2=http://127.0.0.1:1/b/\r\n");
+    server_.curVer = "1.0.0.3";
+    server_.updates = {{"p-1.0.0.0-to-1.0.0.1-z.zip", 1},   // already applied
+                       {"p-1.0.0.1-to-1.0.0.2-a.zip", 22},
+                       {"..\\evil-1.0.0.1-x-1.0.0.3-.zip", 3},  // would be written outside "update\\"
+                       {"p-1.0.0.2-to-1.0.0.3-b.7z", 0},
+                       {"p-1.0.0.3-to-1.0.0.4-c.zip", 4}};  // beyond the server version
+    server_.programs = {"bin\\tool.exe"};
+  }
+  int Load(const std::string& localVersion) {
+    enginetest::WriteServerVersionFile("serverver.dat", server_);
+    list_.localVersion.Parse(localVersion.c_str());
+    return list_.Load();
+  }
+  enginetest::GameFolder folder_;
+  enginetest::ServerVersion server_;
+  CPatchList list_;
+};
+
+TEST_F(PatchListLoad, IncrementsBetweenLocalAndServerThenTheChecksumList) {
+  WriteFile("md5filesdata.dat", "stale");
+  ASSERT_EQ(Load("1.0.0.1"), 1);
+  EXPECT_EQ(Sources(list_), (std::vector<std::string>{"update\\p-1.0.0.1-to-1.0.0.2-a.zip",
+                                                      "update\\p-1.0.0.2-to-1.0.0.3-b.7z", "md5filesdata.dat"}));
+  EXPECT_EQ(list_.patches[0].crc32, 22u);
+  EXPECT_EQ(list_.patches[1].fromVersion.Format(), "1.0.0.2");
+  EXPECT_EQ(list_.patches[1].toVersion.Format(), "1.0.0.3");
+  EXPECT_EQ(list_.serverVersion.Format(), "1.0.0.3");
+  EXPECT_EQ(list_.programFiles, std::vector<std::string>{"bin\\tool.exe"});
+  EXPECT_EQ(list_.baseUrls, (std::vector<std::string>{"http://127.0.0.1:1/a/", "http://127.0.0.1:1/b/"}));
+  EXPECT_FALSE(enginetest::FileExists("md5filesdata.dat"));  // the old list goes before the new one comes
+}
+
+TEST_F(PatchListLoad, FirstPatchComesFirstAndMovesTheLocalVersion) {
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.0\r\nFIRST_PATCH_BQ=old-firstpatch.zip\r\n");
+  server_.firstPatch = "base-firstpatch-1.0.0.2.zip";
+  server_.firstPatchCrc32 = 4000000000u;
+  server_.firstPatchVer = "1.0.0.2";
+  ASSERT_EQ(Load("1.0.0.0"), 1);
+  EXPECT_EQ(Sources(list_), (std::vector<std::string>{"update\\base-firstpatch-1.0.0.2.zip",
+                                                      "update\\p-1.0.0.2-to-1.0.0.3-b.7z", "md5filesdata.dat"}));
+  EXPECT_EQ(list_.patches[0].crc32, 4000000000u);
+  EXPECT_EQ(list_.localVersion.Format(), "1.0.0.2");
+  EXPECT_EQ(IniValue("./gameconfig.ini", "CurVer"), "1.0.0.2");
+  EXPECT_EQ(IniValue("./gameconfig.ini", "FIRST_PATCH_BQ"), "base-firstpatch-1.0.0.2.zip");
+  EXPECT_EQ(IniValue("./gameconfig.ini", "FIRST_PATCH_BQ_CRC32"), "4000000000");
+}
+
+TEST_F(PatchListLoad, CurrentGameNeedsNothingAndMissingPartsFail) {
+  ASSERT_EQ(Load("1.0.0.3"), 1);  // no first patch locally: none whatever the server says
+  EXPECT_TRUE(list_.patches.empty());
+  EXPECT_TRUE(list_.baseUrls.empty());
+
+  CPatchList missing;
+  DeleteFileA("serverver.dat");
+  EXPECT_EQ(missing.Load(), 0);
+  WriteFile("serverver.dat", "not a script at all");
+  EXPECT_EQ(missing.Load(), 0);
+}
+
+}  // namespace

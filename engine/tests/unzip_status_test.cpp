@@ -1,0 +1,100 @@
+// The extraction state on its own: list order, first patch, versions from the
+// names, the checksum list kept, and an archive that reaches outside.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_config.h"
+#include "engine_event_queue.h"
+#include "engine_texts.h"
+#include "flow_test_support.h"
+#include "game_folder.h"
+#include "host_window_fixture.h"
+#include "status/unzip_status.h"
+
+namespace {
+
+using enginetest::FileExists;
+using enginetest::WriteFile;
+
+// The texts of the reports posted until one carries marker (or 10 s pass).
+std::vector<std::string> TextsUntil(const char* marker) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2000; ++i) {
+    EngineEvent event;
+    if (!EngineEventQueue::Instance().TakeFront(&event)) {
+      Sleep(5);
+      continue;
+    }
+    auto* record = static_cast<StatusReportRecord*>(event.pointer);
+    texts.push_back(record->text);
+    delete record;
+    if (texts.back() == marker) break;
+  }
+  return texts;
+}
+
+class Extraction : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateDirectoryA("update", nullptr);
+    WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.0\r\nFIRST_PATCH_BQ=base-firstpatch.zip\r\n");
+    list_.firstPatchName = "base-firstpatch.zip";
+  }
+  void Add(const std::string& src, const std::string& folder = "update\\") {
+    list_.patches.push_back(MakePatch(src, "", 0, folder));
+  }
+  enginetest::GameFolder folder_;
+  enginetest::HiddenHostWindow host_;
+  CPatchList list_;
+};
+
+TEST_F(Extraction, ArchivesInListOrderAdvanceCurVerAndKeepTheChecksumList) {
+  ASSERT_TRUE(enginetest::WriteZip("update\\base-firstpatch.zip", {{"a.txt", "base"}}));
+  ASSERT_TRUE(enginetest::WriteZip("update\\p-1.0.0.1-to-1.0.0.2-x.zip", {{"a.txt", "two"}}));
+  ASSERT_TRUE(enginetest::WriteZip("update\\p-1.0.0.2-to-1.0.0.3-y.ZIP", {{"a.txt", "three"}}));
+  WriteFile("md5filesdata.dat", "list");
+  Add("base-firstpatch.zip");
+  Add("p-1.0.0.0-to-1.0.0.1-never-downloaded.zip");
+  Add("p-1.0.0.1-to-1.0.0.2-x.zip");
+  Add("p-1.0.0.2-to-1.0.0.3-y.ZIP");  // not an extension the engine extracts
+  Add("md5filesdata.dat", "");
+  {
+    CUnZipStatus state(host_.Get(), &list_);
+    ASSERT_EQ(state.Enter(), 1);
+    const std::vector<std::string> texts = TextsUntil(engine_texts::kMarkerUnpatchEnd);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), engine_texts::kWaitingForExtracting);
+    EXPECT_EQ(texts.back(), engine_texts::kMarkerUnpatchEnd);
+  }
+  EXPECT_EQ(enginetest::ReadFile("a.txt"), "two");
+  EXPECT_EQ(engine_config::ReadFirstPatchName(), "");
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.3");  // versions of the capitalised name still count
+  for (const char* gone : {"update\\base-firstpatch.zip", "update\\p-1.0.0.1-to-1.0.0.2-x.zip",
+                           "update\\p-1.0.0.2-to-1.0.0.3-y.ZIP"})
+    EXPECT_FALSE(FileExists(gone)) << gone;
+  EXPECT_TRUE(FileExists("md5filesdata.dat"));
+}
+
+TEST_F(Extraction, ArchiveReachingOutsideFailsAndIsDeleted) {
+  CreateDirectoryA("game", nullptr);
+  SetCurrentDirectoryA("game");
+  CreateDirectoryA("update", nullptr);
+  ASSERT_TRUE(enginetest::WriteZip("update\\p-1.0.0.1-to-1.0.0.2-x.zip", {{"../evil.txt", "evil"}}));
+  Add("p-1.0.0.1-to-1.0.0.2-x.zip");
+  {
+    CUnZipStatus state(host_.Get(), &list_);
+    ASSERT_EQ(state.Enter(), 1);
+    const std::vector<std::string> texts = TextsUntil(engine_texts::kDecompressionFailure);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), engine_texts::kDecompressionFailure);
+  }
+  EXPECT_FALSE(FileExists("..\\evil.txt"));
+  EXPECT_FALSE(FileExists("update\\p-1.0.0.1-to-1.0.0.2-x.zip"));  // fetched again next time
+  SetCurrentDirectoryA("..");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The two record files of a release: the checksum list "md5filesdata.dat"
+// (76-byte records) and the deletion lists "DelFiles*.dat" (256-byte records).
+#include <string>
+#include <vector>
+
+#include "game_tree.h"
+
+constexpr std::size_t kChecksumRecordSize = 76;
+constexpr std::size_t kDeletionRecordSize = 256;
+
+// One record per file, in the tree's order: key (33 bytes, NUL-terminated),
+// content MD5 (33 bytes), 7 unused bytes, flags (bit 0: takes part), 2 unused.
+std::string ChecksumListBytes(const std::vector<GameFile>& files);
+
+// One record per path: the path NUL-terminated, the rest of the 256 bytes zero.
+// Paths must be shorter than 256 bytes (the game tree guarantees it).
+std::string DeletionListBytes(const std::vector<std::string>& paths);
+
+// Logical paths present in `before` and missing from `after`.
+std::vector<std::string> RemovedPaths(const std::vector<GameFile>& before, const std::vector<GameFile>& after);
+// Files of `after` that are new or whose content differs from `before`.
+std::vector<GameFile> ChangedFiles(const std::vector<GameFile>& before, const std::vector<GameFile>& after);

@@ -1,0 +1,145 @@
+#include "game_tree.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "services/md5.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Hex(const std::uint8_t digest[16]) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (int i = 0; i < 16; ++i) {
+    hex += kDigits[digest[i] >> 4];
+    hex += kDigits[digest[i] & 15];
+  }
+  return hex;
+}
+
+// Names the engine keeps for itself in the game folder: a build shipping one
+// of them would overwrite the engine's state or be run as a deletion list.
+std::string ReservedTopName(const std::string& lowerName) {
+  static const char* const kReserved[] = {"gameconfig.ini", "configload.ini", "configbase.ini",
+                                          "md5filesdata.dat", "md5filesdatacmp.dat", "serverver.dat",
+                                          "serverver.zip", "launch.log"};
+  for (const char* name : kReserved) {
+    if (lowerName == name) return name;
+  }
+  if (lowerName.rfind("delfiles", 0) == 0 && lowerName.size() >= 12 &&
+      lowerName.compare(lowerName.size() - 4, 4, ".dat") == 0) {
+    return "DelFiles*.dat";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string Md5OfText(const std::string& text) {
+  Md5 md5;
+  md5.Update(text.data(), text.size());
+  std::uint8_t digest[16];
+  md5.Final(digest);
+  return Hex(digest);
+}
+
+bool Md5OfFile(const std::string& path, std::string* hex) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return false;
+  Md5 md5;
+  std::vector<char> buffer(1 << 16);
+  std::size_t got;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) md5.Update(buffer.data(), got);
+  if (std::ferror(file.get())) return false;
+  std::uint8_t digest[16];
+  md5.Final(digest);
+  *hex = Hex(digest);
+  return true;
+}
+
+GameTree ScanGameFolder(const std::string& folder) {
+  GameTree tree;
+  std::error_code ec;
+  std::map<std::string, std::string> keys;  // key -> logical path, to refuse collisions
+  fs::recursive_directory_iterator it(folder, ec), end;
+  if (ec) {
+    tree.error = "cannot read the game folder \"" + folder + "\": " + ec.message();
+    return tree;
+  }
+  for (; it != end; it.increment(ec)) {
+    if (ec) {
+      tree.error = "cannot read the game folder \"" + folder + "\": " + ec.message();
+      return tree;
+    }
+    const fs::directory_entry& entry = *it;
+    const std::string logical = entry.path().lexically_relative(folder).generic_string();
+    if (it.depth() == 0 && entry.is_directory(ec)) {
+      const std::string lower = LowerAscii(logical);
+      if (lower == "maindata" || lower == "update") {
+        tree.error = "\"" + folder + "\" has a top folder \"" + logical + "\", which the engine keeps for itself";
+        return tree;
+      }
+    }
+    if (!entry.is_regular_file(ec)) continue;
+    GameFile file;
+    file.logicalPath = logical;
+    file.sourcePath = entry.path().string();
+    file.topLevel = it.depth() == 0;
+    file.size = entry.file_size(ec);
+    if (logical.find('\\') != std::string::npos || logical.size() > 255) {
+      tree.error = "the file \"" + logical + "\" of \"" + folder +
+                   "\" has a name the engine cannot list (a backslash, or longer than 255 bytes)";
+      return tree;
+    }
+    if (file.size > 0xFFFFFFFFull) {
+      tree.error = "the file \"" + logical + "\" is 4 GiB or larger, beyond what a patch archive holds";
+      return tree;
+    }
+    if (file.topLevel) {
+      // Top-folder names go into the version script as values, which lose
+      // leading and trailing blanks and ";".
+      const std::string edges = " \t;";
+      if (edges.find(logical.front()) != std::string::npos || edges.find(logical.back()) != std::string::npos) {
+        tree.error = "the file name \"" + logical + "\" of \"" + folder + "\" begins or ends with a blank or \";\"";
+        return tree;
+      }
+      const std::string reserved = ReservedTopName(LowerAscii(logical));
+      if (!reserved.empty()) {
+        tree.error = "the game folder \"" + folder + "\" holds \"" + logical + "\", a name the engine keeps for itself (" +
+                     reserved + ")";
+        return tree;
+      }
+      file.key = Md5OfText(LowerAscii(logical));
+      file.installedPath = logical;
+    } else {
+      file.key = Md5OfText(logical);
+      file.installedPath = "maindata/" + file.key;
+    }
+    auto [at, fresh] = keys.emplace(file.key, logical);
+    if (!fresh) {
+      tree.error = "\"" + logical + "\" and \"" + at->second + "\" of \"" + folder +
+                   "\" would be the same file in the game folder";
+      return tree;
+    }
+    if (!Md5OfFile(file.sourcePath, &file.contentMd5)) {
+      tree.error = "cannot read \"" + file.sourcePath + "\"";
+      return tree;
+    }
+    tree.files.push_back(file);
+  }
+  std::sort(tree.files.begin(), tree.files.end(),
+            [](const GameFile& a, const GameFile& b) { return a.logicalPath < b.logicalPath; });
+  return tree;
+}

@@ -1,0 +1,244 @@
+#include "release_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "checksum_list.h"
+#include "game_tree.h"
+#include "patch_names.h"
+#include "process_run.h"
+#include "server_version_script.h"
+#include "zip_writer.h"
+
+namespace fs = std::filesystem;
+
+bool Crc32OfFile(const std::string& path, unsigned long* crc) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return false;
+  uLong value = crc32(0L, Z_NULL, 0);
+  std::vector<unsigned char> buffer(1 << 16);
+  std::size_t got;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+    value = crc32(value, buffer.data(), static_cast<uInt>(got));
+  }
+  if (std::ferror(file.get())) return false;
+  *crc = value;
+  return true;
+}
+
+namespace {
+
+bool WriteFileBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+// A scratch folder inside the release folder, removed on every path.
+struct StagingFolder {
+  fs::path path;
+  ~StagingFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+// The archive of one step: its files under their installed paths plus the
+// deletion list (written even when empty, so every step carries one).
+struct StepContent {
+  std::vector<GameFile> files;
+  std::string deletionListName;
+  std::string deletionList;
+};
+
+class Writer {
+ public:
+  explicit Writer(const ReleasePlan& plan) : plan_(plan), out_(plan.outFolder) {}
+
+  ReleaseResult Run();
+
+ private:
+  bool Fail(const std::string& message) {
+    if (result_.error.empty()) result_.error = message;
+    return false;
+  }
+  bool WriteZip(const std::string& name, const StepContent& content);
+  bool WriteSevenZip(const std::string& name, const StepContent& content);
+  bool Record(const std::string& name);
+  std::string SevenZipProgram();
+
+  const ReleasePlan& plan_;
+  fs::path out_;
+  ReleaseResult result_;
+};
+
+bool Writer::Record(const std::string& name) {
+  ReleaseFile file;
+  file.name = name;
+  std::error_code ec;
+  file.size = fs::file_size(out_ / name, ec);
+  if (ec || !Crc32OfFile((out_ / name).string(), &file.crc32)) return Fail("cannot read back \"" + name + "\"");
+  result_.archives.push_back(file);
+  return true;
+}
+
+bool Writer::WriteZip(const std::string& name, const StepContent& content) {
+  ZipWriter zip;
+  bool ok = zip.Open((out_ / name).string());
+  for (const GameFile& file : content.files) ok = ok && zip.AddFile(file.installedPath, file.sourcePath);
+  if (ok && !content.deletionListName.empty()) ok = zip.AddBytes(content.deletionListName, content.deletionList);
+  if (!zip.Close() || !ok) return Fail(zip.Error().empty() ? "cannot write \"" + name + "\"" : zip.Error());
+  return Record(name);
+}
+
+std::string Writer::SevenZipProgram() {
+  if (!plan_.sevenZipCommand.empty()) return plan_.sevenZipCommand;
+  if (const char* configured = std::getenv("TESSARIA_7Z")) {
+    if (*configured) return configured;
+  }
+#ifdef _WIN32
+  return FindOnPath({"7z.exe", "7zz.exe", "7zz", "7z"});
+#else
+  return FindOnPath({"7zz", "7z"});
+#endif
+}
+
+bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) {
+  const std::string program = SevenZipProgram();
+  if (program.empty()) {
+    return Fail("\"" + name + "\" is to be a 7z archive, but no 7-Zip program was found (install 7zip, "
+                "or give --7z-command or TESSARIA_7Z)");
+  }
+  StagingFolder staging;
+  staging.path = out_ / (".staging-" + name);
+  std::error_code ec;
+  fs::create_directories(staging.path, ec);
+  // The archive is named relative to the staging folder (the program's
+  // working folder), a form every 7-Zip build reads.
+  std::vector<std::string> args = {"a", "-t7z", "-mx=7", "-bd", "-bso0", "-bsp0", "-y", "../" + name};
+  std::vector<std::string> topEntries;
+  for (const GameFile& file : content.files) {
+    const fs::path target = staging.path / file.installedPath;
+    fs::create_directories(target.parent_path(), ec);
+    if (!fs::copy_file(file.sourcePath, target, fs::copy_options::overwrite_existing, ec)) {
+      return Fail("cannot stage \"" + file.sourcePath + "\": " + ec.message());
+    }
+    const std::string top = fs::path(file.installedPath).begin()->string();
+    if (std::find(topEntries.begin(), topEntries.end(), top) == topEntries.end()) topEntries.push_back(top);
+  }
+  if (!content.deletionListName.empty()) {
+    if (!WriteFileBytes(staging.path / content.deletionListName, content.deletionList)) {
+      return Fail("cannot stage the deletion list of \"" + name + "\"");
+    }
+    topEntries.push_back(content.deletionListName);
+  }
+  args.push_back("--");
+  args.insert(args.end(), topEntries.begin(), topEntries.end());
+  const int rc = RunProgram(program, args, staging.path.string());
+  if (rc != 0) {
+    return Fail("the 7-Zip program \"" + program + "\" failed on \"" + name + "\" (exit code " + std::to_string(rc) +
+                ")");
+  }
+  return Record(name);
+}
+
+ReleaseResult Writer::Run() {
+  const std::string problem = CheckReleasePlan(plan_);
+  if (!problem.empty()) {
+    Fail(problem);
+    return result_;
+  }
+  std::vector<GameTree> trees;
+  for (const GameBuild& build : plan_.builds) {
+    trees.push_back(ScanGameFolder(build.folder));
+    if (!trees.back().error.empty()) {
+      Fail(trees.back().error);
+      return result_;
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(out_ / "maindata", ec);
+  if (ec) {
+    Fail("cannot create \"" + (out_ / "maindata").string() + "\": " + ec.message());
+    return result_;
+  }
+
+  ServerVersionContent content;
+  const GameBuild& oldest = plan_.builds.front();
+  const GameBuild& newest = plan_.builds.back();
+  content.curVer = newest.versionText;
+
+  // The base patch: the whole oldest build, for fresh installations.
+  StepContent base;
+  base.files = trees.front().files;
+  const std::string baseName = BasePatchName(plan_.productName, oldest.version, ".zip");
+  if (!WriteZip(baseName, base)) return result_;
+  content.firstPatch = baseName;
+  content.firstPatchCrc32 = result_.archives.back().crc32;
+  content.firstPatchVer = oldest.versionText;
+
+  for (std::size_t i = 1; i < plan_.builds.size(); ++i) {
+    const GameBuild& from = plan_.builds[i - 1];
+    const GameBuild& to = plan_.builds[i];
+    const bool sevenZip = to.format == PatchFormat::kSevenZip;
+    const std::string name = StepPatchName(plan_.productName, from.version, to.version, sevenZip ? ".7z" : ".zip");
+    CVersion readFrom, readTo;
+    VersionsOfPatchName(name, &readFrom, &readTo);
+    if (readFrom.Format() != from.versionText || readTo.Format() != to.versionText) {
+      Fail("the patch name \"" + name + "\" would not be read back as " + from.versionText + " to " + to.versionText);
+      return result_;
+    }
+    StepContent step;
+    step.files = ChangedFiles(trees[i - 1].files, trees[i].files);
+    step.deletionListName = DeletionListName(from.version, to.version);
+    step.deletionList = DeletionListBytes(RemovedPaths(trees[i - 1].files, trees[i].files));
+    if (!(sevenZip ? WriteSevenZip(name, step) : WriteZip(name, step))) return result_;
+    content.updates.push_back({name, "patch", result_.archives.back().crc32});
+  }
+
+  // Single files for the resource update, and the checksum list they answer to.
+  for (const GameFile& file : trees.back().files) {
+    if (!fs::copy_file(file.sourcePath, out_ / "maindata" / file.key, fs::copy_options::overwrite_existing, ec)) {
+      Fail("cannot copy \"" + file.sourcePath + "\": " + ec.message());
+      return result_;
+    }
+    if (file.topLevel) content.programFiles.push_back(LowerAscii(file.logicalPath));
+    ++result_.resourceFiles;
+  }
+  if (!WriteFileBytes(out_ / "md5filesdata.dat", ChecksumListBytes(trees.back().files))) {
+    Fail("cannot write \"md5filesdata.dat\"");
+    return result_;
+  }
+
+  // The server version archive, holding the enciphered "serverver.dat".
+  {
+    StagingFolder staging;
+    staging.path = out_ / ".staging-serverver";
+    fs::create_directories(staging.path, ec);
+    const std::string script = (staging.path / "serverver.dat").string();
+    std::string error;
+    if (!WriteServerVersionScript(content, script, &error)) {
+      Fail(error);
+      return result_;
+    }
+    ZipWriter zip;
+    const bool ok = zip.Open((out_ / plan_.serverArchive).string()) && zip.AddFile("serverver.dat", script);
+    if (!zip.Close() || !ok) {
+      Fail(zip.Error());
+      return result_;
+    }
+  }
+  if (!Record(plan_.serverArchive)) return result_;
+  result_.ok = true;
+  return result_;
+}
+
+}  // namespace
+
+ReleaseResult WriteRelease(const ReleasePlan& plan) { return Writer(plan).Run(); }

@@ -1,0 +1,56 @@
+#include "server_version_script.h"
+
+#include "res_interfaces.h"
+
+namespace {
+
+// Releases a resource-script object on every path.
+template <typename T>
+struct Released {
+  T* object;
+  ~Released() {
+    if (object) object->Release();
+  }
+};
+
+}  // namespace
+
+bool WriteServerVersionScript(const ServerVersionContent& content, const std::string& path, std::string* error) {
+  Released<IResMgr> mgr{libCreateResMgr()};
+  if (!mgr.object) {
+    *error = "the resource-script manager could not be created";
+    return false;
+  }
+  Released<IResScript> script{mgr.object->CreateScript(0)};
+  IResObject* root = script.object ? script.object->GetRoot() : nullptr;
+  if (!root) {
+    *error = "an empty resource script could not be created";
+    return false;
+  }
+  root->SetString("CurVer", content.curVer.c_str());
+  root->SetString("FIRST_PATCH_BQ", content.firstPatch.c_str());
+  root->SetString("FIRST_PATCH_BQ_CRC32", std::to_string(content.firstPatchCrc32).c_str());
+  root->SetString("FIRST_PATCH_BQ_VER", content.firstPatchVer.c_str());
+
+  IResObject* update = root->InsertChild(-1);
+  update->SetName("Update", nullptr);
+  for (const PatchEntry& patch : content.updates) {
+    IResObject* file = update->InsertChild(-1);
+    file->SetName("FILE", nullptr);
+    file->SetString("SRC", patch.src.c_str());
+    file->SetString("DES", patch.des.c_str());
+    file->SetString("CRC32", std::to_string(patch.crc32).c_str());
+  }
+  IResObject* programs = root->InsertChild(-1);
+  programs->SetName("gameprog", nullptr);
+  for (const std::string& name : content.programFiles) {
+    IResObject* file = programs->InsertChild(-1);
+    file->SetName("FILE", nullptr);
+    file->SetString("NAME", name.c_str());
+  }
+  if (!script.object->SaveText(path.c_str(), 1)) {
+    *error = "cannot write \"" + path + "\"";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The server's version description "serverver.dat": a resource script,
+// enciphered, with the members the engine's patch list reads.
+#include <string>
+#include <vector>
+
+struct PatchEntry {
+  std::string src;  // file name on the server; carries FROM and TO
+  std::string des;
+  unsigned long crc32 = 0;
+};
+
+struct ServerVersionContent {
+  std::string curVer;
+  std::string firstPatch;  // empty: no base patch offered
+  unsigned long firstPatchCrc32 = 0;
+  std::string firstPatchVer;
+  std::vector<PatchEntry> updates;       // in order
+  std::vector<std::string> programFiles; // the "gameprog" names
+};
+
+// Writes the enciphered script; false (with a message) when it cannot.
+bool WriteServerVersionScript(const ServerVersionContent& content, const std::string& path, std::string* error);

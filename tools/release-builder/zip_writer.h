@@ -1,0 +1,44 @@
+#pragma once
+// Writes zip archives (deflate, no zip64) with zlib, the form minizip and
+// every common tool read. Entry times are fixed at 1980-01-01 00:00 so the
+// same input gives the same bytes.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class ZipWriter {
+ public:
+  class Source;  // bytes of one entry (zip_writer.cpp)
+
+  ZipWriter() = default;
+  ~ZipWriter();
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  bool Open(const std::string& path);
+  bool AddFile(const std::string& entryName, const std::string& sourcePath);
+  bool AddBytes(const std::string& entryName, const std::string& bytes);
+  // Writes the central directory; false when anything failed on the way.
+  bool Close();
+  const std::string& Error() const { return error_; }
+
+ private:
+  struct Entry {
+    std::string name;
+    uint32_t crc = 0;
+    uint64_t compressedSize = 0;
+    uint64_t size = 0;
+    uint64_t headerOffset = 0;
+  };
+  bool AddEntry(const std::string& entryName, Source& source);
+  bool Fail(const std::string& message);
+  bool WriteRaw(const void* data, std::size_t length);
+  bool Seek(uint64_t offset);
+
+  FILE* file_ = nullptr;
+  std::string path_;
+  uint64_t offset_ = 0;
+  std::vector<Entry> entries_;
+  std::string error_;
+};
