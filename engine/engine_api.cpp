@@ -77,6 +77,9 @@ void EngineReGameStart(const char* data) {
   if (context->updateFinished) StartGame(context);
 }
 
+// How long GameStop waits for the statistics queue to post what is queued.
+constexpr DWORD kStatisticsDrainMs = 2000;
+
 void EngineGameStop() {
   EngineContext* context = EngineGlobals::Context();
   if (!context) return;
@@ -88,6 +91,9 @@ void EngineGameStop() {
   UninstallStatistics(context);  // no download task runs any more
   ReleaseSingleInstance();
   CloseLaunchLog();
+  // The last records get a bounded chance to reach the statistics service;
+  // then the worker is stopped (3000 ms, then terminated).
+  context->statisticsQueue.Drain(kStatisticsDrainMs);
   context->statisticsQueue.Stop();
   delete context;
   EngineGlobals::SetContext(nullptr);

@@ -47,6 +47,9 @@ void InstallStatistics(EngineContext* context) {
 void UninstallStatistics(EngineContext* context) {
   if (!context->statistics) return;
   InstallEngineTransferStatistics(nullptr);
+  // Records still waiting are posted rather than dropped: the host may stop
+  // the engine right after the game starts, before any timed flush.
+  context->statistics->FlushStatRecords(/*timed=*/false, /*forced=*/true);
   context->statistics.reset();
 }
 

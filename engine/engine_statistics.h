@@ -6,7 +6,8 @@ struct EngineContext;
 // Creates the context's statistics (endpoints from the configuration, see
 // the .cpp) and makes it receive every transfer outcome.
 void InstallStatistics(EngineContext* context);
-// Stops the outcomes and destroys the statistics (waiting records are lost).
+// Stops the outcomes, posts the records still waiting (a forced flush onto
+// the statistics queue) and destroys the statistics.
 void UninstallStatistics(EngineContext* context);
 // The timed flush after the events of MsgHandle.
 void FlushStatistics(EngineContext* context);

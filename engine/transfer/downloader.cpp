@@ -24,6 +24,7 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kLowSpeedBytesPerSecond = 1;
 constexpr long kLowSpeedSeconds = 8;
+constexpr long kReceiveBufferBytes = 100 * 1024;
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
 
 // Milliseconds since the first transfer of the process.
@@ -61,6 +62,10 @@ void Downloader::SetUpHandle() {
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+  // Receive in 100 KiB blocks, as the curl tool does: with libcurl's 16 KiB
+  // default every block is a system call, which halves the throughput of a
+  // large patch under Wine. Nothing else about the transfer changes.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
 void Downloader::CleanUpHandle() {

@@ -43,6 +43,18 @@ void CTaskQueue::Stop() {
   StopThread(StopEvent(), &worker_);
 }
 
+bool CTaskQueue::Drain(DWORD limitMs) {
+  const DWORD kPollMs = 10;
+  for (DWORD waited = 0;; waited += kPollMs) {
+    {
+      CsLock lock(lock_);
+      if (requests_.empty() && current_ == nullptr) return true;
+    }
+    if (!worker_.Valid() || waited >= limitMs) return false;
+    Sleep(kPollMs);
+  }
+}
+
 int CTaskQueue::PendingCount() {
   CsLock lock(lock_);
   return static_cast<int>(requests_.size());

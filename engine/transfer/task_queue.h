@@ -24,6 +24,10 @@ class CTaskQueue : public CTask {
   void Enqueue(CTaskExecute* request);
   // Aborts the request being executed, then stops the worker like CTask::Stop.
   void Stop();
+  // Waits until every queued request has been executed, at most limitMs.
+  // True when the queue ran empty. Used before Stop where queued requests
+  // carry data that would otherwise be lost.
+  bool Drain(DWORD limitMs);
 
   int PendingCount();
 

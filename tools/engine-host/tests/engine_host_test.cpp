@@ -65,9 +65,13 @@ class EngineHost : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("tessaria-host-" + std::to_string(GetCurrentProcessId()) + "-" +
                                            std::to_string(GetTickCount()));
     fs::create_directories(folder_);
-    // No server answers on port 1 of the local host.
+    // No server answers on port 1 of the local host; the statistics the
+    // failed attempts produce go there too, never to the built-in hosts.
     std::ofstream(folder_ / "configload.ini") << "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/\r\n"
-                                                 "SERVERVER_FILENAME_URL2=http://127.0.0.1:1/\r\n";
+                                                 "SERVERVER_FILENAME_URL2=http://127.0.0.1:1/\r\n"
+                                                 "STATS_URL_DOMESTIC=http://127.0.0.1:1/tessaria\r\n"
+                                                 "STATS_URL_INTERNAL=http://127.0.0.1:1/tessaria\r\n"
+                                                 "STATS_URL_OVERSEAS=http://127.0.0.1:1/tessaria\r\n";
     std::ofstream(folder_ / "configbase.ini") << "[OPTION]\r\nCurVer=1.0.0.1\r\n";
   }
   void TearDown() override {
