@@ -56,10 +56,12 @@ TEST(FirstInstall, BasePatchThenIncrementsFromWhicheverMirrorHasThemRight) {
       [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 30000);
   const bool posted = enginetest::PumpUntil([] {}, [&] { return enginetest::CollectorRecordsWith(primaryTag) > 0; },
                                             3000);
-  EngineGameStop();
+  const int postedBeforeStop = enginetest::CollectorRecordsWith(primaryTag);
+  EngineGameStop();  // posts the records still waiting
   ASSERT_TRUE(finished);
   EXPECT_TRUE(posted);
-  EXPECT_EQ(enginetest::CollectorRecordsWith(primaryTag), 1);
+  EXPECT_EQ(postedBeforeStop, 1);
+  EXPECT_GT(enginetest::CollectorRecordsWith(primaryTag), 1);
   EXPECT_EQ(ReadFile("data/base.txt"), "base");
   EXPECT_EQ(ReadFile("data/seven.txt"), "seven v3\n");
   EXPECT_EQ(ReadFile("bin\\tool.exe"), "tool");
