@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace enginetest {
 
 // A fresh game folder under the system temp folder, made current while the
@@ -9,18 +11,15 @@ namespace enginetest {
 class GameFolder {
  public:
   GameFolder();
-  ~GameFolder();
-  GameFolder(const GameFolder&) = delete;
-  GameFolder& operator=(const GameFolder&) = delete;
   const std::string& Path() const { return path_; }
 
  private:
-  std::string previous_;
+  tessaria::test::ScratchFolder folder_;
   std::string path_;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-bool FileExists(const std::string& path);
+using tessaria::test::FileExists;
+using tessaria::test::ReadFile;
+using tessaria::test::WriteFile;
 
 }  // namespace enginetest

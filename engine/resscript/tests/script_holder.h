@@ -2,7 +2,7 @@
 #include <string>
 
 #include "res_interfaces.h"
-#include "scratch_folder.h"
+#include "res_test_folder.h"
 
 namespace restest {
 

@@ -1,10 +1,6 @@
 #include "release_fixture.h"
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "process_run.h"
 
@@ -15,42 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace reltest {
-
-ScratchFolder::ScratchFolder() {
-  static std::atomic<int> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const fs::path path =
-      fs::temp_directory_path() / ("tessaria-release-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-  fs::create_directories(path);
-  path_ = path.string();
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string ScratchFolder::Path(const std::string& relative) const {
-  return relative.empty() ? path_ : (fs::path(path_) / relative).string();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
 
 void MakeGame(const std::string& folder, const FileMap& files) {
   fs::create_directories(folder);

@@ -5,25 +5,15 @@
 #include <string>
 
 #include "release_plan.h"
+#include "scratch_folder.h"
 
 namespace reltest {
 
-// A fresh folder under the temporary folder, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string Path(const std::string& relative = std::string()) const;
-
- private:
-  std::string path_;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-bool Exists(const std::string& path);
+// Scratch folders and file helpers are the shared test support's.
+using tessaria::test::ReadFile;
+using tessaria::test::ScratchFolder;
+using tessaria::test::WriteFile;
+inline bool Exists(const std::string& path) { return tessaria::test::FileExists(path); }
 
 using FileMap = std::map<std::string, std::string>;  // relative path -> content
 
