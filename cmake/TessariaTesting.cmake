@@ -1,13 +1,16 @@
 # Test conventions shared by every folder.
 #
 #   tessaria_add_test(<name> SOURCES <files...> [LIBS <targets...>]
-#                     [DISPLAY] [SERVERS <server names...>] [LABELS <labels...>])
+#                     [DISPLAY] [SERVERS <server names...>] [LABELS <labels...>]
+#                     [RESOURCE_LOCK <name>])
 #
 # Builds a GoogleTest executable and registers each of its test cases with
 # CTest. In the Windows tree the executable runs under Wine through the
 # emulator wrapper (private prefix, GBK code page, quiet Wine); DISPLAY marks a
 # test that opens windows (the test command provides an X display); SERVERS
-# names local servers from tessaria_add_server that must run meanwhile.
+# names local servers from tessaria_add_server that must run meanwhile;
+# RESOURCE_LOCK keeps the cases from running at the same time as any other
+# test holding that lock (e.g. processes that share a named system object).
 #
 #   tessaria_add_server(<name> COMMAND <command...>)
 #
@@ -52,7 +55,7 @@ function(tessaria_add_test name)
   if(TESSARIA_FUZZ)
     return()  # the fuzz tree builds only the libraries and the fuzz targets
   endif()
-  cmake_parse_arguments(T "DISPLAY" "" "SOURCES;LIBS;SERVERS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "RESOURCE_LOCK" "SOURCES;LIBS;SERVERS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tessaria_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tessaria_test_support GTest::gmock GTest::gtest_main)
@@ -83,7 +86,8 @@ function(tessaria_add_test name)
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${properties_file}
     "foreach(t IN LISTS ${name}_TESTS)\n"
-    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\" FIXTURES_REQUIRED \"${fixtures}\")\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\" FIXTURES_REQUIRED \"${fixtures}\"\n"
+    "                      RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()

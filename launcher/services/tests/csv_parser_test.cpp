@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -78,14 +78,12 @@ TEST(CsvParserTest, LooksUpByHeaderNameAndRowHandle) {
   EXPECT_FALSE(csv.HasColumn("en"));
 }
 
+// Each case in a folder of its own: cases run as parallel processes.
 class CsvFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::remove(path_.c_str()); }
-  void Write(const std::string& bytes) {
-    std::ofstream out(path_, std::ios::binary);
-    out << bytes;
-  }
-  std::string path_ = ::testing::TempDir() + "csv_parser_test.csv";
+  void Write(const std::string& bytes) { tessaria::test::WriteFile(path_, bytes); }
+  tessaria::test::ScratchFolder folder_;
+  std::string path_ = folder_.Path("csv_parser_test.csv");
 };
 
 TEST_F(CsvFileTest, LoadsGbkAndUtf8Files) {

@@ -8,12 +8,12 @@
 #include <sstream>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace {
 
 class LoggerTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::remove(path_.c_str()); }
-
   std::vector<std::string> Lines() const {
     std::ifstream in(path_, std::ios::binary);
     std::vector<std::string> lines;
@@ -24,7 +24,9 @@ class LoggerTest : public ::testing::Test {
   // The text after the time stamp and tag of a line.
   static std::string TextOf(const std::string& line) { return line.substr(line.find('\t') + 1); }
 
-  std::string path_ = ::testing::TempDir() + "logger_test.log";
+  // Each case in a folder of its own: cases run as parallel processes.
+  tessaria::test::ScratchFolder folder_;
+  std::string path_ = folder_.Path("logger_test.log");
 };
 
 TEST_F(LoggerTest, BannerHeldLinesAndThreshold) {
