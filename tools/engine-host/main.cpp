@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   int code = kHostLoadFailed;
   {
-    EngineModule engine;
+    EngineModule engine(EnginePathBesideProgram());
     if (!engine.Loaded()) {
       std::fprintf(stderr, "cannot load the engine %s\n", engine.Path().c_str());
       return kHostLoadFailed;

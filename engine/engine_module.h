@@ -1,8 +1,11 @@
 #pragma once
-// "start.tsa" loaded from the host's own folder, its five exports bound.
+// "start.tsa" loaded from a path, its five exports bound as a host binds them.
 #include <windows.h>
 
 #include <string>
+
+// "start.tsa" in the folder of the running program.
+std::string EnginePathBesideProgram();
 
 class EngineModule {
  public:
@@ -12,7 +15,7 @@ class EngineModule {
   using ReGameStartFn = void(__cdecl*)(const char*);
   using GameStopFn = void(__cdecl*)();
 
-  EngineModule();
+  explicit EngineModule(const std::string& path);
   ~EngineModule();  // frees the library
   EngineModule(const EngineModule&) = delete;
   EngineModule& operator=(const EngineModule&) = delete;

@@ -1,7 +1,5 @@
 #include "engine_module.h"
 
-namespace {
-
 std::string EnginePathBesideProgram() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -11,6 +9,9 @@ std::string EnginePathBesideProgram() {
   return folder + "start.tsa";
 }
 
+namespace {
+
+// GetProcAddress gives a generic function pointer; bind it to its real type.
 template <typename Fn>
 Fn Bind(HMODULE module, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
@@ -18,7 +19,7 @@ Fn Bind(HMODULE module, const char* name) {
 
 }  // namespace
 
-EngineModule::EngineModule() : path_(EnginePathBesideProgram()) {
+EngineModule::EngineModule(const std::string& path) : path_(path) {
   module_ = LoadLibraryA(path_.c_str());
   if (!module_) return;
   GameStart = Bind<GameStartFn>(module_, "GameStart");
