@@ -5,6 +5,7 @@
 #include "../engine_event_queue.h"
 #include "../engine_globals.h"
 #include "../engine_texts.h"
+#include "../progress_values.h"
 #include "../transfer/download_report.h"
 #include "../transfer/task_download.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr DWORD kPercentTextIntervalMs = 500;
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-int Fraction(double part, double whole) { return static_cast<int>(part / whole * 10000); }
 
 }  // namespace
 
@@ -69,7 +68,8 @@ void CDownLoadStatus::StartNext(bool rotate) {
     // Complete from an earlier run: the extraction takes it as it is.
     ++patchIndex_;
     if (patchIndex_ < count) {
-      PostStatusReport(hostWindow_, kProgressOverall, engine_texts::kLoading, Fraction(patchIndex_, count));
+      PostStatusReport(hostWindow_, kProgressOverall, engine_texts::kLoading,
+                       progress_values::Fraction(patchIndex_, count));
       PostStatusReport(hostWindow_, kProgressMain, "", 10000);
     }
   }
@@ -78,7 +78,7 @@ void CDownLoadStatus::StartNext(bool rotate) {
 }
 
 void CDownLoadStatus::OnStarted(const DownloadReport& report) {
-  const int value = report.total == 0 ? -1 : Fraction(static_cast<double>(report.received), report.total);
+  const int value = progress_values::ReceivedFraction(report.received, report.total);
   const int env = EngineGlobals::GameEnv();
   PostStatusReport(hostWindow_, kProgressMain,
                    engine_texts::ByLanguage(env, engine_texts::kUpdatingZh, engine_texts::kUpdatingEn), value);
@@ -86,11 +86,7 @@ void CDownLoadStatus::OnStarted(const DownloadReport& report) {
 }
 
 void CDownLoadStatus::OnProgress(const DownloadReport& report) {
-  int value = -1;
-  if (report.total != 0) {
-    value = static_cast<int>(3000 + 7000.0 * static_cast<double>(report.received) / report.total);
-    if (value > 10000) value = 10000;
-  }
+  const int value = progress_values::TransferValue(report.received, report.total);
   PostStatusReport(hostWindow_, kProgressMain, "", value);
   DWORD& tick = EngineGlobals::LastDownloadTick();
   if (GetTickCount() - tick > kPercentTextIntervalMs && report.speed > 0 && value > 0) {
@@ -105,11 +101,11 @@ void CDownLoadStatus::OnProgress(const DownloadReport& report) {
 }
 
 void CDownLoadStatus::OnDone(const DownloadReport& report) {
-  const int value = report.total == 0 ? -1 : Fraction(static_cast<double>(report.received), report.total);
+  const int value = progress_values::ReceivedFraction(report.received, report.total);
   ++patchIndex_;
   const int count = patchList_->PatchCount();
   if (patchIndex_ < count) {
-    PostStatusReport(hostWindow_, kProgressOverall, "", Fraction(patchIndex_, count));
+    PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::Fraction(patchIndex_, count));
     PostStatusReport(hostWindow_, kProgressMain, "", 10000);
     CsLock hold(lock_);
     if (!stop_) StartNext(false);

@@ -9,6 +9,7 @@
 #include "../engine_config.h"
 #include "../engine_event_queue.h"
 #include "../engine_texts.h"
+#include "../progress_values.h"
 #include "../launch_log.h"
 #include "../patch_name.h"
 #include "zip_file.h"
@@ -78,6 +79,6 @@ void CInitStatus::InstallOffline() {
 void CInitStatus::OnUnzipProgress(int total, int current, const char*) {
   char text[kStatusTextSize];
   std::snprintf(text, sizeof text, engine_texts::kHelperProgress, current, total);
-  const int value = total > 0 ? static_cast<int>(static_cast<double>(current) / total * 10000) : 0;
+  const int value = progress_values::Fraction(current, total);
   PostStatusReport(hostWindow_, kProgressMain, text, value);
 }

@@ -9,6 +9,7 @@
 #include "../engine_event_queue.h"
 #include "../engine_globals.h"
 #include "../engine_texts.h"
+#include "../progress_values.h"
 #include "../launch_log.h"
 #include "../patch_name.h"
 #include "seven_zip_file.h"
@@ -93,6 +94,6 @@ void CUnZipStatus::OnUnzipProgress(int total, int current, const char*) {
                 engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kUnzipProgressZh,
                                          engine_texts::kUnzipProgressEn),
                 current, total);
-  const int value = total > 0 ? static_cast<int>(static_cast<double>(current) / total * 10000) : 0;
+  const int value = progress_values::Fraction(current, total);
   PostStatusReport(hostWindow_, kProgressMain, text, value);
 }

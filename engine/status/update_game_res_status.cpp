@@ -14,6 +14,7 @@
 #include "../engine_texts.h"
 #include "../game_path.h"
 #include "../game_top_files.h"
+#include "../progress_values.h"
 #include "../transfer/download_report.h"
 #include "../transfer/file_digest.h"
 #include "../transfer/task_download.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr char kChecksumList[] = "md5filesdata.dat";
 constexpr char kPreviousChecksumList[] = "md5filesdatacmp.dat";
 constexpr char kResourceFolder[] = "maindata/";
-constexpr int64_t kLargeFileBytes = 10 * 1024 * 1024;
-constexpr int64_t kProgressBlockBytes = 125829;
 constexpr size_t kSmallFileBytes = 4096;
 constexpr DWORD kPercentTextIntervalMs = 500;
 
@@ -264,8 +263,7 @@ void CUpdateGameResStatus::OnDone(CTask* task) {
     }
   }
   if (!allDone) {
-    PostStatusReport(hostWindow_, kProgressOverall, "",
-                     std::min(10000, static_cast<int>(3000 + 7000.0 * done / toFetch)));
+    PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::FilesValue(done, toFetch));
     PostStatusReport(hostWindow_, kProgressMain, "", 10000);
     return;
   }
@@ -280,33 +278,21 @@ void CUpdateGameResStatus::Complete() {
 }
 
 void CUpdateGameResStatus::OnProgress(const DownloadReport& report) {
-  const double received = static_cast<double>(report.received);
-  const double total = static_cast<double>(report.total);
   const int toFetch = filesToFetch_;
   const int done = filesDone_;
-  if (report.total <= kLargeFileBytes) {
-    PostStatusReport(hostWindow_, kProgressMain, "",
-                     report.total == 0 ? -1 : static_cast<int>(3000 + 7000.0 * received / total));
+  if (!progress_values::IsLargeFile(report.total)) {
+    PostStatusReport(hostWindow_, kProgressMain, "", progress_values::TransferValue(report.received, report.total));
   } else {
-    if (toFetch > 0)
-      PostStatusReport(hostWindow_, kProgressOverall, "",
-                       static_cast<int>((done * 10000.0 + received / total * 10000.0) / toFetch));
+    const progress_values::LargeFileProgress values =
+        progress_values::LargeFileValues(report.received, report.total, done, toFetch);
+    if (values.overall >= 0) PostStatusReport(hostWindow_, kProgressOverall, "", values.overall);
     PostStatusReport(hostWindow_, kProgressMain, "", 0);
-    // Progress within the current block of 125829 bytes.
-    const int64_t inBlock = report.received % kProgressBlockBytes;
-    const int64_t lastBlock = report.total % kProgressBlockBytes;
-    double value = 0;
-    if (report.received / kProgressBlockBytes < report.total / kProgressBlockBytes) {
-      value = static_cast<double>(inBlock) / kProgressBlockBytes * 10000;
-    } else if (lastBlock != 0) {
-      value = static_cast<double>(inBlock) / static_cast<double>(lastBlock) * 10000;
-    }
-    PostStatusReport(hostWindow_, kProgressMain, "", static_cast<int>(value));
+    PostStatusReport(hostWindow_, kProgressMain, "", values.block);
   }
   DWORD& tick = EngineGlobals::LastResourceTick();
   if (GetTickCount() - tick > kPercentTextIntervalMs && report.speed > 0 && toFetch > 0) {
     tick = GetTickCount();
-    const int w = std::min(10000, static_cast<int>(3000 + 7000.0 * done / toFetch));
+    const int w = progress_values::FilesValue(done, toFetch);
     char text[kStatusTextSize];
     std::snprintf(text, sizeof text,
                   engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kUpdatingPercentZh,
@@ -319,8 +305,7 @@ void CUpdateGameResStatus::OnProgress(const DownloadReport& report) {
 void CUpdateGameResStatus::OnDownloadEvent(DownloadReport* report, CTask* task) {
   switch (report->kind) {
     case kDownloadStarted: {
-      const int value =
-          report->total == 0 ? -1 : static_cast<int>(static_cast<double>(report->received) / report->total * 10000);
+      const int value = progress_values::ReceivedFraction(report->received, report->total);
       PostStatusReport(hostWindow_, kProgressMain,
                        engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kUpdatingFilesZh,
                                                 engine_texts::kUpdatingFilesEn),
