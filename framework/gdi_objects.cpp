@@ -25,7 +25,7 @@ BOOL CBitmap::CreateCompatibleBitmap(HDC dc, int cx, int cy) {
     return Attach(::CreateCompatibleBitmap(dc, cx, cy));
 }
 
-BOOL CBitmap::CreateDIB32(int cx, int cy, void** bits) {
+BITMAPINFO TopDownDibInfo32(int cx, int cy) {
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = cx;
@@ -33,11 +33,18 @@ BOOL CBitmap::CreateDIB32(int cx, int cy, void** bits) {
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
+    return bmi;
+}
+
+HBITMAP CreateTopDownDib32(int cx, int cy, void** bits) {
+    const BITMAPINFO bmi = TopDownDibInfo32(cx, cy);
     void* pixels = nullptr;
     HBITMAP h = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (bits != nullptr) *bits = pixels;
-    return Attach(h);
+    return h;
 }
+
+BOOL CBitmap::CreateDIB32(int cx, int cy, void** bits) { return Attach(CreateTopDownDib32(cx, cy, bits)); }
 
 BOOL CFont::CreateFontIndirect(const LOGFONTW* lf) {
     return Attach(::CreateFontIndirectW(lf));

@@ -3,6 +3,12 @@
 #pragma once
 #include <windows.h>
 
+// The header of a top-down 32-bit RGB DIB of cx x cy pixels.
+BITMAPINFO TopDownDibInfo32(int cx, int cy);
+// A top-down 32-bit DIB section, or nullptr; *bits receives its pixels when
+// bits is non-null.
+HBITMAP CreateTopDownDib32(int cx, int cy, void** bits);
+
 class CGdiObject {
 public:
     CGdiObject() = default;

@@ -1,5 +1,6 @@
 #include "skin/msimg_functions.h"
 #include <vector>
+#include "framework/gdi_objects.h"
 
 namespace skin {
 
@@ -16,14 +17,8 @@ BYTE Mix(DWORD from, DWORD to, int shift, int index, int count) {
 }
 
 bool CopyPixels(HDC dc, int x, int y, int cx, int cy, std::vector<DWORD>& pixels, HDC* memory, HBITMAP* bitmap) {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    *bitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    *bitmap = CreateTopDownDib32(cx, cy, &bits);
     if (*bitmap == nullptr) return false;
     *memory = ::CreateCompatibleDC(dc);
     ::SelectObject(*memory, *bitmap);
@@ -79,12 +74,7 @@ void BlendPerPixel(HDC dst, int x, int y, int cx, int cy, HDC src, BYTE alpha) {
     HBITMAP underBmp = nullptr, overBmp = nullptr;
     if (CopyPixels(dst, x, y, cx, cy, under, &underDC, &underBmp) &&
         CopyPixels(src, 0, 0, cx, cy, over, &overDC, &overBmp)) {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = cx;
-        bmi.bmiHeader.biHeight = -cy;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
+        BITMAPINFO bmi = TopDownDibInfo32(cx, cy);
         for (size_t i = 0; i < under.size(); ++i) {
             DWORD result = 0;
             for (int shift = 0; shift < 24; shift += 8) {

@@ -1,5 +1,6 @@
 #include "ui_test_support.h"
 #include <cstdlib>
+#include "framework/gdi_objects.h"
 #include "framework/wnd.h"
 
 namespace uitest {
@@ -27,14 +28,8 @@ Capture::Capture(HWND hwnd) {
     ::GetClientRect(hwnd, &client);
     m_width = client.right;
     m_height = client.bottom;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = m_width;
-    bmi.bmiHeader.biHeight = -m_height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateTopDownDib32(m_width, m_height, &bits);
     HDC window = ::GetDC(hwnd);
     HDC memory = ::CreateCompatibleDC(window);
     HGDIOBJ old = ::SelectObject(memory, dib);

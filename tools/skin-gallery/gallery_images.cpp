@@ -1,5 +1,6 @@
 #include "gallery_images.h"
 #include <functional>
+#include "framework/gdi_objects.h"
 #include "skin/gdiplus_include.h"
 #include "skin/png_writer.h"
 
@@ -50,14 +51,7 @@ void Box(Gdiplus::Graphics& g, int size, Color frame, bool tick) {
 }
 
 HBITMAP Dib(int w, int h, const std::function<void(HDC)>& paint) {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownDib32(w, h, nullptr);
     HDC dc = ::CreateCompatibleDC(nullptr);
     HGDIOBJ old = ::SelectObject(dc, bitmap);
     paint(dc);
