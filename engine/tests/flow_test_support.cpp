@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game_folder.h"
+#include "scratch_folder.h"
 #include "test_paths.h"
 #include "transfer_test_support.h"
 
@@ -19,12 +20,12 @@ std::string TestRelease::BaseUrl() const { return transfer_test::Nginx() + "/flo
 
 std::string TestRelease::Put(const std::string& name, const std::string& bytes) const {
   const std::string path = folder_ + "\\" + name;
-  transfer_test::WriteWholeFile(path, bytes);
+  tessaria::test::WriteFile(path, bytes);
   return path;
 }
 
 std::string TestRelease::Read(const std::string& name) const {
-  return transfer_test::ReadWholeFile(folder_ + "\\" + name);
+  return tessaria::test::ReadFile(folder_ + "\\" + name);
 }
 
 ChecksumEntry TestRelease::PutResource(const std::string& logicalPath, const std::string& bytes) const {
@@ -36,7 +37,7 @@ ChecksumEntry TestRelease::PutResource(const std::string& logicalPath, const std
 void TestRelease::PutServerVersion(const ServerVersion& version) const {
   const std::string file = folder_ + "\\serverver.dat";
   WriteServerVersionFile(file, version);
-  WriteZip(folder_ + "\\serverBQ.zip", {{"serverver.dat", transfer_test::ReadWholeFile(file)}});
+  WriteZip(folder_ + "\\serverBQ.zip", {{"serverver.dat", tessaria::test::ReadFile(file)}});
   DeleteFileA(file.c_str());
 }
 
@@ -72,7 +73,7 @@ std::string IniValue(const char* file, const char* key) {
 }
 
 std::string FlowFixture(const std::string& name) {
-  return transfer_test::ReadWholeFile(tessaria::test::HostPath(FLOW_FIXTURE_DIR) + "\\" + name);
+  return tessaria::test::ReadFile(tessaria::test::HostPath(FLOW_FIXTURE_DIR) + "\\" + name);
 }
 
 }  // namespace enginetest

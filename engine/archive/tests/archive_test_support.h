@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "status/i_status.h"
 
 namespace archive_test {
@@ -14,9 +15,9 @@ std::string Fixture(const std::string& name);
 // The bytes make_archive_fixtures.py writes for an entry of that name and size.
 std::string ExpectedContent(const std::string& name, size_t size);
 
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
+using tessaria::test::FileExists;
+using tessaria::test::ReadFile;
+using tessaria::test::WriteFile;
 
 // A fresh, empty folder made the current folder for the lifetime of the
 // object (the previous current folder comes back afterwards).

@@ -10,9 +10,9 @@
 namespace {
 
 using archive_test::Fixture;
-using archive_test::ReadWholeFile;
+using archive_test::ReadFile;
 using archive_test::ScratchGameFolder;
-using archive_test::WriteWholeFile;
+using archive_test::WriteFile;
 
 // Cuts at several lengths and overwrites a run of bytes at several places.
 std::vector<std::string> DamagedCopies(const std::string& good) {
@@ -33,10 +33,10 @@ std::vector<std::string> DamagedCopies(const std::string& good) {
 TEST(DamagedArchive, ZipReaderFailsCleanly) {
   ScratchGameFolder folder;
   for (const char* name : {"tree.zip", "zip64.zip"}) {
-    const std::vector<std::string> copies = DamagedCopies(ReadWholeFile(Fixture(name)));
+    const std::vector<std::string> copies = DamagedCopies(ReadFile(Fixture(name)));
     int failed = 0;
     for (const std::string& copy : copies) {
-      WriteWholeFile("damaged.zip", copy);
+      WriteFile("damaged.zip", copy);
       CZipFile zip;
       zip.Open("damaged.zip");  // a failed open leaves ExtractAll to fail
       if (zip.ExtractAll(nullptr)) continue;
@@ -50,10 +50,10 @@ TEST(DamagedArchive, ZipReaderFailsCleanly) {
 
 TEST(DamagedArchive, SevenZipReaderFailsCleanly) {
   ScratchGameFolder folder;
-  const std::vector<std::string> copies = DamagedCopies(ReadWholeFile(Fixture("tree.7z")));
+  const std::vector<std::string> copies = DamagedCopies(ReadFile(Fixture("tree.7z")));
   int failed = 0;
   for (const std::string& copy : copies) {
-    WriteWholeFile("damaged.7z", copy);
+    WriteFile("damaged.7z", copy);
     C7ZipFile archive("damaged.7z");
     if (!archive.ExtractAll(nullptr)) {
       ++failed;

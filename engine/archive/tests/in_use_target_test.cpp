@@ -18,7 +18,7 @@ namespace {
 using archive_test::ExpectedContent;
 using archive_test::FileExists;
 using archive_test::Fixture;
-using archive_test::ReadWholeFile;
+using archive_test::ReadFile;
 using archive_test::ScratchGameFolder;
 
 const std::string kOriginal = "the running program's copy";
@@ -33,7 +33,7 @@ class HeldFile {
       if (!CopyFileA(program.c_str(), file.c_str(), FALSE)) return;
       program = file;
     } else {
-      archive_test::WriteWholeFile(file, kOriginal);
+      archive_test::WriteFile(file, kOriginal);
     }
     std::string command = "\"" + program + "\" " + mode + " " + file + " holder.ready holder.release";
     STARTUPINFOA startup = {};
@@ -43,7 +43,7 @@ class HeldFile {
     for (int i = 0; started_ && i < 500 && !FileExists("holder.ready"); ++i) Sleep(20);
   }
   ~HeldFile() {
-    archive_test::WriteWholeFile("holder.release", "");
+    archive_test::WriteFile("holder.release", "");
     if (started_) {
       WaitForSingleObject(process_.hProcess, 30000);
       CloseHandle(process_.hProcess);
@@ -70,7 +70,7 @@ TEST(InUseTarget, RunningProgramIsMovedAsideAndReplaced) {
     ScratchGameFolder folder;
     HeldFile held("run", "game.exe");
     ASSERT_TRUE(held.Holding());
-    const std::string running = ReadWholeFile("game.exe");
+    const std::string running = ReadFile("game.exe");
     ASSERT_FALSE(DeleteFileA("game.exe")) << "a running program's file should not be deletable";
 
     bool extracted = false;
@@ -86,10 +86,10 @@ TEST(InUseTarget, RunningProgramIsMovedAsideAndReplaced) {
       message = archive.Message();
     }
     ASSERT_TRUE(extracted) << archiveName << message;
-    EXPECT_EQ(ExpectedContent("game.exe", 4000), ReadWholeFile("game.exe")) << archiveName;
+    EXPECT_EQ(ExpectedContent("game.exe", 4000), ReadFile("game.exe")) << archiveName;
     const std::vector<std::string> moved = MovedAside(folder);
     ASSERT_EQ(1u, moved.size()) << archiveName;
-    EXPECT_EQ(running, ReadWholeFile(moved[0])) << archiveName;
+    EXPECT_EQ(running, ReadFile(moved[0])) << archiveName;
   }
 }
 
@@ -108,7 +108,7 @@ TEST(InUseTarget, FileOpenWithoutDeleteSharingFailsAndStaysIntact) {
   EXPECT_FALSE(archive.ExtractAll(nullptr));
   EXPECT_EQ(" can not open output file", archive.Message());
 
-  EXPECT_EQ(kOriginal, ReadWholeFile("game.exe"));
+  EXPECT_EQ(kOriginal, ReadFile("game.exe"));
   EXPECT_TRUE(MovedAside(folder).empty());
 }
 

@@ -11,7 +11,7 @@ namespace {
 using archive_test::ExpectedContent;
 using archive_test::FileExists;
 using archive_test::Fixture;
-using archive_test::ReadWholeFile;
+using archive_test::ReadFile;
 using archive_test::RecordingSink;
 using archive_test::ScratchGameFolder;
 
@@ -27,14 +27,14 @@ TEST(SevenZipFile, ExtractsEveryBlockFoldersAndAttributes) {
   ASSERT_TRUE(archive.ExtractAll(&sink)) << archive.Message();
 
   // The files lie in three solid blocks; each decodes right after the switch.
-  EXPECT_EQ(ExpectedContent("a/b/c.txt", 100000), ReadWholeFile("a\\b\\c.txt"));
-  EXPECT_EQ(ExpectedContent("a/d.txt", 3000), ReadWholeFile("a\\d.txt"));
-  EXPECT_EQ(ExpectedContent("one.txt", 20000), ReadWholeFile("one.txt"));
-  EXPECT_EQ(ExpectedContent("two.txt", 50), ReadWholeFile("two.txt"));
-  EXPECT_EQ(ExpectedContent("readonly.txt", 70), ReadWholeFile("readonly.txt"));
-  EXPECT_EQ(ExpectedContent("数据/说明.txt", 30), ReadWholeFile(kDataGbk + "\\" + kNoteGbk + ".txt"));
+  EXPECT_EQ(ExpectedContent("a/b/c.txt", 100000), ReadFile("a\\b\\c.txt"));
+  EXPECT_EQ(ExpectedContent("a/d.txt", 3000), ReadFile("a\\d.txt"));
+  EXPECT_EQ(ExpectedContent("one.txt", 20000), ReadFile("one.txt"));
+  EXPECT_EQ(ExpectedContent("two.txt", 50), ReadFile("two.txt"));
+  EXPECT_EQ(ExpectedContent("readonly.txt", 70), ReadFile("readonly.txt"));
+  EXPECT_EQ(ExpectedContent("数据/说明.txt", 30), ReadFile(kDataGbk + "\\" + kNoteGbk + ".txt"));
   EXPECT_TRUE(FileExists("empty.txt"));
-  EXPECT_EQ("", ReadWholeFile("empty.txt"));
+  EXPECT_EQ("", ReadFile("empty.txt"));
   EXPECT_TRUE(GetFileAttributesA("emptydir") & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_TRUE(GetFileAttributesA("readonly.txt") & FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(GetFileAttributesA("one.txt") & FILE_ATTRIBUTE_READONLY);
@@ -54,10 +54,10 @@ TEST(SevenZipFile, ExtractsEveryBlockFoldersAndAttributes) {
 TEST(SevenZipFile, SecondExtractionReplacesReadOnlyFilesWithoutLeftovers) {
   ScratchGameFolder folder;
   ASSERT_TRUE(C7ZipFile(Fixture("tree.7z").c_str()).ExtractAll(nullptr));
-  archive_test::WriteWholeFile("one.txt", "changed locally");
+  archive_test::WriteFile("one.txt", "changed locally");
   C7ZipFile again(Fixture("tree.7z").c_str());
   ASSERT_TRUE(again.ExtractAll(nullptr)) << again.Message();
-  EXPECT_EQ(ExpectedContent("one.txt", 20000), ReadWholeFile("one.txt"));
+  EXPECT_EQ(ExpectedContent("one.txt", 20000), ReadFile("one.txt"));
   for (const std::string& name : folder.FileNames()) {
     EXPECT_EQ(std::string::npos, name.find(".dll")) << name;
   }
@@ -86,7 +86,7 @@ TEST(SevenZipFile, EntryClimbingOutOfTheFolderIsRefused) {
 
 TEST(SevenZipFile, UnopenableArchiveLeavesBlankAndPath) {
   ScratchGameFolder folder;
-  archive_test::WriteWholeFile("not-7z.7z", "this is not an archive");
+  archive_test::WriteFile("not-7z.7z", "this is not an archive");
   for (const char* path : {"no-such.7z", "not-7z.7z"}) {
     C7ZipFile archive(path);
     EXPECT_FALSE(archive.ExtractAll(nullptr));

@@ -11,7 +11,7 @@ namespace {
 
 using archive_test::ExpectedContent;
 using archive_test::Fixture;
-using archive_test::ReadWholeFile;
+using archive_test::ReadFile;
 using archive_test::RecordingSink;
 using archive_test::ScratchGameFolder;
 
@@ -23,11 +23,11 @@ TEST(ZipFile, ExtractsFilesFoldersAttributesAndTimes) {
   ASSERT_TRUE(zip.ExtractAll(&sink)) << zip.Message();
   EXPECT_EQ(kZipResultOk, LastZipResult());
 
-  EXPECT_EQ(ExpectedContent("a/b/c.txt", 100000), ReadWholeFile("a\\b\\c.txt"));
-  EXPECT_EQ(ExpectedContent("top.txt", 5000), ReadWholeFile("top.txt"));
-  EXPECT_EQ(ExpectedContent("hidden.txt", 10), ReadWholeFile("hidden.txt"));
+  EXPECT_EQ(ExpectedContent("a/b/c.txt", 100000), ReadFile("a\\b\\c.txt"));
+  EXPECT_EQ(ExpectedContent("top.txt", 5000), ReadFile("top.txt"));
+  EXPECT_EQ(ExpectedContent("hidden.txt", 10), ReadFile("hidden.txt"));
   EXPECT_TRUE(archive_test::FileExists("empty.txt"));
-  EXPECT_EQ("", ReadWholeFile("empty.txt"));
+  EXPECT_EQ("", ReadFile("empty.txt"));
 
   // Entry attributes are kept, except read-only.
   const DWORD hidden = GetFileAttributesA("hidden.txt");
@@ -63,18 +63,18 @@ TEST(ZipFile, Zip64ArchiveExtracts) {
   CZipFile zip;
   ASSERT_TRUE(zip.Open(Fixture("zip64.zip").c_str()));
   ASSERT_TRUE(zip.ExtractAll(nullptr)) << zip.Message();
-  EXPECT_EQ(ExpectedContent("big/one.bin", 70000), ReadWholeFile("big\\one.bin"));
-  EXPECT_EQ(ExpectedContent("two.bin", 3), ReadWholeFile("two.bin"));
+  EXPECT_EQ(ExpectedContent("big/one.bin", 70000), ReadFile("big\\one.bin"));
+  EXPECT_EQ(ExpectedContent("two.bin", 3), ReadFile("two.bin"));
 }
 
 TEST(ZipFile, ReadOnlyTargetIsReplaced) {
   ScratchGameFolder folder;
-  archive_test::WriteWholeFile("top.txt", "old content");
+  archive_test::WriteFile("top.txt", "old content");
   ASSERT_TRUE(SetFileAttributesA("top.txt", FILE_ATTRIBUTE_READONLY));
   CZipFile zip;
   ASSERT_TRUE(zip.Open(Fixture("tree.zip").c_str()));
   ASSERT_TRUE(zip.ExtractAll(nullptr)) << zip.Message();
-  EXPECT_EQ(ExpectedContent("top.txt", 5000), ReadWholeFile("top.txt"));
+  EXPECT_EQ(ExpectedContent("top.txt", 5000), ReadFile("top.txt"));
 }
 
 TEST(ZipFile, EmptyArchiveSucceedsWithoutSinkCalls) {
@@ -115,13 +115,13 @@ TEST(ZipFile, EntryClimbingOutOfTheFolderIsRefused) {
 TEST(ZipFile, FolderInTheWayOfAFileFailsAndStays) {
   ScratchGameFolder folder;
   ASSERT_TRUE(CreateDirectoryA("top.txt", nullptr));
-  archive_test::WriteWholeFile("top.txt\\keep.txt", "kept");
+  archive_test::WriteFile("top.txt\\keep.txt", "kept");
   CZipFile zip;
   ASSERT_TRUE(zip.Open(Fixture("tree.zip").c_str()));
   EXPECT_FALSE(zip.ExtractAll(nullptr));
   EXPECT_EQ(", top.txt", zip.Message());
   EXPECT_EQ(kZipResultNoOutputFile, LastZipResult());
-  EXPECT_EQ("kept", ReadWholeFile("top.txt\\keep.txt"));
+  EXPECT_EQ("kept", ReadFile("top.txt\\keep.txt"));
 }
 
 TEST(ZipFile, MissingArchiveFailsWithItsPath) {

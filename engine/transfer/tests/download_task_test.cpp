@@ -12,7 +12,7 @@
 namespace {
 
 using transfer_test::Pattern;
-using transfer_test::ReadWholeFile;
+using transfer_test::ReadFile;
 
 constexpr uint32_t kPatternCrc = 0x2a7d47f3;                      // Pattern(0, 300000)
 const char* const kPatternMd5 = "29f03fb9f0c343d73d817b1823dd3486";  // Pattern(0, 300000)
@@ -41,7 +41,7 @@ TEST(DownloadTask, ReportsEveryBlockThenOneDoneAndMovesTheFileIntoPlace) {
   EXPECT_EQ(kDownloadDone, reports.back().kind);
   EXPECT_EQ(300000, reports.back().received);
   EXPECT_EQ(300000, reports.back().total);
-  EXPECT_TRUE(Pattern(0, 300000) == ReadWholeFile(target));
+  EXPECT_TRUE(Pattern(0, 300000) == ReadFile(target));
   EXPECT_FALSE(Exists(target + ".tmp"));
 }
 
@@ -73,7 +73,7 @@ TEST(DownloadTask, EmptyFileWithoutChecksSucceeds) {
   }
   EXPECT_EQ(std::vector<int>{kDownloadDone}, sink.Kinds());
   EXPECT_TRUE(Exists(target));
-  EXPECT_TRUE(ReadWholeFile(target).empty());
+  EXPECT_TRUE(ReadFile(target).empty());
 }
 
 TEST(DownloadTask, DestroyingARunningTaskAbortsItsTransfer) {
@@ -106,8 +106,8 @@ TEST(DownloadTask, TwoDownloadsRunInParallel) {
   }
   EXPECT_EQ(kDownloadDone, sinkA.Kinds().back());
   EXPECT_EQ(kDownloadDone, sinkB.Kinds().back());
-  EXPECT_TRUE(Pattern(0, 300000) == ReadWholeFile(targetA));
-  EXPECT_TRUE(Pattern(5, 200005) == ReadWholeFile(targetB));
+  EXPECT_TRUE(Pattern(0, 300000) == ReadFile(targetA));
+  EXPECT_TRUE(Pattern(5, 200005) == ReadFile(targetB));
 }
 
 std::mutex g_outcomesLock;

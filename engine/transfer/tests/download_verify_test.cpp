@@ -15,7 +15,7 @@
 namespace {
 
 using transfer_test::Pattern;
-using transfer_test::ReadWholeFile;
+using transfer_test::ReadFile;
 
 constexpr int64_t kSize = 300000;
 constexpr uint32_t kPatternCrc = 0x2a7d47f3;                      // Pattern(0, 300000)
@@ -56,7 +56,7 @@ TEST_P(DownloadVerify, OutcomeLogLineAndFiles) {
   const std::string temporary = target + ".tmp";
   SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileA(temporary.c_str());  // left by an earlier run
-  transfer_test::WriteWholeFile(target, kOldTarget);
+  transfer_test::WriteFile(target, kOldTarget);
   if (c.situation == Situation::kReadOnlyTarget) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
 
   HANDLE other = INVALID_HANDLE_VALUE;
@@ -79,17 +79,17 @@ TEST_P(DownloadVerify, OutcomeLogLineAndFiles) {
   }
   if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
   CloseLaunchLog();
-  const std::string log = ReadWholeFile("Launch.log");
+  const std::string log = ReadFile("Launch.log");
   SetCurrentDirectoryA(previous);
   SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 
   if (c.errorCode == 0) {
     EXPECT_EQ(kDownloadDone, sink.Kinds().back());
-    EXPECT_TRUE(Pattern(0, kSize) == ReadWholeFile(target));
+    EXPECT_TRUE(Pattern(0, kSize) == ReadFile(target));
     EXPECT_EQ("", log);
   } else {
     EXPECT_EQ(kDownloadFailed, sink.Kinds().back());
-    EXPECT_TRUE(kOldTarget == ReadWholeFile(target)) << "the target changed";
+    EXPECT_TRUE(kOldTarget == ReadFile(target)) << "the target changed";
     EXPECT_EQ(temporary + " read failed error_code = " + std::to_string(c.errorCode) + "\n", log);
   }
   if (c.situation != Situation::kTemporaryHeldByOthers) {

@@ -7,15 +7,15 @@
 namespace {
 
 using transfer_test::Pattern;
-using transfer_test::ReadWholeFile;
+using transfer_test::ReadFile;
 
 TEST(DownloaderFile, LongerEarlierFileIsRewrittenAndCut) {
   const std::string path = transfer_test::WorkFile("earlier.bin");
-  transfer_test::WriteWholeFile(path, std::string(5000, 'x'));
+  transfer_test::WriteFile(path, std::string(5000, 'x'));
   const std::string url = transfer_test::PutNginxFile("small.bin", Pattern(0, 1000));
   Downloader downloader;
   ASSERT_TRUE(DownloadToFile(path.c_str(), &downloader, url.c_str()));
-  EXPECT_TRUE(Pattern(0, 1000) == ReadWholeFile(path));
+  EXPECT_TRUE(Pattern(0, 1000) == ReadFile(path));
 }
 
 TEST(DownloaderFile, OneDownloaderServesSeveralFilesInTurn) {
@@ -26,9 +26,9 @@ TEST(DownloaderFile, OneDownloaderServesSeveralFilesInTurn) {
   ASSERT_TRUE(DownloadToFile(first.c_str(), &downloader, (transfer_test::FaultServer() + "/full/70000").c_str()));
   ASSERT_TRUE(DownloadToFile(second.c_str(), &downloader, (transfer_test::FaultServer() + "/data/123").c_str()));
   ASSERT_TRUE(DownloadToFile(empty.c_str(), &downloader, (transfer_test::FaultServer() + "/full/0").c_str()));
-  EXPECT_TRUE(Pattern(0, 70000) == ReadWholeFile(first));
-  EXPECT_TRUE(Pattern(0, 123) == ReadWholeFile(second));
-  EXPECT_TRUE(transfer_test::ReadWholeFile(empty).empty());
+  EXPECT_TRUE(Pattern(0, 70000) == ReadFile(first));
+  EXPECT_TRUE(Pattern(0, 123) == ReadFile(second));
+  EXPECT_TRUE(transfer_test::ReadFile(empty).empty());
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(empty.c_str()));
 }
 

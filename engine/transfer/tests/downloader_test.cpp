@@ -66,7 +66,7 @@ TEST(Downloader, NginxAnswersRangesWith206) {
   const std::string path = transfer_test::WorkFile("nginx.bin");
   ASSERT_TRUE(DownloadToFile(path.c_str(), &downloader, url.c_str()));
   EXPECT_EQ(206, downloader.ResponseCode());
-  EXPECT_TRUE(content == transfer_test::ReadWholeFile(path));
+  EXPECT_TRUE(content == transfer_test::ReadFile(path));
 
   ASSERT_TRUE(downloader.Download(url.c_str(), 100, 0));
   EXPECT_EQ(206, downloader.ResponseCode());

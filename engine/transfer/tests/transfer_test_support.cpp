@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "downloader.h"
@@ -54,20 +52,10 @@ std::string Pattern(size_t start, size_t end) {
   return bytes;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string PutNginxFile(const std::string& name, const std::string& bytes) {
   const std::string folder = tessaria::test::HostPath(TRANSFER_NGINX_ROOT);
   std::filesystem::create_directories(folder);
-  WriteWholeFile(folder + "\\" + name, bytes);
+  WriteFile(folder + "\\" + name, bytes);
   return Nginx() + "/" + name;
 }
 

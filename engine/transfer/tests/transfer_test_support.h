@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace transfer_test {
 
 // "http://127.0.0.1:<port>" of the fault server, the statistics collector
@@ -30,7 +32,7 @@ std::string PutNginxFile(const std::string& name, const std::string& bytes);
 // A scratch file path of this test (the file is removed first).
 std::string WorkFile(const std::string& name);
 
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& bytes);
+using tessaria::test::ReadFile;
+using tessaria::test::WriteFile;
 
 }  // namespace transfer_test
