@@ -5,20 +5,9 @@
 
 #include "res_number_format.h"
 #include "res_object.h"
+#include "res_text.h"
 
 namespace {
-
-std::vector<std::string> SplitList(const char* value) {
-  std::vector<std::string> items;
-  std::string text = value;
-  size_t start = 0;
-  for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
-    items.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  items.push_back(text.substr(start));
-  return items;
-}
 
 // Reads the list under name; out null gives the element count. The list
 // operations build any length of text (no fixed area): lists beyond the
@@ -26,7 +15,7 @@ std::vector<std::string> SplitList(const char* value) {
 template <typename T, typename Convert>
 int ReadList(const char* value, T* out, int max, Convert convert) {
   if (!value || !*value) return 0;
-  const std::vector<std::string> items = SplitList(value);
+  const std::vector<std::string> items = resscript::SplitCommaList(value);
   if (!out) return static_cast<int>(items.size());
   int stored = 0;
   for (const std::string& item : items) {

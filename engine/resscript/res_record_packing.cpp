@@ -6,22 +6,10 @@
 
 #include "bit_writer.h"
 #include "res_compiled_writer.h"
+#include "res_text.h"
 
 namespace resscript {
 namespace {
-
-std::vector<std::string> SplitList(const char* value) {
-  std::vector<std::string> items;
-  if (!value || !*value) return items;
-  const std::string text = value;
-  size_t start = 0;
-  for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
-    items.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-  items.push_back(text.substr(start));
-  return items;
-}
 
 bool WriteElement(BitWriter* out, FieldType type, const char* text) {
   if (type == FieldType::Float) {
@@ -53,7 +41,7 @@ bool WriteBitField(BitWriter* out, const FieldDef& field, const char* value) {
 // elements are zero, extra ones are dropped), so the record matches the
 // struct's declared size.
 bool WriteArray(BitWriter* out, const FieldDef& field, const char* value) {
-  const std::vector<std::string> items = SplitList(value);
+  const std::vector<std::string> items = SplitCommaList(value);
   const size_t count = field.size > 0 ? static_cast<size_t>(field.size) : items.size();
   out->AlignToByte();
   for (size_t i = 0; i < count; ++i) {

@@ -41,4 +41,17 @@ std::string DropFirst(const std::string& text, size_t count) {
   return count >= text.size() ? std::string() : text.substr(count);
 }
 
+std::vector<std::string> SplitCommaList(const char* text) {
+  std::vector<std::string> items;
+  if (!text || !*text) return items;
+  const std::string list = text;
+  size_t start = 0;
+  for (size_t comma = list.find(','); comma != std::string::npos; comma = list.find(',', start)) {
+    items.push_back(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  items.push_back(list.substr(start));
+  return items;
+}
+
 }  // namespace resscript

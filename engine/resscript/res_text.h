@@ -2,6 +2,7 @@
 // Small text helpers of the resource scripts. Characters are single bytes;
 // letter case is folded for ASCII only, whatever the locale.
 #include <string>
+#include <vector>
 
 namespace resscript {
 
@@ -14,5 +15,8 @@ bool EqualsNoCase(const char* a, const char* b);
 bool ContainsNoCase(const std::string& text, const char* word);
 // text with its first count characters dropped (empty when shorter).
 std::string DropFirst(const std::string& text, size_t count);
+// The items of a comma-separated list, kept as written; none for a null or
+// empty text.
+std::vector<std::string> SplitCommaList(const char* text);
 
 }  // namespace resscript
