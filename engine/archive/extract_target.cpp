@@ -38,8 +38,14 @@ void ClearTarget(const std::string& path) {
   // A folder of that name is left alone: creating the file then fails.
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
   if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (DeleteFileA(path.c_str())) return;
-  if (MoveAside(path)) DeleteFileA(path.c_str());
+  // Renamed before it is deleted. A file that another program holds open
+  // with delete sharing (a virus scanner, an indexer) is only marked by
+  // DeleteFile and keeps its name until that program lets go: the new file
+  // could then not be created, and every update would fail on it. A renamed
+  // file frees the name at once, whoever holds it; so does a running
+  // program's image, which cannot be deleted at all.
+  if (MoveAside(path)) return;
+  DeleteFileA(path.c_str());  // it could not be renamed: delete it in place
 }
 
 void CreateParentFolders(const std::string& path) {

@@ -4,12 +4,13 @@
 
 namespace archive {
 
-// Clears the read-only attribute of an existing target and deletes it. A
-// target that cannot be deleted (a library or program loaded by a running
-// process) is renamed to a random "%d%d.dll" in the current folder, that file
-// is deleted when possible (else left behind), and the target deleted again.
-// A folder of the target's name is left alone. Returns nothing: creating the
-// new file afterwards tells whether it worked.
+// Clears the read-only attribute of an existing target and removes it from
+// its name: it is renamed to a random "%d%d.dll" in the current folder and
+// that file is deleted when possible (else left behind: a library or program
+// loaded by a running process, or deleted once its holder lets go); a target
+// that cannot be renamed is deleted in place. A folder of the target's name
+// is left alone. Returns nothing: creating the new file afterwards tells
+// whether it worked.
 void ClearTarget(const std::string& path);
 
 // Creates every missing folder on the way to the file path (separators "\"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../archive/extract_target.h"
 #include "../checksum_list.h"
 #include "../engine_config.h"
 #include "../engine_event_queue.h"
@@ -75,14 +76,6 @@ std::string ContentMd5(const std::string& path) {
   return md5;
 }
 
-// Deletes the file; one held open by a running program is renamed aside first.
-void RemoveFile(const std::string& path) {
-  if (DeleteFileA(path.c_str())) return;
-  char aside[64];
-  std::snprintf(aside, sizeof aside, "%d%d.dll", std::rand(), std::rand());
-  if (MoveFileA(path.c_str(), aside)) DeleteFileA(aside);
-}
-
 // The download writes beside its target: a fresh game folder has no
 // "maindata/" yet, and a program file may live in a sub-folder.
 void CreateParentFolders(const std::string& path) {
@@ -138,7 +131,7 @@ void CUpdateGameResStatus::CheckPath(const std::string& path, const PendingFile&
   if (path.find(".cfg") != std::string::npos || path.find(".ini") != std::string::npos) return;  // the player's settings
   if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
     if (ContentMd5(path) == file.contentMd5) return;
-    RemoveFile(path);
+    archive::ClearTarget(path);  // renamed aside, then deleted
   }
   CsLock hold(lock_);
   pending_.push_back(file);

@@ -1,12 +1,14 @@
 // Helper process of the archive tests: holds a file the way other programs
 // hold files of the game folder, until told to let go.
 //
-//   archive_file_holder <run|open> <file> <ready-flag> <release-flag>
+//   archive_file_holder <run|open|share> <file> <ready-flag> <release-flag>
 //
 // "run": the file is this program itself, started from the game folder (a
 // running program's image can be renamed but not deleted). "open": keeps a
 // handle on <file> without delete sharing (it can be neither renamed nor
-// deleted). Writes the ready flag file once holding and exits when the
+// deleted). "share": keeps a handle with every sharing, as virus scanners and
+// indexers do (a delete only marks the file; it keeps its name until the
+// handle is closed). Writes the ready flag file once holding and exits when the
 // release flag file appears (at most after 60 s).
 #include <windows.h>
 
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
   HANDLE file = nullptr;
   if (std::strcmp(argv[1], "open") == 0) {
     file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 3;
+  } else if (std::strcmp(argv[1], "share") == 0) {
+    file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 3;
   }
   HANDLE ready = CreateFileA(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -1,8 +1,10 @@
 // Targets held by another process. A running program's file cannot be
 // deleted but can be renamed: it is moved aside to a random
 // "<number><number>.dll" and the new content is written under its name. A
-// file kept open without delete sharing can be neither: the extraction fails
-// naming the entry and the file stays as it was.
+// file kept open with delete sharing would only be marked for deletion and
+// keep its name: it is moved aside too. A file kept open without delete
+// sharing can be neither: the extraction fails naming the entry and the file
+// stays as it was.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,20 @@ std::vector<std::string> MovedAside(const ScratchGameFolder& folder) {
   return moved;
 }
 
+bool Extract(const char* archiveName, std::string* message) {
+  if (std::string(archiveName) == "game.zip") {
+    CZipFile zip;
+    if (!zip.Open(Fixture(archiveName).c_str())) return false;
+    const bool extracted = zip.ExtractAll(nullptr);
+    *message = zip.Message();
+    return extracted;
+  }
+  C7ZipFile archive(Fixture(archiveName).c_str());
+  const bool extracted = archive.ExtractAll(nullptr);
+  *message = archive.Message();
+  return extracted;
+}
+
 TEST(InUseTarget, RunningProgramIsMovedAsideAndReplaced) {
   for (const char* archiveName : {"game.zip", "game.7z"}) {
     ScratchGameFolder folder;
@@ -73,23 +89,27 @@ TEST(InUseTarget, RunningProgramIsMovedAsideAndReplaced) {
     const std::string running = ReadFile("game.exe");
     ASSERT_FALSE(DeleteFileA("game.exe")) << "a running program's file should not be deletable";
 
-    bool extracted = false;
     std::string message;
-    if (std::string(archiveName) == "game.zip") {
-      CZipFile zip;
-      ASSERT_TRUE(zip.Open(Fixture(archiveName).c_str()));
-      extracted = zip.ExtractAll(nullptr);
-      message = zip.Message();
-    } else {
-      C7ZipFile archive(Fixture(archiveName).c_str());
-      extracted = archive.ExtractAll(nullptr);
-      message = archive.Message();
-    }
-    ASSERT_TRUE(extracted) << archiveName << message;
+    ASSERT_TRUE(Extract(archiveName, &message)) << archiveName << message;
     EXPECT_EQ(ExpectedContent("game.exe", 4000), ReadFile("game.exe")) << archiveName;
     const std::vector<std::string> moved = MovedAside(folder);
     ASSERT_EQ(1u, moved.size()) << archiveName;
     EXPECT_EQ(running, ReadFile(moved[0])) << archiveName;
+  }
+}
+
+TEST(InUseTarget, FileHeldWithDeleteSharingIsReplaced) {
+  for (const char* archiveName : {"game.zip", "game.7z"}) {
+    ScratchGameFolder folder;
+    {
+      HeldFile held("share", "game.exe");
+      ASSERT_TRUE(held.Holding());
+      std::string message;
+      ASSERT_TRUE(Extract(archiveName, &message)) << archiveName << message;
+      EXPECT_EQ(ExpectedContent("game.exe", 4000), ReadFile("game.exe")) << archiveName;
+    }
+    // The old file goes from the folder once its holder lets go.
+    EXPECT_TRUE(MovedAside(folder).empty()) << archiveName;
   }
 }
 
