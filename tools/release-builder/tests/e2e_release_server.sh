@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The update server of the end-to-end tests: builds the sample game in three
 # versions, writes its release with the (native) release builder - the step to
-# 1.0.0.2 a zip, the step to 1.0.0.3 a 7z archive - and serves it with nginx
-# in the foreground (stopped by its pid like every test server).
+# 1.0.0.2 a zip, the step to 1.0.0.3 a 7z archive - plus a variant with a
+# slow last step, and serves them with nginx in the foreground (stopped by its
+# pid like every test server).
 #
 #   e2e_release_server.sh <port> <work folder> <release-builder> <voxapc.exe>
 set -euo pipefail
@@ -27,8 +28,36 @@ python3 "$root/tools/release-builder/sample_game.py" "$work/games" "$standin" --
   --game 1.0.0.2 "$work/games/1.0.0.2" \
   --game 1.0.0.3 "$work/games/1.0.0.3" \
   --archive 1.0.0.3 7z
-# Each test case fetches the release under a path of its own.
+
+# The release of the case that kills the host during extraction: its last
+# step (the 7z archive) also adds 1500 small files, so that extracting it
+# takes about a second under Wine (some 0.8 ms per file) while building it
+# adds about one second here. The first two versions are the sample game's.
+rm -rf "$work/games-slow" "$work/release-slow"
+mkdir -p "$work/games-slow"
+cp -r "$work/games/1.0.0.3" "$work/games-slow/1.0.0.3"
+python3 - "$work/games-slow/1.0.0.3/data/bulk" 1500 <<'PY'
+import os, random, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+os.makedirs(folder)
+rng = random.Random("bulk")
+for i in range(count):
+    with open(os.path.join(folder, "part%05d.bin" % i), "wb") as f:
+        f.write(rng.randbytes(1024))
+PY
+"$builder" --out "$work/release-slow" \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.2 "$work/games/1.0.0.2" \
+  --game 1.0.0.3 "$work/games-slow/1.0.0.3" \
+  --archive 1.0.0.3 7z
+
+# Each test case fetches the release under a path of its own. The cases
+# that serve an altered release (MaliciousEntry, MaliciousDeletion,
+# MaliciousSource) copy it to their path themselves: no link there.
 rm -rf "$work/www"
 mkdir -p "$work/www"
-for case in InstalledOldest FreshWithBasePatch; do ln -s ../release "$work/www/$case"; done
+for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse AlreadyCurrent EnglishTexts; do
+  ln -s ../release "$work/www/$case"
+done
+ln -s ../release-slow "$work/www/KilledDuringExtraction"
 exec bash "$root/testenv/nginx-serve.sh" "$port" "$work/www" "$work/nginx"

@@ -1,0 +1,137 @@
+#include "e2e_release_edit.h"
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "release_fixture.h"
+#include "release_writer.h"
+#include "res_interfaces.h"
+#include "seven_zip_file.h"
+#include "zip_file.h"
+#include "zip_writer.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr char kServerArchive[] = "serverBQ.zip";
+constexpr char kVersionScript[] = "serverver.dat";
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Extracts an archive into a folder with the engine's readers, which write
+// below the current folder.
+bool ExtractInto(const fs::path& archive, const fs::path& folder) {
+  fs::create_directories(folder);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  bool ok;
+  if (EndsWith(archive.string(), ".7z")) {
+    C7ZipFile reader(archive.string().c_str());
+    ok = reader.ExtractAll(nullptr);
+  } else {
+    CZipFile reader;
+    ok = reader.Open(archive.string().c_str()) && reader.ExtractAll(nullptr);
+  }
+  fs::current_path(previous);
+  return ok;
+}
+
+template <typename T>
+struct Released {
+  T* object;
+  ~Released() {
+    if (object) object->Release();
+  }
+};
+
+}  // namespace
+
+fs::path CopyReleaseForCase(const std::string& label, const std::string& release) {
+  // The server script links no case at the paths of altered copies, so what
+  // is there is a copy of an earlier run of the same case.
+  const fs::path target = WorkPath("www/" + label);
+  std::error_code ec;
+  fs::remove_all(target, ec);
+  fs::copy(WorkPath(release), target, fs::copy_options::recursive, ec);
+  EXPECT_FALSE(ec) << "cannot copy the release to " << target.string() << ": " << ec.message();
+  return target;
+}
+
+void ReadPatchEntries(const fs::path& archive, ArchiveEntries* entries) {
+  reltest::ScratchFolder scratch;
+  ASSERT_TRUE(ExtractInto(archive, scratch.Path("content"))) << archive.string();
+  entries->clear();
+  for (const auto& [name, bytes] : reltest::ReadTree(scratch.Path("content"))) entries->emplace_back(name, bytes);
+}
+
+void RewritePatch(const fs::path& release, const std::string& name,
+                  const std::function<void(ArchiveEntries&)>& edit) {
+  const fs::path archive = release / name;
+  ArchiveEntries entries;
+  ASSERT_NO_FATAL_FAILURE(ReadPatchEntries(archive, &entries));
+  edit(entries);
+  fs::remove(archive);
+  if (EndsWith(name, ".7z")) {
+    std::string error;
+    ASSERT_TRUE(WriteStoredSevenZip(archive.string(), entries, &error)) << error;
+  } else {
+    ZipWriter zip;
+    bool ok = zip.Open(archive.string());
+    for (const auto& [entry, bytes] : entries) ok = ok && zip.AddBytes(entry, bytes);
+    ASSERT_TRUE(zip.Close() && ok) << zip.Error();
+  }
+  unsigned long crc = 0;
+  ASSERT_TRUE(Crc32OfFile(archive.string(), &crc));
+  bool listed = false;
+  ASSERT_NO_FATAL_FAILURE(EditVersionScript(release, [&](IResObject* root) {
+    IResObject* updates = root->FindChild("Update");
+    for (int i = 0; updates && i < updates->GetChildCount(); ++i) {
+      IResObject* file = updates->GetChild(i);
+      const char* src = file->GetString("SRC");
+      if (src && name == src) {
+        file->SetString("CRC32", std::to_string(crc).c_str());
+        listed = true;
+      }
+    }
+  }));
+  ASSERT_TRUE(listed) << name << " is not a patch of the version script";
+}
+
+namespace {
+
+// Loads "serverver.dat" out of the release's server version archive, hands its
+// root to `use`, and with `save` writes it back (enciphered) into the archive.
+void UseVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& use, bool save) {
+  reltest::ScratchFolder scratch;
+  const fs::path folder = scratch.Path("serverver");
+  ASSERT_TRUE(ExtractInto(release / kServerArchive, folder));
+  const std::string script = (folder / kVersionScript).string();
+  {
+    Released<IResMgr> manager{libCreateResMgr()};
+    ASSERT_NE(manager.object, nullptr);
+    Released<IResScript> loaded{manager.object->LoadScriptFile(script.c_str(), 0, 1)};
+    IResObject* root = loaded.object ? loaded.object->GetRoot() : nullptr;
+    ASSERT_NE(root, nullptr) << "cannot read " << script;
+    use(root);
+    if (!save) return;
+    ASSERT_TRUE(loaded.object->SaveText(script.c_str(), 1));
+  }
+  ZipWriter zip;
+  const bool ok = zip.Open((release / kServerArchive).string()) && zip.AddFile(kVersionScript, script);
+  ASSERT_TRUE(zip.Close() && ok) << zip.Error();
+}
+
+}  // namespace
+
+void EditVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& edit) {
+  UseVersionScript(release, edit, true);
+}
+
+void ReadVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& read) {
+  UseVersionScript(release, read, false);
+}
+
+}  // namespace e2e

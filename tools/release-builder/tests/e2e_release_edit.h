@@ -1,0 +1,42 @@
+#pragma once
+// Altered copies of a release for the end-to-end cases that serve something
+// the release builder would never write: the copy is made under the case's
+// own www path, one archive or the version script changed, and everything
+// that refers to the changed file (the CRC-32 in "serverver.dat", the server
+// version archive holding it) made consistent again, so the engine takes the
+// altered release as genuine. Fail the current test on error (use
+// ASSERT_NO_FATAL_FAILURE).
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "e2e_seven_zip_writer.h"
+
+class IResObject;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// <work>/www/<label>: a fresh copy of <work>/<release> (a link of an earlier
+// run at that path is replaced).
+fs::path CopyReleaseForCase(const std::string& label, const std::string& release = "release");
+
+// The entries of a patch archive (zip or 7z by its extension), read with the
+// engine's own readers, sorted by name.
+void ReadPatchEntries(const fs::path& archive, ArchiveEntries* entries);
+
+// Rewrites the patch archive `name` of the release folder with the entries
+// `edit` leaves (a zip through the release builder's writer, a 7z stored),
+// and lists its new CRC-32 in the version script.
+void RewritePatch(const fs::path& release, const std::string& name,
+                  const std::function<void(ArchiveEntries&)>& edit);
+
+// Changes the version script of the release folder in place: `edit` gets its
+// root object; the enciphered script is then written back into the server
+// version archive.
+void EditVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& edit);
+// Reads the version script of the release folder (to check an edit).
+void ReadVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& read);
+
+}  // namespace e2e

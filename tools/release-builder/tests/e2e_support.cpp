@@ -1,0 +1,246 @@
+#include <curl/curl.h>  // before windows.h: it brings winsock2.h
+
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game_tree.h"
+#include "release_fixture.h"
+#include "test_paths.h"
+#include "zip_file.h"
+
+namespace e2e {
+
+namespace {
+
+size_t Append(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+std::string Fetch(const std::string& url) {
+  std::string body;
+  CURL* curl = curl_easy_init();
+  if (!curl) return body;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+  if (curl_easy_perform(curl) != CURLE_OK) body.clear();
+  curl_easy_cleanup(curl);
+  return body;
+}
+
+// The base patch of a release: the oldest version as an installer lays it out.
+void ExtractBasePatch(const fs::path& game, const std::string& release) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(game);
+  bool ok;
+  {
+    CZipFile base;
+    ok = base.Open(WorkPath(release + "/tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip").c_str()) &&
+         base.ExtractAll(nullptr);
+  }
+  fs::current_path(previous);
+  ASSERT_TRUE(ok) << "the base patch of " << release << " did not extract";
+}
+
+}  // namespace
+
+std::string WorkPath(const std::string& relative) {
+  return tessaria::test::HostPath(std::string(E2E_WORK_DIR) + "/" + relative);
+}
+
+std::string CaseMarker(const std::string& label) {
+  return "127.0.0.1:" + std::to_string(tessaria::test::ServerPort(kServer)) + "/" + label + "/";
+}
+
+std::string CaseBaseUrl(const std::string& label) { return "http://" + CaseMarker(label); }
+
+std::string IniValue(const fs::path& file, const char* key) {
+  char value[260] = "";
+  GetPrivateProfileStringA("OPTION", key, "", value, sizeof value, file.string().c_str());
+  return value;
+}
+
+void SetIni(const fs::path& file, const char* key, const std::string& value) {
+  WritePrivateProfileStringA("OPTION", key, value.c_str(), file.string().c_str());
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+HostProcess::~HostProcess() {
+  if (!process_) return;
+  Terminate();
+  CloseHandle(process_);
+}
+
+bool HostProcess::Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
+                        int timeLimitMs) {
+  outputPath_ = outputPath;
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileA(outputPath.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) return false;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  PROCESS_INFORMATION process = {};
+  std::string command = "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " +
+                        std::to_string(timeLimitMs);
+  // The stand-in closes by itself soon after it started.
+  SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");
+  const bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                      game.string().c_str(), &startup, &process) != 0;
+  CloseHandle(output);
+  if (!started) return false;
+  CloseHandle(process.hThread);
+  process_ = process.hProcess;
+  return true;
+}
+
+bool HostProcess::Wait(DWORD ms) { return process_ && WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
+
+void HostProcess::Terminate() {
+  if (!process_ || Wait(0)) return;
+  TerminateProcess(process_, 998);
+  WaitForSingleObject(process_, 10000);
+}
+
+DWORD HostProcess::ExitCode() const {
+  DWORD code = 999;
+  if (process_) GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+std::string HostProcess::Output() const {
+  // The host's standard output is in text mode: lines end in "\r\n".
+  std::string output = reltest::ReadFile(outputPath_.string());
+  output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+  return output;
+}
+
+HostRun RunHost(const fs::path& game, const std::string& hostName, const fs::path& outputPath, int timeLimitMs) {
+  HostRun run;
+  HostProcess host;
+  if (!host.Start(game, hostName, outputPath, timeLimitMs)) return run;
+  // The host ends by itself at its time limit at the latest.
+  if (!host.Wait(static_cast<DWORD>(timeLimitMs) + 20000)) host.Terminate();
+  run.exitCode = host.ExitCode();
+  run.output = host.Output();
+  return run;
+}
+
+void PrepareGame(const fs::path& game, const std::string& label, const std::string& hostName, bool installed,
+                 const std::string& release) {
+  const int port = tessaria::test::ServerPort(kServer);
+  ASSERT_NE(port, 0);
+  fs::create_directories(game);
+  const fs::path configBase = game / "configbase.ini";
+  if (installed) {
+    ASSERT_NO_FATAL_FAILURE(ExtractBasePatch(game, release));
+    SetIni(configBase, "CurVer", "1.0.0.1");
+    SetIni(configBase, "FIRST_PATCH_BQ", "");
+  } else {
+    // Nothing installed yet: any first-patch name asks for the server's.
+    SetIni(configBase, "CurVer", "1.0.0.0");
+    SetIni(configBase, "FIRST_PATCH_BQ", "not-installed");
+  }
+  const std::string collector = tessaria::test::ServerUrl("stats_collector") + "/tessaria";
+  for (const char* key : {"STATS_URL_DOMESTIC", "STATS_URL_INTERNAL", "STATS_URL_OVERSEAS"}) {
+    SetIni(configBase, key, collector);
+  }
+  // An installed game already has its own state file, made from the template
+  // at its first start.
+  if (installed) fs::copy_file(configBase, game / "gameconfig.ini");
+  const std::string base = CaseBaseUrl(label);
+  SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", base);
+  SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", base);
+
+  const fs::path hostDir = fs::path(tessaria::test::HostPath(ENGINE_HOST_PATH)).parent_path();
+  fs::copy_file(hostDir / "engine-host.exe", game / hostName);
+  fs::copy_file(hostDir / "start.tsa", game / "start.tsa");
+}
+
+void ExpectGameMatches(const fs::path& game, const std::string& build, const std::vector<std::string>& except) {
+  const GameTree tree = ScanGameFolder(WorkPath(build));
+  ASSERT_EQ(tree.error, "");
+  for (const GameFile& file : tree.files) {
+    if (std::find(except.begin(), except.end(), file.logicalPath) != except.end()) continue;
+    std::string md5;
+    EXPECT_TRUE(Md5OfFile((game / file.installedPath).string(), &md5)) << file.installedPath << " missing";
+    EXPECT_EQ(md5, file.contentMd5) << file.installedPath;
+  }
+}
+
+void ExpectGameStarted(const fs::path& game) {
+  const fs::path cmdline = game / "voxapc.cmdline";
+  for (int i = 0; i < 100 && !fs::exists(cmdline); ++i) Sleep(100);
+  ASSERT_TRUE(fs::exists(cmdline)) << "the game stand-in did not start";
+  const std::string arguments = reltest::ReadFile(cmdline.string());
+  const auto amp = arguments.find('&');
+  ASSERT_NE(amp, std::string::npos) << arguments;
+  EXPECT_EQ(arguments.substr(0, 11), "parenthwnd=");
+  EXPECT_GT(amp, 11u);
+  EXPECT_EQ(arguments.find_first_not_of("-0123456789", 11), amp) << arguments;
+  EXPECT_EQ(arguments.substr(amp + 1), kData);
+}
+
+void CloseGameStandIn(const fs::path& game) {
+  reltest::WriteFile((game / "voxapc.quit").string(), "");
+  // Its program file can be deleted once it has ended (a running program's
+  // file cannot): wait for that, so the scratch folder goes completely.
+  const std::string program = (game / "voxapc.exe").string();
+  for (int i = 0; i < 100; ++i) {
+    if (DeleteFileA(program.c_str()) || GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    Sleep(50);
+  }
+}
+
+std::string AccessLog() { return reltest::ReadFile(WorkPath("nginx/access.log")); }
+
+size_t AccessLogSize() { return AccessLog().size(); }
+
+std::vector<Request> CaseRequests(const std::string& label, size_t since) {
+  std::vector<Request> requests;
+  const std::string log = AccessLog();
+  const std::string prefix = "\"GET /" + label + "/";
+  for (auto at = log.find(prefix, since); at != std::string::npos; at = log.find(prefix, at + 1)) {
+    const auto start = at + prefix.size();
+    const auto end = log.find_first_of(" ?\"\n", start);
+    if (end == std::string::npos) break;
+    Request request;
+    request.file = log.substr(start, end - start);
+    // "GET /label/file?query HTTP/1.1" <status> ...
+    const auto quote = log.find('"', start);
+    if (quote != std::string::npos) request.status = std::atoi(log.c_str() + quote + 1);
+    requests.push_back(request);
+  }
+  return requests;
+}
+
+int CountRequests(const std::vector<Request>& requests, const std::string& file) {
+  int count = 0;
+  for (const Request& request : requests) count += request.file == file ? 1 : 0;
+  return count;
+}
+
+std::string StatisticsRecords(const std::string& marker, int expected) {
+  std::string records;
+  for (int i = 0; i < 100; ++i) {
+    records = Fetch(tessaria::test::ServerUrl("stats_collector") + "/_records");
+    if (Occurrences(records, marker) >= expected) break;
+    Sleep(100);
+  }
+  return records;
+}
+
+}  // namespace e2e

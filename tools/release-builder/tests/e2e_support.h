@@ -1,0 +1,107 @@
+#pragma once
+// Shared pieces of the end-to-end tests: the headless engine host run as a
+// real process in a game folder, the game folder itself (installed at the
+// oldest version or fresh), the INI values, nginx's access log and the
+// statistics collector. Every case fetches the release under a www path of
+// its own ("label"), which tells its requests and records apart.
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+constexpr char kServer[] = "e2e_update_server";
+// The data text every host run hands the engine (the launcher's empty account).
+constexpr char kData[] = "baseinfo=ZTJlLWFjY291bnQ*";
+// Long enough for a whole update on a busy machine; runs that end sooner
+// return at once.
+constexpr int kDefaultTimeLimitMs = 180000;
+
+// <e2e work folder>/<relative>, as this program's file functions take it.
+std::string WorkPath(const std::string& relative);
+
+// "127.0.0.1:<port>/<label>/" and the base URL "http://" + that.
+std::string CaseMarker(const std::string& label);
+std::string CaseBaseUrl(const std::string& label);
+
+std::string IniValue(const fs::path& file, const char* key);
+void SetIni(const fs::path& file, const char* key, const std::string& value);
+
+int Occurrences(const std::string& text, const std::string& part);
+
+// One run of the engine host: started in the game folder with the data text,
+// its output (progress texts as UTF-8) written to a file. A host still running
+// when the object goes is terminated and waited for.
+class HostProcess {
+ public:
+  HostProcess() = default;
+  ~HostProcess();
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  bool Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
+             int timeLimitMs = kDefaultTimeLimitMs);
+  // True once the host has ended (waits at most `ms`).
+  bool Wait(DWORD ms);
+  void Terminate();
+  DWORD ExitCode() const;
+  std::string Output() const;
+
+ private:
+  HANDLE process_ = nullptr;
+  fs::path outputPath_;
+};
+
+struct HostRun {
+  DWORD exitCode = 999;
+  std::string output;
+};
+
+// Starts the host and waits for its end (a little longer than its own limit).
+HostRun RunHost(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
+                int timeLimitMs = kDefaultTimeLimitMs);
+
+// A game folder for one case: the engine host (under `hostName`: the engine's
+// single-instance mutex is named after the executable) and start.tsa copied
+// in, statistics sent to the collector, both base URLs set to the case's
+// path. Installed: the base patch of <work>/<release> extracted and CurVer
+// 1.0.0.1 in "gameconfig.ini"; fresh: only "configbase.ini" asking for the
+// server's base patch. Fails the current test on error (use
+// ASSERT_NO_FATAL_FAILURE).
+void PrepareGame(const fs::path& game, const std::string& label, const std::string& hostName, bool installed,
+                 const std::string& release = "release");
+
+// Every file of the game build <work>/<build> (for example "games/1.0.0.3")
+// in place in the game folder with its content (failures reported per file),
+// but the logical paths in `except`.
+void ExpectGameMatches(const fs::path& game, const std::string& build, const std::vector<std::string>& except = {});
+
+// The game stand-in started with "parenthwnd=" + the host window + "&" + the
+// data text (waits a little for the file it writes).
+void ExpectGameStarted(const fs::path& game);
+// Asks a running stand-in to close now instead of after its lifetime, and
+// waits (at most 5 s) until it has; its program file is deleted then.
+void CloseGameStandIn(const fs::path& game);
+
+// nginx's access log: one line per request with its status. It grows over
+// every start of the server fixture, so a case counts from its own start.
+std::string AccessLog();
+size_t AccessLogSize();
+// The requests nginx logged under the case's path from the byte offset
+// `since` on, in order: the file part after "/<label>/" without the query.
+struct Request {
+  std::string file;
+  int status = 0;
+};
+std::vector<Request> CaseRequests(const std::string& label, size_t since);
+int CountRequests(const std::vector<Request>& requests, const std::string& file);
+
+// The collector's records; waits (bounded) until `marker` occurs at least
+// `expected` times, then returns what it holds.
+std::string StatisticsRecords(const std::string& marker, int expected);
+
+}  // namespace e2e
