@@ -9,19 +9,13 @@
 #include "game_path.h"
 #include "patch_name.h"
 #include "res_interfaces.h"
+#include "res_ptr.h"
 
 namespace {
 
 constexpr char kServerVersionFile[] = "serverver.dat";
 constexpr char kChecksumListFile[] = "md5filesdata.dat";
 constexpr char kPatchFolder[] = "update\\";
-
-struct ResMgrRelease {
-  void operator()(IResMgr* manager) const { manager->Release(); }
-};
-struct ResScriptRelease {
-  void operator()(IResScript* script) const { script->Release(); }
-};
 
 std::string Member(IResObject* object, const char* name) {
   const char* value = object->GetString(name);
@@ -55,12 +49,12 @@ int CPatchList::Load() {
   firstPatchName = engine_config::ReadFirstPatchName();
   firstPatchCrc32 = engine_config::ReadFirstPatchCrc32();
 
-  std::unique_ptr<IResMgr, ResMgrRelease> manager(libCreateResMgr());
+  ResPtr<IResMgr> manager(libCreateResMgr());
   if (!manager) {
     OutputDebugStringA("libCreateResMgr() error\r\n");
     return 0;
   }
-  std::unique_ptr<IResScript, ResScriptRelease> script(manager->LoadScriptFile(kServerVersionFile, 0, 1));
+  ResPtr<IResScript> script(manager->LoadScriptFile(kServerVersionFile, 0, 1));
   IResObject* root = script ? script->GetRoot() : nullptr;
   if (!root) return 0;
 

@@ -1,28 +1,16 @@
 #include "server_version_script.h"
 
 #include "res_interfaces.h"
-
-namespace {
-
-// Releases a resource-script object on every path.
-template <typename T>
-struct Released {
-  T* object;
-  ~Released() {
-    if (object) object->Release();
-  }
-};
-
-}  // namespace
+#include "res_ptr.h"
 
 bool WriteServerVersionScript(const ServerVersionContent& content, const std::string& path, std::string* error) {
-  Released<IResMgr> mgr{libCreateResMgr()};
-  if (!mgr.object) {
+  ResPtr<IResMgr> mgr(libCreateResMgr());
+  if (!mgr) {
     *error = "the resource-script manager could not be created";
     return false;
   }
-  Released<IResScript> script{mgr.object->CreateScript(0)};
-  IResObject* root = script.object ? script.object->GetRoot() : nullptr;
+  ResPtr<IResScript> script(mgr->CreateScript(0));
+  IResObject* root = script ? script->GetRoot() : nullptr;
   if (!root) {
     *error = "an empty resource script could not be created";
     return false;
@@ -48,7 +36,7 @@ bool WriteServerVersionScript(const ServerVersionContent& content, const std::st
     file->SetName("FILE", nullptr);
     file->SetString("NAME", name.c_str());
   }
-  if (!script.object->SaveText(path.c_str(), 1)) {
+  if (!script->SaveText(path.c_str(), 1)) {
     *error = "cannot write \"" + path + "\"";
     return false;
   }

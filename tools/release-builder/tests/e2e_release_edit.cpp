@@ -6,6 +6,7 @@
 #include "release_fixture.h"
 #include "release_writer.h"
 #include "res_interfaces.h"
+#include "res_ptr.h"
 #include "seven_zip_file.h"
 #include "zip_file.h"
 #include "zip_writer.h"
@@ -38,14 +39,6 @@ bool ExtractInto(const fs::path& archive, const fs::path& folder) {
   fs::current_path(previous);
   return ok;
 }
-
-template <typename T>
-struct Released {
-  T* object;
-  ~Released() {
-    if (object) object->Release();
-  }
-};
 
 }  // namespace
 
@@ -110,14 +103,14 @@ void UseVersionScript(const fs::path& release, const std::function<void(IResObje
   ASSERT_TRUE(ExtractInto(release / kServerArchive, folder));
   const std::string script = (folder / kVersionScript).string();
   {
-    Released<IResMgr> manager{libCreateResMgr()};
-    ASSERT_NE(manager.object, nullptr);
-    Released<IResScript> loaded{manager.object->LoadScriptFile(script.c_str(), 0, 1)};
-    IResObject* root = loaded.object ? loaded.object->GetRoot() : nullptr;
+    ResPtr<IResMgr> manager(libCreateResMgr());
+    ASSERT_NE(manager.get(), nullptr);
+    ResPtr<IResScript> loaded(manager->LoadScriptFile(script.c_str(), 0, 1));
+    IResObject* root = loaded ? loaded->GetRoot() : nullptr;
     ASSERT_NE(root, nullptr) << "cannot read " << script;
     use(root);
     if (!save) return;
-    ASSERT_TRUE(loaded.object->SaveText(script.c_str(), 1));
+    ASSERT_TRUE(loaded->SaveText(script.c_str(), 1));
   }
   ZipWriter zip;
   const bool ok = zip.Open((release / kServerArchive).string()) && zip.AddFile(kVersionScript, script);
