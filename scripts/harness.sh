@@ -4,8 +4,9 @@
 #
 #   harness.sh prefix <wineprefix>   create the prefix once (no Mono/Gecko prompts)
 #   harness.sh start <state-dir> <wineprefix>
-#                                    start Xvfb (when DISPLAY is unset) and the
-#                                    wineserver; prints "export DISPLAY=..." to eval
+#                                    start Xvfb (when DISPLAY is unset), the
+#                                    wineserver and a keeper of Wine's desktop;
+#                                    prints "export DISPLAY=..." to eval
 #   harness.sh stop <state-dir> <wineprefix>
 #                                    stop what start started, by pid
 set -euo pipefail
@@ -62,6 +63,21 @@ start() {
   # manager on the display, Wine would otherwise wait 2 s for one whenever a
   # shown window is hidden or destroyed.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+  start_desktop_keeper "$state"
+}
+
+# A hidden window held for the whole run keeps Wine's desktop process up (see
+# desktop-keeper.c); it is built here, in a second, with the cross compiler.
+start_desktop_keeper() {
+  local state=$1 here keeper
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  keeper="$state/desktop-keeper.exe"
+  if [ ! -f "$keeper" ] || [ "$here/desktop-keeper.c" -nt "$keeper" ]; then
+    i686-w64-mingw32-gcc -O2 -mwindows -o "$keeper" "$here/desktop-keeper.c" ||
+      { log "could not build the desktop keeper; tests that open windows may wait for Wine's desktop"; return 0; }
+  fi
+  setsid wine "$keeper" >/dev/null 2>&1 </dev/null &
+  echo $! >"$state/desktop-keeper.pid"
 }
 
 stop() {
@@ -70,6 +86,10 @@ stop() {
     wine_env "$prefix"
     wineserver -k >/dev/null 2>&1 || true
     rm -f "$state/wineserver.prefix"
+  fi
+  if [ -f "$state/desktop-keeper.pid" ]; then
+    kill "$(cat "$state/desktop-keeper.pid")" 2>/dev/null || true  # normally gone with the wineserver
+    rm -f "$state/desktop-keeper.pid"
   fi
   if [ -f "$state/xvfb.pid" ]; then
     kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
