@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 const char kHostUsage[] =
-    "usage: engine-host [--data TEXT] [--regamestart TEXT]... [--time-limit MS]\n"
+    "usage: engine-host [--data TEXT] [--regamestart TEXT]... [--time-limit MS] [--timestamps]\n"
     "Runs start.tsa (beside this program) on the current folder as the launcher would,\n"
-    "printing every change of the progress text and fraction. Exit code 0 when the\n"
+    "printing every change of the progress text and fraction (with --timestamps each\n"
+    "line begins with the milliseconds since GameStart was called). Exit code 0 when the\n"
     "engine hides the host window (the game was started), 2 at the time limit,\n"
     "3 when the engine asks the host to quit, 1 when the engine cannot be loaded.\n";
 
@@ -18,6 +19,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
       options.data = args[++i];
     } else if (arg == "--regamestart" && hasValue) {
       options.reGameStart.push_back(args[++i]);
+    } else if (arg == "--timestamps") {
+      options.timestamps = true;
     } else if (arg == "--time-limit" && hasValue) {
       char* end = nullptr;
       const unsigned long value = std::strtoul(args[++i].c_str(), &end, 10);

@@ -7,6 +7,7 @@ struct HostOptions {
   std::string data;                      // GameStart's data text ("" by default)
   std::vector<std::string> reGameStart;  // ReGameStart texts, sent in order after GameStart
   unsigned timeLimitMs = 600000;         // the host gives up after this long
+  bool timestamps = false;               // prefix each output line with the ms since GameStart
   bool valid = true;
   std::string error;
 };

@@ -1,7 +1,9 @@
 #include "host_run.h"
 
 #include <cstdio>
+#include <string>
 
+#include "host_output.h"
 #include "progress_printer.h"
 
 namespace {
@@ -36,8 +38,8 @@ void Tick(EngineModule& engine, HWND window, ProgressPrinter& printer) {
   printer.Update(text, step);
 }
 
-int RunLoop(EngineModule& engine, HWND window, const HostOptions& options) {
-  ProgressPrinter printer(stdout);
+int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostOutput& output) {
+  ProgressPrinter printer(output);
   const DWORD start = GetTickCount();
   MSG message;
   for (;;) {
@@ -66,17 +68,18 @@ int RunHost(EngineModule& engine, const HostOptions& options) {
     std::fprintf(stderr, "cannot create the host window\n");
     return kHostLoadFailed;
   }
+  HostOutput output(stdout, options.timestamps);
+  output.StartClock();
   engine.GameStart(window, options.data.c_str());
   SetTimer(window, kTickTimer, kTickPeriodMs, nullptr);
   for (const std::string& text : options.reGameStart) engine.ReGameStart(text.c_str());
-  const int code = RunLoop(engine, window, options);
-  if (code == kHostGameStarted) std::printf("the engine hid the host window: the game was started\n");
-  if (code == kHostTimeLimit) std::printf("time limit of %u ms reached\n", options.timeLimitMs);
-  if (code == kHostQuitRequested) std::printf("the engine asked the host to quit\n");
+  const int code = RunLoop(engine, window, options, output);
+  if (code == kHostGameStarted) output.Line("the engine hid the host window: the game was started");
+  if (code == kHostTimeLimit) output.Line("time limit of " + std::to_string(options.timeLimitMs) + " ms reached");
+  if (code == kHostQuitRequested) output.Line("the engine asked the host to quit");
   KillTimer(window, kTickTimer);
   engine.GameStop();
-  std::printf("engine stopped\n");
-  std::fflush(stdout);
+  output.Line("engine stopped");
   DestroyWindow(window);
   return code;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <vector>
 
 std::string GbkToUtf8(const char* text) {
@@ -19,12 +20,13 @@ std::string GbkToUtf8(const char* text) {
 void ProgressPrinter::Update(const char* gbkText, float step) {
   if (first_ || lastText_ != gbkText) {
     lastText_ = gbkText;
-    std::fprintf(out_, "text: %s\n", GbkToUtf8(gbkText).c_str());
+    out_.Line("text: " + GbkToUtf8(gbkText));
   }
   if (first_ || lastStep_ != step) {
     lastStep_ = step;
-    std::fprintf(out_, "step: %.4f\n", static_cast<double>(step));
+    char line[32];
+    std::snprintf(line, sizeof line, "step: %.4f", static_cast<double>(step));
+    out_.Line(line);
   }
   first_ = false;
-  std::fflush(out_);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_paths.h"
 
@@ -27,8 +28,10 @@ struct HostRun {
   std::string output;
 };
 
-// Runs the host in folder with arguments; its output goes to a file there.
-HostRun RunHost(const fs::path& folder, const std::string& arguments) {
+// Runs the host in folder with arguments; its output goes to a file there,
+// its standard error (libcurl's transfer log) into the same file or, with
+// errorsApart, into a file of its own.
+HostRun RunHost(const fs::path& folder, const std::string& arguments, bool errorsApart = false) {
   HostRun run;
   const std::string host = tessaria::test::HostPath(ENGINE_HOST_PATH);
   const fs::path outputPath = folder / "host-output.txt";
@@ -36,11 +39,20 @@ HostRun RunHost(const fs::path& folder, const std::string& arguments) {
   HANDLE output = CreateFileA(outputPath.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (output == INVALID_HANDLE_VALUE) return run;
+  HANDLE errors = output;
+  if (errorsApart) {
+    errors = CreateFileA((folder / "host-errors.txt").string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (errors == INVALID_HANDLE_VALUE) {
+      CloseHandle(output);
+      return run;
+    }
+  }
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = output;
-  startup.hStdError = output;
+  startup.hStdError = errors;
   PROCESS_INFORMATION process = {};
   std::string command = "\"" + host + "\" " + arguments;
   const std::string current = folder.string();
@@ -51,6 +63,7 @@ HostRun RunHost(const fs::path& folder, const std::string& arguments) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }
+  if (errors != output) CloseHandle(errors);
   CloseHandle(output);
   // The console runtime writes CR LF line ends; compare lines by LF.
   for (char c : ReadAll(outputPath)) {
@@ -82,7 +95,9 @@ class EngineHost : public ::testing::Test {
 };
 
 TEST_F(EngineHost, IdlesInTheServerCheckUntilItsTimeLimitThenStopsTheEngine) {
-  const HostRun run = RunHost(folder_, "--data \"\" --regamestart \"k=v\" --time-limit 1500");
+  // Its standard error (libcurl's log of the failed attempts) is kept apart:
+  // it may come before the first progress line.
+  const HostRun run = RunHost(folder_, "--data \"\" --regamestart \"k=v\" --time-limit 1500", /*errorsApart=*/true);
   EXPECT_EQ(run.exitCode, 2u) << run.output;
   // The engine ran (it created the game's configuration) and showed no progress:
   // with no reachable server it stays in its server check.
@@ -90,6 +105,31 @@ TEST_F(EngineHost, IdlesInTheServerCheckUntilItsTimeLimitThenStopsTheEngine) {
   EXPECT_EQ(run.output.rfind("text: \nstep: 0.0000\n", 0), 0u) << run.output;
   EXPECT_NE(run.output.find("time limit of 1500 ms reached\nengine stopped\n"), std::string::npos) << run.output;
   EXPECT_EQ(ReadAll(folder_ / "Launch.log"), "");
+}
+
+TEST_F(EngineHost, TimestampsCountTheMillisecondsSinceGameStart) {
+  const HostRun run = RunHost(folder_, "--timestamps --time-limit 500", /*errorsApart=*/true);
+  EXPECT_EQ(run.exitCode, 2u) << run.output;
+  // Every line is "<ms> <line>"; the times never go back, and the time-limit
+  // line comes no earlier than the limit.
+  std::istringstream lines(run.output);
+  std::string line;
+  std::vector<std::string> texts;
+  unsigned long previous = 0, limitLineMs = 0;
+  while (std::getline(lines, line)) {
+    const size_t space = line.find(' ');
+    ASSERT_NE(space, std::string::npos) << line;
+    ASSERT_GT(space, 0u) << line;
+    ASSERT_EQ(line.find_first_not_of("0123456789"), space) << line;
+    const unsigned long ms = std::stoul(line.substr(0, space));
+    EXPECT_GE(ms, previous) << run.output;
+    previous = ms;
+    texts.push_back(line.substr(space + 1));
+    if (texts.back() == "time limit of 500 ms reached") limitLineMs = ms;
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"text: ", "step: 0.0000", "time limit of 500 ms reached",
+                                             "engine stopped"}));
+  EXPECT_GE(limitLineMs, 500u);
 }
 
 TEST_F(EngineHost, BadArgumentsShowTheUsage) {

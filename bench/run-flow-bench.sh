@@ -1,0 +1,316 @@
+#!/usr/bin/env bash
+# Benchmark of the whole update flow: the real engine (start.tsa in the
+# headless host tools/engine-host, under Wine with the GBK code page) updating
+# a synthetic game served by nginx on 127.0.0.1, phase by phase, with the
+# download and single-file fetch compared to curl.exe (built from the same
+# sources by scripts/build-deps.sh) under the same Wine, from the same nginx.
+#
+#   bash bench/run-flow-bench.sh [build-dir]     (default: <repo>/build)
+#
+# The game (bench/make_flow_game.py): about 2900 files and 310 MiB in three
+# versions, 1.0.0.1 to 1.0.0.3, each step touching a third of the files
+# (changed, added, removed). The native release builder writes the release:
+# the base patch, a zip patch to 1.0.0.2 and a 7z patch to 1.0.0.3, the
+# checksum list and "maindata/".
+#
+# Run 1, update: 1.0.0.1 installed as an installer would (the base patch
+# extracted, CurVer, the configuration files) is updated by the engine to
+# 1.0.0.3: server check, download of both patches and the checksum list,
+# extraction, scan. The patches bring CurVer to the server's version, so the
+# scan only checks the top-folder files and nothing is fetched.
+#
+# Run 2, repair: 1000 small resource files of the updated game are damaged and
+# "md5filesdatacmp.dat" is missing (as after a reinstall from an installer
+# that lacks it); the server then publishes 1.0.0.4 as a hotfix without a
+# patch archive (the same files, CurVer raised in the version script with
+# resscript-tool, served under /hotfix/). Only this makes the engine check
+# "maindata/": when the game is current the scan skips resource files, and a
+# version step with a patch archive brings CurVer to the server's version
+# before the scan, which then skips them too. With no patch for the step the
+# engine fetches only the checksum list, CurVer stays below the server's, the
+# scan runs in update mode and, with no previous list to skip unchanged
+# records, reads and hashes every listed file; it deletes the 1000 damaged
+# ones and fetches them again, two at a time.
+#
+# Phase times come from the host's --timestamps output (bench/flow_phases.py
+# defines each boundary by the progress texts of the engine's states).
+# Ratios: curl.exe time / our time, curl.exe fetching the same files from the
+# same nginx: the two patches and the checksum list one after another (the
+# engine fetches one patch at a time) for the download phase; the 1000 files
+# with --parallel --parallel-max 2 (the engine's two downloads at a time) for
+# the fetch phase. curl.exe's time is its wall-clock time less the start-up
+# and exit of a Windows process (the best time of "curl.exe --version"), as
+# the engine's phase times include no process start.
+#
+# Every run is checked before its figures count: the host's exit code, the
+# game stand-in started, the game folder exactly as the newest checksum list
+# says (bench/check_game_folder.py), the repair in update mode having asked
+# nginx for exactly the damaged files, and curl's files byte for byte.
+#
+# Each figure is the best of TESSARIA_BENCH_REPEAT runs (default 2), the
+# engine and curl.exe taking turns. The data (about 2.5 GiB at the peak) lives
+# in a temporary folder under TMPDIR, removed at the end (kept, for a look at
+# a failed run, with TESSARIA_BENCH_KEEP=1); nginx, the
+# statistics collector and the Wine harness are stopped by pid.
+set -euo pipefail
+shopt -s inherit_errexit
+
+log() { printf '[flow-bench] %s\n' "$*" >&2; }
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(mkdir -p "${1:-$ROOT/build}" && cd "${1:-$ROOT/build}" && pwd)
+REPEAT=${TESSARIA_BENCH_REPEAT:-2}
+DAMAGED=1000
+HOST_LIMIT_MS=600000
+OLDEST=1.0.0.1 MIDDLE=1.0.0.2 NEWEST=1.0.0.3 HOTFIX=1.0.0.4
+
+DEPS=$(bash "$ROOT/scripts/build-deps.sh" | tail -n1)
+[ -f "$DEPS/bin/curl.exe" ] || { log "missing $DEPS/bin/curl.exe (scripts/build-deps.sh builds it)"; exit 1; }
+if [ ! -f "$BUILD/win/build.ninja" ] || [ ! -f "$BUILD/native/build.ninja" ]; then
+  bash "$ROOT/scripts/build.sh" "$BUILD"
+fi
+cmake "$BUILD/win" -DTESSARIA_DEPS="$DEPS" >/dev/null
+cmake --build "$BUILD/win" --target engine-host voxapc
+cmake --build "$BUILD/native" --target release-builder resscript-tool
+HOST=$BUILD/win/tools/engine-host/engine-host.exe
+STANDIN=$BUILD/win/testenv/game-standin/voxapc.exe
+BUILDER=$BUILD/native/tools/release-builder/release-builder
+RESSCRIPT=$BUILD/native/tools/resscript-tool/resscript-tool
+for f in "$HOST" "$BUILD/win/tools/engine-host/start.tsa" "$STANDIN" "$BUILDER" "$RESSCRIPT"; do
+  [ -f "$f" ] || { log "missing $f"; exit 1; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-flow-bench.XXXXXX")
+STATE=$WORK/harness
+PREFIX=$BUILD/bench-wineprefix
+server_pids=()
+harness_started=
+cleanup() {
+  local pid _
+  for pid in "${server_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ -n "$harness_started" ]; then bash "$ROOT/scripts/harness.sh" stop "$STATE" "$PREFIX" || true; fi
+  if [ -n "${TESSARIA_BENCH_KEEP:-}" ]; then log "kept $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# start_server <name> <port> <command...>: in the background, recorded for the clean-up.
+start_server() {
+  local name=$1 port=$2 _
+  shift 2
+  "$@" >"$WORK/$name.out" 2>&1 </dev/null &
+  server_pids+=("$!")
+  for _ in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  log "$name did not start"; cat "$WORK/$name.out" >&2; return 1
+}
+ini() {  # ini <file> <key=value>...: an [OPTION] section with CR LF line ends
+  local file=$1
+  shift
+  { printf '[OPTION]\r\n'; printf '%s\r\n' "$@"; } >"$file"
+}
+# A host path as the Windows programs see it (Wine's Z: drive), with forward
+# slashes, which Windows accepts and curl's config file keeps as they are.
+winpath() { printf 'Z:%s' "$1"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+min() { printf '%s\n' "$@" | sort -n | head -n1; }
+ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+mib_per_s() { python3 -c "import sys; print('%.1f' % (int(sys.argv[1]) / 1048576 / (int(sys.argv[2]) / 1000)))" "$1" "$2"; }
+field() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }  # field "<k=v k=v>" k
+
+# --- the game, its release and the hotfix ------------------------------------
+WWW=$WORK/www
+mkdir -p "$WWW"
+log "writing the synthetic game ($OLDEST, $MIDDLE, $NEWEST)"
+python3 "$ROOT/bench/make_flow_game.py" "$WORK/games" "$STANDIN" | while read -r version files bytes; do
+  log "  $version: $files files, $((bytes >> 20)) MiB"
+done
+log "writing the release with the native release builder"
+"$BUILDER" --out "$WWW/release" \
+  --game "$OLDEST" "$WORK/games/$OLDEST" --game "$MIDDLE" "$WORK/games/$MIDDLE" --game "$NEWEST" "$WORK/games/$NEWEST" \
+  --archive "$NEWEST" 7z
+BASE_PATCH=tessaria-0.0.0.0-to-$OLDEST-firstpatch.zip
+PATCHES=("tessaria-$OLDEST-to-$MIDDLE-patch.zip" "tessaria-$MIDDLE-to-$NEWEST-patch.7z" md5filesdata.dat)
+for f in "$BASE_PATCH" "${PATCHES[@]}" serverBQ.zip; do
+  [ -f "$WWW/release/$f" ] || { log "the release lacks $f"; exit 1; }
+done
+download_bytes=0
+for f in "${PATCHES[@]}"; do download_bytes=$((download_bytes + $(stat -c %s "$WWW/release/$f"))); done
+
+# The hotfix: the same files and checksum list, CurVer raised, no patch archive.
+mkdir -p "$WWW/hotfix" "$WORK/hotfix"
+ln -s ../release/maindata "$WWW/hotfix/maindata"
+ln -s ../release/md5filesdata.dat "$WWW/hotfix/md5filesdata.dat"
+python3 -m zipfile -e "$WWW/release/serverBQ.zip" "$WORK/hotfix"
+"$RESSCRIPT" decipher "$WORK/hotfix/serverver.dat" "$WORK/hotfix/serverver.txt"
+python3 - "$WORK/hotfix/serverver.txt" "$NEWEST" "$HOTFIX" <<'EOF'
+import re, sys
+path, old, new = sys.argv[1:]
+text = open(path, "rb").read().decode("latin-1")
+raised, count = re.subn(r"(?m)^(\s*CurVer\s*=\s*)" + re.escape(old) + r"(\s*)$", r"\g<1>" + new + r"\g<2>", text, 1)
+if count != 1:
+    sys.exit("no CurVer = %s in %s" % (old, path))
+open(path, "wb").write(raised.encode("latin-1"))
+EOF
+"$RESSCRIPT" encipher "$WORK/hotfix/serverver.txt" "$WORK/hotfix/serverver.dat"
+(cd "$WORK/hotfix" && python3 -m zipfile -c "$WWW/hotfix/serverBQ.zip" serverver.dat)
+
+# The oldest version installed once; every run starts from a copy.
+INSTALLED=$WORK/installed
+python3 -m zipfile -e "$WWW/release/$BASE_PATCH" "$INSTALLED"
+
+# --- servers and Wine ----------------------------------------------------------
+PORT=$(free_port)
+start_server nginx "$PORT" bash "$ROOT/testenv/nginx-serve.sh" "$PORT" "$WWW" "$WORK/nginx"
+URL=http://127.0.0.1:$PORT
+ACCESS_LOG=$WORK/nginx/access.log
+STATS_PORT=$(free_port)
+start_server stats_collector "$STATS_PORT" python3 "$ROOT/testenv/stats_collector.py" "$STATS_PORT"
+COLLECTOR=http://127.0.0.1:$STATS_PORT/tessaria
+ini "$INSTALLED/configbase.ini" "CurVer=$OLDEST" "FIRST_PATCH_BQ=" "SERVERVER_FILENAME_URL_BQ=serverBQ.zip" \
+  "STATS_URL_DOMESTIC=$COLLECTOR" "STATS_URL_INTERNAL=$COLLECTOR" "STATS_URL_OVERSEAS=$COLLECTOR"
+cp "$INSTALLED/configbase.ini" "$INSTALLED/gameconfig.ini"
+
+eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
+harness_started=1
+export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8
+export TESSARIA_VOXAPC_LIFETIME_MS=300
+
+GAME=$WORK/game
+# run_engine <label>: the host on the game folder; prints the phase times.
+# The data text must not be empty: with an empty one the engine starts no
+# game, keeps the host window and the host waits for its time limit.
+run_engine() {
+  local label=$1 out=$WORK/$1.host.txt rc=0
+  rm -f "$GAME/voxapc.cmdline"
+  # Standard error (libcurl's verbose log of every transfer) goes to a file:
+  # under Wine, writes to /dev/null or a pipe cost a wine-server round trip
+  # each and slowed the fetch of single files two to three times.
+  (cd "$GAME" && wine "$HOST" --data "baseinfo=YmVuY2g*" --timestamps --time-limit "$HOST_LIMIT_MS" \
+    >"$out" 2>"$WORK/$label.host.err") || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    log "$label: the engine host ended with exit code $rc"; tr -d '\r' <"$out" | tail -5 >&2; return 1
+  fi
+  local _
+  for _ in $(seq 1 100); do [ -f "$GAME/voxapc.cmdline" ] && break; sleep 0.1; done
+  [ -f "$GAME/voxapc.cmdline" ] || { log "$label: the game stand-in did not start"; return 1; }
+  python3 "$ROOT/bench/flow_phases.py" "$out"
+}
+# check_game <version>: the game folder against the newest checksum list.
+check_game() {
+  python3 "$ROOT/bench/check_game_folder.py" "$GAME" "$WORK/games/$NEWEST" "$WWW/release/md5filesdata.dat" "$1" >/dev/null
+}
+# launch_log_has <GBK bytes as printf escapes>
+launch_log_has() { LC_ALL=C grep -qF "$(printf "$1")" "$GAME/Launch.log"; }
+# timed_curl <log> <args...>: curl.exe under Wine; prints its wall-clock ms.
+timed_curl() {
+  local out=$1 start end
+  shift
+  start=$(now_ms)
+  wine "$DEPS/bin/curl.exe" "$@" >"$out" 2>&1 || { log "curl.exe failed: $*"; tail -5 "$out" >&2; return 1; }
+  end=$(now_ms)
+  echo $((end - start))
+}
+# same_files <folder> <served folder> <name list>: every listed file byte for byte.
+same_files() {
+  python3 - "$@" <<'EOF'
+import filecmp, os, sys
+got, served, names = sys.argv[1:]
+names = open(names).read().split()
+bad = [n for n in names if not filecmp.cmp(os.path.join(got, n), os.path.join(served, n), shallow=False)]
+if bad:
+    sys.exit("%d files differ from the served ones, e.g. %s" % (len(bad), bad[0]))
+EOF
+}
+
+wine "$DEPS/bin/curl.exe" --help all >"$WORK/curl-help.txt" 2>&1 || true
+grep -q -- '--parallel-max' "$WORK/curl-help.txt" || { log "curl.exe has no --parallel-max"; exit 1; }
+starts=()
+for _ in 1 2 3; do starts+=("$(timed_curl "$WORK/curl-version.txt" --version)"); done
+CURL_START=$(min "${starts[@]}")
+log "curl.exe --version: ${starts[*]} ms; $CURL_START ms is taken as the cost of a Windows process"
+
+declare -A best runs
+keep_best() {  # keep_best <name> <ms>
+  if [ -z "${best[$1]:-}" ] || [ "$2" -lt "${best[$1]}" ]; then best[$1]=$2; fi
+  runs[$1]="${runs[$1]:-}${runs[$1]:+, }$2"
+}
+UPDATE_MODE_LOG='\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC2\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD'  # "开始更新游戏内容"
+
+for run in $(seq 1 "$REPEAT"); do
+  # --- run 1: the update ---
+  rm -rf "$GAME"
+  cp -a "$INSTALLED" "$GAME"
+  ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$URL/release/" "SERVERVER_FILENAME_URL2=$URL/release/"
+  started=$(now_ms)
+  phases=$(run_engine "update-$run")
+  wall=$(($(now_ms) - started))
+  check_game "$NEWEST" || { log "update run $run: the game folder is not $NEWEST"; exit 1; }
+  log "update run $run: $phases (host process $wall ms); game folder checked"
+  for p in check download extract scan fetch total; do keep_best "update.$p" "$(field "$phases" "$p")"; done
+  keep_best update.wall "$wall"
+
+  rm -rf "$WORK/curl-dl"; mkdir -p "$WORK/curl-dl"
+  args=(-s -S -f)
+  for f in "${PATCHES[@]}"; do args+=(-o "$(winpath "$WORK/curl-dl/$f")" "$URL/release/$f?version=$OLDEST"); done
+  ms=$(timed_curl "$WORK/curl-dl.log" "${args[@]}")
+  printf '%s\n' "${PATCHES[@]}" >"$WORK/patch-names.txt"
+  same_files "$WORK/curl-dl" "$WWW/release" "$WORK/patch-names.txt"
+  keep_best curl.download "$((ms - CURL_START))"
+  log "update run $run: curl.exe download $ms ms"
+
+  # --- run 2: the repair ---
+  python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
+  rm -f "$GAME/md5filesdatacmp.dat"
+  ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$URL/hotfix/" "SERVERVER_FILENAME_URL2=$URL/hotfix/"
+  seen=$(wc -l <"$ACCESS_LOG")
+  started=$(now_ms)
+  phases=$(run_engine "repair-$run")
+  wall=$(($(now_ms) - started))
+  check_game "$HOTFIX" || { log "repair run $run: the game folder is not $HOTFIX"; exit 1; }
+  launch_log_has "$UPDATE_MODE_LOG" || { log "repair run $run: the scan did not run in update mode"; exit 1; }
+  cmp -s "$GAME/md5filesdata.dat" "$GAME/md5filesdatacmp.dat" || { log "repair run $run: no md5filesdatacmp.dat"; exit 1; }
+  tail -n +"$((seen + 1))" "$ACCESS_LOG" | sed -n 's|.*"GET /hotfix/maindata/\([0-9a-f]\{32\}\)?[^"]*" 20[06] .*|\1|p' \
+    >"$WORK/fetched.txt"
+  fetched=$(wc -l <"$WORK/fetched.txt")
+  if ! diff -q <(sort -u "$WORK/fetched.txt") <(sort -u "$WORK/damaged.txt") >/dev/null; then
+    log "repair run $run: the engine fetched other files than the $DAMAGED damaged ones"; exit 1
+  fi
+  log "repair run $run: $phases (host process $wall ms); $fetched files fetched; game folder checked"
+  for p in check download extract scan fetch total; do keep_best "repair.$p" "$(field "$phases" "$p")"; done
+  keep_best repair.wall "$wall"
+
+  rm -rf "$WORK/curl-fetch"; mkdir -p "$WORK/curl-fetch"
+  while read -r key; do
+    printf 'url = "%s/hotfix/maindata/%s?version=%s"\noutput = "%s"\n' "$URL" "$key" "$run" \
+      "Z:$WORK/curl-fetch/$key"
+  done <"$WORK/damaged.txt" >"$WORK/curl-fetch.cfg"
+  ms=$(timed_curl "$WORK/curl-fetch.log" -s -S -f --parallel --parallel-max 2 -K "$(winpath "$WORK/curl-fetch.cfg")")
+  same_files "$WORK/curl-fetch" "$WWW/release/maindata" "$WORK/damaged.txt"
+  keep_best curl.fetch "$((ms - CURL_START))"
+  log "repair run $run: curl.exe fetch $ms ms"
+done
+
+fetch_bytes=$(cd "$WWW/release/maindata" && xargs stat -L -c %s <"$WORK/damaged.txt" | awk '{s += $1} END {print s}')
+echo
+echo "Results (best of $REPEAT runs, ms; $(date -u '+%Y-%m-%d %H:%M UTC')):"
+for scenario in update repair; do
+  line="$scenario:"
+  for p in check download extract scan fetch total wall; do line+=" $p ${best[$scenario.$p]} [${runs[$scenario.$p]}]"; done
+  echo "$line"
+done
+echo "download phase ($((download_bytes >> 20)) MiB: ${PATCHES[*]}): engine ${best[update.download]} ms" \
+  "($(mib_per_s "$download_bytes" "${best[update.download]}") MiB/s), curl.exe ${best[curl.download]} ms" \
+  "[${runs[curl.download]}], ratio $(ratio "${best[curl.download]}" "${best[update.download]}")"
+echo "fetch phase ($DAMAGED files, $((fetch_bytes >> 10)) KiB): engine ${best[repair.fetch]} ms" \
+  "($(python3 -c "print('%.0f' % ($DAMAGED / (${best[repair.fetch]} / 1000)))") files/s), curl.exe" \
+  "${best[curl.fetch]} ms [${runs[curl.fetch]}], ratio $(ratio "${best[curl.fetch]}" "${best[repair.fetch]}")"
+echo "curl.exe times less $CURL_START ms, the best time of curl.exe --version"
