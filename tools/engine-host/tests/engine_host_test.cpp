@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "test_paths.h"
 
 namespace {
@@ -33,42 +34,15 @@ struct HostRun {
 // errorsApart, into a file of its own.
 HostRun RunHost(const fs::path& folder, const std::string& arguments, bool errorsApart = false) {
   HostRun run;
-  const std::string host = tessaria::test::HostPath(ENGINE_HOST_PATH);
-  const fs::path outputPath = folder / "host-output.txt";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE output = CreateFileA(outputPath.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return run;
-  HANDLE errors = output;
-  if (errorsApart) {
-    errors = CreateFileA((folder / "host-errors.txt").string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (errors == INVALID_HANDLE_VALUE) {
-      CloseHandle(output);
-      return run;
-    }
+  tessaria::test::ChildProcess host;
+  const std::string command = "\"" + tessaria::test::HostPath(ENGINE_HOST_PATH) + "\" " + arguments;
+  if (!host.Start(command, folder.string(), (folder / "host-output.txt").string(),
+                  errorsApart ? (folder / "host-errors.txt").string() : std::string())) {
+    return run;
   }
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = output;
-  startup.hStdError = errors;
-  PROCESS_INFORMATION process = {};
-  std::string command = "\"" + host + "\" " + arguments;
-  const std::string current = folder.string();
-  if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, current.c_str(), &startup,
-                     &process)) {
-    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 998);
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  if (errors != output) CloseHandle(errors);
-  CloseHandle(output);
-  // The console runtime writes CR LF line ends; compare lines by LF.
-  for (char c : ReadAll(outputPath)) {
-    if (c != '\r') run.output += c;
-  }
+  if (!host.Wait(60000)) host.Terminate();
+  run.exitCode = host.ExitCode();
+  run.output = host.Output();
   return run;
 }
 

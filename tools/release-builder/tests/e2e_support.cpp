@@ -75,57 +75,13 @@ int Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-HostProcess::~HostProcess() {
-  if (!process_) return;
-  Terminate();
-  CloseHandle(process_);
-}
-
 bool HostProcess::Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
                         int timeLimitMs) {
-  outputPath_ = outputPath;
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE output = CreateFileA(outputPath.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (output == INVALID_HANDLE_VALUE) return false;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = output;
-  startup.hStdError = output;
-  PROCESS_INFORMATION process = {};
-  std::string command = "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " +
-                        std::to_string(timeLimitMs);
+  const std::string command = "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " +
+                              std::to_string(timeLimitMs);
   // The stand-in closes by itself soon after it started.
   SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");
-  const bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      game.string().c_str(), &startup, &process) != 0;
-  CloseHandle(output);
-  if (!started) return false;
-  CloseHandle(process.hThread);
-  process_ = process.hProcess;
-  return true;
-}
-
-bool HostProcess::Wait(DWORD ms) { return process_ && WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
-
-void HostProcess::Terminate() {
-  if (!process_ || Wait(0)) return;
-  TerminateProcess(process_, 998);
-  WaitForSingleObject(process_, 10000);
-}
-
-DWORD HostProcess::ExitCode() const {
-  DWORD code = 999;
-  if (process_) GetExitCodeProcess(process_, &code);
-  return code;
-}
-
-std::string HostProcess::Output() const {
-  // The host's standard output is in text mode: lines end in "\r\n".
-  std::string output = reltest::ReadFile(outputPath_.string());
-  output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
-  return output;
+  return ChildProcess::Start(command, game.string(), outputPath.string());
 }
 
 HostRun RunHost(const fs::path& game, const std::string& hostName, const fs::path& outputPath, int timeLimitMs) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -36,24 +38,10 @@ int Occurrences(const std::string& text, const std::string& part);
 // One run of the engine host: started in the game folder with the data text,
 // its output (progress texts as UTF-8) written to a file. A host still running
 // when the object goes is terminated and waited for.
-class HostProcess {
+class HostProcess : public tessaria::test::ChildProcess {
  public:
-  HostProcess() = default;
-  ~HostProcess();
-  HostProcess(const HostProcess&) = delete;
-  HostProcess& operator=(const HostProcess&) = delete;
-
   bool Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
              int timeLimitMs = kDefaultTimeLimitMs);
-  // True once the host has ended (waits at most `ms`).
-  bool Wait(DWORD ms);
-  void Terminate();
-  DWORD ExitCode() const;
-  std::string Output() const;
-
- private:
-  HANDLE process_ = nullptr;
-  fs::path outputPath_;
 };
 
 struct HostRun {
