@@ -73,7 +73,7 @@ start_desktop_keeper() {
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   keeper="$state/desktop-keeper.exe"
   if [ ! -f "$keeper" ] || [ "$here/desktop-keeper.c" -nt "$keeper" ]; then
-    i686-w64-mingw32-gcc -O2 -mwindows -o "$keeper" "$here/desktop-keeper.c" ||
+    i686-w64-mingw32-gcc-posix -O2 -mwindows -o "$keeper" "$here/desktop-keeper.c" ||
       { log "could not build the desktop keeper; tests that open windows may wait for Wine's desktop"; return 0; }
   fi
   setsid wine "$keeper" >/dev/null 2>&1 </dev/null &
