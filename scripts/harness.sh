@@ -38,6 +38,9 @@ free_display() {
 start() {
   local state=$1 prefix=$2
   mkdir -p "$state"
+  # A run that was killed before it could stop what it started leaves its
+  # pids here: end those first, or every such run leaks an X server.
+  stop "$state" "$prefix"
   make_prefix "$prefix"
   if [ -z "${DISPLAY:-}" ]; then
     local n; n=$(free_display) || { log "no free X display number"; return 1; }
@@ -80,6 +83,13 @@ start_desktop_keeper() {
   echo $! >"$state/desktop-keeper.pid"
 }
 
+# Kills pid only while it is still the program it was (a pid of a long-gone
+# run may belong to another program by now).
+kill_if() {
+  local pid=$1 name=$2
+  if [ -n "$pid" ] && grep -qF "$name" "/proc/$pid/cmdline" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+}
+
 stop() {
   local state=$1 prefix=$2
   if [ -f "$state/wineserver.prefix" ]; then
@@ -88,11 +98,11 @@ stop() {
     rm -f "$state/wineserver.prefix"
   fi
   if [ -f "$state/desktop-keeper.pid" ]; then
-    kill "$(cat "$state/desktop-keeper.pid")" 2>/dev/null || true  # normally gone with the wineserver
+    kill_if "$(cat "$state/desktop-keeper.pid")" desktop-keeper  # normally gone with the wineserver
     rm -f "$state/desktop-keeper.pid"
   fi
   if [ -f "$state/xvfb.pid" ]; then
-    kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+    kill_if "$(cat "$state/xvfb.pid")" Xvfb
     rm -f "$state/xvfb.pid"
   fi
 }

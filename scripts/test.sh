@@ -24,6 +24,7 @@ STATE="$BUILD/harness"
 PREFIX="$BUILD/win/wineprefix"
 stop_harness() { bash "$ROOT/scripts/harness.sh" stop "$STATE" "$PREFIX" >/dev/null 2>&1 || true; }
 trap stop_harness EXIT
+trap 'exit 130' INT TERM  # through the EXIT trap: the harness is stopped
 eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
 
 cd "$BUILD"
