@@ -107,9 +107,12 @@ stop() {
   fi
 }
 
+# Absolute paths: callers change folders between start and stop.
+absolute() { mkdir -p "$1" && cd "$1" && pwd; }
+
 case "${1:-}" in
-  prefix) make_prefix "$2" ;;
-  start) start "$2" "$3" ;;
-  stop) stop "$2" "$3" ;;
+  prefix) make_prefix "$(absolute "$2")" ;;
+  start) start "$(absolute "$2")" "$(absolute "$3")" ;;
+  stop) stop "$(absolute "$2")" "$(absolute "$3")" ;;
   *) echo "usage: $0 prefix <wineprefix> | start <state-dir> <wineprefix> | stop <state-dir> <wineprefix>" >&2; exit 2 ;;
 esac

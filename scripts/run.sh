@@ -16,7 +16,7 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${TESSARIA_BUILD_DIR:-$ROOT/build}
+BUILD=$(mkdir -p "${TESSARIA_BUILD_DIR:-$ROOT/build}" && cd "${TESSARIA_BUILD_DIR:-$ROOT/build}" && pwd)
 TIME_LIMIT_MS=${TESSARIA_DEMO_TIME_LIMIT_MS:-180000}
 RESOURCE_KIB=${TESSARIA_DEMO_RESOURCE_KIB:-512}
 

@@ -9,7 +9,7 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${TESSARIA_BUILD_DIR:-$ROOT/build}
+BUILD=$(mkdir -p "${TESSARIA_BUILD_DIR:-$ROOT/build}" && cd "${TESSARIA_BUILD_DIR:-$ROOT/build}" && pwd)
 JOBS=${JOBS:-$(nproc)}
 
 bash "$ROOT/scripts/install-system.sh"
