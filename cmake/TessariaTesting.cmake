@@ -105,6 +105,24 @@ function(tessaria_add_server name)
   set_tests_properties(${test}.stop PROPERTIES FIXTURES_CLEANUP ${fixture} LABELS server TIMEOUT 60)
 endfunction()
 
+#   tessaria_add_test_fixtures(<target> <script> <folder var>)
+#
+# A target that runs the Python <script> (relative to the current source
+# folder) once at build time to make test fixtures in
+# <binary folder>/<target>; <folder var> receives that folder. The fixtures
+# are made again when the script changes.
+function(tessaria_add_test_fixtures target script folder_var)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  add_custom_command(
+    OUTPUT ${folder}/stamp
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${folder}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${script}
+    COMMENT "Making the test fixtures ${target}")
+  add_custom_target(${target} DEPENDS ${folder}/stamp)
+  set(${folder_var} ${folder} PARENT_SCOPE)
+endfunction()
+
 #   tessaria_add_fuzz_target(<name> SOURCES <files...> [LIBS <targets...>]
 #                            [CORPUS <folder>] [SECONDS <n>])
 #
