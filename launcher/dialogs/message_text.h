@@ -1,0 +1,8 @@
+// Message texts from the UI table that carry one placeholder for a value.
+#pragma once
+#include <string>
+
+// The table's texts are data, never a printf format: the first "%s" of
+// `pattern` is replaced by `value`, everything else stays as written (a
+// pattern without "%s" is returned unchanged).
+std::wstring FillPlaceholder(const std::wstring& pattern, const std::wstring& value);

@@ -1,0 +1,36 @@
+// PopBoxFrameDlg: a borderless popup that shows its own background image
+// with per-pixel alpha and hosts a notice box (or the verification dialog)
+// for one modal run; the frame closes with what it hosts.
+#pragma once
+#include <functional>
+#include <string>
+#include "dialogs/layer_image.h"
+#include "skin/skin_dialog.h"
+
+class PopBoxFrameDlg : public CSkinDialog {
+public:
+    enum Kind { kNoticeBox = 0, kVerification = 1 };
+    using ConfirmAction = std::function<bool()>;
+
+    PopBoxFrameDlg(CWnd* parent, int kind, ConfirmAction confirm);
+    void SetText(const std::wstring& text) { m_text = text; }
+    void SetVerifyValue(DWORD value) { m_verifyValue = value; }
+
+    // The hosted dialog's result (IDOK when confirmed, IDCANCEL when closed,
+    // 0 when nothing was hosted).
+    INT_PTR HostedResult() const { return m_hostedResult; }
+
+protected:
+    BOOL OnInitDialog() override;
+
+private:
+    void ShowBackground();
+    void RunHosted();
+
+    int m_kind;
+    ConfirmAction m_confirm;
+    std::wstring m_text;
+    DWORD m_verifyValue = 0;
+    LayerImage m_background;
+    INT_PTR m_hostedResult = 0;
+};

@@ -1,0 +1,58 @@
+// Helpers of the launcher window tests: image files written where the
+// windows look for them, pixels read back from the screen (layered windows
+// have no client surface of their own to read), and screenshots for review.
+#pragma once
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "skin/gdiplus_include.h"
+
+namespace dlgtest {
+
+// Writes a w x h 32-bit PNG painted by `paint` (on a transparent start) to
+// `path`, making its folder first.
+void WritePng(const std::wstring& path, int w, int h, const std::function<void(Gdiplus::Graphics&)>& paint);
+// A w x h PNG of one colour, alpha 255.
+void WriteSolidPng(const std::wstring& path, int w, int h, COLORREF colour);
+
+// Pixels of a rectangle of the screen.
+class ScreenPixels {
+public:
+    explicit ScreenPixels(const RECT& area);
+    COLORREF At(int x, int y) const;  // relative to the rectangle's top-left
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // Pixels of the rectangle (relative) within `tolerance` of `colour`.
+    int Count(const RECT& area, COLORREF colour, int tolerance) const;
+    // When TESSARIA_SCREENSHOTS names a folder: saves the pixels there as <name>.png.
+    void SaveForReview(const std::wstring& name) const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<DWORD> m_pixels;
+};
+
+// Runs `tick` on every timer tick (about every 30 ms) of the calling
+// thread's message loops, modal loops included, until it answers true or
+// the time is up. Answers whether it finished.
+class TickWatcher {
+public:
+    TickWatcher(std::function<bool()> tick, int timeoutMs);
+    ~TickWatcher();
+    bool Finished() const { return m_finished; }
+
+private:
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+    std::function<bool()> m_tick;
+    DWORD m_deadline;
+    UINT_PTR m_timer = 0;
+    bool m_finished = false;
+    bool m_running = false;
+};
+
+// The visible top-level window of this thread that has a child with id `childId`.
+HWND FindThreadWindowWithChild(int childId);
+
+}  // namespace dlgtest

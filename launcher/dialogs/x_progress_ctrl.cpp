@@ -1,0 +1,117 @@
+#include "dialogs/x_progress_ctrl.h"
+#include "dialogs/ui_scale_screen.h"
+#include "framework/dc.h"
+#include "skin/image_cache.h"
+
+namespace {
+
+bool Usable(Gdiplus::Bitmap* bitmap) {
+    return bitmap != nullptr && bitmap->GetLastStatus() == Gdiplus::Ok && bitmap->GetWidth() > 0;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CXProgressCtrl, CProgressCtrl)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CXProgressCtrl::PreSubclassWindow() {
+    ModifyStyle(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME, 0, SWP_FRAMECHANGED);
+    ModifyStyleEx(WS_EX_STATICEDGE | WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE, WS_EX_LAYERED, SWP_FRAMECHANGED);
+    ::SetLayeredWindowAttributes(m_hWnd, RGB(255, 255, 255), 255, LWA_COLORKEY | LWA_ALPHA);
+    CProgressCtrl::PreSubclassWindow();
+}
+
+void CXProgressCtrl::Prepare() {
+    SetBackgroundImage(L"progressBk.png");
+    SetFillImage(L"progress.png");
+    m_scale = ComputeUiScale();
+}
+
+void CXProgressCtrl::SetBackgroundImage(const wchar_t* name) { m_background = CImageCache::Get()->GetBitmap(name); }
+
+void CXProgressCtrl::SetFillImage(const wchar_t* name) { m_fill = CImageCache::Get()->GetBitmap(name); }
+
+void CXProgressCtrl::SetProgressText(const std::wstring& text) { m_text = text; }
+
+void CXProgressCtrl::SetTextPlacement(int x, int width) {
+    m_textX = x;
+    m_textWidth = width;
+}
+
+double CXProgressCtrl::Fraction() const {
+    int lower = 0, upper = 0;
+    GetRange(lower, upper);
+    // An empty range has nothing to show (and must not divide by zero).
+    if (upper == lower) return 0.0;
+    double f = static_cast<double>(GetPos() - lower) / static_cast<double>(upper - lower);
+    return f < 0.0 ? 0.0 : (f > 1.0 ? 1.0 : f);
+}
+
+void CXProgressCtrl::OnPaint() {
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() <= 0 || client.Height() <= 0) return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(&paint)) return;
+    CBitmap surface;
+    if (!surface.CreateCompatibleBitmap(paint, client.Width(), client.Height())) return;
+    HGDIOBJ old = memory.SelectObject(&surface);
+    Draw(memory, client.Width(), client.Height());
+    paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+void CXProgressCtrl::Draw(HDC dc, int cx, int cy) {
+    {
+        CDC target;
+        target.Attach(dc);
+        target.FillSolidRect(0, 0, cx, cy, kUncoveredColour);
+        target.Detach();
+    }
+    DrawImages(dc);
+    if (!m_text.empty()) DrawCaption(dc);
+}
+
+void CXProgressCtrl::DrawImages(HDC dc) {
+    Gdiplus::Graphics graphics(dc);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    if (Usable(m_background)) {
+        const INT w = static_cast<INT>(static_cast<float>(m_background->GetWidth()) * m_scale);
+        const INT h = static_cast<INT>(m_background->GetHeight());
+        graphics.DrawImage(m_background, Gdiplus::Rect(0, 0, w, h), 0, 0, static_cast<INT>(m_background->GetWidth()), h,
+                           Gdiplus::UnitPixel);
+    }
+    if (Usable(m_fill)) {
+        const INT sourceWidth = static_cast<INT>(Fraction() * m_fill->GetWidth());
+        if (sourceWidth > 0) {
+            const INT h = static_cast<INT>(m_fill->GetHeight());
+            graphics.DrawImage(m_fill, Gdiplus::Rect(2, 2, static_cast<INT>(static_cast<float>(sourceWidth) * m_scale), h), 0,
+                               0, sourceWidth, h, Gdiplus::UnitPixel);
+        }
+    }
+}
+
+void CXProgressCtrl::DrawCaption(HDC dc) {
+    // 12-point bold; a system without the face substitutes one of its own.
+    LOGFONTW description = {};
+    description.lfHeight = -::MulDiv(12, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+    description.lfWeight = FW_BOLD;
+    description.lfCharSet = DEFAULT_CHARSET;
+    wcscpy_s(description.lfFaceName, L"\u5B8B\u4F53");
+    CFont font;
+    if (!font.CreateFontIndirect(&description)) return;
+    CDC target;
+    target.Attach(dc);
+    HGDIOBJ old = target.SelectObject(&font);
+    target.SetBkMode(TRANSPARENT);
+    target.SetTextColor(kTextColour);
+    RECT area = {m_textX, static_cast<LONG>(20.0f * m_scale), m_textX + m_textWidth,
+                 static_cast<LONG>(20.0f * m_scale) + static_cast<LONG>(30.0f * m_scale)};
+    target.DrawText(m_text, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    target.SelectObject(old);
+    target.Detach();
+}
