@@ -15,6 +15,7 @@ PACKAGES=(
   wine wine32:i386 wine64
   xvfb xauth imagemagick xdotool fonts-wqy-microhei locales
   nginx-light python3 openssl ca-certificates 7zip
+  python3-pil python3-fonttools fonts-arphic-ukai fonts-dejavu-core
   googletest clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,1 @@
+"""Drawing of the launcher's images (Pillow)."""
