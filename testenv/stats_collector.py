@@ -2,9 +2,11 @@
 """Stand-in for the statistics service: accepts the posts both programs make
 and stores every record it receives, for tests to read back.
 
-    stats_collector.py <port> [<SQLite database file>]
+    stats_collector.py <port> [<SQLite database file>] [--tls <folder>]
 
-Listens on 127.0.0.1 only (default database: in memory). POST "/tessaria"
+Listens on 127.0.0.1 only (default database: in memory); with --tls it
+speaks HTTPS with a certificate of the test CA in <folder> (test_ca.py;
+clients trust <folder>/tls_test_ca.pem). POST "/tessaria"
 takes the body as it arrives (no form decoding; any content type) in one of
 the forms the programs send:
 
@@ -22,7 +24,9 @@ Read back (GET):
   /_records    JSON array of {"post", "form", "record"} (record: the object)
   /_reset      forgets everything
 """
+import argparse
 import json
+import os
 import sqlite3
 import sys
 import threading
@@ -129,10 +133,22 @@ class Handler(BaseHTTPRequestHandler):
 
 
 def main():
-    port = int(sys.argv[1])
-    Handler.store = Store(sys.argv[2] if len(sys.argv) > 2 else ":memory:")
-    server = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+    parser = argparse.ArgumentParser(description="statistics service stand-in")
+    parser.add_argument("port", type=int)
+    parser.add_argument("database", nargs="?", default=":memory:")
+    parser.add_argument("--tls", metavar="FOLDER", help="serve HTTPS with the test CA of FOLDER")
+    args = parser.parse_args()
+    Handler.store = Store(args.database)
+    context = None
+    if args.tls:
+        # The certificate first: once the port listens, the service is ready.
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import test_ca
+        context = test_ca.server_context(args.tls)
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
+    if context:
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.serve_forever()
 
 

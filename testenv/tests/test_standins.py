@@ -1,0 +1,150 @@
+"""The stand-in services as real processes on 127.0.0.1: the settings service,
+the version file and the statistics collector over HTTPS with the shared
+test CA, checked with a client that verifies the certificate."""
+import json
+import os
+import socket
+import ssl
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class StandIn:
+    """A stand-in process; stopped by its pid when the test ends."""
+
+    def __init__(self, test, script, *args):
+        self.port = free_port()
+        self.process = subprocess.Popen([sys.executable, "-B", os.path.join(HERE, script), str(self.port), *args],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.stop)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError("%s exited with %d" % (script, self.process.returncode))
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=0.5).close()
+                return
+            except OSError:
+                time.sleep(0.05)
+        raise AssertionError("%s did not listen within 20 s" % script)
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def get(url, context=None, data=None):
+    """(status, body bytes) of a request; HTTP errors are answers too."""
+    try:
+        with urllib.request.urlopen(url, data=data, timeout=10, context=context) as reply:
+            return reply.status, reply.read()
+    except urllib.error.HTTPError as error:
+        return error.code, error.read()
+
+
+class HttpsStandInTest(unittest.TestCase):
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.folder = work.name
+        self.context = None
+
+    def trust(self):
+        """A client context that trusts only the shared test CA and checks the host."""
+        if self.context is None:
+            self.context = ssl.create_default_context(cafile=os.path.join(self.folder, "tls_test_ca.pem"))
+        return self.context
+
+
+class SettingsServiceTest(HttpsStandInTest):
+    def test_answers_the_mirror_list_by_apiid_over_verified_https(self):
+        service = StandIn(self, "settings_service.py", "--mirrors", "http://127.0.0.1:81/a,http://127.0.0.1:82/b",
+                          "--mirrors-for", "400=http://127.0.0.1:83/overseas", "--tls", self.folder)
+        base = "https://127.0.0.1:%d/loadset/loadresget.php?apiid=" % service.port
+        for apiid, reply in (("110", b"http://127.0.0.1:81/a,http://127.0.0.1:82/b"),
+                             ("399", b"http://127.0.0.1:81/a,http://127.0.0.1:82/b"),
+                             ("400", b"http://127.0.0.1:83/overseas")):
+            with self.subTest(apiid=apiid):
+                self.assertEqual(get(base + apiid, self.trust()), (200, reply))
+        requests = json.loads(get("https://127.0.0.1:%d/_requests" % service.port, self.trust())[1])
+        self.assertEqual([r["path"] for r in requests],
+                         ["/loadset/loadresget.php?apiid=" + a for a in ("110", "399", "400")])
+
+    def test_refuses_a_missing_or_malformed_apiid_and_other_paths(self):
+        service = StandIn(self, "settings_service.py", "--mirrors", "http://127.0.0.1:81/a", "--tls", self.folder)
+        root = "https://127.0.0.1:%d" % service.port
+        for path, status in (("/loadset/loadresget.php?apiid=", 400), ("/loadset/loadresget.php", 400),
+                             ("/loadset/loadresget.php?apiid=11a", 400),
+                             ("/loadset/loadresget.php?apiid=110&apiid=400", 400),
+                             ("/loadset/loadresget.php?apiid=%EF%BC%91", 400),
+                             ("/loadset/other.php?apiid=110", 404)):
+            with self.subTest(path=path):
+                self.assertEqual(get(root + path, self.trust())[0], status)
+
+    def test_a_client_without_the_test_ca_is_refused(self):
+        service = StandIn(self, "settings_service.py", "--mirrors", "x", "--tls", self.folder)
+        with self.assertRaises(urllib.error.URLError) as caught:
+            get("https://127.0.0.1:%d/loadset/loadresget.php?apiid=1" % service.port, ssl.create_default_context())
+        self.assertIsInstance(caught.exception.reason, ssl.SSLCertVerificationError)
+
+    def test_serves_plain_http_without_tls(self):
+        service = StandIn(self, "settings_service.py", "--mirrors", "http://127.0.0.1:81/a")
+        self.assertEqual(get("http://127.0.0.1:%d/loadset/loadresget.php?apiid=110" % service.port),
+                         (200, b"http://127.0.0.1:81/a"))
+
+
+class VersionFileServiceTest(HttpsStandInTest):
+    def test_every_edition_path_answers_the_channels_in_order(self):
+        service = StandIn(self, "version_file_service.py", "--channel", "110=1003", "--channel", "400=",
+                          "--channel", "110=1004", "--tls", self.folder)
+        for path in ("/game/version.json", "/game/version-test.json", "/web/game/version.json"):
+            with self.subTest(path=path):
+                status, body = get("https://127.0.0.1:%d%s" % (service.port, path), self.trust())
+                self.assertEqual(status, 200)
+                self.assertEqual(json.loads(body), {"newVersion": [
+                    {"channel_id": "110", "version_init": "1003"}, {"channel_id": "400"},
+                    {"channel_id": "110", "version_init": "1004"}]})
+        self.assertEqual(get("https://127.0.0.1:%d/game/other.json" % service.port, self.trust())[0], 404)
+
+    def test_serves_a_given_file_verbatim(self):
+        body = os.path.join(self.folder, "broken.json")
+        with open(body, "wb") as f:
+            f.write(b'{"newVersion": [ {"channel_id": 110')
+        service = StandIn(self, "version_file_service.py", "--body", body, "--tls", self.folder)
+        self.assertEqual(get("https://127.0.0.1:%d/game/version.json" % service.port, self.trust()),
+                         (200, b'{"newVersion": [ {"channel_id": 110'))
+
+
+class SharedCaTest(HttpsStandInTest):
+    def test_stand_ins_started_together_share_one_ca(self):
+        settings = StandIn(self, "settings_service.py", "--mirrors", "m", "--tls", self.folder)
+        version = StandIn(self, "version_file_service.py", "--channel", "110=1", "--tls", self.folder)
+        collector = StandIn(self, "stats_collector.py", "--tls", self.folder)
+        context = self.trust()
+        self.assertEqual(get("https://127.0.0.1:%d/loadset/loadresget.php?apiid=1" % settings.port, context)[0], 200)
+        self.assertEqual(get("https://127.0.0.1:%d/game/version.json" % version.port, context)[0], 200)
+        record = b'json=[{"iactionid":56008}]'
+        self.assertEqual(get("https://127.0.0.1:%d/tessaria" % collector.port, context, data=record)[0], 200)
+        posts = json.loads(get("https://127.0.0.1:%d/_posts" % collector.port, context)[1])
+        self.assertEqual([(p["form"], p["body"]) for p in posts], [("json", record.decode())])
+
+
+if __name__ == "__main__":
+    unittest.main()
