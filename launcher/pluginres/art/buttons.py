@@ -133,8 +133,9 @@ def confirm(state):
     draw.paint(image, draw.rounded_mask(size, (1, 1, 146, 53), 11), P.BRONZE)
     draw.paint(image, draw.rounded_mask(size, body, 10),
                draw.vertical_gradient(*size, [(0.0, P.GOLD_LIGHT), (1.0, P.GOLD_DARK)]))
-    stops = {"s": [(0.0, P.AMBER_LIGHT), (1.0, P.AMBER)], "h": [(0.0, (255, 236, 160)), (1.0, (255, 170, 60))],
-             "p": [(0.0, P.AMBER_DARK), (1.0, P.AMBER)]}[state]
+    # Deep amber, so that the box's light caption reads on it.
+    stops = {"s": [(0.0, (222, 126, 34)), (1.0, (150, 62, 12))], "h": [(0.0, (240, 150, 48)), (1.0, (176, 80, 16))],
+             "p": [(0.0, (130, 52, 10)), (1.0, (196, 100, 26))]}[state]
     draw.paint(image, draw.rounded_mask(size, (5, 5, 142, 49), 8), draw.vertical_gradient(*size, stops))
     if state != "p":
         gloss = draw.rounded_mask(size, (9, 7, 138, 24), 7)

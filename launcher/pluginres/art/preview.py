@@ -103,7 +103,7 @@ def notice_box(images):
     d.text((60, 31), "提示", font=draw.font(P.FONT_UI, 16), fill=(255, 253, 241), anchor="lm")
     d.text((270, 130), "泰萨号 10001 已在本机注册，是否使用该账号登录？", font=draw.font(P.FONT_UI, 15),
            fill=(125, 67, 5), anchor="mm")
-    d.text((269, 238), "确定", font=draw.font(P.FONT_UI, 20), fill=(60, 30, 4), anchor="mm")
+    d.text((269, 238), "确定", font=draw.font(P.FONT_UI, 20), fill=(255, 253, 241), anchor="mm")
     return box
 
 
