@@ -65,6 +65,15 @@ std::size_t FQueuedThreadPoolBase::IdleCount() {
   return idleThreads_.size();
 }
 
+bool FQueuedThreadPoolBase::WaitUntilIdle(unsigned timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (QueuedCount() == 0 && IdleCount() == threadCount_) return true;
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(5);
+  }
+}
+
 FQueuedThreadPoolWin::~FQueuedThreadPoolWin() {
   if (!idleThreads_.empty()) Destroy();
 }
@@ -86,6 +95,7 @@ int FQueuedThreadPoolWin::Create(unsigned threadCount, DWORD_PTR affinityMask, u
       }
       idleThreads_.push_back(thread);
     }
+    threadCount_ = idleThreads_.size();
   }
   if (failed) {
     Destroy();

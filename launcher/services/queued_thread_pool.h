@@ -44,9 +44,16 @@ class FQueuedThreadPoolBase : public FQueuedThreadPool {
   std::size_t QueuedCount();
   std::size_t IdleCount();
 
+  // Waits (polling, at most timeoutMs) until nothing is queued and every
+  // worker is idle, so that no item is still run or held by the pool; true
+  // when that happened. Shutdown calls it before the creators of the items
+  // delete them.
+  bool WaitUntilIdle(unsigned timeoutMs);
+
  protected:
   std::deque<FQueuedWork*> queuedWork_;
   std::vector<FQueuedThread*> idleThreads_;  // most recently idled last
+  std::size_t threadCount_ = 0;              // workers made by Create
   FCriticalSection* lock_ = nullptr;
 };
 

@@ -135,6 +135,22 @@ TEST_F(ThreadPoolTest, DestroyDiscardsWaitingItemsAndDoesNotWaitForTheBusyWorker
   EXPECT_EQ(journal_.Get(), (std::vector<std::string>{"ER", "DA", "DB", "CR"}));
 }
 
+TEST_F(ThreadPoolTest, WaitUntilIdleReturnsOnceTheRunningAndQueuedItemsAreDone) {
+  FQueuedThreadPoolWin pool;
+  ASSERT_EQ(pool.Create(1, 0, kApplicationPoolStack), 1);
+  EXPECT_TRUE(pool.WaitUntilIdle(0));
+  Gate release;
+  JournalWork running("R", &journal_, &release), queued("Q", &journal_);
+  pool.QueueWork(&running);
+  pool.QueueWork(&queued);
+  EXPECT_FALSE(pool.WaitUntilIdle(50));  // "R" is held: the wait gives up
+  release.Open();
+  ASSERT_TRUE(pool.WaitUntilIdle(10000));
+  // Both items are through: nothing of the pool touches them any more.
+  EXPECT_EQ(journal_.Get(), (std::vector<std::string>{"ER", "CR", "EQ", "CQ"}));
+  pool.Destroy();
+}
+
 // Stands in for the pool of a worker tested on its own.
 class NullPool : public FQueuedThreadPool {
  public:
