@@ -1,0 +1,142 @@
+// CLauncherLayer: the visible login window, a layered popup over the splash
+// dialog. Its sign-in page shows the account boxes, check boxes, buttons and
+// agreement links; its progress view (one way, entered by ShowProgressView)
+// shows the engine's progress over the background image. It receives the
+// replies of the requests it sends.
+#pragma once
+#include <string>
+#include <vector>
+#include "dialogs/layer_image.h"
+#include "dialogs/x_progress_ctrl.h"
+#include "services/net_pack.h"
+#include "skin/buttonst/button_st.h"
+#include "skin/skin_dialog.h"
+#include "window/launcher_helper.h"
+#include "window/layer_services.h"
+
+class ClientNetTask;
+
+class CLauncherLayer : public CSkinDialog, public CLauncherHelper, public MappedNetPackHandler {
+public:
+    explicit CLauncherLayer(CWnd* parent = nullptr);
+    ~CLauncherLayer() override;
+
+    // Creates the window from its template (modeless) with `parent` as owner.
+    BOOL Create(CWnd* parent);
+    using CSkinDialog::Create;
+
+    void ApplyLoginMode(bool reload);
+    void ShowNotice(const std::wstring& text);
+    void ShowGenericFailure();
+    void SendActionReport(int code, int messageId);
+
+    // The progress view (called by the splash dialog's engine bridge).
+    void ShowProgressView();
+    void SetProgress(float step);
+    void SetProgressText(const char* text);
+
+    // The window's colour key: what it paints there shows what lies below.
+    static constexpr COLORREF kColourKey = RGB(255, 0, 255);
+    static constexpr COLORREF kStatusColour = RGB(255, 217, 135);
+
+    int Mode() const { return m_mode; }
+    bool InProgressView() const { return m_progressView; }
+    int RememberAccount() const { return m_rememberAccount; }
+    int AgreementAccepted() const { return m_agreementAccepted; }
+    const std::string& VersionInit() const { return m_versionInit; }
+    float UiScale() const { return m_scale; }
+    const LayerImage& Background() const { return m_background; }
+    bool HasRequest(int messageId) const;
+    CXProgressCtrl& ProgressBar() { return m_progress; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void DrawClientArea(CDC* dc, int cx, int cy) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnClose();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+    void OnTimer(UINT_PTR id);
+    void OnDestroy();
+
+    void OnCloseButton();
+    void OnMinimizeButton();
+    void OnHomePage();
+    void OnCustomerService();
+    void OnRecharge();
+    void OnComingSoon();
+    void OnUserAgreement();
+    void OnChildrenAgreement();
+    void OnLicenceAgreement();
+    void OnOverseasAgreement();
+    void OnRememberToggled();
+    void OnAgreementToggled();
+    void OnQuestionMode();
+    void OnPasswordMode();
+    void OnSignIn();
+    void OnRegister();
+    void OnAccountFocus();
+    void OnAccountDropDown();
+    void OnQuestionFocus();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Initialisation steps.
+    void LoadBackgroundAndRequestVersion();
+    void SetUpWindowButtons();
+    void SetUpSignInControls();
+    void SetUpAgreementLabels();
+    void SetUpSignInButtons();
+
+    // Replies.
+    bool OnVersionFile(const NetPack* pack);
+    bool OnActionReportDone(const NetPack* pack);
+    bool OnAccountReply(const NetPack* pack);
+    void ReleaseRequest(int messageId);
+    ClientNetTask*& RequestSlot(int messageId);
+
+    void Report(const char* eventCode, const char* element);
+    void OpenPage(WebPageRole role);
+    void NoticeBox(const wchar_t* text);
+    void PlaceAgreementRow(const struct LayoutRect& labelRow, const struct LayoutRect& linksRow);
+    std::vector<CWnd*> SignInControls();
+
+    // Controls.
+    CStatic m_browserHost;  // the news page's place (embedded browser: next with the web page host)
+    CButtonST m_minimize, m_close, m_homePage, m_recharge, m_comingSoon, m_service, m_unused, m_policyOverseas;
+    CXProgressCtrl m_progress;
+    CStatic m_status;
+    CComboBox m_account;
+    CEdit m_password;
+    CButtonST m_remember, m_agree;
+    CComboBox m_question;
+    CButtonST m_signIn, m_register;
+    CEdit m_answer;
+    CButtonST m_labelMember, m_labelRead;
+    CButtonST m_policyNormal, m_policyChild, m_policyServer;
+    CStatic m_label1050, m_label1052, m_label1053;
+    CButtonST m_toQuestion, m_toPassword;
+    CEdit m_notice;
+    CEdit m_agreeText, m_rememberText;
+
+    // State.
+    BYTE m_mode = 1;
+    int m_rememberAccount = 1;
+    int m_agreementAccepted = 0;
+    bool m_progressView = false;
+    bool m_signInPending = false;
+    bool m_replyOk = false;
+    int m_devValue = 0;
+    int m_fontSize = 14;
+    float m_scale = 1.0f;
+    std::string m_versionInit;
+    LayerImage m_background;
+    LayerImage m_decorationRight, m_decorationLeft;
+    ClientNetTask* m_requests[15] = {};  // by message number 5 to 14
+    std::vector<std::wstring> m_accounts;
+};

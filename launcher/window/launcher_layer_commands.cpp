@@ -1,0 +1,101 @@
+// The login window's buttons.
+#include "window/launcher_layer.h"
+#include "window/launcher_layer_resource.h"
+#include "window/web_address.h"
+
+void CLauncherLayer::Report(const char* eventCode, const char* element) {
+    GetLayerServices().reportEvent(eventCode, element);
+}
+
+void CLauncherLayer::OpenPage(WebPageRole role) {
+    const LayerServices& services = GetLayerServices();
+    const std::wstring address = services.pageUrl(role, services.isOverseas());
+    // Only web addresses go to the shell: a setting naming a file or a
+    // program opens nothing.
+    if (IsWebAddress(address)) services.openAddress(address);
+}
+
+void CLauncherLayer::NoticeBox(const wchar_t* text) { ::MessageBoxW(m_hWnd, text, L"提示", MB_OK); }
+
+void CLauncherLayer::OnCloseButton() {
+    Report("click", "Close");
+    OnClose();
+}
+
+void CLauncherLayer::OnMinimizeButton() {
+    Report("click", "Minimize");
+    CWnd* parent = GetParent();
+    if (parent != nullptr && parent->GetSafeHwnd() != nullptr) parent->PostMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+}
+
+void CLauncherLayer::OnHomePage() {
+    Report("click", "HomePage");
+    SendActionReport(56001, 10);
+    OpenPage(WebPageRole::kHome);
+}
+
+void CLauncherLayer::OnCustomerService() {
+    Report("click", "CustomerService");
+    SendActionReport(56002, 11);
+    OpenPage(WebPageRole::kCustomerService);
+}
+
+void CLauncherLayer::OnRecharge() { NoticeBox(L"充值暂未开放"); }
+
+void CLauncherLayer::OnComingSoon() { NoticeBox(L"敬请期待"); }
+
+void CLauncherLayer::OnUserAgreement() {
+    Report("click", "UserAgreement");
+    OpenPage(GetLayerServices().isOverseas() ? WebPageRole::kTerms : WebPageRole::kPrivacyPolicy);
+}
+
+void CLauncherLayer::OnChildrenAgreement() {
+    Report("click", "ChildrenAgreement");
+    if (GetLayerServices().isOverseas()) NoticeBox(L"用户协议页面还未开放");
+    else OpenPage(WebPageRole::kChildrenPrivacy);
+}
+
+void CLauncherLayer::OnLicenceAgreement() {
+    Report("click", "GameLicenseAgreement");
+    if (GetLayerServices().isOverseas()) NoticeBox(L"用户协议页面还未开放");
+    else OpenPage(WebPageRole::kLicence);
+}
+
+void CLauncherLayer::OnOverseasAgreement() {
+    Report("click", "UserAgreement");
+    OpenPage(GetLayerServices().isOverseas() ? WebPageRole::kTerms : WebPageRole::kLicence);
+}
+
+void CLauncherLayer::OnRememberToggled() { m_rememberAccount = m_rememberAccount ? 0 : 1; }
+
+void CLauncherLayer::OnAgreementToggled() { m_agreementAccepted = m_agreementAccepted ? 0 : 1; }
+
+void CLauncherLayer::OnQuestionMode() {
+    Report("click", "TextPasswordLogin");
+    m_mode = 0;
+    ApplyLoginMode(false);
+}
+
+void CLauncherLayer::OnPasswordMode() {
+    Report("click", "DigitalPasswordLogin");
+    m_mode = 1;
+    ApplyLoginMode(false);
+}
+
+// Sign-in (with its "click" / "StartGame" report, action report 56006 and the
+// request of message 5 or 6) and registration (report 56007, messages 7 and
+// 14) are the account service client's, built next; their buttons are drawn
+// and placed here already.
+void CLauncherLayer::OnSignIn() {}
+
+void CLauncherLayer::OnRegister() {}
+
+// The hints of the empty account and question boxes (texts 1 and 7) come
+// with the skinned combo boxes.
+void CLauncherLayer::OnAccountFocus() {}
+
+void CLauncherLayer::OnAccountDropDown() {
+    if (m_account.GetWindowTextLength() == 0 && !m_accounts.empty() && m_account.GetCount() > 0) m_account.SetCurSel(0);
+}
+
+void CLauncherLayer::OnQuestionFocus() {}

@@ -1,0 +1,58 @@
+// The requests the login window sends and their replies.
+#include <ctime>
+#include "services/client_net_task.h"
+#include "services/thread_globals.h"
+#include "window/launcher_layer.h"
+#include "window/version_file.h"
+
+ClientNetTask*& CLauncherLayer::RequestSlot(int messageId) {
+    static ClientNetTask* none = nullptr;
+    if (messageId < 5 || messageId > 14) {
+        none = nullptr;
+        return none;
+    }
+    return m_requests[messageId];
+}
+
+bool CLauncherLayer::HasRequest(int messageId) const {
+    return messageId >= 5 && messageId <= 14 && m_requests[messageId] != nullptr;
+}
+
+void CLauncherLayer::ReleaseRequest(int messageId) {
+    ClientNetTask*& slot = RequestSlot(messageId);
+    delete slot;
+    slot = nullptr;
+}
+
+void CLauncherLayer::SendActionReport(int code, int messageId) {
+    ClientNetTask*& slot = RequestSlot(messageId);
+    if (slot != nullptr || messageId < 9 || messageId > 13) return;
+    const LayerServices& services = GetLayerServices();
+    const std::string url = services.reportEndpoint(services.isOverseas());
+    if (url.empty()) return;
+    const std::string body = services.actionReportBody(code, services.apiid(), m_versionInit);
+    slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
+    QueueOrRun(slot);
+}
+
+bool CLauncherLayer::OnVersionFile(const NetPack* pack) {
+    ReleaseRequest(8);
+    if (pack->result != 0) return true;  // not asked again; the version stays empty
+    std::string version;
+    if (!FindChannelVersion(pack->response, GetLayerServices().apiid(), &version)) return true;
+    m_versionInit = version;
+    if (!HasRequest(9)) SendActionReport(56008, 9);
+    return true;
+}
+
+bool CLauncherLayer::OnActionReportDone(const NetPack* pack) {
+    ReleaseRequest(pack->messageId);
+    return true;
+}
+
+// The sign-in and registration replies (messages 5, 6, 7 and 14) are handled
+// by the account service client, built next; nothing sends them yet.
+bool CLauncherLayer::OnAccountReply(const NetPack* pack) {
+    ReleaseRequest(pack->messageId);
+    return true;
+}

@@ -1,0 +1,12 @@
+#include "window/shell_browser.h"
+#include <windows.h>
+#include <shellapi.h>
+#include "window/web_address.h"
+
+bool OpenWebPage(const std::wstring& address) {
+    if (!IsWebAddress(address)) return false;
+    const HINSTANCE done = ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(done) > 32;
+}
+
+void OpenInSystemBrowser(const std::wstring& address) { OpenWebPage(address); }

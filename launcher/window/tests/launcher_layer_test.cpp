@@ -1,0 +1,236 @@
+// The login window over its parent: both sign-in modes in Chinese and
+// English (pixels at the layout's rectangles, screenshots for review), the
+// buttons' reports and pages, the version file and the notice line.
+#include "dialog_test_support.h"
+#include "layer_fixture.h"
+#include "services/net_pack_dispatcher.h"
+#include "window/launcher_layer_resource.h"
+#include "window/login_layout.h"
+
+namespace layertest {
+namespace {
+
+bool Visible(CLauncherLayer* layer, int id) { return ::IsWindowVisible(::GetDlgItem(layer->m_hWnd, id)) != FALSE; }
+
+CRect RectOf(int mode, int row) {
+    const LayoutRect r = LoginLayout(mode, row);
+    return CRect(r.x, r.y, r.x + r.width, r.y + r.height);
+}
+
+class LauncherLayerTest : public LayerTest {};
+
+TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
+    m_recorder.accounts = {L"10001", L"10002"};
+    Open();
+    EXPECT_EQ(1, m_layer->Mode());
+    ASSERT_FALSE(m_recorder.events.empty());
+    EXPECT_EQ(std::make_pair(std::string("view"), std::string("-")), m_recorder.events.front());
+
+    EXPECT_EQ(RectOf(1, kRowLast), PlaceOf(IDC_LAYER_PASSWORD));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_ANSWER));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
+    CRect toQuestion = RectOf(1, kRowModeSwitch);
+    toQuestion.top += 2;
+    toQuestion.bottom += 4;
+    EXPECT_EQ(toQuestion, PlaceOf(IDC_LAYER_TO_QUESTION));
+    EXPECT_EQ(RectOf(1, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
+    EXPECT_EQ(RectOf(1, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
+    EXPECT_EQ(CRect(910, 108, 946, 144), PlaceOf(IDC_LAYER_CLOSE));
+    EXPECT_EQ(CRect(380, 118, 500, 148), PlaceOf(IDC_LAYER_HOMEPAGE));
+    EXPECT_EQ(L'*', static_cast<wchar_t>(::SendDlgItemMessageW(m_layer->m_hWnd, IDC_LAYER_PASSWORD,
+                                                               EM_GETPASSWORDCHAR, 0, 0)));
+
+    // The saved accounts, in order, the first selected.
+    HWND account = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_ACCOUNT);
+    ASSERT_EQ(2, ::SendMessageW(account, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(0, ::SendMessageW(account, CB_GETCURSEL, 0, 0));
+
+    Shot(L"layer_password_zh");
+    EXPECT_EQ(kDecorLeft, ScreenAtCentre(1, kRowAccountLeft));
+    EXPECT_EQ(kDecorRight, ScreenAtCentre(1, kRowLastRight));
+    EXPECT_TRUE(uitest::Near(kSignIn, ScreenAtCentre(1, kRowSignIn)));
+    EXPECT_TRUE(uitest::Near(kRegister, ScreenAtCentre(1, kRowRegister)));
+    EXPECT_TRUE(uitest::Near(kHome, ScreenAt(440, 133)));
+    EXPECT_TRUE(uitest::Near(kBox, ScreenAt(668, 305)));    // remember: checked, the tick over the box
+    EXPECT_TRUE(uitest::Near(kTick, ScreenAt(674, 311)));
+    EXPECT_TRUE(uitest::Near(kBox, ScreenAt(674, 332)));    // agreement: unchecked
+    EXPECT_EQ(kSplash, ScreenAt(100, 600));                 // the colour key shows the parent
+}
+
+TEST_F(LauncherLayerTest, TheModeButtonsSwitchToTheQuestionModeAndBack) {
+    Open();
+    Click(IDC_LAYER_TO_QUESTION);
+    EXPECT_EQ(0, m_layer->Mode());
+    EXPECT_TRUE(m_recorder.Saw("click", "TextPasswordLogin"));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_QUESTION));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_ANSWER));
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_PASSWORD));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
+    EXPECT_EQ(RectOf(0, kRowLast), PlaceOf(IDC_LAYER_ANSWER));
+    EXPECT_EQ(RectOf(0, kRowModeSwitch), PlaceOf(IDC_LAYER_TO_PASSWORD));
+    EXPECT_EQ(RectOf(0, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
+    HWND question = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_QUESTION);
+    EXPECT_EQ(6, ::SendMessageW(question, CB_GETCOUNT, 0, 0));  // texts 10 to 15
+    Shot(L"layer_question_zh");
+    EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
+    EXPECT_EQ(kDecorRight, ScreenAtCentre(0, kRowQuestionRight));
+    EXPECT_TRUE(uitest::Near(kSignIn, ScreenAtCentre(0, kRowSignIn)));
+
+    Click(IDC_LAYER_TO_PASSWORD);
+    EXPECT_EQ(1, m_layer->Mode());
+    EXPECT_TRUE(m_recorder.Saw("click", "DigitalPasswordLogin"));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
+}
+
+TEST_F(LauncherLayerTest, EnglishShowsBothModes) {
+    m_recorder.language = 1;
+    Open();
+    Shot(L"layer_password_en");
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_LABEL_MEMBER));  // labels as images
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_AGREE_TEXT));
+    Click(IDC_LAYER_TO_QUESTION);
+    Shot(L"layer_question_en");
+    EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
+}
+
+TEST_F(LauncherLayerTest, VietnameseLabelsAreTextsAndTheModeButtonsShift) {
+    m_recorder.language = 10;
+    Open();
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_AGREE_TEXT));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
+    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_LABEL_READ));
+    EXPECT_EQ(105 + 10, PlaceOf(IDC_LAYER_TO_QUESTION).Width());
+    Click(IDC_LAYER_TO_QUESTION);
+    EXPECT_EQ(793 - 15, PlaceOf(IDC_LAYER_TO_PASSWORD).left);
+    // The links follow the label, which is as wide as its text.
+    EXPECT_LT(PlaceOf(IDC_LAYER_AGREE_TEXT).right, PlaceOf(IDC_LAYER_POLICY_NORMAL).left + 1);
+    Shot(L"layer_question_vi");
+}
+
+TEST_F(LauncherLayerTest, HomePageAndServiceReportAndOpenTheirPages) {
+    m_recorder.pages[WebPageRole::kHome] = L"http://127.0.0.1:9/";
+    m_recorder.pages[WebPageRole::kCustomerService] = L"https://127.0.0.1:9/service/";
+    Open();
+    // Without a pool the report's transfer runs at once; its reply waits for
+    // the window's reply timer, so the report is out between two clicks.
+    HWND home = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_HOMEPAGE);
+    ::SendMessageW(home, BM_CLICK, 0, 0);
+    EXPECT_TRUE(m_recorder.Saw("click", "HomePage"));
+    EXPECT_EQ(std::vector<int>{56001}, m_recorder.actionCodes);
+    EXPECT_TRUE(m_layer->HasRequest(10));
+    // A second click while the report is out opens the page again, but sends no report.
+    ::SendMessageW(home, BM_CLICK, 0, 0);
+    EXPECT_EQ(std::vector<int>{56001}, m_recorder.actionCodes);
+    EXPECT_EQ((std::vector<std::wstring>{L"http://127.0.0.1:9/", L"http://127.0.0.1:9/"}), m_recorder.opened);
+    // Once its reply arrived, the next click reports again.
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(10); }));
+    Click(IDC_LAYER_HOMEPAGE);
+    EXPECT_EQ((std::vector<int>{56001, 56001}), m_recorder.actionCodes);
+
+    Click(IDC_LAYER_SERVICE);
+    EXPECT_TRUE(m_recorder.Saw("click", "CustomerService"));
+    EXPECT_EQ(56002, m_recorder.actionCodes.back());
+    EXPECT_EQ(L"https://127.0.0.1:9/service/", m_recorder.opened.back());
+}
+
+TEST_F(LauncherLayerTest, AgreementLinksOpenOnlyWebAddresses) {
+    m_recorder.pages[WebPageRole::kPrivacyPolicy] = L"http://127.0.0.1:9/privacy/";
+    m_recorder.pages[WebPageRole::kChildrenPrivacy] = L"file:///C:/windows/system32/calc.exe";
+    m_recorder.pages[WebPageRole::kLicence] = L"C:\\windows\\notepad.exe";
+    Open();
+    Click(IDC_LAYER_POLICY_NORMAL);
+    Click(IDC_LAYER_POLICY_CHILD);
+    Click(IDC_LAYER_POLICY_SERVER);
+    EXPECT_TRUE(m_recorder.Saw("click", "UserAgreement"));
+    EXPECT_TRUE(m_recorder.Saw("click", "ChildrenAgreement"));
+    EXPECT_TRUE(m_recorder.Saw("click", "GameLicenseAgreement"));
+    EXPECT_EQ(std::vector<std::wstring>{L"http://127.0.0.1:9/privacy/"}, m_recorder.opened);
+}
+
+TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForTheChildrensPage) {
+    m_recorder.overseas = true;
+    m_recorder.language = 1;
+    m_recorder.pages[WebPageRole::kTerms] = L"https://127.0.0.1:9/en/terms/";
+    Open();
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_POLICY_OVERSEAS));
+    EXPECT_EQ(CRect(483, 607, 613, 630), PlaceOf(IDC_LAYER_POLICY_OVERSEAS));
+    Click(IDC_LAYER_POLICY_OVERSEAS);
+    EXPECT_EQ(std::vector<std::wstring>{L"https://127.0.0.1:9/en/terms/"}, m_recorder.opened);
+
+    std::wstring shown;
+    dlgtest::TickWatcher watcher(
+        [&] {
+            HWND box = ::FindWindowW(L"#32770", L"提示");
+            if (box == nullptr) return false;
+            wchar_t text[128] = {};
+            ::GetDlgItemTextW(box, 0xFFFF, text, 128);
+            shown = text;
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        5000);
+    ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_POLICY_CHILD), BM_CLICK, 0, 0);
+    EXPECT_TRUE(watcher.Finished());
+    EXPECT_EQ(L"用户协议页面还未开放", shown);
+    EXPECT_EQ(1u, m_recorder.opened.size());
+    Shot(L"layer_password_overseas_en");
+}
+
+TEST_F(LauncherLayerTest, CloseAndMinimizeReportAndTellTheParent) {
+    Open();
+    Click(IDC_LAYER_MINIMIZE);
+    EXPECT_TRUE(m_recorder.Saw("click", "Minimize"));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_splash->sysCommands.empty(); }));
+    EXPECT_EQ(static_cast<WPARAM>(SC_MINIMIZE), m_splash->sysCommands.front());
+    Click(IDC_LAYER_CLOSE);
+    EXPECT_TRUE(m_recorder.Saw("click", "Close"));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return m_splash->closes == 1; }));
+}
+
+TEST_F(LauncherLayerTest, CheckBoxesFollowTheirFlags) {
+    Open();
+    EXPECT_EQ(1, m_layer->RememberAccount());
+    EXPECT_EQ(0, m_layer->AgreementAccepted());
+    Click(IDC_LAYER_REMEMBER);
+    Click(IDC_LAYER_AGREE);
+    EXPECT_EQ(0, m_layer->RememberAccount());
+    EXPECT_EQ(1, m_layer->AgreementAccepted());
+    EXPECT_TRUE(uitest::Near(kTick, ScreenAt(674, 332)));  // the agreement box now shows its tick
+}
+
+TEST_F(LauncherLayerTest, TheVersionFileIsAskedForOnceAndItsMatchSendsReport56008) {
+    m_recorder.dev = 1;
+    m_recorder.versionUrl = "http://127.0.0.1:9/game/version-test.json";
+    Open();
+    EXPECT_EQ((std::vector<std::pair<bool, int>>{{false, 1}}), m_recorder.versionAsks);
+    // Nothing listens there: the failed reply leaves the version empty and asks nothing again.
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(8); }));
+    EXPECT_EQ("", m_layer->VersionInit());
+    EXPECT_TRUE(m_recorder.actionCodes.empty());
+
+    GetNetPackDispatcher().PostPack(
+        {8, 0, R"({"newVersion":[{"channel_id":"110"},{"channel_id":"110","version_init":"1.2.0"}]})"});
+    PumpReplies();
+    EXPECT_EQ("1.2.0", m_layer->VersionInit());
+    EXPECT_EQ(std::vector<int>{56008}, m_recorder.actionCodes);
+    EXPECT_EQ("1.2.0", m_recorder.actionVersions.back());
+    EXPECT_EQ(1u, m_recorder.versionAsks.size());
+}
+
+TEST_F(LauncherLayerTest, TheNoticeLineShowsForASecond) {
+    Open();
+    m_layer->ShowNotice(L"密码不能为空");
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
+    wchar_t text[64] = {};
+    ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, text, 64);
+    EXPECT_EQ(std::wstring(L"密码不能为空"), text);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !Visible(m_layer, IDC_LAYER_NOTICE); }, 3000));
+}
+
+}  // namespace
+}  // namespace layertest

@@ -1,0 +1,94 @@
+// The login window hosted as the launcher hosts it: over a splash-like
+// parent window, with generated images under ./pluginres, a text table, and
+// services that record what the window asks of them.
+#pragma once
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+#include "framework/framework.h"
+#include "scratch_folder.h"
+#include "ui_test_support.h"
+#include "window/launcher_layer.h"
+
+namespace layertest {
+
+// Colours of the generated images, for pixel probes.
+const COLORREF kSplash = RGB(24, 40, 72);
+const COLORREF kDecorLeft = RGB(0, 128, 128), kDecorRight = RGB(128, 128, 0);
+const COLORREF kBox = RGB(240, 240, 240), kTick = RGB(40, 180, 40);
+const COLORREF kSignIn = RGB(230, 170, 40), kRegister = RGB(90, 60, 160);
+const COLORREF kHome = RGB(40, 90, 170), kService = RGB(170, 40, 90);
+
+// What the window asked of the launcher.
+struct Recorder {
+    std::vector<std::pair<std::string, std::string>> events;  // event code, element
+    std::vector<std::wstring> opened;
+    std::vector<int> actionCodes;
+    std::vector<std::string> actionVersions;
+    std::vector<std::pair<bool, int>> versionAsks;
+
+    bool overseas = false;
+    int dev = 0;
+    int language = 0;
+    std::string versionUrl;                                // empty: no version request
+    std::string reportUrl = "http://127.0.0.1:9/tessaria";  // nothing listens: replies fail at once
+    std::vector<std::wstring> accounts;
+    std::map<WebPageRole, std::wstring> pages;
+
+    bool Saw(const char* eventCode, const char* element) const;
+    // Points the window's services and texts at this recorder.
+    void Install();
+};
+
+// The parent: a splash-coloured popup that records the messages the login
+// window posts to it and, like the splash dialog, keeps the login window at
+// its own top-left corner.
+class SplashStandIn : public CWnd {
+public:
+    SplashStandIn(int x, int y, int cx, int cy);
+    ~SplashStandIn() override;
+    int closes = 0;
+    std::vector<WPARAM> sysCommands;
+    CWnd* follower = nullptr;  // moved along, as the splash dialog moves its login window
+
+protected:
+    void OnMove(int x, int y);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    void OnClose() { ++closes; }
+    LRESULT OnSysCommand(WPARAM code, LPARAM) {
+        sysCommands.push_back(code);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+// Every image the window loads, written under ./pluginres.
+void WriteLayerArt();
+
+class LayerTest : public ::testing::Test {
+protected:
+    static constexpr int kX = 10, kY = 10, kW = 960, kH = 640;
+    void SetUp() override;
+    void TearDown() override;
+    // Creates the window over the stand-in (after the recorder is set up).
+    void Open();
+    void Click(int id);
+    // Lets the reply timer deliver what is queued.
+    void PumpReplies();
+    // Screen pixels of the window's area.
+    COLORREF ScreenAt(int x, int y);
+    COLORREF ScreenAtCentre(int mode, int row);
+    CRect PlaceOf(int id);  // in the window's client coordinates
+    void Shot(const wchar_t* name);
+
+    uitest::ScreenLock m_lock;
+    tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
+    Recorder m_recorder;
+    SplashStandIn* m_splash = nullptr;
+    CLauncherLayer* m_layer = nullptr;
+};
+
+}  // namespace layertest
