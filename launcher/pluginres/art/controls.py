@@ -37,7 +37,7 @@ def text_image(text, language, colour, size, height=14, pad=2, underline=False):
     d = ImageDraw.Draw(image)
     d.text((pad, height // 2), text, font=face, fill=colour, anchor="lm")
     if underline:
-        d.line([pad, height - 1, width - pad, height - 1], fill=colour)
+        d.line([pad, height - 1, width - pad - 1, height - 1], fill=P.GOLD_DARK)
     return draw.opaque(image, P.BOARD)
 
 
@@ -46,9 +46,11 @@ def labels():
     return {
         "btn_member_acc_ch_h.png": text_image("记住账号", "ch", P.TEXT_LIGHT, 12),
         "btn_did_read_ch_h.png": text_image("我已阅读并同意", "ch", P.TEXT_LIGHT, 12),
-        "btn_policy_normal_ch.png": text_image("《隐私政策》", "ch", P.LINK, 12),
-        "btn_policy_child_ch.png": text_image("《儿童隐私保护指引》", "ch", P.LINK, 12),
-        "btn_policy_server_ch.png": text_image("《用户服务协议》", "ch", P.LINK, 12),
+        # The three links follow the second label on its line and must fit the
+        # board beside it (from about x 774 to 926): small, underlined.
+        "btn_policy_normal_ch.png": text_image("隐私政策", "ch", P.LINK, 11, underline=True),
+        "btn_policy_child_ch.png": text_image("儿童隐私", "ch", P.LINK, 11, underline=True),
+        "btn_policy_server_ch.png": text_image("用户协议", "ch", P.LINK, 11, underline=True),
     }
 
 
@@ -104,7 +106,7 @@ def input_decoration(side):
     """img_input_decorate_2.png (left) and _1.png (right): 64 x 39 ornamental ends of an
     input row; the inner 25 pixels lie under the input box."""
     size = (64, 39)
-    image = draw.canvas(*size, P.BOARD + (255,))
+    image = draw.canvas(*size)
     d = ImageDraw.Draw(image)
     # A gold bracket from the row's outer end to under the box, with a gem at the tip.
     gold = draw.vertical_gradient(*size, [(0.0, P.GOLD_LIGHT), (1.0, P.GOLD_DARK)])
@@ -115,7 +117,7 @@ def input_decoration(side):
     draw.paint(image, gem, P.GOLD)
     draw.paint(image, draw.polygon_mask(size, [(7, 19.5), (11, 16), (15, 19.5), (11, 23)]), (190, 50, 44))
     d.line([18, 19, 24, 19], fill=P.GOLD + (255,))
-    result = draw.opaque(image, P.BOARD)
+    result = draw.harden(image, P.BOARD)
     if side == "right":
         result = result.transpose(Image.Transpose.FLIP_LEFT_RIGHT)  # mirrored: the tip points outwards on the right
     return result

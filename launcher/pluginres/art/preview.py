@@ -60,14 +60,11 @@ def login_window(images, language):
     _keyed(window, images["btn_member_acc_ch_h.png"], LABEL_1)
     label = images["btn_did_read_ch_h.png"]
     _keyed(window, label, LABEL_2)
-    # The first link follows the label; the other two take the next line.
-    links = [images[name] for name in ("btn_policy_normal_ch.png", "btn_policy_child_ch.png",
-                                       "btn_policy_server_ch.png")]
-    _keyed(window, links[0], (LABEL_2[0] + label.size[0] + 2, LABEL_2[1]))
-    x = LABEL_2[0]
-    for link in links[1:]:
-        _keyed(window, link, (x, LABEL_2[1] + 18))
-        x += link.size[0] + 4
+    # The links follow the label on its line, as the login window places them.
+    x = LABEL_2[0] + label.size[0] + 2
+    for name in ("btn_policy_normal_ch.png", "btn_policy_child_ch.png", "btn_policy_server_ch.png"):
+        _keyed(window, images[name], (x, LABEL_2[1]))
+        x += images[name].size[0] + 2
     sign_in = images["btn_start_%s_n.png" % language]
     _keyed(window, sign_in, SIGN_IN[:2])
     register = images["btn_register_%s_n.png" % language]

@@ -50,7 +50,6 @@ def _board(image):
     # A faint inner line and a title ornament over the board's top edge.
     d.rounded_rectangle([BOARD[0] + 6, BOARD[1] + 6, BOARD[2] - 7, BOARD[3] - 7], 5,
                         outline=P.BOARD_EDGE + (255,), width=1)
-    scenery.corner_ornaments(image, (BOARD[0] + 3, BOARD[1] + 3, BOARD[2] - 3, BOARD[3] - 3), P.GOLD_DARK, 16)
     cx = (BOARD[0] + BOARD[2]) // 2
     d.polygon([(cx - 7, BOARD[1]), (cx, BOARD[1] - 7), (cx + 7, BOARD[1]), (cx, BOARD[1] + 7)],
               fill=P.GOLD_LIGHT + (255,), outline=P.BRONZE + (255,))
