@@ -58,14 +58,19 @@ class StandInHandler(BaseHTTPRequestHandler):
         return self.answer(404, "not here\n")
 
 
-def serve(port, handler_class, tls_folder=None):
-    """Serves on 127.0.0.1:port until the process is stopped; HTTPS with a
-    certificate of the shared test CA in tls_folder when one is given."""
-    handler_class.log = RequestLog()
-    # The certificate first: once the port listens, the service is ready.
+def make_server(port, handler_class, tls_folder=None):
+    """A threading server on 127.0.0.1:port; HTTPS with a certificate of the
+    shared test CA in tls_folder when one is given. The certificate is made
+    before the port is bound: once the port listens, the service is ready."""
     context = test_ca.server_context(tls_folder) if tls_folder else None
     server = ThreadingHTTPServer(("127.0.0.1", port), handler_class)
     server.daemon_threads = True
     if context:
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    server.serve_forever()
+    return server
+
+
+def serve(port, handler_class, tls_folder=None):
+    """Serves a StandInHandler class until the process is stopped."""
+    handler_class.log = RequestLog()
+    make_server(port, handler_class, tls_folder).serve_forever()

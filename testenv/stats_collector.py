@@ -31,7 +31,10 @@ import sqlite3
 import sys
 import threading
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import standin_http  # noqa: E402
 
 FORMS = (("json3=", "json3"), ("json=", "json"))
 
@@ -139,17 +142,7 @@ def main():
     parser.add_argument("--tls", metavar="FOLDER", help="serve HTTPS with the test CA of FOLDER")
     args = parser.parse_args()
     Handler.store = Store(args.database)
-    context = None
-    if args.tls:
-        # The certificate first: once the port listens, the service is ready.
-        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-        import test_ca
-        context = test_ca.server_context(args.tls)
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
-    if context:
-        server.socket = context.wrap_socket(server.socket, server_side=True)
-    server.serve_forever()
+    standin_http.make_server(args.port, Handler, args.tls).serve_forever()
 
 
 if __name__ == "__main__":
