@@ -1,6 +1,8 @@
 """What the small stand-in services share: a threading server on 127.0.0.1,
 plain or TLS with the shared test CA (test_ca.py), a log of the requests it
-answered that tests read back at "/_requests", and the answer helper."""
+answered that tests read back at "/_requests", control POSTs under "/_" that
+change its answers while it runs (so one started as a test fixture can serve
+each test), and the answer helper."""
 import json
 import os
 import sys
@@ -56,6 +58,19 @@ class StandInHandler(BaseHTTPRequestHandler):
 
     def answer_get(self, url):
         return self.answer(404, "not here\n")
+
+    def do_POST(self):
+        """POSTs to paths under "/_" change what the stand-in answers (control_post)."""
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        url = urllib.parse.urlsplit(self.path)
+        if not url.path.startswith("/_"):
+            self.log.add("POST", self.path)
+            return self.answer(405, "GET only\n")
+        return self.control_post(url, body)
+
+    def control_post(self, url, body):
+        return self.answer(404, "no such control\n")
 
 
 def make_server(port, handler_class, tls_folder=None):

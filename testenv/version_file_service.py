@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Stand-in for the web service that publishes the client version file.
 
-    version_file_service.py <port> (--channel <channel_id>=<version_init> ... | --body <file>) [--tls <folder>]
+    version_file_service.py <port> [--channel <channel_id>=<version_init> ... | --body <file>] [--tls <folder>]
 
 GET on each of the version file's paths
     /game/version.json        domestic edition
@@ -9,9 +9,12 @@ GET on each of the version file's paths
     /web/game/version.json    overseas edition
 answers the same JSON document: {"newVersion": [{"channel_id": ..., "version_init": ...}, ...]}
 with one object per --channel, in the order given (a channel given as
-"<id>=" gets an object without "version_init"), or the bytes of --body as
-they are (for malformed or unusual files). Other paths: 404.
+"<id>=" gets an object without "version_init"; none: an empty array), or
+the bytes of --body as they are (for malformed or unusual files). Other
+paths: 404.
 GET /_requests lists the requests answered (JSON), for tests.
+POST /_version with a document as body replaces what every path answers
+while the service runs.
 
 With --tls <folder> it speaks HTTPS with a certificate of the test CA in that
 folder (test_ca.py). Listens on 127.0.0.1 only.
@@ -51,22 +54,29 @@ def parse_channels(items):
 def main():
     parser = argparse.ArgumentParser(description="version file stand-in")
     parser.add_argument("port", type=int)
-    source = parser.add_mutually_exclusive_group(required=True)
-    source.add_argument("--channel", action="append", metavar="ID=VERSION")
+    source = parser.add_mutually_exclusive_group()
+    source.add_argument("--channel", action="append", default=[], metavar="ID=VERSION")
     source.add_argument("--body", metavar="FILE", help="serve this file's bytes as the version file")
     parser.add_argument("--tls", metavar="FOLDER", help="serve HTTPS with the test CA of FOLDER")
     args = parser.parse_args()
+    document = {}
     if args.body:
         with open(args.body, "rb") as f:
-            body = f.read()
+            document["body"] = f.read()
     else:
-        body = version_document(parse_channels(args.channel)).encode("utf-8")
+        document["body"] = version_document(parse_channels(args.channel)).encode("utf-8")
 
     class Handler(standin_http.StandInHandler):
         def answer_get(self, url):
             if url.path not in PATHS:
                 return self.answer(404, "not here\n")
-            return self.answer(200, body, "application/json")
+            return self.answer(200, document["body"], "application/json")
+
+        def control_post(self, url, body):
+            if url.path != "/_version":
+                return self.answer(404, "no such control\n")
+            document["body"] = body
+            return self.answer(200, "ok\n")
 
     standin_http.serve(args.port, Handler, args.tls)
 

@@ -104,6 +104,19 @@ class SettingsServiceTest(HttpsStandInTest):
             get("https://127.0.0.1:%d/loadset/loadresget.php?apiid=1" % service.port, ssl.create_default_context())
         self.assertIsInstance(caught.exception.reason, ssl.SSLCertVerificationError)
 
+    def test_a_running_service_takes_new_mirror_lists(self):
+        service = StandIn(self, "settings_service.py", "--tls", self.folder)
+        root = "https://127.0.0.1:%d" % service.port
+        ask = root + "/loadset/loadresget.php?apiid="
+        self.assertEqual(get(ask + "110", self.trust()), (200, b""))
+        self.assertEqual(get(root + "/_mirrors", self.trust(), data=b"http://127.0.0.1:81/x")[0], 200)
+        self.assertEqual(get(root + "/_mirrors?apiid=400", self.trust(), data=b"http://127.0.0.1:82/y")[0], 200)
+        self.assertEqual(get(root + "/_mirrors?apiid=4a", self.trust(), data=b"z")[0], 400)
+        self.assertEqual(get(ask + "110", self.trust()), (200, b"http://127.0.0.1:81/x"))
+        self.assertEqual(get(ask + "400", self.trust()), (200, b"http://127.0.0.1:82/y"))
+        # Only control paths take posts; the service's own path is GET only.
+        self.assertEqual(get(ask + "110", self.trust(), data=b"x")[0], 405)
+
     def test_serves_plain_http_without_tls(self):
         service = StandIn(self, "settings_service.py", "--mirrors", "http://127.0.0.1:81/a")
         self.assertEqual(get("http://127.0.0.1:%d/loadset/loadresget.php?apiid=110" % service.port),
@@ -130,6 +143,15 @@ class VersionFileServiceTest(HttpsStandInTest):
         service = StandIn(self, "version_file_service.py", "--body", body, "--tls", self.folder)
         self.assertEqual(get("https://127.0.0.1:%d/game/version.json" % service.port, self.trust()),
                          (200, b'{"newVersion": [ {"channel_id": 110'))
+
+
+    def test_a_running_service_takes_a_new_document(self):
+        service = StandIn(self, "version_file_service.py", "--tls", self.folder)
+        root = "https://127.0.0.1:%d" % service.port
+        self.assertEqual(json.loads(get(root + "/game/version.json", self.trust())[1]), {"newVersion": []})
+        document = b'{"newVersion":[{"channel_id":"400","version_init":"7"}]}'
+        self.assertEqual(get(root + "/_version", self.trust(), data=document)[0], 200)
+        self.assertEqual(get(root + "/web/game/version.json", self.trust()), (200, document))
 
 
 class SharedCaTest(HttpsStandInTest):
