@@ -8,6 +8,7 @@ Paths:
   /redirect        302 to /echo
   /notfound        404 with a small error page
   /stall           reads the request and answers only after 15 s
+  /reply?text=<t>  answers the text t (URL-decoded) as it stands
 """
 import http.server
 import os
@@ -49,6 +50,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self._send(302, b"", [("Location", "/echo")])
         elif url.path == "/notfound":
             self._send(404, b"<html>not found</html>")
+        elif url.path == "/reply":
+            text = urllib.parse.parse_qs(url.query).get("text", [""])[0]
+            self._send(200, text.encode())
         elif url.path == "/stall":
             time.sleep(15)
             self._send(200, b"late")

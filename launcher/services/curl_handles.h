@@ -36,3 +36,8 @@ class CurlHeaderList {
 // clean-up is not safe while another thread (the pool worker, the window
 // thread at start-up) may be transferring.
 void EnsureCurlGlobalInit();
+
+// TLS verification of peer and host against the Windows store plus the CA
+// file of SetHttpCaFile (http_transfer.h), for a transfer made outside the
+// functions there.
+void ApplyTlsVerification(CURL* curl);

@@ -11,15 +11,6 @@ std::string& CaFileSetting() {
   return path;
 }
 
-// Verification of peer and host against the Windows store, plus the
-// configured CA file.
-void SetTlsOptions(CURL* curl) {
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-  if (!CaFileSetting().empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, CaFileSetting().c_str());
-}
-
 size_t AppendToString(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
   return size * count;
@@ -46,6 +37,13 @@ void EnsureCurlGlobalInit() {
 
 void SetHttpCaFile(const std::string& path) { CaFileSetting() = path; }
 
+void ApplyTlsVerification(CURL* curl) {
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  if (!CaFileSetting().empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, CaFileSetting().c_str());
+}
+
 const std::string& HttpCaFile() { return CaFileSetting(); }
 
 int HttpGet(const std::string& url, std::string* response) {
@@ -60,7 +58,7 @@ int HttpGet(const std::string& url, std::string* response) {
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
   curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  SetTlsOptions(curl.get());
+  ApplyTlsVerification(curl.get());
   const CURLcode result = curl_easy_perform(curl.get());
   if (!Succeeded(result)) {
     if (!response->empty()) {
@@ -90,7 +88,7 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);  // time-outs without signals on any thread
-  SetTlsOptions(curl.get());
+  ApplyTlsVerification(curl.get());
   return curl_easy_perform(curl.get());
 }
 
@@ -113,7 +111,7 @@ std::string HttpGetSync(const std::string& url) {
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
-  SetTlsOptions(curl.get());
+  ApplyTlsVerification(curl.get());
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   char range[16];
   std::snprintf(range, sizeof(range), "%d-", 0);

@@ -1,0 +1,33 @@
+// Saved accounts in a real "./configload.ini" through the profile functions.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "account/saved_accounts.h"
+#include "scratch_folder.h"
+#include "settings/profile_store.h"
+
+namespace {
+
+TEST(SavedAccountsFilesTest, AccountsSurviveARestartNewestFirst) {
+  tessaria::test::ScratchFolder folder(tessaria::test::ScratchFolder::Current::Enter);
+  const std::string chinese = "\xe6\xb3\xb0\xe8\x90\xa8";
+  {
+    SavedAccounts run1(SystemProfileStore());
+    run1.Load();
+    for (const std::string& account : {std::string("10001"), chinese, std::string("30003"), std::string("40004")}) {
+      EXPECT_TRUE(run1.SaveUsername(account, true));
+    }
+    run1.SaveRegistration("Uin=40004&token=abc&sign=s", "40004");
+  }
+  SavedAccounts run2(SystemProfileStore());
+  run2.Load();
+  EXPECT_EQ((std::deque<std::string>{"40004", "10001", chinese}), run2.list());
+  EXPECT_EQ("40004", run2.RegisteredUser());
+  EXPECT_EQ("abc", run2.ReadRegistrationToken());
+  wchar_t value[64] = {};
+  GetPrivateProfileStringW(L"USERNAME", L"2", L"", value, 64, L"./configload.ini");
+  EXPECT_EQ(std::wstring(L"\u6cf0\u8428"), value);
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "settings/launcher_settings.h"
+
+int LauncherSettings::DetectLanguage() { return DetectLanguage(GetUserDefaultLangID()); }

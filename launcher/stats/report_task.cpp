@@ -1,0 +1,44 @@
+#include "stats/report_task.h"
+
+#include "services/curl_handles.h"
+
+void ReportTask::Prepare(std::string url, std::string body, FQueuedThreadPool* pool) {
+  url_ = std::move(url);
+  body_ = std::move(body);
+  pool_ = pool;
+  done_ = false;
+  error_[0] = '\0';
+}
+
+void ReportTask::Execute() {
+  if (url_.empty()) return;
+  EnsureCurlGlobalInit();
+  CurlEasy curl;
+  if (!curl) return;
+  CURL* handle = curl.get();
+  curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 15L);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, 20L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 8L);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+  curl_easy_setopt(handle, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body_.c_str());
+  curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
+  ApplyTlsVerification(handle);
+  // The service's answer is not examined; without a write function libcurl
+  // would print it on standard output.
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+  curl_easy_perform(handle);
+}
+
+void ReportTask::Complete() {
+  done_ = true;
+  url_.clear();
+  body_.clear();
+  pool_ = nullptr;
+  if (returnToFree_) returnToFree_(this);
+}

@@ -1,0 +1,126 @@
+// Event records and action reports posted to the statistics collector on
+// 127.0.0.1.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "scratch_folder.h"
+#include "services/client_net_task.h"
+#include "services/device_identity.h"
+#include "services/http_transfer.h"
+#include "settings/launcher_settings.h"
+#include "settings/profile_store.h"
+#include "stats/action_report.h"
+#include "stats/action_report_task.h"
+#include "stats/report_manager.h"
+#include "stats/stats_device.h"
+#include "test_paths.h"
+
+namespace {
+
+using tessaria::test::ScratchFolder;
+
+std::string Collector() { return tessaria::test::ServerUrl("stats_collector"); }
+
+// The collector's posts whose body contains text, as its JSON listing.
+std::string PostsWith(const std::string& text) {
+  std::string listing;
+  HttpGet(Collector() + "/_posts?contains=" + text, &listing);
+  return listing;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Waits (bounded) until `count` posts contain text.
+std::string WaitForPosts(const std::string& text, int count) {
+  std::string listing;
+  for (int i = 0; i < 100; ++i) {
+    listing = PostsWith(text);
+    if (Count(listing, "\"id\":") >= count) break;
+    Sleep(50);
+  }
+  return listing;
+}
+
+class ReportManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Each event endpoint is the collector, told apart by a query member.
+    const std::string endpoint = Collector() + "/tessaria?endpoint=";
+    tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nEVENT_URL_DOMESTIC=" + endpoint +
+                                                    "domestic\r\nEVENT_URL_OVERSEAS_B=" + endpoint +
+                                                    "overseas-b\r\nSTATS_URL_DOMESTIC=" + endpoint +
+                                                    "report-domestic\r\nSTATS_URL_OVERSEAS=" + endpoint +
+                                                    "report-overseas\r\nSTATS_DEVICE_SALT=test-salt\r\n");
+    tag_ = "case" + std::to_string(GetTickCount()) + std::to_string(GetCurrentProcessId());
+  }
+
+  ScratchFolder folder_{ScratchFolder::Current::Enter};
+  std::string tag_;
+};
+
+TEST_F(ReportManagerTest, RecordsReachTheEndpointOfTheirEnvWithoutTheDeviceIdentifier) {
+  ReportManager& manager = ReportManager::Get();
+  manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "110", {"standby-one"});
+  manager.Report(tag_, kLoginWindowCard, "view", 11, 0, "110");
+  manager.Report(tag_, kLoginWindowCard, "click", 12, 0, "");
+
+  const std::string posts = WaitForPosts(tag_, 3);
+  ASSERT_EQ(3, Count(posts, "\"id\":")) << posts;
+  EXPECT_EQ(2, Count(posts, "\"path\": \"/tessaria?endpoint=domestic\"")) << posts;  // env 0 and env 12
+  EXPECT_EQ(1, Count(posts, "\"path\": \"/tessaria?endpoint=overseas-b\"")) << posts;
+  EXPECT_EQ(3, Count(posts, "\"form\": \"json3\"")) << posts;
+  EXPECT_EQ(3, Count(posts, "\"accepted\": true")) << posts;
+  EXPECT_EQ(1, Count(posts, "standby-one")) << posts;
+
+  const std::string deviceId = GetDeviceId();
+  ASSERT_EQ(35u, deviceId.size());
+  EXPECT_EQ(0, Count(posts, deviceId.substr(3))) << posts;
+  EXPECT_EQ(3, Count(posts, StatsDeviceKey(deviceId, "test-salt"))) << posts;
+
+  // Finished tasks come back and are reused: never more than were in flight.
+  for (int i = 0; i < 100 && manager.InFlight() != 0; ++i) Sleep(50);
+  EXPECT_EQ(0u, manager.InFlight());
+  EXPECT_LE(manager.TaskCount(), 4u);
+  manager.Report(tag_ + "again", kLoginWindowCard, "click", 0, 0, "110");
+  EXPECT_EQ(1, Count(WaitForPosts(tag_ + "again", 1), "\"id\":"));
+  EXPECT_LE(manager.TaskCount(), 4u);
+}
+
+TEST_F(ReportManagerTest, AnUnreachableEndpointLosesTheRecordQuietly) {
+  tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nEVENT_URL_DOMESTIC=http://127.0.0.1:9/tessaria\r\n");
+  ReportManager& manager = ReportManager::Get();
+  manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "110");
+  for (int i = 0; i < 200 && manager.InFlight() != 0; ++i) Sleep(50);
+  EXPECT_EQ(0u, manager.InFlight());
+  EXPECT_EQ(0, Count(PostsWith(tag_), "\"id\":"));
+}
+
+TEST_F(ReportManagerTest, ActionReportGoesToTheReportEndpointOfTheEdition) {
+  struct Case {
+    const char* dev;
+    const char* path;
+  };
+  for (const Case& c : {Case{"0", "report-domestic"}, Case{"10", "report-overseas"}}) {
+    gLauncherSettings.set_dev(c.dev);
+    gLauncherSettings.SetApiid("110");
+    const std::string version = tag_ + "-" + c.dev;
+    std::unique_ptr<ClientNetTask> task(MakeActionReportTask(kActionHomePage, 10, version));
+    ASSERT_EQ(10, task->message_id());
+    task->Execute();
+    EXPECT_EQ(0, task->result());
+    const std::string posts = WaitForPosts(version, 1);
+    EXPECT_EQ(1, Count(posts, std::string("\"path\": \"/tessaria?endpoint=") + c.path + "\"")) << posts;
+    EXPECT_EQ(1, Count(posts, "\"content_type\": \"application/json\"")) << posts;
+    EXPECT_EQ(1, Count(posts, "\\\"iactionid\\\": 56001")) << posts;
+  }
+  gLauncherSettings = LauncherSettings();
+}
+
+}  // namespace
