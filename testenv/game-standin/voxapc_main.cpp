@@ -9,6 +9,7 @@
 #include <string>
 
 #include "standin_options.h"
+#include "standin_painting.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                    GetFileAttributesA(self->quitFile.c_str()) != INVALID_FILE_ATTRIBUTES)) {
         DestroyWindow(window);
       }
+      return 0;
+    case WM_PAINT:
+      standin::PaintWindow(window);
       return 0;
     case WM_DESTROY:
       KillTimer(window, kPollTimer);
