@@ -8,7 +8,8 @@ namespace {
 const int kLanguageVietnamese = 10;
 const UINT_PTR kNoticeTimer = 1;
 const UINT kNoticeShownMs = 1000;
-const int kLinkGap = 2;  // between the second label and each agreement link
+const int kLinkGap = 2;     // between the second label and each agreement link
+const int kPanelRight = 906;  // the sign-in panel's right edge; longer link rows wrap
 
 void Place(CWnd& control, const LayoutRect& r) { control.MoveWindow(r.x, r.y, r.width, r.height, FALSE); }
 
@@ -101,13 +102,18 @@ void CLauncherLayer::PlaceAgreementRow(const LayoutRect& labelRow, const LayoutR
         m_labelRead.GetWindowRect(&image);
         labelRight = labelRow.x + image.Width();
     }
-    // The links follow the label, on the links row's line.
-    int x = labelRight + kLinkGap;
+    // The links follow the label on the links row's line; a link that would
+    // leave the panel starts a line of its own under the label.
+    int x = labelRight + kLinkGap, y = linksRow.y;
     for (CButtonST* link : {&m_policyNormal, &m_policyChild, &m_policyServer}) {
-        PlaceAt(*link, x, linksRow.y);
-        CRect placed;
-        link->GetWindowRect(&placed);
-        x += placed.Width() + kLinkGap;
+        CRect size;
+        link->GetWindowRect(&size);
+        if (x + size.Width() > kPanelRight && x > labelRow.x) {
+            x = labelRow.x;
+            y += size.Height() + kLinkGap;
+        }
+        PlaceAt(*link, x, y);
+        x += size.Width() + kLinkGap;
     }
 }
 

@@ -68,6 +68,7 @@ void Recorder::Install() {
     s.openAddress = [this](const std::wstring& address) { opened.push_back(address); };
     SetLayerServices(s);
 
+    if (!fixtureTexts) return;
     const int lang = language;
     SetUiTextSource({[lang](int number, const std::wstring& fallback) -> std::wstring {
                          switch (number) {
@@ -107,12 +108,15 @@ BEGIN_MESSAGE_MAP(SplashStandIn, CWnd)
     ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
 END_MESSAGE_MAP()
 
-SplashStandIn::SplashStandIn(int x, int y, int cx, int cy) {
+SplashStandIn::SplashStandIn(int x, int y, int cx, int cy, const std::wstring& image) {
     CreateEx(WS_EX_TOOLWINDOW, nullptr, L"splash", WS_POPUP, CRect(x, y, x + cx, y + cy), nullptr, 0);
     // Like the splash dialog: a per-pixel-alpha layered window from the start.
-    dlgtest::WriteSolidPng(L"splash.png", cx, cy, kSplash);
     LayerImage splash;
-    if (LoadPremultiplied(splash, L"splash.png")) ApplyLayeredImage(m_hWnd, splash.Handle());
+    if (image.empty() || !LoadPremultiplied(splash, image.c_str())) {
+        dlgtest::WriteSolidPng(L"splash.png", cx, cy, kSplash);
+        LoadPremultiplied(splash, L"splash.png");
+    }
+    if (!splash.IsNull()) ApplyLayeredImage(m_hWnd, splash.Handle());
     ShowWindow(SW_SHOWNOACTIVATE);
 }
 
@@ -197,7 +201,7 @@ void LayerTest::TearDown() {
 
 void LayerTest::Open() {
     m_recorder.Install();
-    m_splash = new SplashStandIn(kX, kY, kW, kH);
+    m_splash = new SplashStandIn(kX, kY, kW, kH, m_splashImage);
     m_layer = new CLauncherLayer(m_splash);
     ASSERT_TRUE(m_layer->Create(m_splash));
     m_layer->SetWindowPos(nullptr, kX, kY, kW, kH, SWP_NOZORDER | SWP_NOACTIVATE);

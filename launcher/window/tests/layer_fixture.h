@@ -36,6 +36,7 @@ struct Recorder {
     std::string reportUrl = "http://127.0.0.1:9/tessaria";  // nothing listens: replies fail at once
     std::vector<std::wstring> accounts;
     std::map<WebPageRole, std::wstring> pages;
+    bool fixtureTexts = true;  // false: the test installs its own text table
 
     bool Saw(const char* eventCode, const char* element) const;
     // Points the window's services and texts at this recorder.
@@ -47,7 +48,8 @@ struct Recorder {
 // its own top-left corner.
 class SplashStandIn : public CWnd {
 public:
-    SplashStandIn(int x, int y, int cx, int cy);
+    // A splash-coloured window, or the image at `image` when it loads.
+    SplashStandIn(int x, int y, int cx, int cy, const std::wstring& image = std::wstring());
     ~SplashStandIn() override;
     int closes = 0;
     std::vector<WPARAM> sysCommands;
@@ -89,6 +91,7 @@ protected:
     Recorder m_recorder;
     SplashStandIn* m_splash = nullptr;
     CLauncherLayer* m_layer = nullptr;
+    std::wstring m_splashImage;  // the parent's image; empty: one colour
 };
 
 }  // namespace layertest

@@ -1,0 +1,91 @@
+// The login window with the launcher's own images, font and text table over
+// the real splash: both modes in Chinese and English, screenshots for
+// review, and the drawn buttons at their layout rectangles.
+#include "dialog_test_support.h"
+#include "dialogs/layer_image.h"
+#include "dialogs/ui_texts.h"
+#include "layer_fixture.h"
+#include "services/csv_parser.h"
+#include "services/utf_conversion.h"
+#include "test_paths.h"
+#include "window/launcher_layer_resource.h"
+#include "window/login_layout.h"
+
+namespace layertest {
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    std::u16string u = Utf8ToUtf16(utf8);
+    return std::wstring(u.begin(), u.end());
+}
+
+// Copies the drawn folder (and its font folder) under ./pluginres.
+void CopyPluginres() {
+    const std::wstring from = Wide(tessaria::test::HostPath(PLUGINRES_DIR));
+    for (const wchar_t* sub : {L"", L"font\\"}) {
+        ::CreateDirectoryW((std::wstring(L"pluginres\\") + sub).c_str(), nullptr);
+        WIN32_FIND_DATAW found = {};
+        HANDLE search = ::FindFirstFileW((from + L"\\" + sub + L"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            ::CopyFileW((from + L"\\" + sub + found.cFileName).c_str(),
+                        (std::wstring(L"pluginres\\") + sub + found.cFileName).c_str(), FALSE);
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+}
+
+class RealArtTest : public LayerTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        CopyPluginres();
+        auto table = std::make_shared<TESSA::CSVParser>();
+        ASSERT_TRUE(table->Load("pluginres/pebblet_ui_def_back.csv", 1));
+        const std::string column = GetParam() == 0 ? "Name" : "ENName";
+        m_recorder.language = GetParam();
+        m_recorder.fixtureTexts = false;
+        SetUiTextSource({[table, column](int number, const std::wstring& fallback) {
+                             for (int row = 2; row < table->RowCount(); ++row)
+                                 if (std::atoi(table->Cell(row, "No").c_str()) == number)
+                                     return Wide(table->Cell(row, column));
+                             return fallback;
+                         },
+                         [this] { return GetParam(); }});
+        m_useSplash = GetParam() == 0 ? L"pluginres/start1_ch.png" : L"pluginres/start1_en.png";
+    }
+    // The centre pixel of an image as the window shows it over black.
+    static COLORREF CentreOf(const std::wstring& path) {
+        LayerImage image;
+        if (!LoadPremultiplied(image, path.c_str())) return CLR_INVALID;
+        const std::uint8_t* p = image.Bits() + (image.Height() / 2) * image.Pitch() + (image.Width() / 2) * 4;
+        return RGB(p[2], p[1], p[0]);
+    }
+    std::wstring m_useSplash;
+};
+
+TEST_P(RealArtTest, BothModesWithTheLaunchersImages) {
+    m_splashImage = m_useSplash;
+    Open();
+    const std::wstring lang = GetParam() == 0 ? L"zh" : L"en";
+    Shot((L"real_password_" + lang).c_str());
+    EXPECT_TRUE(uitest::Near(CentreOf(GetParam() == 0 ? L"pluginres/btn_start_ch_n.png" : L"pluginres/btn_start_en_n.png"),
+                             ScreenAtCentre(1, kRowSignIn), 24));
+    Click(IDC_LAYER_TO_QUESTION);
+    Shot((L"real_question_" + lang).c_str());
+    EXPECT_EQ(0, m_layer->Mode());
+    m_layer->ShowProgressView();
+    m_layer->SetProgress(0.37f);
+    m_layer->SetProgressText(GetParam() == 0 ? "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 37%" : "Updating 37%");
+    uitest::Repaint(m_layer->m_hWnd);
+    CRect parent;
+    m_splash->GetWindowRect(&parent);
+    RECT area = parent;
+    dlgtest::ScreenPixels(area).SaveForReview(L"real_progress_" + lang);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RealArtTest, ::testing::Values(0, 1));
+
+}  // namespace
+}  // namespace layertest
