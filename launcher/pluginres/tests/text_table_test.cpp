@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/csv_parser.h"
+#include "settings/launcher_settings.h"
 
 namespace {
 
@@ -99,6 +100,23 @@ TEST_F(TextTableTest, ImageTextsNamePngFilesInsideTheImageFolder) {
       EXPECT_EQ(path.find(".."), std::string::npos) << path;
       EXPECT_EQ(path.size() > 4 ? path.substr(path.size() - 4) : "", ".png") << path;
     }
+  }
+}
+
+TEST(TextTableLoading, EachLanguageReadsItsColumnAndTheOthersEnglish) {
+  // Language codes: 0 simplified Chinese, 1 English, 2 traditional Chinese,
+  // 6 French (no column of its own: English).
+  const struct {
+    int language;
+    const char* text28;
+  } cases[] = {{0, "泰萨号格式不正确"}, {1, "Invalid Tessaria ID"}, {2, "泰薩號格式不正確"}, {6, "Invalid Tessaria ID"}};
+  for (const auto& c : cases) {
+    LauncherSettings settings;
+    settings.set_language(c.language);
+    ASSERT_TRUE(settings.LoadTexts(TEXT_TABLE_PATH, 1));
+    EXPECT_EQ(settings.Text(28), c.text28) << c.language;
+    EXPECT_EQ(settings.Text(35), "14") << c.language;
+    EXPECT_EQ(settings.Text(39, "none"), "none") << c.language;
   }
 }
 
