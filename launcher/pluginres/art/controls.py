@@ -29,10 +29,11 @@ def tick():
     return draw.opaque(image, P.BOARD)
 
 
-def text_image(text, language, colour, size, height=14, pad=2, underline=False):
-    """A label or link drawn opaque on the board's colour, as wide as its text."""
+def text_image(text, language, colour, size, height=14, pad=2, underline=False, width=None):
+    """A label or link drawn opaque on the board's colour, as wide as its text
+    (or width, the text then left-aligned)."""
     face = draw.font(P.FONT_UI if language != "en" else P.FONT_UI_EN, size)
-    width = int(face.getlength(text)) + pad * 2
+    width = width or int(face.getlength(text)) + pad * 2
     image = draw.canvas(width, height, P.BOARD + (255,))
     d = ImageDraw.Draw(image)
     d.text((pad, height // 2), text, font=face, fill=colour, anchor="lm")
@@ -44,7 +45,9 @@ def text_image(text, language, colour, size, height=14, pad=2, underline=False):
 def labels():
     """The fixed-name labels and agreement links of the board."""
     return {
-        "btn_member_acc_ch_h.png": text_image("记住账号", "ch", P.TEXT_LIGHT, 12),
+        # As wide as its layout rectangle (108): a button draws its image
+        # centred, and the label must start right after its check box.
+        "btn_member_acc_ch_h.png": text_image("记住账号", "ch", P.TEXT_LIGHT, 12, width=108),
         "btn_did_read_ch_h.png": text_image("我已阅读并同意", "ch", P.TEXT_LIGHT, 12),
         # The three links follow the second label on its line and must fit the
         # board beside it (from about x 774 to 926): small, underlined.
