@@ -1,0 +1,6 @@
+// Binds the login window's services to the launcher's settings (edition,
+// channel, hosts), statistics and saved accounts. The program calls it at
+// start-up, after the settings are read and before the window is made.
+#pragma once
+
+void BindLoginWindowToLauncher();
