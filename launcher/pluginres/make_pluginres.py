@@ -86,6 +86,10 @@ def main():
     parser.add_argument("--no-font", action="store_true", help="skip the font (for quick looks at the images)")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
+    # Images of an earlier drawing that are no longer made must not linger.
+    for name in os.listdir(args.folder):
+        if name.endswith(".png"):
+            os.remove(os.path.join(args.folder, name))
     drawn = {}
     for name, make in sorted(images().items()):
         image = make()
