@@ -5,6 +5,7 @@
 
 #include "memory_profile_store.h"
 #include "scratch_folder.h"
+#include "test_paths.h"
 #include "settings/language.h"
 
 namespace {
@@ -152,6 +153,22 @@ TEST_F(TextTableTest, ALanguageWithItsOwnColumnReadsIt) {
   tessaria::test::WriteFile(folder_.Path("fr.csv"), "No,Name,ENName,FRAName\r\nno,cn,en,fr\r\n1,x,Account,Compte\r\n");
   EXPECT_EQ("Compte", Loaded(6, folder_.Path("fr.csv")).Text(1));
   EXPECT_EQ("Account", Loaded(14, folder_.Path("fr.csv")).Text(1));
+}
+
+TEST_F(TextTableTest, TheShippedTableServesEveryLanguage) {
+  const std::string shipped = tessaria::test::SourcePath("launcher/pluginres/pebblet_ui_def_back.csv");
+  struct Case {
+    int language;
+    const char* text2;
+  };
+  for (const Case& c : {Case{0, "\xe8\xaf\xb7\xe8\xbe\x93\xe5\x85\xa5\xe5\xaf\x86\xe7\xa0\x81"},  // 请输入密码
+                        Case{1, "Password"}, Case{2, "\xe8\xab\x8b\xe8\xbc\xb8\xe5\x85\xa5\xe5\xaf\x86\xe7\xa2\xbc"},
+                        Case{10, "Password"}}) {
+    const LauncherSettings settings = Loaded(c.language, shipped);
+    EXPECT_EQ(c.text2, settings.Text(2)) << c.language;
+    EXPECT_FALSE(settings.Text(35).empty()) << c.language;  // the font size
+    EXPECT_EQ(0u, settings.texts().count(0)) << c.language;  // no heading row became a text
+  }
 }
 
 TEST_F(TextTableTest, AMissingTableLeavesEveryDefault) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_folder.h"
+#include "services/http_transfer.h"
 #include "settings/endpoints.h"
 #include "settings/launcher_settings.h"
 #include "settings/layered_setting.h"
@@ -87,6 +88,48 @@ TEST_F(ServerListFetchTest, AFailedOrRefusedReplyKeepsTheKeys) {
   EXPECT_EQ("http://old1/", Ini("./configload.ini", "SERVERVER_FILENAME_URL"));
   EXPECT_EQ("http://old2/", Ini("./configload.ini", "SERVERVER_FILENAME_URL2"));
   EXPECT_EQ("<missing>", Ini("./configload.ini", "dev"));
+}
+
+// The settings service over HTTPS, trusted through HTTPS_CA_FILE.
+class SecureServerListTest : public ServerListFetchTest {
+ protected:
+  void SetUp() override {
+    ServerListFetchTest::SetUp();
+    const std::string service = "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("launcher_settings_service"));
+    tessaria::test::WriteFile("configbase.ini", "[OPTION]\r\nSETTINGS_URL_DOMESTIC=" + service +
+                                                    "\r\nSETTINGS_URL_OVERSEAS=" + service + "/\r\n");
+  }
+  void TrustTestCa() {
+    WritePrivateProfileStringA(
+        "OPTION", "HTTPS_CA_FILE",
+        tessaria::test::FixturePath("standin_ca/tls_test_ca.pem").c_str(),
+        "./configload.ini");
+  }
+  void TearDown() override { SetHttpCaFile(""); }
+};
+
+TEST_F(SecureServerListTest, MirrorsOfEachApiidFromTheService) {
+  TrustTestCa();
+  struct Case {
+    const char* apiid;
+    ServerListOutcome outcome;
+    const char* url1;
+    const char* url2;
+  };
+  for (const Case& c : {Case{"110", ServerListOutcome::kWritten, "https://127.0.0.1:1/a/", "https://127.0.0.1:2/b/"},
+                        Case{"400", ServerListOutcome::kWritten, "http://127.0.0.1:3/c/", "http://127.0.0.1:3/c/"},
+                        Case{"401", ServerListOutcome::kRefused, "http://127.0.0.1:3/c/", "http://127.0.0.1:3/c/"}}) {
+    EXPECT_EQ(c.outcome, FetchServerList(SystemProfileStore(), c.apiid)) << c.apiid;
+    EXPECT_EQ(c.url1, Ini("./configload.ini", "SERVERVER_FILENAME_URL")) << c.apiid;
+    EXPECT_EQ(c.url2, Ini("./configload.ini", "SERVERVER_FILENAME_URL2")) << c.apiid;
+  }
+  EXPECT_EQ(HttpsCaFile(SystemProfileStore()), HttpCaFile());
+}
+
+TEST_F(SecureServerListTest, AnUntrustedServiceIsNotAsked) {
+  // Without the test CA the certificate does not verify: no reply, no change.
+  EXPECT_EQ(ServerListOutcome::kNothing, FetchServerList(SystemProfileStore(), "110"));
+  EXPECT_EQ("http://old1/", Ini("./configload.ini", "SERVERVER_FILENAME_URL"));
 }
 
 }  // namespace

@@ -102,6 +102,36 @@ TEST_F(ReportManagerTest, AnUnreachableEndpointLosesTheRecordQuietly) {
   EXPECT_EQ(0, Count(PostsWith(tag_), "\"id\":"));
 }
 
+TEST_F(ReportManagerTest, RecordsTravelOverVerifiedHttps) {
+  const std::string secure =
+      "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("launcher_stats_collector_tls"));
+  const std::string caFile = tessaria::test::FixturePath("standin_ca/tls_test_ca.pem");
+  tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nEVENT_URL_DOMESTIC=" + secure + "/tessaria\r\n");
+  ReportManager& manager = ReportManager::Get();
+  auto listing = [&] {
+    std::string text;
+    HttpGet(secure + "/_posts?contains=" + tag_, &text);
+    return text;
+  };
+
+  // Untrusted: the post is refused by the launcher's own verification.
+  SetHttpCaFile("");
+  manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "untrusted");
+  for (int i = 0; i < 200 && manager.InFlight() != 0; ++i) Sleep(50);
+  SetHttpCaFile(caFile);
+  EXPECT_EQ(0, Count(listing(), "\"id\":"));
+
+  manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "trusted");
+  std::string posts;
+  for (int i = 0; i < 100 && Count(posts, "\"id\":") < 1; ++i) {
+    Sleep(50);
+    posts = listing();
+  }
+  SetHttpCaFile("");
+  EXPECT_EQ(1, Count(posts, "\"id\":")) << posts;
+  EXPECT_EQ(1, Count(posts, "trusted")) << posts;
+}
+
 TEST_F(ReportManagerTest, ActionReportGoesToTheReportEndpointOfTheEdition) {
   struct Case {
     const char* dev;
