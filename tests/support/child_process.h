@@ -24,6 +24,7 @@ class ChildProcess {
   bool Wait(DWORD ms);
   void Terminate();
   DWORD ExitCode() const;  // 999 while it runs or when it never started
+  DWORD ProcessId() const { return process_ ? GetProcessId(process_) : 0; }
   // The output file, lines ended by LF (a console runtime writes CR LF).
   std::string Output() const;
 

@@ -56,7 +56,8 @@ PY
 # MaliciousSource) copy it to their path themselves: no link there.
 rm -rf "$work/www"
 mkdir -p "$work/www"
-for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse AlreadyCurrent EnglishTexts; do
+for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse AlreadyCurrent EnglishTexts \
+            PebbletUpdate PebbletSplash PebbletNoEngine; do
   ln -s ../release "$work/www/$case"
 done
 ln -s ../release-slow "$work/www/KilledDuringExtraction"

@@ -1,0 +1,111 @@
+#include "app/pebblet_app.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/pebblet_dlg.h"
+#include "app/program_folder.h"
+#include "dialogs/ui_texts.h"
+#include "services/http_transfer.h"
+#include "services/logger.h"
+#include "services/queued_thread_pool.h"
+#include "services/thread_globals.h"
+#include "services/utf_conversion.h"
+#include "settings/endpoints.h"
+#include "settings/launcher_settings.h"
+#include "settings/profile_store.h"
+#include "settings/server_list.h"
+#include "skin/image_cache.h"
+
+namespace {
+
+// How long shutdown waits for a request still running on the pool (a stalled
+// transfer gives up after 6 s without data).
+constexpr unsigned kPoolDrainMs = 15000;
+
+// The launcher's windows read their texts from the settings' table.
+void UseSettingsTexts() {
+  UiTextSource source;
+  source.text = [](int number, const std::wstring& fallback) {
+    const UiTextTable& texts = gLauncherSettings.texts();
+    const auto found = texts.find(number);
+    if (found == texts.end()) return fallback;
+    const std::u16string wide = Utf8ToUtf16(found->second);
+    return std::wstring(wide.begin(), wide.end());
+  };
+  source.language = [] { return gLauncherSettings.Language(); };
+  SetUiTextSource(std::move(source));
+}
+
+}  // namespace
+
+CPebbletApp::CPebbletApp() : CWinApp(L"Pebblet") {}
+
+BOOL CPebbletApp::InitInstance() {
+  // Every relative path below (the log, "./configbase.ini", the text table,
+  // the images, the engine's files) is relative to the game folder, so it
+  // becomes the current folder before anything is read.
+  const bool inProgramFolder = EnterProgramFolder();
+
+  auto logger = std::make_unique<DefaultLogger>();
+  logger->set_threshold(kLauncherLogThreshold);
+  logger->Open(kLauncherLogFile, false);
+  if (!inProgramFolder) logger->Log("could not enter the program folder", 0);
+
+  InstallWin32ThreadFactories();
+  FQueuedThreadPoolWin pool;
+  if (pool.Create(kApplicationPoolThreads, 0, kApplicationPoolStack) == 1) {
+    GThreadPool = &pool;
+  } else {
+    logger->Log("the application thread pool could not be created; requests run on the window thread", 0);
+  }
+
+  // The web page host (control container and the page's external object)
+  // belongs to the sign-in face and is built with it.
+
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
+  InitCommonControlsEx(&controls);
+  CWinApp::InitInstance();
+
+  ProfileStore& store = SystemProfileStore();
+  gLauncherSettings.ReadDev(store);
+  LoadApiid(store);
+  gLauncherSettings.DetectLanguage();
+  gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
+  UseSettingsTexts();
+  SetHttpCaFile(HttpsCaFile(store));
+
+  // The engine's update servers, from the settings service.
+  FetchServerList(store, gApiid);
+
+  auto dialog = std::make_unique<CPebbletDlg>(nullptr, std::string(), std::string(), std::string());
+  m_pMainWnd = dialog.get();
+  dialog->DoModal();
+  m_pMainWnd = nullptr;
+  // The quit message that ended the dialog carries the process's exit code.
+  MSG quit;
+  if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) m_exitCode = static_cast<int>(quit.wParam);
+
+  dialog->UnloadEngine();
+  CImageCache::Shutdown();
+  // Requests still queued or running belong to the windows that made them:
+  // let the pool finish them before those windows delete them.
+  if (GThreadPool != nullptr) {
+    const bool idle = pool.WaitUntilIdle(kPoolDrainMs);
+    pool.Destroy();
+    GThreadPool = nullptr;
+    if (!idle) {
+      // A request still runs and its window would delete it under the worker:
+      // the window is left to the end of the process instead.
+      logger->Log("a request was still running at exit", 1);
+      dialog.release();
+    }
+  }
+  dialog.reset();
+  logger.reset();
+  return FALSE;
+}

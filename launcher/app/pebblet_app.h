@@ -1,0 +1,13 @@
+#pragma once
+// CPebbletApp: prepares the launcher process (folder, log, thread pool,
+// settings, texts, the engine's update-server list) and runs CPebbletDlg
+// modally for the rest of the process; then shuts everything down.
+#include "framework/win_app.h"
+
+class CPebbletApp : public CWinApp {
+ public:
+  CPebbletApp();
+  // Runs the whole launcher; answers FALSE, so the process ends with the
+  // exit code of the quit message that ended the dialog.
+  BOOL InitInstance() override;
+};

@@ -1,0 +1,189 @@
+#include "app/pebblet_dlg.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/about_dlg.h"
+#include "app/pebblet_resource.h"
+#include "app/runtime_libraries.h"
+#include "dialogs/layered_window.h"
+#include "framework/win_app.h"
+#include "services/logger.h"
+#include "services/net_pack_dispatcher.h"
+#include "settings/launcher_settings.h"
+#include "skin/image_cache.h"
+
+namespace {
+
+constexpr wchar_t kSplashDomestic[] = L"./pluginres/start1_ch.png";
+constexpr wchar_t kSplashOverseas[] = L"./pluginres/start1_en.png";
+constexpr wchar_t kSplashNotLoaded[] = L"启动界面图像装载失败，按确定将退出本程序。";
+constexpr wchar_t kSplashNot32Bit[] = L"启动界面图像文件不是有效的32位像素色彩位图，按确定将退出本程序。";
+
+void LogLine(const std::string& text, int level) {
+  if (Logger* logger = Logger::Instance()) logger->Log(text, level);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPebbletDlg, CDialog)
+  ON_WM_TIMER()
+  ON_WM_SHOWWINDOW()
+  ON_WM_CLOSE()
+  ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
+  ON_WM_SIZE()
+  ON_WM_MOVE()
+  ON_WM_NCHITTEST()
+  ON_WM_ERASEBKGND()
+  ON_MESSAGE(WM_HELP, OnHelpMessage)
+  ON_MESSAGE(WM_QUERYDRAGICON, OnQueryDragIconMessage)
+END_MESSAGE_MAP()
+
+CPebbletDlg::CPebbletDlg(CWnd* parent, const std::string& text1, const std::string& text2, const std::string& text3)
+    : CDialog(IDD_PEBBLET_DIALOG, parent), m_text1(text1), m_text2(text2), m_openString(text3) {
+  m_hIcon = static_cast<HICON>(
+      LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 32, 32, LR_SHARED));
+  m_hSmallIcon = static_cast<HICON>(
+      LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 16, 16, LR_SHARED));
+}
+
+CPebbletDlg::~CPebbletDlg() = default;
+
+BOOL CPebbletDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+  AddAboutItem();
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  CenterWindow();
+
+  CImageCache* cache = CImageCache::Get();
+  cache->SetFolder(L"pluginres\\");
+  for (const wchar_t* name : {L"texiao.png", L"loadBK.png", L"progressBk.png", L"progress.png"}) {
+    cache->GetBitmap(name);
+  }
+  if (!gLauncherSettings.IsOverseas()) {
+    cache->GetBitmap(L"progressBk1.png");
+    cache->GetBitmap(L"progress1.png");
+  }
+  if (!ShowSplash()) return TRUE;
+
+  // The login window over the splash (CLauncherLayer, template 135) joins
+  // here when the window layer is on main; until then the splash is the
+  // launcher's whole face.
+
+  if (!m_engine.IsStopBound()) {
+    if (!m_engine.Load(PathBesideProgram(EngineBinding::kFileName), m_hWnd)) {
+      LogLine("start.tsa could not be loaded or has no GameStart", 0);
+      return FALSE;
+    }
+  }
+  SetTimer(kEngineTimer, kEngineTimerMs);
+  for (const std::wstring& name : ProvideRuntimeLibraries(GameRuntimeLibraries())) {
+    LogLine("runtime library copied beside the game: " + std::string(name.begin(), name.end()), 2);
+  }
+  SendOpenString("");
+  return TRUE;
+}
+
+bool CPebbletDlg::ShowSplash() {
+  const bool overseas = gLauncherSettings.IsOverseas();
+  if (!m_splash.Load(overseas ? kSplashOverseas : kSplashDomestic)) {
+    FailSplash(kSplashNotLoaded);
+    return false;
+  }
+  if (m_splash.BitsPerPixel() != 32) {
+    FailSplash(kSplashNot32Bit);
+    return false;
+  }
+  m_splash.Premultiply();
+  SetWindowPos(nullptr, 0, 0, m_splash.Width(), m_splash.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CenterWindow();
+  ApplyLayeredImage(m_hWnd, m_splash.Handle());
+  return true;
+}
+
+void CPebbletDlg::FailSplash(const wchar_t* message) {
+  LogLine("the splash image cannot be shown", 0);
+  ::MessageBoxW(m_hWnd, message, L"", MB_OK);
+  ::PostQuitMessage(kSplashFailureExitCode);
+}
+
+void CPebbletDlg::AddAboutItem() {
+  wchar_t text[128] = {};
+  LoadStringW(AfxGetInstanceHandle(), IDS_ABOUTBOX, text, 128);
+  HMENU menu = ::GetSystemMenu(m_hWnd, FALSE);
+  if (menu == nullptr || text[0] == L'\0') return;
+  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, text);
+}
+
+void CPebbletDlg::OnTimer(UINT_PTR) {
+  GetNetPackDispatcher().DispatchPending();
+  m_engine.Handle(m_hWnd);
+  EngineBinding::Progress progress;
+  m_engine.ReadProgress(&progress);
+  if (m_hidden != 0) {
+    // The engine started the game and hid the launcher: wait for the game's
+    // window to come and go.
+    if (m_gameWatch.GameWindowCameAndWent()) {
+      KillTimer(kEngineTimer);
+      ::PostQuitMessage(0);
+    }
+    return;
+  }
+  // The progress view of the login window mirrors progress.step and
+  // progress.text once CLauncherLayer is on main.
+}
+
+void CPebbletDlg::SendOpenString(const std::string& text) {
+  if (!m_engine.IsLoaded()) return;
+  const std::string parameter = m_openString.Append(text, gLauncherSettings.ChannelName(), gApiid);
+  if (parameter.empty()) {
+    LogLine("open text refused: the account text would be longer than the engine accepts", 0);
+    return;
+  }
+  if (!m_engine.ReGameStart(parameter)) {
+    LogLine("start.tsa has no ReGameStart: the open string was not sent", 0);
+    return;
+  }
+  m_progressActive = true;
+}
+
+void CPebbletDlg::UnloadEngine() { m_engine.Unload(); }
+
+void CPebbletDlg::OnShowWindow(BOOL show, UINT status) {
+  CDialog::OnShowWindow(show, status);
+  // The engine hides the launcher when it starts the game.
+  if (!show) m_hidden = 1;
+}
+
+void CPebbletDlg::OnClose() { PostMessage(WM_QUIT, 0, 0); }
+
+LRESULT CPebbletDlg::OnSysCommandMessage(WPARAM command, LPARAM) {
+  if ((command & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg about(this);
+    about.DoModal();
+    return 0;
+  }
+  return Default();
+}
+
+void CPebbletDlg::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  CRect client;
+  GetClientRect(&client);
+  if (client.IsRectEmpty()) return;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    ::MoveWindow(child, 0, 0, client.Width(), client.Height(), TRUE);
+    ::UpdateWindow(child);
+  }
+}
+
+void CPebbletDlg::OnMove(int x, int y) {
+  CDialog::OnMove(x, y);
+  // The login window follows the splash once it is on main.
+}
+
+LRESULT CPebbletDlg::OnNcHitTest(CPoint) { return HTCAPTION; }

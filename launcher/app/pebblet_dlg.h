@@ -1,0 +1,72 @@
+#pragma once
+// CPebbletDlg: the launcher's one modal dialog for the whole run. An empty
+// popup whose visible body is the splash image (a per-pixel-alpha layered
+// window); it owns the binding to the update engine, drives it from a 1 ms
+// timer, hands it the open string, and ends the launcher once the game's
+// window has come and gone.
+#include <string>
+
+#include "app/engine_binding.h"
+#include "app/game_window_watch.h"
+#include "app/open_string.h"
+#include "dialogs/layer_image.h"
+#include "framework/dialog.h"
+
+class CPebbletDlg : public CDialog {
+ public:
+  // The splash texts are kept as given; the application passes empty ones.
+  CPebbletDlg(CWnd* parent, const std::string& text1, const std::string& text2, const std::string& text3);
+  ~CPebbletDlg() override;
+
+  // Appends text to the open texts handed to the engine so far and sends the
+  // engine the new open string (switching the login window to its progress
+  // view). Does nothing without an engine.
+  void SendOpenString(const std::string& text);
+  // GameStop and frees the engine (shutdown).
+  void UnloadEngine();
+
+  // Timer 1 drives the engine; its period (1 ms) replaces the engine's own.
+  static constexpr UINT_PTR kEngineTimer = 1;
+  static constexpr UINT kEngineTimerMs = 1;
+  static constexpr int kSplashFailureExitCode = 1;
+
+  bool progressActive() const { return m_progressActive; }
+  bool hidden() const { return m_hidden != 0; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override {}      // Enter does not end the launcher
+  void OnCancel() override {}  // nor does Escape
+
+  void OnTimer(UINT_PTR id);
+  void OnShowWindow(BOOL show, UINT status);
+  void OnClose();
+  LRESULT OnSysCommandMessage(WPARAM command, LPARAM position);
+  void OnSize(UINT type, int cx, int cy);
+  void OnMove(int x, int y);
+  LRESULT OnNcHitTest(CPoint point);
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  LRESULT OnHelpMessage(WPARAM, LPARAM) { return TRUE; }
+  LRESULT OnQueryDragIconMessage(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hIcon); }
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void AddAboutItem();
+  // Loads and shows the splash; false (after the message and the quit) when
+  // it cannot be shown.
+  bool ShowSplash();
+  void FailSplash(const wchar_t* message);
+  void LoadEngine();
+
+  std::string m_text1;
+  std::string m_text2;
+  pebblet::OpenStringBuilder m_openString;
+  EngineBinding m_engine;
+  LayerImage m_splash;
+  GameWindowWatch m_gameWatch;
+  bool m_progressActive = false;
+  LONG m_hidden = 0;
+  HICON m_hIcon = nullptr;
+  HICON m_hSmallIcon = nullptr;
+};

@@ -1,0 +1,89 @@
+// The launcher program end to end: Pebblet.exe in a game folder under Wine,
+// the release served by nginx, the statistics collector on 127.0.0.1.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_support.h"
+#include "pebblet_process.h"
+#include "release_fixture.h"
+#include "scratch_folder.h"
+
+namespace pebblet_test {
+namespace {
+
+using tessaria::test::ScratchFolder;
+
+// "account=VUVOZ&openstring=&apiid=110", encoded: the empty account the
+// launcher hands the engine at once.
+constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
+constexpr int kSplashWidth = 480;
+constexpr int kSplashHeight = 320;
+
+TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletUpdate", Splash::k32Bit));
+
+  PebbletProcess launcher;
+  ASSERT_TRUE(launcher.Start(game));
+  EXPECT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000))
+      << "no splash window";
+  ASSERT_TRUE(launcher.Wait(180000)) << "the launcher did not end";
+  EXPECT_EQ(0u, launcher.ExitCode());
+
+  ASSERT_NO_FATAL_FAILURE(e2e::ExpectGameMatches(game, "games/1.0.0.3"));
+  const std::string arguments = reltest::ReadFile((game / "voxapc.cmdline").string());
+  const auto amp = arguments.find('&');
+  ASSERT_NE(std::string::npos, amp) << arguments;
+  EXPECT_EQ("parenthwnd=", arguments.substr(0, 11));
+  EXPECT_EQ(kEmptyAccountParameter, arguments.substr(amp + 1));
+  // The engine's transfer records reached the collector.
+  EXPECT_NE(std::string::npos, e2e::StatisticsRecords(e2e::CaseMarker("PebbletUpdate"), 1)
+                                   .find(e2e::CaseMarker("PebbletUpdate")));
+}
+
+TEST(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
+  struct Case {
+    Splash splash;
+    const wchar_t* message;
+  } cases[] = {
+      {Splash::kNone, L"启动界面图像装载失败，按确定将退出本程序。"},
+      {Splash::k24Bit, L"启动界面图像文件不是有效的32位像素色彩位图，按确定将退出本程序。"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder scratch;
+    const fs::path game = fs::path(scratch.Path()) / "game";
+    ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletSplash", c.splash));
+    PebbletProcess launcher;
+    ASSERT_TRUE(launcher.Start(game));
+    const MessageBoxSeen box = WaitForMessageBox(launcher.ProcessId(), 20000);
+    ASSERT_NE(nullptr, box.box) << "no message box";
+    EXPECT_EQ(c.message, box.text);
+    PressOk(box);
+    ASSERT_TRUE(launcher.Wait(20000));
+    EXPECT_EQ(1u, launcher.ExitCode());
+    // Nothing was updated or started.
+    EXPECT_FALSE(fs::exists(game / "voxapc.cmdline"));
+  }
+}
+
+TEST(PebbletEndToEnd, WithoutTheEngineTheWindowStaysUntilItIsClosed) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoEngine", Splash::k32Bit, false));
+  PebbletProcess launcher;
+  ASSERT_TRUE(launcher.Start(game));
+  HWND splash = WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000);
+  ASSERT_NE(nullptr, splash);
+  EXPECT_FALSE(launcher.Wait(1500)) << "the launcher ended without its engine";
+  PostMessageW(splash, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(launcher.Wait(20000));
+  EXPECT_EQ(0u, launcher.ExitCode());
+  EXPECT_FALSE(fs::exists(game / "voxapc.cmdline"));
+}
+
+}  // namespace
+}  // namespace pebblet_test

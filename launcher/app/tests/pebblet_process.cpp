@@ -1,0 +1,93 @@
+#include "pebblet_process.h"
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "test_paths.h"
+
+namespace pebblet_test {
+
+namespace {
+
+fs::path BuildPath(const char* path) { return fs::path(tessaria::test::HostPath(path)); }
+
+struct Search {
+  DWORD processId;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK Collect(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && IsWindowVisible(window)) search->windows.push_back(window);
+  return TRUE;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+}  // namespace
+
+void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash splash, bool withEngine) {
+  ASSERT_NO_FATAL_FAILURE(e2e::PrepareGame(game, label, "engine-host.exe", true));
+  fs::remove(game / "engine-host.exe");
+  if (!withEngine) fs::remove(game / "start.tsa");
+  fs::copy_file(BuildPath(PEBBLET_PATH), game / "Pebblet.exe");
+  fs::create_directories(game / "pluginres");
+  const fs::path fixtures = BuildPath(LAUNCHER_FIXTURES_DIR);
+  if (splash == Splash::k32Bit) {
+    fs::copy(fixtures / "splash32", game / "pluginres", fs::copy_options::recursive);
+  } else if (splash == Splash::k24Bit) {
+    fs::copy(fixtures / "splash24", game / "pluginres", fs::copy_options::recursive);
+  }
+}
+
+bool PebbletProcess::Start(const fs::path& game) {
+  // The game stand-in closes by itself soon after it started.
+  SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");
+  const std::string command = "\"" + (game / "Pebblet.exe").string() + "\"";
+  return ChildProcess::Start(command, game.string(), (game / "pebblet.out").string());
+}
+
+std::vector<HWND> ProcessWindows(DWORD processId) {
+  Search search{processId, {}};
+  EnumWindows(&Collect, reinterpret_cast<LPARAM>(&search));
+  return search.windows;
+}
+
+HWND WaitForWindowOfSize(DWORD processId, int width, int height, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (HWND window : ProcessWindows(processId)) {
+      RECT client = {};
+      GetClientRect(window, &client);
+      if (client.right == width && client.bottom == height) return window;
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+MessageBoxSeen WaitForMessageBox(DWORD processId, int timeoutMs) {
+  MessageBoxSeen seen;
+  for (int waited = 0; waited <= timeoutMs && seen.box == nullptr; waited += 50) {
+    for (HWND window : ProcessWindows(processId)) {
+      if (ClassOf(window) != L"#32770" || GetDlgItem(window, IDOK) == nullptr) continue;
+      // The message text is the box's static control (id 0xFFFF).
+      wchar_t text[512] = {};
+      GetDlgItemTextW(window, 0xFFFF, text, 512);
+      seen.box = window;
+      seen.text = text;
+      break;
+    }
+    if (seen.box == nullptr) Sleep(50);
+  }
+  return seen;
+}
+
+void PressOk(const MessageBoxSeen& box) { PostMessageW(box.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+
+}  // namespace pebblet_test

@@ -1,0 +1,43 @@
+#pragma once
+// The launcher run as a real process in a game folder, and what a player
+// would see of it: its windows and its message boxes.
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+
+namespace pebblet_test {
+
+namespace fs = std::filesystem;
+
+// Which splash images the game folder gets from the test fixtures.
+enum class Splash { k32Bit, k24Bit, kNone };
+
+// A game folder installed at the oldest version of the end-to-end release
+// (see e2e::PrepareGame), with Pebblet.exe, start.tsa (unless withEngine is
+// false) and the splash images under "pluginres".
+void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash splash, bool withEngine = true);
+
+class PebbletProcess : public tessaria::test::ChildProcess {
+ public:
+  bool Start(const fs::path& game);
+};
+
+// The visible top-level windows of a process.
+std::vector<HWND> ProcessWindows(DWORD processId);
+// The first visible top-level window of the process whose client area is
+// width x height (polls up to timeoutMs); null when none appears.
+HWND WaitForWindowOfSize(DWORD processId, int width, int height, int timeoutMs);
+
+// A message box of the process: its text, and a press of its OK button.
+struct MessageBoxSeen {
+  HWND box = nullptr;
+  std::wstring text;
+};
+MessageBoxSeen WaitForMessageBox(DWORD processId, int timeoutMs);
+void PressOk(const MessageBoxSeen& box);
+
+}  // namespace pebblet_test
