@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# The main job: an update of a sample game against local servers.
+# The main job: the launcher updates a sample game against local servers.
 #
-# Installs what is missing and builds both trees, then: builds a sample game in
+# Installs what is missing and builds the trees, then: builds a sample game in
 # three versions and its release with the release builder, serves the release
-# with nginx and the statistics collector on free ports of 127.0.0.1, installs
-# the oldest version into a fresh folder configured for those servers, and runs
-# the engine (start.tsa) in the headless host under Wine with the GBK code page.
-# The progress scrolls by, the game stand-in starts with the parameter text,
-# and a summary says what was updated. Every process started here is stopped
-# by its pid at the end, also on failure.
+# with nginx, starts the stand-in services on free ports of 127.0.0.1 (the
+# settings service with the mirror list, the version file and the statistics
+# collector, all three over HTTPS with a test CA), installs the oldest version
+# with Pebblet.exe, start.tsa and the launcher's images beside it, and runs
+# Pebblet.exe under Wine with the GBK code page, on the user's display when
+# there is one, else on Xvfb. Screenshots of the splash, of the progress view
+# in the middle of the update and of the finished state land in the demo
+# folder; a summary says what was updated, what the game was started with and
+# what the collector received. Every process started here is stopped by its
+# pid at the end, also on failure.
+#
+# The headless engine host (tools/engine-host, build/win/tools/engine-host)
+# stays as a tool: it runs start.tsa without the launcher.
 #
 # Environment: TESSARIA_BUILD_DIR (default ./build), TESSARIA_DEMO_TIME_LIMIT_MS
-# (how long the host may run, default 180000), TESSARIA_DEMO_RESOURCE_KIB
+# (how long the launcher may run, default 180000), TESSARIA_DEMO_RESOURCE_KIB
 # (size of each sample resource file, default 512).
 set -euo pipefail
 
@@ -27,15 +34,18 @@ DEMO="$BUILD/demo"
 STATE="$BUILD/demo-harness"
 PREFIX="$BUILD/win/wineprefix"
 BUILDER="$BUILD/native/tools/release-builder/release-builder"
-HOST_DIR="$BUILD/win/tools/engine-host"
+LAUNCHER_DIR="$BUILD/win/launcher"
+ENGINE="$BUILD/win/engine/start.tsa"
 STANDIN="$BUILD/win/testenv/game-standin/voxapc.exe"
 
 log() { printf '[run] %s\n' "$*"; }
 
 server_pids=()
+launcher_pid=
 harness_started=
 cleanup() {
   local pid i
+  if [ -n "$launcher_pid" ]; then kill -TERM "$launcher_pid" 2>/dev/null || true; fi
   for pid in "${server_pids[@]}"; do
     kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
     for i in $(seq 1 50); do
@@ -94,43 +104,133 @@ python3 "$ROOT/tools/release-builder/sample_game.py" "$DEMO/games" "$STANDIN" --
   --game 1.0.0.3 "$DEMO/games/1.0.0.3" \
   --archive 1.0.0.3 7z
 
+# One test CA for every HTTPS stand-in; the launcher trusts it through
+# HTTPS_CA_FILE (verification stays on).
+TLS="$DEMO/tls"
+python3 "$ROOT/testenv/test_ca.py" "$TLS" >/dev/null
+ca_windows="Z:$(printf '%s' "$TLS/tls_test_ca.pem" | tr / '\\')"
+
 server_port=$(free_port)
 start_server nginx "$server_port" bash "$ROOT/testenv/nginx-serve.sh" "$server_port" "$DEMO/release" "$DEMO/nginx-work"
+mirror="http://127.0.0.1:$server_port/"
+# The launcher's event records go to a collector over HTTPS. The report
+# endpoints are shared with the engine, which trusts only the system's
+# certificate store (it has no CA-file setting): its transfer records and the
+# launcher's action reports go to a second collector over plain HTTP.
+events_port=$(free_port)
+start_server event_collector "$events_port" python3 "$ROOT/testenv/stats_collector.py" "$events_port" --tls "$TLS"
+events="https://127.0.0.1:$events_port"
 stats_port=$(free_port)
 start_server stats_collector "$stats_port" python3 "$ROOT/testenv/stats_collector.py" "$stats_port"
 collector="http://127.0.0.1:$stats_port"
+settings_port=$(free_port)
+start_server settings_service "$settings_port" \
+  python3 "$ROOT/testenv/settings_service.py" "$settings_port" --mirrors "$mirror,$mirror" --tls "$TLS"
+version_port=$(free_port)
+start_server version_file "$version_port" \
+  python3 "$ROOT/testenv/version_file_service.py" "$version_port" --channel 110=1.0.0.3 --tls "$TLS"
 
-log "installing 1.0.0.1 into $DEMO/game"
+# The launcher's and the engine's hosts: the stand-ins above. Web pages keep
+# their build defaults (127.0.0.1 port 9, where nothing listens).
+write_configbase() {  # <file> <CurVer>
+  ini "$1" \
+    "CurVer=$2" "FIRST_PATCH_BQ=" "SERVERVER_FILENAME_URL_BQ=serverBQ.zip" \
+    "SETTINGS_URL_DOMESTIC=https://127.0.0.1:$settings_port" "SETTINGS_URL_OVERSEAS=https://127.0.0.1:$settings_port" \
+    "VERSION_URL_DOMESTIC=https://127.0.0.1:$version_port" "VERSION_URL_OVERSEAS=https://127.0.0.1:$version_port" \
+    "EVENT_URL_DOMESTIC=$events/tessaria" "EVENT_URL_TEST=$events/tessaria" \
+    "EVENT_URL_OVERSEAS_A=$events/tessaria" "EVENT_URL_OVERSEAS_B=$events/tessaria" \
+    "STATS_URL_DOMESTIC=$collector/tessaria" "STATS_URL_INTERNAL=$collector/tessaria" \
+    "STATS_URL_OVERSEAS=$collector/tessaria" "HTTPS_CA_FILE=$ca_windows"
+}
+
+log "installing 1.0.0.1 with the launcher into $DEMO/game"
 GAME="$DEMO/game"
 mkdir -p "$GAME"
 python3 -m zipfile -e "$DEMO/release/tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip" "$GAME"
-ini "$GAME/configbase.ini" \
-  "CurVer=1.0.0.1" "FIRST_PATCH_BQ=" "SERVERVER_FILENAME_URL_BQ=serverBQ.zip" \
-  "STATS_URL_DOMESTIC=$collector/tessaria" "STATS_URL_INTERNAL=$collector/tessaria" "STATS_URL_OVERSEAS=$collector/tessaria"
-ini "$GAME/configload.ini" \
-  "SERVERVER_FILENAME_URL=http://127.0.0.1:$server_port/" "SERVERVER_FILENAME_URL2=http://127.0.0.1:$server_port/"
-cp "$HOST_DIR/start.tsa" "$HOST_DIR/engine-host.exe" "$STANDIN" "$GAME/"
+write_configbase "$GAME/configbase.ini" 1.0.0.1
+cp "$LAUNCHER_DIR/Pebblet.exe" "$ENGINE" "$STANDIN" "$GAME/"
+cp -r "$LAUNCHER_DIR/pluginres" "$GAME/"
 
 eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
 harness_started=1
+log "display $DISPLAY"
 
-log "running the engine on the game folder (time limit ${TIME_LIMIT_MS} ms)"
-host_rc=0
-(
-  cd "$GAME"
-  WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8 \
-    TESSARIA_VOXAPC_LIFETIME_MS=3000 \
-    wine engine-host.exe --data "baseinfo=ZGVtby1hY2NvdW50*" --time-limit "$TIME_LIMIT_MS" \
-    2>"$DEMO/engine-host.stderr.log"
-) || host_rc=$?
-log "transfer details (libcurl) of the engine: $DEMO/engine-host.stderr.log"
-case $host_rc in
-  0) log "engine host: the engine started the game and hid its window" ;;
-  2) log "engine host: time limit passed before the game was started" ;;
-  3) log "engine host: the engine asked the host to quit" ;;
-  *) log "engine host ended with exit code $host_rc" ;;
+SHOTS="$DEMO/screenshots"
+mkdir -p "$SHOTS/frames"
+shoot() { import -window root "$1" 2>/dev/null || log "screenshot $1 failed"; }
+# Whether an X window of the Wine program (by its executable's name) is shown.
+shown() { xdotool search --onlyvisible --classname "$1" >/dev/null 2>&1; }
+run_wine() {  # <folder> <program>: in the background, pid in launcher_pid
+  ( cd "$1" && WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8 \
+      TESSARIA_VOXAPC_LIFETIME_MS=4000 exec wine "$2" ) >"$1/wine.log" 2>&1 &
+  launcher_pid=$!
+}
+wait_until() {  # <tenths of a second> <command...>
+  local limit=$1 i
+  shift
+  for i in $(seq 1 "$limit"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+log_says() { grep -q "$2" "$1" 2>/dev/null; }
+
+# The splash: the launcher replaces it with the progress view as soon as the
+# engine runs, so it is shot in a copy of the folder without start.tsa, where
+# the launcher keeps it up with the sign-in face over it.
+log "screenshot of the splash (a run without the engine)"
+SPLASH_GAME="$DEMO/splash-run"
+mkdir -p "$SPLASH_GAME"
+write_configbase "$SPLASH_GAME/configbase.ini" 1.0.0.1
+cp "$LAUNCHER_DIR/Pebblet.exe" "$SPLASH_GAME/"
+cp -r "$LAUNCHER_DIR/pluginres" "$SPLASH_GAME/"
+run_wine "$SPLASH_GAME" Pebblet.exe
+if wait_until 300 log_says "$SPLASH_GAME/MicroRuzuduzuLog.txt" "start.tsa" && wait_until 100 shown pebblet.exe; then
+  sleep 1  # a moment for the first paint
+  shoot "$SHOTS/1-splash.png"
+else
+  log "the splash did not appear"
+fi
+kill -TERM "$launcher_pid" 2>/dev/null || true
+wait "$launcher_pid" 2>/dev/null || true
+launcher_pid=
+
+log "running Pebblet.exe in $GAME (time limit ${TIME_LIMIT_MS} ms)"
+run_wine "$GAME" Pebblet.exe
+frames=0 finished_shot= deadline=$(( $(date +%s) + TIME_LIMIT_MS / 1000 ))
+while kill -0 "$launcher_pid" 2>/dev/null && [ "$(date +%s)" -lt "$deadline" ]; do
+  if [ -f "$GAME/voxapc.cmdline" ]; then
+    # The game runs and the launcher hid: the finished state, once its window shows.
+    if [ -z "$finished_shot" ] && wait_until 50 shown voxapc.exe; then
+      shoot "$SHOTS/3-finished.png"
+      finished_shot=1
+    fi
+  elif shown pebblet.exe; then
+    shoot "$(printf '%s/%04d.png' "$SHOTS/frames" "$frames")"
+    frames=$((frames + 1))
+  fi
+  sleep 0.2
+done
+launcher_rc=0
+if kill -0 "$launcher_pid" 2>/dev/null; then
+  log "the launcher did not end within the time limit"
+  launcher_rc=124
+else
+  wait "$launcher_pid" || launcher_rc=$?
+fi
+launcher_pid=
+# The progress view in the middle of the update: the middle frame of those
+# shot between the launcher's start and the game's.
+if [ "$frames" -gt 0 ]; then
+  cp "$(printf '%s/%04d.png' "$SHOTS/frames" $((frames / 2)))" "$SHOTS/2-progress.png"
+fi
+rm -rf "$SHOTS/frames"
+case $launcher_rc in
+  0) log "Pebblet.exe ended with exit code 0 after the game window came and went" ;;
+  *) log "Pebblet.exe ended with exit code $launcher_rc" ;;
 esac
-sleep 1  # the last statistics post and the stand-in's command-line file
 summary_rc=0
-python3 "$ROOT/tools/release-builder/demo_summary.py" "$GAME" "$DEMO/games" "$collector" "$server_port" || summary_rc=$?
-[ "$host_rc" -eq 0 ] && [ "$summary_rc" -eq 0 ]
+python3 "$ROOT/tools/release-builder/demo_summary.py" "$GAME" "$DEMO/games" "$collector" "$server_port" \
+  --events "$events" --ca "$TLS/tls_test_ca.pem" --screenshots "$SHOTS" || summary_rc=$?
+[ "$launcher_rc" -eq 0 ] && [ "$summary_rc" -eq 0 ]

@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
 """Says what an update of the sample game did: compares the game folder with
 the newest build, lists what each step changed, added and removed, and reads
-back the game's command line and the statistics collector.
+back the game's command line, the launcher's server list and the statistics
+collector.
 
     demo_summary.py <game folder> <builds folder> <collector URL> <server port>
+                    [--events <collector URL>] [--ca <PEM file>] [--screenshots <folder>]
 
-Exit code 0 when the folder holds exactly the newest version, 1 otherwise.
+--events: a second collector that received the launcher's event records;
+--ca: the CA that an HTTPS collector's certificate comes from;
+--screenshots: a folder of PNG screenshots to name.
+Exit code 0 when the folder holds exactly the newest version and the game
+was started, 1 otherwise.
 """
+import argparse
+import base64
 import configparser
 import hashlib
 import json
 import os
+import ssl
 import sys
 import urllib.request
 
@@ -32,11 +41,45 @@ def build_files(folder):
     return files
 
 
+def decoded_account(arguments):
+    """The account text inside "...&baseinfo=<encoded>", or None."""
+    marker = "baseinfo="
+    at = arguments.find(marker)
+    if at < 0:
+        return None
+    encoded = arguments[at + len(marker):].strip().replace("*", "=")
+    try:
+        return base64.b64decode(encoded).decode("latin-1")
+    except ValueError:
+        return None
+
+
+def collector_lines(records, port):
+    """What the collector holds, by sender."""
+    engine = [r for r in records if f"127.0.0.1:{port}" in json.dumps(r.get("record"))]
+    events = [r["record"] for r in records if r.get("form") == "json3" and isinstance(r.get("record"), dict)]
+    actions = [r["record"] for r in records
+               if r.get("form") == "json" and isinstance(r.get("record"), dict) and "iactionid" in r["record"]]
+    lines = [f"{len(engine)} transfer records of the engine for this update"]
+    names = ", ".join(f"{e.get('event_code')}/{e.get('comp_id')}" for e in events) or "none"
+    lines.append(f"{len(events)} launcher event records ({names})")
+    codes = ", ".join(f"{a.get('iactionid')} (version {a.get('iversion') or '-'})" for a in actions) or "none"
+    lines.append(f"{len(actions)} launcher action reports ({codes})")
+    lines.append(f"{len(records)} records in all")
+    return lines
+
+
 def main():
-    if len(sys.argv) != 5:
-        sys.stderr.write(__doc__)
-        return 2
-    game, builds, collector, port = sys.argv[1:]
+    parser = argparse.ArgumentParser(description="summary of a demo update")
+    parser.add_argument("game")
+    parser.add_argument("builds")
+    parser.add_argument("collector")
+    parser.add_argument("port")
+    parser.add_argument("--events", help="collector of the launcher's event records, when it is another one")
+    parser.add_argument("--ca", help="CA certificate of an HTTPS collector")
+    parser.add_argument("--screenshots", help="folder of the screenshots taken")
+    args = parser.parse_args()
+    game, builds, collector, port = args.game, args.builds, args.collector, args.port
     versions = sorted(os.listdir(builds), key=lambda v: [int(p) for p in v.split(".")])
     trees = [build_files(os.path.join(builds, v)) for v in versions]
 
@@ -72,18 +115,34 @@ def main():
     cmdline = os.path.join(game, "voxapc.cmdline")
     if os.path.exists(cmdline):
         with open(cmdline, "rb") as f:
-            print("game started with: " + f.read().decode("latin-1"))
+            arguments = f.read().decode("latin-1")
+        print("game started with: " + arguments)
+        account = decoded_account(arguments)
+        if account is not None:
+            print("  baseinfo decoded: " + account)
     else:
         print("game started: no (voxapc.cmdline missing)")
         ok = False
 
-    try:
-        with urllib.request.urlopen(collector + "/_records", timeout=5) as reply:
-            records = json.load(reply)
-        ours = [r for r in records if f"127.0.0.1:{port}" in json.dumps(r)]
-        print(f"statistics collector: {len(ours)} transfer records of this update ({len(records)} records in all)")
-    except OSError as error:
-        print(f"statistics collector: not readable ({error})")
+    load = configparser.ConfigParser(strict=False)
+    load.read(os.path.join(game, "configload.ini"), encoding="latin-1")
+    if load.has_section("OPTION"):
+        for key in ("SERVERVER_FILENAME_URL", "SERVERVER_FILENAME_URL2"):
+            print(f"configload.ini {key}: {load.get('OPTION', key, fallback='(none)')}")
+
+    context = ssl.create_default_context(cafile=args.ca) if args.ca else None
+    records = []
+    for url in [collector] + ([args.events] if args.events else []):
+        try:
+            with urllib.request.urlopen(url + "/_records", timeout=5, context=context) as reply:
+                records += json.load(reply)
+        except OSError as error:
+            print(f"statistics collector {url}: not readable ({error})")
+    for line in collector_lines(records, port):
+        print("statistics collectors: " + line)
+    if args.screenshots and os.path.isdir(args.screenshots):
+        shots = sorted(n for n in os.listdir(args.screenshots) if n.endswith(".png"))
+        print(f"screenshots in {args.screenshots}: {', '.join(shots) or 'none'}")
     print("result: " + ("updated and started" if ok else "NOT complete"))
     return 0 if ok else 1
 
