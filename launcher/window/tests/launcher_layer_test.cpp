@@ -234,3 +234,23 @@ TEST_F(LauncherLayerTest, TheNoticeLineShowsForASecond) {
 
 }  // namespace
 }  // namespace layertest
+
+namespace layertest {
+namespace {
+
+TEST_F(LauncherLayerTest, EnterAndEscapeDoNothing) {
+    Open();
+    HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
+    ::SetFocus(password);
+    for (WPARAM key : {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>(VK_ESCAPE)}) {
+        ::PostMessageW(password, WM_KEYDOWN, key, 1);
+        ::PostMessageW(password, WM_KEYUP, key, 0xC0000001);
+    }
+    uitest::PumpFor(100);
+    EXPECT_TRUE(::IsWindowVisible(m_layer->m_hWnd));
+    EXPECT_EQ(0, m_splash->closes);
+    EXPECT_EQ(1u, m_recorder.events.size());  // only the view
+}
+
+}  // namespace
+}  // namespace layertest
