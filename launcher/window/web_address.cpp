@@ -1,22 +1,13 @@
 #include "window/web_address.h"
-#include <cwctype>
-
-namespace {
-bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
-    size_t i = 0;
-    for (; prefix[i] != 0; ++i)
-        if (i >= text.size() || static_cast<wchar_t>(std::towlower(text[i])) != prefix[i]) return false;
-    return true;
-}
-}  // namespace
+#include "services/utf_conversion.h"
+#include "settings/url_rules.h"
 
 bool IsWebAddress(const std::wstring& address) {
-    size_t rest = 0;
-    if (StartsWithNoCase(address, L"http://")) rest = 7;
-    else if (StartsWithNoCase(address, L"https://")) rest = 8;
-    else return false;
-    if (rest >= address.size() || address[rest] == L'/' || address[rest] == L'\\') return false;
-    for (wchar_t c : address)
-        if (c <= 0x20 || c == 0x7F) return false;
-    return true;
+    const std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
+    if (!IsHttpUrl(utf8)) return false;
+    // Stricter for the shell than for a download address: a host must follow
+    // the scheme, and a blank could end the address early.
+    const std::string::size_type host = utf8.find("//") + 2;
+    if (host >= utf8.size() || utf8[host] == '/' || utf8[host] == '\\') return false;
+    return utf8.find(' ') == std::string::npos;
 }
