@@ -7,6 +7,7 @@
 #include "scratch_folder.h"
 #include "services/http_transfer.h"
 #include "settings/endpoints.h"
+#include "settings/language.h"
 #include "settings/launcher_settings.h"
 #include "settings/layered_setting.h"
 #include "settings/profile_store.h"
@@ -37,6 +38,17 @@ TEST(SettingsFilesTest, ReadsTheReleaseAndEnvironmentFiles) {
   WritePrivateProfileStringA("OPTION", "EVENT_URL_TEST", nullptr, "./configload.ini");  // read again at each use
   EXPECT_EQ("http://base/", EventEndpoint(store, 1));
   EXPECT_EQ("http://127.0.0.1:9/tessaria", EventEndpoint(store, 0));
+}
+
+TEST(SettingsFilesTest, LanguageOfTheUserUnderTheTestLocale) {
+  // The tests run with the Chinese (PRC) locale: code page 936, simplified
+  // Chinese texts.
+  LauncherSettings settings;
+  EXPECT_EQ(LanguageFromLangId(GetUserDefaultLangID()), settings.DetectLanguage());
+  if (GetACP() == 936) {
+    EXPECT_EQ(0x0804, GetUserDefaultLangID());
+    EXPECT_EQ(0, settings.Language());
+  }
 }
 
 TEST(SettingsFilesTest, WideSectionsKeepTheirOrderAndText) {
