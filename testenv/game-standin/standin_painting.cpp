@@ -1,5 +1,9 @@
 #include "standin_painting.h"
 
+#include <cwchar>
+
+#include "framework/gdi_objects.h"
+
 namespace standin {
 namespace {
 
@@ -18,45 +22,24 @@ class PaintScope {
   HDC dc_;
 };
 
-// A GDI object, deleted at scope end.
-class GdiObject {
- public:
-  explicit GdiObject(HGDIOBJ object) : object_(object) {}
-  ~GdiObject() {
-    if (object_) DeleteObject(object_);
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  HGDIOBJ get() const { return object_; }
-
- private:
-  HGDIOBJ object_;
-};
-
-// An object selected into a DC for the scope.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  ~Selection() { SelectObject(dc_, old_); }
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
 void FillBand(HDC dc, const RECT& band, COLORREF colour) {
-  GdiObject brush(CreateSolidBrush(colour));
-  FillRect(dc, &band, static_cast<HBRUSH>(brush.get()));
+  CBrush brush(colour);
+  FillRect(dc, &band, brush);
 }
 
 void DrawLine(HDC dc, RECT area, int height, int weight, const wchar_t* face, COLORREF colour, const wchar_t* text) {
-  GdiObject font(CreateFontW(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face));
-  Selection selected(dc, font.get());
+  LOGFONTW description = {};
+  description.lfHeight = -height;
+  description.lfWeight = weight;
+  description.lfCharSet = DEFAULT_CHARSET;
+  description.lfQuality = ANTIALIASED_QUALITY;
+  wcsncpy(description.lfFaceName, face, LF_FACESIZE - 1);
+  CFont font;
+  if (!font.CreateFontIndirect(&description)) return;
+  const HGDIOBJ old = SelectObject(dc, font);
   SetTextColor(dc, colour);
   DrawTextW(dc, text, -1, &area, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectObject(dc, old);
 }
 
 }  // namespace

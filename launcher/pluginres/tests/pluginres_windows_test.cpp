@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/gdi_objects.h"
 #include "test_paths.h"
 
 namespace {
@@ -55,11 +55,6 @@ class PrivateFont {
   int added_ = 0;
 };
 
-struct FontDeleter {
-  void operator()(HFONT font) const { DeleteObject(font); }
-};
-using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
 class ScreenDc {
  public:
   ScreenDc() : dc_(GetDC(nullptr)) {}
@@ -72,19 +67,6 @@ class ScreenDc {
 
  private:
   HDC dc_;
-};
-
-// Selects an object into a DC for its scope.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-  ~Selection() { SelectObject(dc_, old_); }
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ old_;
 };
 
 std::vector<fs::path> Images() {
@@ -131,16 +113,18 @@ TEST(PluginresOnWindows, FontFileGivesTheWindowFontItsFace) {
   description.lfHeight = -14;
   description.lfCharSet = DEFAULT_CHARSET;
   wcscpy_s(description.lfFaceName, L"WenQuanYi Micro Hei");
-  FontHandle handle(CreateFontIndirectW(&description));
-  ASSERT_TRUE(handle);
+  CFont handle;
+  ASSERT_TRUE(handle.CreateFontIndirect(&description));
   ScreenDc dc;
-  Selection selected(dc.get(), handle.get());
+  const HGDIOBJ old = SelectObject(dc.get(), handle);
   wchar_t face[LF_FACESIZE] = {};
   GetTextFaceW(dc.get(), LF_FACESIZE, face);
-  EXPECT_STREQ(face, L"WenQuanYi Micro Hei");
   // The Chinese product name has glyphs in it, not the missing-glyph box.
   WORD glyphs[4] = {};
-  ASSERT_EQ(GetGlyphIndicesW(dc.get(), L"\u6cf0\u8428\u5229\u4e9a", 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 4u);
+  const DWORD found = GetGlyphIndicesW(dc.get(), L"\u6cf0\u8428\u5229\u4e9a", 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc.get(), old);
+  EXPECT_STREQ(face, L"WenQuanYi Micro Hei");
+  ASSERT_EQ(found, 4u);
   for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF);
 }
 
