@@ -1,21 +1,13 @@
 #include "skin/skin_button.h"
 #include <string>
+#include "skin/image_slot.h"
 #include "skin/memory_dc.h"
 #include "skin/render_manager.h"
 
 namespace {
 const UINT kContentFlags = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
-
-// Swaps one image slot for the manager's image of `path`; true when loaded.
-bool ReplaceImage(CImageEx*& slot, const wchar_t* path, RECT* margins = nullptr) {
-    CRenderManager* manager = CRenderManager::GetInstance();
-    manager->RemoveImage(slot);
-    slot = manager->GetImage(path);
-    if (slot != nullptr && margins != nullptr) slot->SetNinePart(margins);
-    return slot != nullptr;
-}
-
-bool Loaded(CImageEx* image) { return image != nullptr && !image->IsNull(); }
+using skin::IsLoaded;
+using skin::ReplaceImage;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSkinButton, CButton)
@@ -36,10 +28,8 @@ CSkinButton::CSkinButton() = default;
 CSkinButton::~CSkinButton() { ReleaseImages(); }
 
 void CSkinButton::ReleaseImages() {
-    CRenderManager* manager = CRenderManager::GetInstance();
-    for (CImageEx** slot : {&m_pBackImgN, &m_pBackImgH, &m_pBackImgD, &m_pBackImgF, &m_pCheckImgN, &m_pCheckImgH,
-                            &m_pCheckImgTickN, &m_pCheckImgTickH, &m_pArrowImg, &m_pIconImg})
-        manager->RemoveImage(*slot);
+    skin::ReleaseImages({&m_pBackImgN, &m_pBackImgH, &m_pBackImgD, &m_pBackImgF, &m_pCheckImgN, &m_pCheckImgH,
+                         &m_pCheckImgTickN, &m_pCheckImgTickH, &m_pArrowImg, &m_pIconImg});
 }
 
 BOOL CSkinButton::SetBackImage(const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed,
@@ -165,7 +155,7 @@ void CSkinButton::DrawContent(CDC* dc, const RECT& client, bool applyTextColour)
     std::wstring text = GetWindowText();
     HGDIOBJ oldFont = dc->SelectObject(GetFont());
     dc->SetBkMode(TRANSPARENT);
-    const bool icon = Loaded(m_pIconImg);
+    const bool icon = IsLoaded(m_pIconImg);
     if (icon && text.empty()) {
         RECT at;
         CalcCenterRect(area, m_pIconImg->GetWidth(), m_pIconImg->GetHeight(), at);
@@ -195,18 +185,18 @@ void CSkinButton::DrawPushButton(CDC* dc, RECT& client) {
     CImageEx* image = m_bPress ? m_pBackImgD : m_bHover ? m_pBackImgH : m_bFocus ? m_pBackImgF : m_pBackImgN;
     // A state without its own image shows the normal one, so a button with
     // only a normal image looks the same in every state.
-    if (!Loaded(image)) image = m_pBackImgN;
-    if (Loaded(image)) image->DrawImage(dc, client);
+    if (!IsLoaded(image)) image = m_pBackImgN;
+    if (IsLoaded(image)) image->DrawImage(dc, client);
     DrawContent(dc, client, true);
 }
 
 void CSkinButton::DrawCheckButton(CDC* dc, RECT& client) {
     const bool checked = GetCheck() == BST_CHECKED;
-    const int boxW = Loaded(m_pCheckImgN) ? m_pCheckImgN->GetWidth() : 15;
-    const int boxH = Loaded(m_pCheckImgN) ? m_pCheckImgN->GetHeight() : 15;
+    const int boxW = IsLoaded(m_pCheckImgN) ? m_pCheckImgN->GetWidth() : 15;
+    const int boxH = IsLoaded(m_pCheckImgN) ? m_pCheckImgN->GetHeight() : 15;
     const int boxY = client.top + (client.bottom - client.top - boxH) / 2;
     CImageEx* image = m_bHover ? (checked ? m_pCheckImgTickH : m_pCheckImgH) : (checked ? m_pCheckImgTickN : m_pCheckImgN);
-    if (Loaded(image)) image->DrawImage(dc, client.left, boxY);
+    if (IsLoaded(image)) image->DrawImage(dc, client.left, boxY);
 
     CRect textRect(client.left + boxW + 4, client.top, client.right, client.bottom);
     HGDIOBJ oldFont = dc->SelectObject(GetFont());
@@ -217,21 +207,21 @@ void CSkinButton::DrawCheckButton(CDC* dc, RECT& client) {
 
 void CSkinButton::DrawIConButton(CDC* dc, RECT& client) {
     CImageEx* image = m_bPress ? m_pBackImgD : m_bHover ? m_pBackImgH : nullptr;
-    if (Loaded(image)) image->Draw(dc, client);
+    if (IsLoaded(image)) image->Draw(dc, client);
     DrawContent(dc, client, false);
 }
 
 void CSkinButton::DrawMenuButton(CDC* dc, RECT& client) {
     CImageEx* image = m_bPress ? m_pBackImgD : m_bHover ? m_pBackImgH : nullptr;
-    if (Loaded(image)) image->DrawImage(dc, client);
+    if (IsLoaded(image)) image->DrawImage(dc, client);
     CRect iconArea(client);
-    if (Loaded(m_pArrowImg)) {
+    if (IsLoaded(m_pArrowImg)) {
         const int arrowW = m_pArrowImg->GetWidth(), arrowH = m_pArrowImg->GetHeight();
         const int arrowX = client.right - 3 - arrowW;
         m_pArrowImg->DrawImage(dc, arrowX, client.top + (client.bottom - client.top - arrowH + 1) / 2);
         iconArea.right = arrowX;
     }
-    if (Loaded(m_pIconImg)) {
+    if (IsLoaded(m_pIconImg)) {
         RECT at;
         CalcCenterRect(iconArea, m_pIconImg->GetWidth(), m_pIconImg->GetHeight(), at);
         if (m_bPress) ::OffsetRect(&at, 1, 1);

@@ -23,14 +23,15 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-Capture::Capture(HWND hwnd) {
-    RECT client = {};
-    ::GetClientRect(hwnd, &client);
-    m_width = client.right;
-    m_height = client.bottom;
+Capture::Capture(HWND hwnd, Area area) {
+    RECT rect = {};
+    if (area == Window) ::GetWindowRect(hwnd, &rect);
+    else ::GetClientRect(hwnd, &rect);
+    m_width = rect.right - rect.left;
+    m_height = rect.bottom - rect.top;
     void* bits = nullptr;
     HBITMAP dib = CreateTopDownDib32(m_width, m_height, &bits);
-    HDC window = ::GetDC(hwnd);
+    HDC window = area == Window ? ::GetWindowDC(hwnd) : ::GetDC(hwnd);
     HDC memory = ::CreateCompatibleDC(window);
     HGDIOBJ old = ::SelectObject(memory, dib);
     ::BitBlt(memory, 0, 0, m_width, m_height, window, 0, 0, SRCCOPY);

@@ -12,10 +12,12 @@ void PumpFor(int ms);
 // Pumps until `done` answers true or `timeoutMs` passes; answers `done()`.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
-// A copy of a window's client pixels, read back from the screen surface.
+// A copy of a window's client pixels (or of the whole window, frame
+// included), read back from the screen surface.
 class Capture {
 public:
-    explicit Capture(HWND hwnd);
+    enum Area { Client, Window };
+    explicit Capture(HWND hwnd, Area area = Client);
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     COLORREF At(int x, int y) const;  // COLORREF of the pixel (0x00BBGGRR)

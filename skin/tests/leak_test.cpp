@@ -2,6 +2,9 @@
 // leave no GDI object and no window behind.
 #include <gtest/gtest.h>
 #include "skin/render_manager.h"
+#include "skin/skin_combo_box.h"
+#include "skin/skin_edit.h"
+#include "skin/tt_combo_box.h"
 #include "skin_host_dialog.h"
 #include "skin_test_support.h"
 #include "ui_test_support.h"
@@ -28,6 +31,41 @@ void OneCycle(const std::wstring& image, HBITMAP bitmap) {
     CClientDC dc(&dialog.m_stPush);
     dis.hDC = dc.GetSafeHdc();
     dialog.SendMessage(WM_DRAWITEM, IDC_ST_PUSH, reinterpret_cast<LPARAM>(&dis));
+
+    CSkinEdit edit;
+    edit.Create(ES_PASSWORD, CRect(10, 120, 120, 140), &dialog, 3001);
+    RECT margins = {2, 2, 2, 2};
+    edit.SetBackNormalImage(image.c_str(), &margins);
+    edit.SetBackHotImage(image.c_str(), &margins);
+    edit.SetIconImage(image.c_str(), true);
+    edit.SetBackGroundColor(RGB(250, 250, 250));
+    edit.SetDefaultText(L"hint");
+    edit.SetDefaultTextMode(1);
+    edit.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    edit.SendMessage(WM_NCPAINT, 1);
+    edit.SendMessage(WM_PAINT);
+
+    const DWORD comboStyle = CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL;
+    CSkinComboBox combo;
+    CTTComboBox tipCombo;
+    for (CSkinComboBox* box : {&combo, static_cast<CSkinComboBox*>(&tipCombo)}) {
+        box->Create(comboStyle, CRect(10, 150, 120, 250), &dialog, 3002);
+        box->SetBgNormalPic(image.c_str(), &margins);
+        box->SetBgHotPic(image.c_str(), &margins);
+        box->SetArrowNormalPic(image.c_str());
+        box->SetArrowHotPic(image.c_str());
+        box->SetArrowPushedPic(image.c_str());
+        box->SetBackGroundColor(RGB(250, 250, 250));
+        box->SetDefaultText(L"hint");
+        box->AddString(L"one");
+        box->AddString(L"two");
+        box->GetListBoxWnd()->SetSelectImage(image.c_str(), &margins);
+        box->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        box->SendMessage(WM_PAINT);
+    }
+    tipCombo.SetTipText(0, L"tip");
+    tipCombo.SetDisabledItem(1, TRUE);
+    tipCombo.SendMessage(WM_MOUSEHOVER, 0, MAKELPARAM(2, 2));
     dialog.DestroyWindow();
 }
 

@@ -19,6 +19,8 @@ public:
     std::function<void(CDC*, int, int)> m_drawClient;  // extra background drawing
     std::vector<CSize> m_clientSizes;                  // what DrawClientArea received
     std::vector<WPARAM> m_sysCommands;                 // WM_SYSCOMMAND codes (swallowed)
+    std::vector<WPARAM> m_commands;                    // every WM_COMMAND that reached the dialog
+    std::vector<WPARAM> m_comboRightClicks;            // wParam of the combo boxes' right-click messages
     int m_stClicks = 0;
     int m_menuLoops = 0;
 
@@ -47,8 +49,16 @@ protected:
         if (m_drawClient) m_drawClient(dc, cx, cy);
     }
     void OnStClicked() { ++m_stClicks; }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        m_commands.push_back(wParam);
+        return CSkinDialog::OnCommand(wParam, lParam);
+    }
     LRESULT OnSysCommand(WPARAM code, LPARAM) {
         m_sysCommands.push_back(code);
+        return 0;
+    }
+    LRESULT OnComboRightClick(WPARAM item, LPARAM) {
+        m_comboRightClicks.push_back(item);
         return 0;
     }
     LRESULT OnEnterMenuLoop(WPARAM, LPARAM) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include "skin/render_manager.h"
 #include "skin/skin_button.h"
+#include "skin/skin_edit.h"
+#include "skin/tt_combo_box.h"
 #include "test_paths.h"
 #include "ui_test_support.h"
 
@@ -31,6 +33,31 @@ TEST(VeneerDll, ExportedButtonDrawsFromTheLibrarysImageCache) {
         EXPECT_EQ(0, CRenderManager::GetInstance()->ReferenceCount(image.c_str()));
     }
     ::DestroyWindow(host);
+}
+
+TEST(VeneerDll, ExportedEditAndComboBoxesWorkInAProgramsWindow) {
+    HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 50, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    CWnd* parent = CWnd::FromHandle(host);
+    {
+        CSkinEdit edit;
+        ASSERT_TRUE(edit.Create(ES_PASSWORD, CRect(5, 5, 150, 30), parent, 10));
+        edit.SetDefaultText(L"hint");
+        edit.SetDefaultTextMode(1);
+        EXPECT_TRUE(edit.IsDefaultText());
+        EXPECT_EQ(L"hint", edit.GetWindowText());
+        CSkinComboBox combo;
+        ASSERT_TRUE(combo.Create(CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CRect(5, 40, 150, 140), parent, 11));
+        EXPECT_NE(nullptr, combo.GetEditWnd());
+        EXPECT_NE(nullptr, combo.GetListBoxWnd());
+        CTTComboBox tips;
+        ASSERT_TRUE(tips.Create(CBS_DROPDOWN, CRect(5, 80, 150, 180), parent, 12));
+        EXPECT_NE(nullptr, CTTComboBox::GetTipWindow());
+        tips.AddString(L"one");
+        EXPECT_TRUE(tips.SetDisabledItem(0, TRUE));
+    }
+    EXPECT_EQ(nullptr, CTTComboBox::GetTipWindow());
+    ::DestroyWindow(host);
+    CWnd::DeleteTempMap();
 }
 
 TEST(VeneerDll, WorkDirectoryIsTheProgramsFolder) {

@@ -8,7 +8,7 @@
 
 namespace {
 const UINT WM_BUILD_TILES = WM_APP + 1;
-const int kClientW = 780, kClientH = 540;
+const int kClientW = 780, kClientH = 900;
 const int kColumnX[5] = {170, 290, 410, 530, 650};
 const wchar_t* const kColumnNames[5] = {L"正常 Normal", L"悬停 Hover", L"按下 Pressed", L"焦点 Focus", L"选中 Checked"};
 const int kSkinRowY[4] = {108, 150, 192, 234};
@@ -54,13 +54,21 @@ BOOL CGalleryDialog::OnInitDialog() {
 }
 
 void CGalleryDialog::Capture(CWnd& control) {
-    control.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
+    control.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     CRect rect;
     control.GetWindowRect(&rect);
     ScreenToClient(&rect);
     CRect client;
     control.GetClientRect(&client);
     m_tiles.push_back(Tile{rect, gallery::CopyClientArea(control.m_hWnd, client)});
+}
+
+void CGalleryDialog::CaptureWindow(HWND hwnd) {
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
+    CRect rect;
+    ::GetWindowRect(hwnd, &rect);
+    ScreenToClient(&rect);
+    m_tiles.push_back(Tile{rect, gallery::CopyWindowArea(hwnd)});
 }
 
 void CGalleryDialog::BuildSkinButtonTiles() {
@@ -146,6 +154,9 @@ LRESULT CGalleryDialog::OnBuildTiles(WPARAM, LPARAM) {
     UpdateWindow();  // the background the controls copy under themselves
     BuildSkinButtonTiles();
     BuildImageButtonTiles();
+    BuildEditTiles();
+    BuildComboTiles();
+    BuildDroppedComboTiles();
     Invalidate(FALSE);
     UpdateWindow();
     if (!m_screenshotPath.empty())
@@ -202,6 +213,7 @@ void CGalleryDialog::DrawClientArea(CDC* dc, int cx, int cy) {
     manager->DrawRoundRect(hdc, CRect(590, 450, 710, 520), 10, 10, 1, RGB(120, 150, 200));
     manager->RemoveImage(panel);
     manager->RemoveImage(icon);
+    DrawInputLabels(dc, cx);
 
     for (const Tile& tile : m_tiles) {
         CDC memory;

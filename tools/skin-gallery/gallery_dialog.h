@@ -28,7 +28,14 @@ private:
     };
     void BuildSkinButtonTiles();
     void BuildImageButtonTiles();
+    // Edits and combo boxes (gallery_input_tiles.cpp).
+    void BuildEditTiles();
+    void BuildComboTiles();
+    void BuildDroppedComboTiles();
+    void DrawInputLabels(CDC* dc, int cx);
     void Capture(CWnd& control);
+    // The whole window (frame included) of a control or of a pop-up.
+    void CaptureWindow(HWND hwnd);
     void DrawLabel(CDC* dc, const wchar_t* text, int x, int y, HFONT font, COLORREF colour);
 
     std::wstring m_screenshotPath;

@@ -66,6 +66,71 @@ void FillRect(HDC dc, int l, int t, int r, int b, COLORREF colour) {
     ::FillRect(dc, &rect, brush);
     ::DeleteObject(brush);
 }
+// An input board: white inside a rounded frame of `frame`, with a soft
+// inner shade along the top.
+void Board(Gdiplus::Graphics& g, int w, int h, Color frame, Color glow) {
+    Gdiplus::GraphicsPath path;
+    const int r = 6;
+    path.AddArc(0, 0, r, r, 180, 90);
+    path.AddArc(w - r - 1, 0, r, r, 270, 90);
+    path.AddArc(w - r - 1, h - r - 1, r, r, 0, 90);
+    path.AddArc(0, h - r - 1, r, r, 90, 90);
+    path.CloseFigure();
+    Gdiplus::SolidBrush white(Color(255, 255, 255, 255));
+    g.FillPath(&white, &path);
+    Gdiplus::LinearGradientBrush shade(Gdiplus::Point(0, 1), Gdiplus::Point(0, 5), Color(60, 0, 40, 90),
+                                       Color(0, 0, 40, 90));
+    g.FillRectangle(&shade, 2, 1, w - 4, 4);
+    Gdiplus::Pen outer(glow, 1.0f);
+    g.DrawPath(&outer, &path);
+    Gdiplus::Pen pen(frame, 1.0f);
+    g.DrawRectangle(&pen, 1, 1, w - 3, h - 3);
+}
+
+// The drop-down button: a chevron on a light square.
+void DropButton(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom, Color mark) {
+    Gdiplus::LinearGradientBrush fill(Gdiplus::Point(0, 0), Gdiplus::Point(0, h), top, bottom);
+    g.FillRectangle(&fill, 0, 0, w, h);
+    Gdiplus::Pen line(Color(255, 200, 210, 225), 1.0f);
+    g.DrawLine(&line, 0, 2, 0, h - 3);
+    Gdiplus::Pen chevron(mark, 2.0f);
+    const int cx = w / 2, cy = h / 2;
+    g.DrawLine(&chevron, cx - 4, cy - 2, cx, cy + 2);
+    g.DrawLine(&chevron, cx, cy + 2, cx + 4, cy - 2);
+}
+
+void WriteInputImages(const std::wstring& folder, ImageFiles& files) {
+    const int w = 40, h = 28;
+    files.inputNormal = Write(folder, L"input_normal.png", w, h, [&](Gdiplus::Graphics& g) {
+        Board(g, w, h, Color(255, 150, 170, 200), Color(255, 215, 225, 240));
+    });
+    files.inputHot = Write(folder, L"input_hot.png", w, h, [&](Gdiplus::Graphics& g) {
+        Board(g, w, h, Color(255, 40, 120, 230), Color(255, 150, 200, 255));
+    });
+    const int aw = 20, ah = 22;
+    files.dropNormal = Write(folder, L"drop_normal.png", aw, ah, [&](Gdiplus::Graphics& g) {
+        DropButton(g, aw, ah, Color(255, 250, 252, 255), Color(255, 225, 234, 246), Color(255, 70, 90, 120));
+    });
+    files.dropHot = Write(folder, L"drop_hot.png", aw, ah, [&](Gdiplus::Graphics& g) {
+        DropButton(g, aw, ah, Color(255, 230, 242, 255), Color(255, 190, 220, 255), Color(255, 30, 110, 220));
+    });
+    files.dropPushed = Write(folder, L"drop_pushed.png", aw, ah, [&](Gdiplus::Graphics& g) {
+        DropButton(g, aw, ah, Color(255, 150, 190, 240), Color(255, 110, 160, 230), Color(255, 255, 255, 255));
+    });
+    files.listSelect = Write(folder, L"list_select.png", 20, 20, [](Gdiplus::Graphics& g) {
+        Gdiplus::LinearGradientBrush fill(Gdiplus::Point(0, 0), Gdiplus::Point(0, 20), Color(255, 70, 140, 235),
+                                          Color(255, 40, 100, 200));
+        g.FillRectangle(&fill, 0, 0, 20, 20);
+    });
+    files.editIcon = Write(folder, L"edit_icon.png", 16, 16, [](Gdiplus::Graphics& g) {
+        // A small key: the sign of a password box.
+        Gdiplus::Pen pen(Color(255, 60, 110, 190), 2.0f);
+        g.DrawEllipse(&pen, 2, 2, 7, 7);
+        g.DrawLine(&pen, 8, 8, 14, 14);
+        g.DrawLine(&pen, 12, 12, 14, 10);
+    });
+}
+
 }  // namespace
 
 ImageFiles WriteImageFiles(const std::wstring& folder) {
@@ -106,6 +171,7 @@ ImageFiles WriteImageFiles(const std::wstring& folder) {
     files.panel = Write(folder, L"panel.png", 30, 30, [](Gdiplus::Graphics& g) {
         Face(g, 30, 30, Color(255, 255, 255, 255), Color(255, 225, 235, 248), Color(255, 120, 150, 200));
     });
+    WriteInputImages(folder, files);
     return files;
 }
 

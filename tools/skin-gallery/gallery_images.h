@@ -10,6 +10,9 @@ struct ImageFiles {
     std::wstring pushNormal, pushHover, pushPressed, pushFocus;
     std::wstring checkOff, checkOffHover, checkOn, checkOnHover;
     std::wstring icon, arrow, panel;
+    // Edit and combo box: input frames, the drop-down arrow in three states,
+    // the list's selection bar, the edit's icon.
+    std::wstring inputNormal, inputHot, dropNormal, dropHot, dropPushed, listSelect, editIcon;
 };
 
 // Writes the PNG files into `folder` (created when missing).

@@ -4,9 +4,10 @@
 
 namespace gallery {
 
-HBITMAP CopyClientArea(HWND hwnd, const RECT& area) {
+namespace {
+HBITMAP CopyArea(HWND hwnd, const RECT& area, bool wholeWindow) {
     const int w = area.right - area.left, h = area.bottom - area.top;
-    HDC window = ::GetDC(hwnd);
+    HDC window = wholeWindow ? ::GetWindowDC(hwnd) : ::GetDC(hwnd);
     HDC memory = ::CreateCompatibleDC(window);
     HBITMAP bitmap = ::CreateCompatibleBitmap(window, w, h);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
@@ -15,6 +16,16 @@ HBITMAP CopyClientArea(HWND hwnd, const RECT& area) {
     ::DeleteDC(memory);
     ::ReleaseDC(hwnd, window);
     return bitmap;
+}
+}  // namespace
+
+HBITMAP CopyClientArea(HWND hwnd, const RECT& area) { return CopyArea(hwnd, area, false); }
+
+HBITMAP CopyWindowArea(HWND hwnd) {
+    RECT window = {};
+    ::GetWindowRect(hwnd, &window);
+    RECT area = {0, 0, window.right - window.left, window.bottom - window.top};
+    return CopyArea(hwnd, area, true);
 }
 
 bool SaveClientAreaAsPng(HWND hwnd, const std::wstring& path) {
