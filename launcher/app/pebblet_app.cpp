@@ -20,12 +20,23 @@
 #include "settings/profile_store.h"
 #include "settings/server_list.h"
 #include "skin/image_cache.h"
+#include "stats/report_manager.h"
+#include "window/launcher_binding.h"
 
 namespace {
 
 // How long shutdown waits for a request still running on the pool (a stalled
 // transfer gives up after 6 s without data).
 constexpr unsigned kPoolDrainMs = 15000;
+// How long shutdown waits for the statistics records still being posted (the
+// last click, "Close" for one, is sent just before the launcher ends).
+constexpr DWORD kStatisticsDrainMs = 5000;
+
+void WaitForStatistics() {
+  ReportManager& reports = ReportManager::Get();
+  const DWORD start = GetTickCount();
+  while (reports.InFlight() != 0 && GetTickCount() - start < kStatisticsDrainMs) Sleep(10);
+}
 
 // The launcher's windows read their texts from the settings' table.
 void UseSettingsTexts() {
@@ -77,6 +88,7 @@ BOOL CPebbletApp::InitInstance() {
   gLauncherSettings.DetectLanguage();
   gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
   UseSettingsTexts();
+  BindLoginWindowToLauncher();
   SetHttpCaFile(HttpsCaFile(store));
 
   // The engine's update servers, from the settings service.
@@ -91,6 +103,7 @@ BOOL CPebbletApp::InitInstance() {
   if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) m_exitCode = static_cast<int>(quit.wParam);
 
   dialog->UnloadEngine();
+  WaitForStatistics();
   CImageCache::Shutdown();
   // Requests still queued or running belong to the windows that made them:
   // let the pool finish them before those windows delete them.

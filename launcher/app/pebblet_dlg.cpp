@@ -33,6 +33,7 @@ BEGIN_MESSAGE_MAP(CPebbletDlg, CDialog)
   ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
   ON_WM_SIZE()
   ON_WM_MOVE()
+  ON_WM_ACTIVATE()
   ON_WM_NCHITTEST()
   ON_WM_ERASEBKGND()
   ON_MESSAGE(WM_HELP, OnHelpMessage)
@@ -40,7 +41,7 @@ BEGIN_MESSAGE_MAP(CPebbletDlg, CDialog)
 END_MESSAGE_MAP()
 
 CPebbletDlg::CPebbletDlg(CWnd* parent, const std::string& text1, const std::string& text2, const std::string& text3)
-    : CDialog(IDD_PEBBLET_DIALOG, parent), m_text1(text1), m_text2(text2), m_openString(text3) {
+    : CDialog(IDD_PEBBLET_DIALOG, parent), m_text1(text1), m_text2(text2), m_openString(text3), m_layer(this) {
   m_hIcon = static_cast<HICON>(
       LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 32, 32, LR_SHARED));
   m_hSmallIcon = static_cast<HICON>(
@@ -69,9 +70,16 @@ BOOL CPebbletDlg::OnInitDialog() {
   }
   if (!ShowSplash()) return TRUE;
 
-  // The login window over the splash (CLauncherLayer, template 135) joins
-  // here when the window layer is on main; until then the splash is the
-  // launcher's whole face.
+  // The login window, exactly over the splash.
+  CRect screen;
+  GetWindowRect(&screen);
+  if (m_layer.Create(this)) {
+    m_layer.SetWindowPos(nullptr, screen.left, screen.top, m_splash.Width(), m_splash.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    m_layer.ShowWindow(SW_SHOW);
+  } else {
+    LogLine("the login window could not be created", 0);
+  }
 
   if (!m_engine.IsStopBound()) {
     if (!m_engine.Load(PathBesideProgram(EngineBinding::kFileName), m_hWnd)) {
@@ -101,6 +109,9 @@ bool CPebbletDlg::ShowSplash() {
   SetWindowPos(nullptr, 0, 0, m_splash.Width(), m_splash.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CenterWindow();
   ApplyLayeredImage(m_hWnd, m_splash.Handle());
+  // Shown now, before the login window: a window shown later would be mapped
+  // over it by Wine's X11 driver, whatever the windows' own order says.
+  ShowWindow(SW_SHOW);
   return true;
 }
 
@@ -127,14 +138,18 @@ void CPebbletDlg::OnTimer(UINT_PTR) {
   if (m_hidden != 0) {
     // The engine started the game and hid the launcher: wait for the game's
     // window to come and go.
+    if (m_layer.GetSafeHwnd() != nullptr) m_layer.ShowWindow(SW_HIDE);
     if (m_gameWatch.GameWindowCameAndWent()) {
       KillTimer(kEngineTimer);
       ::PostQuitMessage(0);
     }
     return;
   }
-  // The progress view of the login window mirrors progress.step and
-  // progress.text once CLauncherLayer is on main.
+  if (m_progressActive && m_layer.GetSafeHwnd() != nullptr) {
+    m_layer.SetProgress(progress.step);
+    m_layer.SetProgressText(progress.text);
+    m_layer.Invalidate(FALSE);
+  }
 }
 
 void CPebbletDlg::SendOpenString(const std::string& text) {
@@ -144,6 +159,7 @@ void CPebbletDlg::SendOpenString(const std::string& text) {
     LogLine("open text refused: the account text would be longer than the engine accepts", 0);
     return;
   }
+  if (m_layer.GetSafeHwnd() != nullptr) m_layer.ShowProgressView();
   if (!m_engine.ReGameStart(parameter)) {
     LogLine("start.tsa has no ReGameStart: the open string was not sent", 0);
     return;
@@ -183,7 +199,20 @@ void CPebbletDlg::OnSize(UINT type, int cx, int cy) {
 
 void CPebbletDlg::OnMove(int x, int y) {
   CDialog::OnMove(x, y);
-  // The login window follows the splash once it is on main.
+  if (m_layer.GetSafeHwnd() == nullptr) return;
+  CRect screen;
+  GetWindowRect(&screen);
+  m_layer.SetWindowPos(nullptr, screen.left, screen.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CPebbletDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CDialog::OnActivate(state, other, minimized);
+  // A click on a see-through part of the login window lands on the splash
+  // under it; the login window stays the active one, and so on top (Wine
+  // raises the window it activates).
+  if (state != WA_INACTIVE && m_layer.GetSafeHwnd() != nullptr && m_layer.IsWindowVisible()) {
+    ::SetActiveWindow(m_layer.GetSafeHwnd());
+  }
 }
 
 LRESULT CPebbletDlg::OnNcHitTest(CPoint) { return HTCAPTION; }

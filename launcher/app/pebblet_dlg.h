@@ -1,9 +1,10 @@
 #pragma once
 // CPebbletDlg: the launcher's one modal dialog for the whole run. An empty
 // popup whose visible body is the splash image (a per-pixel-alpha layered
-// window); it owns the binding to the update engine, drives it from a 1 ms
-// timer, hands it the open string, and ends the launcher once the game's
-// window has come and gone.
+// window) with the login window over it; it owns the binding to the update
+// engine, drives it from a 1 ms timer, mirrors its progress in the login
+// window's progress view, hands it the open string, and ends the launcher
+// once the game's window has come and gone.
 #include <string>
 
 #include "app/engine_binding.h"
@@ -11,6 +12,7 @@
 #include "app/open_string.h"
 #include "dialogs/layer_image.h"
 #include "framework/dialog.h"
+#include "window/launcher_layer.h"
 
 class CPebbletDlg : public CDialog {
  public:
@@ -30,6 +32,7 @@ class CPebbletDlg : public CDialog {
   static constexpr UINT kEngineTimerMs = 1;
   static constexpr int kSplashFailureExitCode = 1;
 
+  CLauncherLayer& layer() { return m_layer; }
   bool progressActive() const { return m_progressActive; }
   bool hidden() const { return m_hidden != 0; }
 
@@ -44,6 +47,7 @@ class CPebbletDlg : public CDialog {
   LRESULT OnSysCommandMessage(WPARAM command, LPARAM position);
   void OnSize(UINT type, int cx, int cy);
   void OnMove(int x, int y);
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
   LRESULT OnNcHitTest(CPoint point);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   LRESULT OnHelpMessage(WPARAM, LPARAM) { return TRUE; }
@@ -63,6 +67,7 @@ class CPebbletDlg : public CDialog {
   std::string m_text2;
   pebblet::OpenStringBuilder m_openString;
   EngineBinding m_engine;
+  CLauncherLayer m_layer;
   LayerImage m_splash;
   GameWindowWatch m_gameWatch;
   bool m_progressActive = false;

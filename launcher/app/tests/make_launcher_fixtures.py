@@ -1,56 +1,45 @@
 #!/usr/bin/env python3
 """Images of the launcher's tests, written with the standard library only:
 
-  splash32/start1_ch.png, start1_en.png   32-bit splash images with real alpha
-  splash24/start1_ch.png                   the same picture without alpha
+  splash24/start1_ch.png   a splash picture without alpha (24-bit RGB), which
+                           the launcher must refuse
 
-The splash is 480 x 320: an opaque panel whose colour tells the
-edition (domestic: teal, overseas: plum) with a white bar at its centre,
-surrounded by a fully transparent margin of 16 pixels."""
+It is 480 x 320: a teal panel with a white bar at its centre."""
 import os
 import struct
 import sys
 import zlib
 
-WIDTH, HEIGHT, MARGIN = 480, 320, 16
+WIDTH, HEIGHT = 480, 320
 
 
-def png(path, width, height, rows, alpha):
+def png_rgb(path, width, height, rows):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    colour_type = 6 if alpha else 2
     raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
 
 
-def splash(panel, alpha):
+def splash():
     rows = []
     for y in range(HEIGHT):
         row = []
         for x in range(WIDTH):
-            inside = MARGIN <= x < WIDTH - MARGIN and MARGIN <= y < HEIGHT - MARGIN
-            bar = inside and abs(y - HEIGHT // 2) < 10 and WIDTH // 4 <= x < 3 * WIDTH // 4
-            colour = (255, 255, 255) if bar else panel
-            if alpha:
-                row += list(colour) + [255] if inside else [0, 0, 0, 0]
-            else:
-                row += list(colour) if inside else [0, 0, 0]
+            bar = abs(y - HEIGHT // 2) < 10 and WIDTH // 4 <= x < 3 * WIDTH // 4
+            row += [255, 255, 255] if bar else [20, 110, 120]
         rows.append(row)
     return rows
 
 
 def main():
     out = sys.argv[1]
-    domestic, overseas = (20, 110, 120), (120, 40, 100)
-    png(os.path.join(out, "splash32", "start1_ch.png"), WIDTH, HEIGHT, splash(domestic, True), True)
-    png(os.path.join(out, "splash32", "start1_en.png"), WIDTH, HEIGHT, splash(overseas, True), True)
-    png(os.path.join(out, "splash24", "start1_ch.png"), WIDTH, HEIGHT, splash(domestic, False), False)
+    png_rgb(os.path.join(out, "splash24", "start1_ch.png"), WIDTH, HEIGHT, splash())
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("ok\n")
 

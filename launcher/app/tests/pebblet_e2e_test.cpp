@@ -19,8 +19,7 @@ using tessaria::test::ScratchFolder;
 // "account=VUVOZ&openstring=&apiid=110", encoded: the empty account the
 // launcher hands the engine at once.
 constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
-constexpr int kSplashWidth = 480;
-constexpr int kSplashHeight = 320;
+constexpr int kCloseButton = 1003;
 
 TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
   ScratchFolder scratch;
@@ -29,8 +28,9 @@ TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
 
   PebbletProcess launcher;
   ASSERT_TRUE(launcher.Start(game));
-  EXPECT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000))
-      << "no splash window";
+  // The splash turns into the progress view as soon as the engine runs.
+  EXPECT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000))
+      << "no progress view";
   ASSERT_TRUE(launcher.Wait(180000)) << "the launcher did not end";
   EXPECT_EQ(0u, launcher.ExitCode());
 
@@ -70,19 +70,27 @@ TEST(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
   }
 }
 
-TEST(PebbletEndToEnd, WithoutTheEngineTheWindowStaysUntilItIsClosed) {
+TEST(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIsPressed) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoEngine", Splash::k32Bit, false));
   PebbletProcess launcher;
   ASSERT_TRUE(launcher.Start(game));
-  HWND splash = WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000);
-  ASSERT_NE(nullptr, splash);
+  EXPECT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000)) << "no splash";
+  HWND login = WaitForWindowWithChild(launcher.ProcessId(), kCloseButton, 20000);
+  ASSERT_NE(nullptr, login) << "no login window";
   EXPECT_FALSE(launcher.Wait(1500)) << "the launcher ended without its engine";
-  PostMessageW(splash, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(login));
+
+  const std::string before = e2e::StatisticsRecords("", 0);
+  const std::string close = "\"comp_id\": \"Close\"";
+  SendMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
   ASSERT_TRUE(launcher.Wait(20000));
   EXPECT_EQ(0u, launcher.ExitCode());
   EXPECT_FALSE(fs::exists(game / "voxapc.cmdline"));
+  // The click was recorded before the launcher ended.
+  const std::string after = e2e::StatisticsRecords(close, e2e::Occurrences(before, close) + 1);
+  EXPECT_EQ(e2e::Occurrences(before, close) + 1, e2e::Occurrences(after, close));
 }
 
 }  // namespace

@@ -37,12 +37,17 @@ void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash 
   fs::remove(game / "engine-host.exe");
   if (!withEngine) fs::remove(game / "start.tsa");
   fs::copy_file(BuildPath(PEBBLET_PATH), game / "Pebblet.exe");
-  fs::create_directories(game / "pluginres");
-  const fs::path fixtures = BuildPath(LAUNCHER_FIXTURES_DIR);
-  if (splash == Splash::k32Bit) {
-    fs::copy(fixtures / "splash32", game / "pluginres", fs::copy_options::recursive);
-  } else if (splash == Splash::k24Bit) {
-    fs::copy(fixtures / "splash24", game / "pluginres", fs::copy_options::recursive);
+  fs::copy(BuildPath(PLUGINRES_DIR), game / "pluginres", fs::copy_options::recursive);
+  const fs::path domesticSplash = game / "pluginres" / "start1_ch.png";
+  if (splash == Splash::k24Bit) {
+    fs::copy_file(BuildPath(LAUNCHER_FIXTURES_DIR) / "splash24" / "start1_ch.png", domesticSplash,
+                  fs::copy_options::overwrite_existing);
+  } else if (splash == Splash::kNone) {
+    fs::remove(domesticSplash);
+  }
+  const std::string collector = tessaria::test::ServerUrl("stats_collector") + "/tessaria";
+  for (const char* key : {"EVENT_URL_DOMESTIC", "EVENT_URL_TEST", "EVENT_URL_OVERSEAS_A", "EVENT_URL_OVERSEAS_B"}) {
+    e2e::SetIni(game / "configbase.ini", key, collector);
   }
 }
 
@@ -65,6 +70,16 @@ HWND WaitForWindowOfSize(DWORD processId, int width, int height, int timeoutMs) 
       RECT client = {};
       GetClientRect(window, &client);
       if (client.right == width && client.bottom == height) return window;
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+HWND WaitForWindowWithChild(DWORD processId, int childId, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (HWND window : ProcessWindows(processId)) {
+      if (GetDlgItem(window, childId) != nullptr) return window;
     }
     Sleep(50);
   }

@@ -13,12 +13,21 @@ namespace pebblet_test {
 
 namespace fs = std::filesystem;
 
-// Which splash images the game folder gets from the test fixtures.
+// The domestic splash of the game folder: the launcher's own, one without
+// alpha, or none.
 enum class Splash { k32Bit, k24Bit, kNone };
+
+// Sizes of the launcher's own images: the splash and the progress view's
+// background of the domestic edition.
+constexpr int kSplashWidth = 960;
+constexpr int kSplashHeight = 640;
+constexpr int kProgressViewWidth = 760;
+constexpr int kProgressViewHeight = 300;
 
 // A game folder installed at the oldest version of the end-to-end release
 // (see e2e::PrepareGame), with Pebblet.exe, start.tsa (unless withEngine is
-// false) and the splash images under "pluginres".
+// false) and the launcher's images under "pluginres"; the launcher's event
+// records go to the statistics collector too.
 void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash splash, bool withEngine = true);
 
 class PebbletProcess : public tessaria::test::ChildProcess {
@@ -31,6 +40,9 @@ std::vector<HWND> ProcessWindows(DWORD processId);
 // The first visible top-level window of the process whose client area is
 // width x height (polls up to timeoutMs); null when none appears.
 HWND WaitForWindowOfSize(DWORD processId, int width, int height, int timeoutMs);
+// The first visible top-level window of the process that holds a child of
+// the id (polls up to timeoutMs).
+HWND WaitForWindowWithChild(DWORD processId, int childId, int timeoutMs);
 
 // A message box of the process: its text, and a press of its OK button.
 struct MessageBoxSeen {
