@@ -81,13 +81,15 @@ function(tessaria_add_test name)
     TEST_PREFIX "${TESSARIA_TREE}.${name}."
     TEST_LIST ${name}_TESTS
     PROPERTIES TIMEOUT 120)
+  # A case that skips itself (GTEST_SKIP) is reported as skipped, not passed.
   # List-valued properties do not survive the discovery step's argument
   # passing; set them from a script CTest includes after the discovered tests.
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${properties_file}
     "foreach(t IN LISTS ${name}_TESTS)\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\" FIXTURES_REQUIRED \"${fixtures}\"\n"
-    "                      RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
+    "                      RESOURCE_LOCK \"${T_RESOURCE_LOCK}\"\n"
+    "                      SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()

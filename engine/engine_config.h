@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// Built-in base URL of the development update server on the private network;
-// set at build time (CMake cache variable TESSARIA_DEFAULT_SERVER_BASE_URL).
+// Built-in update server base URL, used when configload.ini names none; set at
+// build time (CMake cache variable TESSARIA_DEFAULT_SERVER_BASE_URL, by default
+// 127.0.0.1 port 9, where nothing listens).
 extern const char DefaultServerBaseUrl[];
 
 namespace engine_config {

@@ -6,19 +6,40 @@
 #   bash scripts/test.sh [ctest arguments...]      e.g. -R json -L display
 #
 # Environment: TESSARIA_BUILD_DIR (default ./build), JOBS.
+#
+# The tests run in a network namespace that has only the loopback interface,
+# so nothing a test does can reach another machine: after the build, the
+# command runs itself again inside one (TESSARIA_NETWORK_ISOLATED=1 marks that
+# second stage). The harness is started in there too: Wine makes its sockets
+# in the wineserver, so a wineserver outside the namespace would connect the
+# tests to the machine's network and not to the local servers that CTest
+# starts inside it.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(mkdir -p "${TESSARIA_BUILD_DIR:-$ROOT/build}" && cd "${TESSARIA_BUILD_DIR:-$ROOT/build}" && pwd)
 JOBS=${JOBS:-$(nproc)}
 
-bash "$ROOT/scripts/install-system.sh"
-bash "$ROOT/scripts/build.sh" "$BUILD"
+can_isolate() {
+  [ "$(id -u)" = 0 ] && command -v unshare >/dev/null && command -v ip >/dev/null && unshare -n true 2>/dev/null
+}
 
-# One CTest run over both trees, so its summary is the last line printed.
-cat >"$BUILD/CTestTestfile.cmake" <<CT
+if [ "${TESSARIA_NETWORK_ISOLATED:-}" != 1 ]; then
+  bash "$ROOT/scripts/install-system.sh"
+  bash "$ROOT/scripts/build.sh" "$BUILD"
+
+  # One CTest run over both trees, so its summary is the last line printed.
+  cat >"$BUILD/CTestTestfile.cmake" <<CT
 subdirs("native" "win" "fuzz")
 CT
+
+  if can_isolate; then
+    echo "[test] the tests run in a network namespace with only the loopback interface" >&2
+    export TESSARIA_BUILD_DIR="$BUILD" TESSARIA_NETWORK_ISOLATED=1 JOBS
+    exec unshare -n bash -c 'ip link set lo up && exec bash "$@"' bash "$ROOT/scripts/test.sh" "$@"
+  fi
+  echo "[test] network namespaces are not available here (unshare -n needs root): the tests run with the machine's network" >&2
+fi
 
 STATE="$BUILD/harness"
 PREFIX="$BUILD/win/wineprefix"

@@ -9,6 +9,7 @@
 #include "game_env.h"
 #include "game_folder.h"
 #include "host_window_fixture.h"
+#include "stat_endpoint.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ TEST(Config, KeysHaveTheirDefaults) {
   EXPECT_EQ(engine_config::ReadServerBaseUrl(), DefaultServerBaseUrl);
   EXPECT_EQ(engine_config::ReadServerBaseUrl(""), "");
   EXPECT_EQ(engine_config::ReadServerBaseUrl2(), DefaultServerBaseUrl);
+}
+
+// Every host the engine calls when no INI file names one is 127.0.0.1 port 9
+// in this repository's builds, where nothing listens; an operator's release
+// build sets its own (cmake/TessariaHosts.cmake).
+TEST(Config, BuiltInHostsStayOnTheMachine) {
+  const std::string unrouted = "http://127.0.0.1:9/";
+  const StatEndpoints stats = DefaultStatEndpoints();
+  for (const std::string& url : {std::string(DefaultServerBaseUrl), stats.domestic, stats.internal, stats.overseas}) {
+    EXPECT_EQ(url.compare(0, unrouted.size(), unrouted), 0) << url;
+  }
 }
 
 TEST(Config, ReadsAtTheMomentOfUseAndCutsToTheBuffer) {
