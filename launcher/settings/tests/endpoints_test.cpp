@@ -18,6 +18,8 @@ TEST(EndpointsTest, BuildDefaultsStayOnThisMachine) {
   EXPECT_EQ(std::string(kLocal) + "/game/version.json", VersionFileUrl(store, false, 0));
   EXPECT_EQ(std::string(kLocal) + "/web/game/version.json", VersionFileUrl(store, true, 10));
   for (int env : {0, 1, 10, 11}) EXPECT_EQ(std::string(kLocal) + "/tessaria", EventEndpoint(store, env)) << env;
+  EXPECT_EQ(std::string(kLocal) + "/tessaria", ReportEndpoint(store, false));
+  EXPECT_EQ(std::string(kLocal) + "/tessaria", ReportEndpoint(store, true));
   for (const char* role : {"HOME_DOMESTIC", "HOME_OVERSEAS", "SERVICE_DOMESTIC", "SERVICE_OVERSEAS", "PRIVACY",
                            "TERMS", "CHILDREN_PRIVACY", "LICENSE", "NEWS_DOMESTIC", "NEWS_OVERSEAS"}) {
     const std::string url = PageUrl(store, role);
