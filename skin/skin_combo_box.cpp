@@ -211,8 +211,23 @@ void CSkinComboBox::OnPaint() {
             if (!skin::IsLoaded(image)) image = m_pArrowImgN;
             image->Draw(&dc, arrow);
         }
+        if (m_ComboEdit.m_hWnd == nullptr) DrawSelectionField(&dc, client);
     }
     m_ComboList.DrawListFrame();
+}
+
+void CSkinComboBox::DrawSelectionField(CDC* dc, const CRect& client) {
+    // A combo box without an edit (CBS_DROPDOWNLIST) shows its selection here.
+    const int selection = GetCurSel();
+    if (selection < 0) return;
+    std::wstring text;
+    GetLBText(selection, text);
+    CRect field(client.left + 4, client.top, client.right - kArrowRightGap - m_nArrowWidth - 2, client.bottom);
+    HGDIOBJ oldFont = dc->SelectObject(GetFont());
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(IsWindowEnabled() ? m_colNormalText : m_colDisableText);
+    dc->DrawText(text, &field, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    dc->SelectObject(oldFont);
 }
 
 void CSkinComboBox::RedrawArrow() {
@@ -222,14 +237,17 @@ void CSkinComboBox::RedrawArrow() {
 
 // ------------------------------------------------------------------- mouse
 
-bool CSkinComboBox::IsDropList() const { return m_ComboEdit.m_hWnd != nullptr && m_ComboEdit.IsReadOnly(); }
+bool CSkinComboBox::IsDropList() const {
+    if (m_ComboEdit.m_hWnd == nullptr) return (GetStyle() & 0x3) == CBS_DROPDOWNLIST;
+    return m_ComboEdit.IsReadOnly();
+}
 
 void CSkinComboBox::OnLButtonDown(UINT, CPoint point) {
     SetFocus();
     if (IsDropList()) {
         m_bArrowPress = true;
         ShowDropDown(TRUE);
-        m_ComboEdit.SetSel(0, 0);
+        if (m_ComboEdit.m_hWnd != nullptr) m_ComboEdit.SetSel(0, 0);
     } else if (VerdictOverButton(point)) {
         m_bArrowPress = true;
         ShowDropDown(TRUE);

@@ -3,7 +3,8 @@
 // parts CSkinComboBox_Edit and CSkinComboBox_ListBox.
 //
 // Use it with CBS_DROPDOWN (a drop list is made with SetDropList, which
-// turns the edit read-only) and, for the skinned list items, with
+// turns the edit read-only; a CBS_DROPDOWNLIST box, which has no edit, draws
+// its selection itself) and, for the skinned list items, with
 // CBS_OWNERDRAWFIXED | CBS_HASSTRINGS. The closed box is as tall as its
 // selection field: SetItemHeight(-1, h) gives it the height of its images.
 #pragma once
@@ -65,6 +66,7 @@ protected:
     void SubclassParts();
     void LayoutEdit();
     void RedrawArrow();
+    void DrawSelectionField(CDC* dc, const CRect& client);
     CRect ArrowRect() const;
     bool IsDropList() const;
 

@@ -12,6 +12,7 @@ class ComboFixture : public ::testing::Test {
 protected:
     void CreateCombo(const CRect& rect, UINT id, std::initializer_list<const wchar_t*> items) {
         skintest::EnsureGdiplus();
+        ::SetCursorPos(2, 2);  // away from where the box appears
         ASSERT_TRUE(m_dialog.Create(IDD_SKIN_HOST));
         m_dialog.SetForegroundWindow();
         ASSERT_TRUE(m_combo.Create(CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_VISIBLE, rect,

@@ -113,6 +113,26 @@ TEST_F(SkinComboBoxTest, BackgroundAndArrowFollowHoverAndTheShownList) {
     EXPECT_EQ(kRed, Shot(m_combo).At(1, 1));
 }
 
+TEST_F(SkinComboBoxTest, RealCursorLightsTheBoxAndTheArrowAndLeavingPutsThemOut) {
+    SkinIt();
+    const CPoint arrow = ArrowCentre();
+    CPoint onArrow(arrow);
+    m_combo.ClientToScreen(&onArrow);
+    ::SetCursorPos(onArrow.x, onArrow.y);
+    const bool moved = uitest::PumpUntil([&] { return Shot(m_combo).At(arrow.x, arrow.y) == kYellow; }, 1500);
+    if (!moved) GTEST_SKIP() << "the display does not move the cursor";
+    EXPECT_EQ(kGreen, Shot(m_combo).At(1, 1));
+
+    CRect edit;
+    m_combo.GetEditWnd()->GetWindowRect(&edit);
+    ::SetCursorPos(edit.left + 3, edit.CenterPoint().y);  // into the edit: still over the box
+    EXPECT_TRUE(uitest::PumpUntil([&] { return Shot(m_combo).At(arrow.x, arrow.y) == kBlue; }, 1500));
+    EXPECT_EQ(kGreen, Shot(m_combo).At(1, 1));
+
+    ::SetCursorPos(2, 2);
+    EXPECT_TRUE(uitest::PumpUntil([&] { return Shot(m_combo).At(1, 1) == kRed; }, 1500)) << "left: normal again";
+}
+
 TEST_F(SkinComboBoxTest, ClickOnTheArrowOnlyDropsAnEditableBox) {
     m_combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     uitest::PumpFor(30);
@@ -201,6 +221,33 @@ TEST_F(SkinComboBoxTest, DropListKeepsItsTextUnselectedAndDropsOnAnyClick) {
     edit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     uitest::PumpFor(30);
     EXPECT_TRUE(m_combo.GetDroppedState());
+}
+
+TEST(SkinComboBoxWithoutEdit, DropDownListDrawsItsSelectionAndDropsOnAnyClick) {
+    skintest::EnsureGdiplus();
+    uitest::ScreenLock screen;
+    SkinHostDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SKIN_HOST));
+    CSkinComboBox combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | WS_VISIBLE, CRect(20, 150, 200, 300),
+                             &dialog, 3004));
+    combo.SetItemHeight(-1, 24);
+    combo.SetFont(reinterpret_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+    EXPECT_EQ(nullptr, combo.GetEditWnd());
+    combo.SetNormalText(RGB(0, 0, 255));
+    combo.AddString(L"WWWWWW");
+    combo.SetCurSel(0);
+    uitest::Repaint(dialog.m_hWnd);
+    uitest::Capture shot(combo.m_hWnd);
+    int ink = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width() / 2; ++x) ink += uitest::Near(shot.At(x, y), RGB(0, 0, 255), 60);
+    EXPECT_GT(ink, 10) << "the selected text in the selection field";
+    combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    uitest::PumpFor(30);
+    EXPECT_TRUE(combo.GetDroppedState());
+    combo.ShowDropDown(FALSE);
+    dialog.DestroyWindow();
 }
 
 }  // namespace

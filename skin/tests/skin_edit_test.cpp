@@ -31,6 +31,7 @@ class SkinEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
         skintest::EnsureGdiplus();
+        ::SetCursorPos(2, 2);  // away from where the edit appears
         ASSERT_TRUE(m_dialog.Create(IDD_SKIN_HOST));
         m_dialog.SetForegroundWindow();
         m_red = skintest::MakeSolidImage(L"e_red.png", 12, 12, kRed);
@@ -69,6 +70,15 @@ TEST_F(SkinEditTest, CreatesAClientEdgeEditAndDrawsItsFrameFromImages) {
     EXPECT_EQ(kGreen, WholeWindow(m_edit).At(1, 1));
     m_edit.SendMessage(WM_MOUSELEAVE);
     EXPECT_EQ(kRed, WholeWindow(m_edit).At(1, 1));
+
+    // The same with the real cursor, where the display moves it.
+    CRect window;
+    m_edit.GetWindowRect(&window);
+    ::SetCursorPos(window.CenterPoint().x, window.CenterPoint().y);
+    if (uitest::PumpUntil([&] { return WholeWindow(m_edit).At(1, 1) == kGreen; }, 1500)) {
+        ::SetCursorPos(2, 2);
+        EXPECT_TRUE(uitest::PumpUntil([&] { return WholeWindow(m_edit).At(1, 1) == kRed; }, 1500));
+    }
 }
 
 TEST_F(SkinEditTest, PasswordHintIsReadableAndTypingIsMaskedAgain) {
