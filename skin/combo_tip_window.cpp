@@ -16,12 +16,11 @@ CComboTipWindow::CComboTipWindow() {
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);
     if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        m_font = ::CreateFontIndirectW(&metrics.lfStatusFont);
+        m_font.CreateFontIndirect(&metrics.lfStatusFont);
 }
 
 CComboTipWindow::~CComboTipWindow() {
     if (m_hWnd != nullptr) DestroyWindow();
-    if (m_font != nullptr) ::DeleteObject(m_font);
 }
 
 BOOL CComboTipWindow::CreateTip() {
@@ -31,7 +30,7 @@ BOOL CComboTipWindow::CreateTip() {
 CSize CComboTipWindow::Measure(const std::wstring& text, int width) {
     CRect rect(0, 0, width > 1 ? width : 1, 0);
     CClientDC dc(this);
-    HGDIOBJ old = dc.SelectObject(m_font);
+    HGDIOBJ old = dc.SelectObject(&m_font);
     dc.DrawText(text, &rect, kTipFormat | DT_CALCRECT);
     dc.SelectObject(old);
     rect.InflateRect(2, 2);
@@ -70,7 +69,7 @@ void CComboTipWindow::OnPaint() {
     dc.FillSolidRect(&client, kTipBack);
     CBrush frame(RGB(0, 0, 0));
     dc.FrameRect(&client, &frame);
-    HGDIOBJ old = dc.SelectObject(m_font);
+    HGDIOBJ old = dc.SelectObject(&m_font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(0, 0, 0));
     CRect text(client);

@@ -32,7 +32,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    HFONT m_font = nullptr;
+    CFont m_font;
     std::wstring m_text;
     HWND m_captureOwner = nullptr;
 };
