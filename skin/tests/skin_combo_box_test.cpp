@@ -243,6 +243,27 @@ TEST(SkinComboBoxWithoutEdit, DropDownListDrawsItsSelectionAndDropsOnAnyClick) {
     for (int y = 0; y < shot.Height(); ++y)
         for (int x = 0; x < shot.Width() / 2; ++x) ink += uitest::Near(shot.At(x, y), RGB(0, 0, 255), 60);
     EXPECT_GT(ink, 10) << "the selected text in the selection field";
+
+    // The box's own drawing of a new selection or of the focus must not
+    // cover the skin.
+    RECT margins = {3, 3, 3, 3};
+    ASSERT_TRUE(combo.SetBgNormalPic(skintest::MakeSolidImage(L"dl_bg.png", 12, 12, RGB(255, 0, 0)).c_str(), &margins));
+    uitest::Repaint(dialog.m_hWnd);
+    combo.AddString(L"second");
+    combo.SetCurSel(1);
+    combo.SetFocus();
+    uitest::PumpFor(50);
+    uitest::Capture after(combo.m_hWnd);
+    int red = 0, other = 0;
+    for (int y = 2; y < after.Height() - 2; ++y)
+        for (int x = 2; x < after.Width() / 2; ++x) {
+            const COLORREF c = after.At(x, y);
+            if (uitest::Near(c, RGB(255, 0, 0), 60)) ++red;
+            else if (!uitest::Near(c, RGB(0, 0, 255), 120)) ++other;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_LT(other, red / 4) << "only the skin and the blue text";
+
     combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     uitest::PumpFor(30);
     EXPECT_TRUE(combo.GetDroppedState());
