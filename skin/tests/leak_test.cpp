@@ -1,5 +1,6 @@
 // A thousand create/destroy cycles of a skinned dialog with all its controls
-// leave no GDI object and no window behind.
+// (buttons; edits and combo boxes) leave no GDI object and no window behind.
+#include <functional>
 #include <gtest/gtest.h>
 #include "skin/render_manager.h"
 #include "skin/skin_combo_box.h"
@@ -31,7 +32,12 @@ void OneCycle(const std::wstring& image, HBITMAP bitmap) {
     CClientDC dc(&dialog.m_stPush);
     dis.hDC = dc.GetSafeHdc();
     dialog.SendMessage(WM_DRAWITEM, IDC_ST_PUSH, reinterpret_cast<LPARAM>(&dis));
+    dialog.DestroyWindow();
+}
 
+void OneInputCycle(const std::wstring& image) {
+    SkinHostDialog dialog(IDD_SKIN_HIDDEN);
+    ASSERT_TRUE(dialog.Create(IDD_SKIN_HIDDEN));
     CSkinEdit edit;
     edit.Create(ES_PASSWORD, CRect(10, 120, 120, 140), &dialog, 3001);
     RECT margins = {2, 2, 2, 2};
@@ -69,24 +75,36 @@ void OneCycle(const std::wstring& image, HBITMAP bitmap) {
     dialog.DestroyWindow();
 }
 
-TEST(Leaks, AThousandDialogCyclesLeaveNothingBehind) {
-    skintest::EnsureGdiplus();
-    const std::wstring image = skintest::MakeSolidImage(L"leak.png", 8, 8, RGB(10, 20, 30));
-    HBITMAP bitmap = static_cast<HBITMAP>(::CreateBitmap(8, 8, 1, 32, nullptr));
-    OneCycle(image, bitmap);  // first use creates the process-wide objects (fonts, hooks)
+// Runs `cycle` once (first use makes the process-wide objects: fonts, hooks),
+// then a thousand times, and compares what is left.
+void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle) {
+    cycle();
     CWnd::DeleteTempMap();
     const int gdiBefore = uitest::GdiObjectCount();
     const int windowsBefore = uitest::ThreadWindowCount();
     const size_t imagesBefore = CRenderManager::GetInstance()->CachedImageCount();
-    for (int cycle = 0; cycle < 1000; ++cycle) {
-        OneCycle(image, bitmap);
-        if (cycle % 50 == 0) uitest::PumpFor(0);
+    for (int round = 0; round < 1000; ++round) {
+        cycle();
+        if (round % 50 == 0) uitest::PumpFor(0);
     }
     CWnd::DeleteTempMap();
     EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
     EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
     EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
+}
+
+TEST(Leaks, AThousandDialogCyclesLeaveNothingBehind) {
+    skintest::EnsureGdiplus();
+    const std::wstring image = skintest::MakeSolidImage(L"leak.png", 8, 8, RGB(10, 20, 30));
+    HBITMAP bitmap = static_cast<HBITMAP>(::CreateBitmap(8, 8, 1, 32, nullptr));
+    ExpectAThousandCyclesLeaveNothing([&] { OneCycle(image, bitmap); });
     ::DeleteObject(bitmap);
+}
+
+TEST(Leaks, AThousandEditAndComboBoxCyclesLeaveNothingBehind) {
+    skintest::EnsureGdiplus();
+    const std::wstring image = skintest::MakeSolidImage(L"leak_input.png", 8, 8, RGB(10, 20, 30));
+    ExpectAThousandCyclesLeaveNothing([&] { OneInputCycle(image); });
 }
 
 }  // namespace
