@@ -21,6 +21,17 @@ const UINT_PTR kReplyPumpTimer = 2;
 const UINT kReplyPumpPeriod = 50;
 
 const int kLanguageRussian = 11;
+
+// Colours of the boxes drawn by code, matched to the art: the input field
+// with its text and hints, and the board the read-only lines sit on.
+const COLORREF kFieldColour = RGB(247, 241, 226);
+const COLORREF kFieldText = RGB(60, 40, 20);
+const COLORREF kHintText = RGB(150, 140, 120);
+const COLORREF kBoardColour = RGB(22, 31, 56);
+const COLORREF kLabelText = RGB(232, 224, 204);
+const COLORREF kNoticeText = RGB(244, 204, 112);
+const wchar_t kInputBoard[] = L"./pluginres/board_input.png";
+const wchar_t kPullDown[] = L"./pluginres/icon_pulldown.png";
 const wchar_t kFontFile[] = L"./pluginres/font/heiti.ttf";
 
 // Languages whose agreement labels are texts instead of images.
@@ -193,20 +204,47 @@ void CLauncherLayer::SetUpWindowButtons() {
     LoadPremultiplied(m_decorationLeft, L"./pluginres/img_input_decorate_2.png");
 }
 
+void CLauncherLayer::SkinComboBox(CSkinComboBox& combo, HFONT font) {
+    RECT borders = {3, 3, 3, 3};
+    combo.SetBgNormalPic(kInputBoard, &borders);
+    combo.SetBgHotPic(kInputBoard, &borders);
+    combo.SetArrowNormalPic(kPullDown);
+    combo.SetArrowHotPic(kPullDown);
+    combo.SetArrowPushedPic(kPullDown);
+    combo.SetAllItemHeight(25);
+    combo.SetFont(font, FALSE);
+    combo.SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 25);
+    combo.SetBackGroundColor(kFieldColour);
+    combo.SetEditTextColor(kFieldText);
+    if (CSkinComboBox_Edit* edit = combo.GetEditWnd()) {
+        edit->SetNormalText(kFieldText);
+        edit->SetDefText(kHintText);
+    }
+}
+
+void CLauncherLayer::SkinInputEdit(CSkinEdit& edit, HFONT font) {
+    RECT borders = {3, 3, 3, 3};
+    edit.SetBackNormalImage(kInputBoard, &borders);
+    edit.SetBackHotImage(kInputBoard, &borders);
+    edit.SetFont(font, FALSE);
+    edit.SetBackGroundColor(kFieldColour);
+    edit.SetNormalText(kFieldText);
+    edit.SetDefText(kHintText);
+}
+
 void CLauncherLayer::SetUpSignInControls() {
     HFONT font = LauncherWindowFont();
-    // The boxes' image frames and arrow ("./pluginres/board_input.png", 3-pixel
-    // borders, "./pluginres/icon_pulldown.png") and their hints come with the
-    // skinned edit and combo boxes; until then they are the system's.
-    for (CComboBox* combo : {&m_account, &m_question}) {
-        combo->SetFont(font, FALSE);
-        combo->SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 25);
-        combo->SendMessage(CB_SETITEMHEIGHT, 0, 25);
+    SkinComboBox(m_account, font);
+    SkinComboBox(m_question, font);
+    SkinInputEdit(m_password, font);
+    SkinInputEdit(m_answer, font);
+    // The read-only lines sit on the board without a frame.
+    for (CSkinEdit* line : {static_cast<CSkinEdit*>(&m_notice), &m_agreeText, &m_rememberText}) {
+        line->SetFont(font, FALSE);
+        line->SetBackGroundColor(kBoardColour);
+        line->SetNormalText(line == &m_notice ? kNoticeText : kLabelText);
     }
-    for (CWnd* edit : {static_cast<CWnd*>(&m_password), static_cast<CWnd*>(&m_answer),
-                       static_cast<CWnd*>(&m_notice), static_cast<CWnd*>(&m_agreeText),
-                       static_cast<CWnd*>(&m_rememberText), static_cast<CWnd*>(&m_status)})
-        edit->SetFont(font, FALSE);
+    m_status.SetFont(font, FALSE);
     m_question.ResetContent();
     for (int number = 10; number <= 15; ++number) m_question.AddString(TextOf(number).c_str());
     m_notice.SetReadOnly(TRUE);

@@ -10,7 +10,11 @@
 #include "dialogs/x_progress_ctrl.h"
 #include "services/net_pack.h"
 #include "skin/buttonst/button_st.h"
+#include "skin/skin_combo_box.h"
 #include "skin/skin_dialog.h"
+#include "skin/skin_edit.h"
+#include "skin/tt_combo_box.h"
+#include "window/centred_edit.h"
 #include "window/launcher_helper.h"
 #include "window/layer_services.h"
 
@@ -90,6 +94,8 @@ private:
     void LoadBackgroundAndRequestVersion();
     void SetUpWindowButtons();
     void SetUpSignInControls();
+    void SkinComboBox(CSkinComboBox& combo, HFONT font);
+    void SkinInputEdit(CSkinEdit& edit, HFONT font);
     void SetUpAgreementLabels();
     void SetUpSignInButtons();
 
@@ -111,18 +117,18 @@ private:
     CButtonST m_minimize, m_close, m_homePage, m_recharge, m_comingSoon, m_service, m_unused, m_policyOverseas;
     CXProgressCtrl m_progress;
     CStatic m_status;
-    CComboBox m_account;
-    CEdit m_password;
+    CSkinComboBox m_account;
+    CCentredEdit m_password;
     CButtonST m_remember, m_agree;
-    CComboBox m_question;
+    CTTComboBox m_question;
     CButtonST m_signIn, m_register;
-    CEdit m_answer;
+    CCentredEdit m_answer;
     CButtonST m_labelMember, m_labelRead;
     CButtonST m_policyNormal, m_policyChild, m_policyServer;
     CStatic m_label1050, m_label1052, m_label1053;
     CButtonST m_toQuestion, m_toPassword;
-    CEdit m_notice;
-    CEdit m_agreeText, m_rememberText;
+    CCentredEdit m_notice;
+    CSkinEdit m_agreeText, m_rememberText;
 
     // State.
     BYTE m_mode = 1;

@@ -90,12 +90,14 @@ void CLauncherLayer::OnSignIn() {}
 
 void CLauncherLayer::OnRegister() {}
 
-// The hints of the empty account and question boxes (texts 1 and 7) come
-// with the skinned combo boxes.
-void CLauncherLayer::OnAccountFocus() {}
+void CLauncherLayer::OnAccountFocus() {
+    if (m_account.GetWindowTextLength() == 0) m_account.SetDefaultText(TextOf(1).c_str());
+}
 
 void CLauncherLayer::OnAccountDropDown() {
     if (m_account.GetWindowTextLength() == 0 && !m_accounts.empty() && m_account.GetCount() > 0) m_account.SetCurSel(0);
 }
 
-void CLauncherLayer::OnQuestionFocus() {}
+void CLauncherLayer::OnQuestionFocus() {
+    if (m_question.GetWindowTextLength() == 0) m_question.SetDefaultText(TextOf(7).c_str());
+}

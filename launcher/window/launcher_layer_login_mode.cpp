@@ -9,7 +9,7 @@ const int kLanguageVietnamese = 10;
 const UINT_PTR kNoticeTimer = 1;
 const UINT kNoticeShownMs = 1000;
 const int kLinkGap = 2;     // between the second label and each agreement link
-const int kPanelRight = 906;  // the sign-in panel's right edge; longer link rows wrap
+const int kPanelRight = 922;  // the sign-in board's right edge; longer link rows wrap
 
 void Place(CWnd& control, const LayoutRect& r) { control.MoveWindow(r.x, r.y, r.width, r.height, FALSE); }
 
@@ -29,6 +29,7 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
         m_question.ShowWindow(SW_HIDE);
         m_answer.ShowWindow(SW_HIDE);
         Place(m_password, LoginLayout(m_mode, kRowLast));
+        m_password.SetDefaultText(TextOf(2).c_str());
         m_password.SetPasswordChar(L'*');
         m_password.ShowWindow(SW_SHOW);
         m_password.SetFocus();
@@ -43,6 +44,7 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
         m_question.ShowWindow(SW_SHOW);
         m_password.ShowWindow(SW_HIDE);
         Place(m_answer, LoginLayout(m_mode, kRowLast));
+        m_answer.SetDefaultText(TextOf(8).c_str());
         m_answer.ShowWindow(SW_SHOW);
         m_answer.SetFocus();
         if (language == kLanguageVietnamese) modeSwitch.x -= 15;
@@ -81,7 +83,7 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
         for (const std::wstring& name : m_accounts) m_account.AddString(name.c_str());
     }
     m_account.SetCurSel(0);
-    // The edits' text is centred vertically by the skinned edits' frames.
+    for (CCentredEdit* edit : {&m_password, &m_answer, &m_notice}) edit->CentreText();
     const RECT changed = {629, 163, 906, 528};
     InvalidateRect(&changed, TRUE);
 }

@@ -40,8 +40,14 @@ TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
     EXPECT_EQ(RectOf(1, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
     EXPECT_EQ(CRect(910, 108, 946, 144), PlaceOf(IDC_LAYER_CLOSE));
     EXPECT_EQ(CRect(380, 118, 500, 148), PlaceOf(IDC_LAYER_HOMEPAGE));
-    EXPECT_EQ(L'*', static_cast<wchar_t>(::SendDlgItemMessageW(m_layer->m_hWnd, IDC_LAYER_PASSWORD,
-                                                               EM_GETPASSWORDCHAR, 0, 0)));
+    // The hint shows in the empty password box until it has the focus; then what is typed is masked.
+    HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
+    wchar_t hint[64] = {};
+    ::GetWindowTextW(password, hint, 64);
+    EXPECT_EQ(std::wstring(L"请输入密码"), hint);
+    ::SetFocus(password);
+    uitest::PumpFor(20);
+    EXPECT_EQ(L'*', static_cast<wchar_t>(::SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0)));
 
     // The saved accounts, in order, the first selected.
     HWND account = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_ACCOUNT);

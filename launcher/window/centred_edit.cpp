@@ -1,0 +1,27 @@
+#include "window/centred_edit.h"
+
+BEGIN_MESSAGE_MAP(CCentredEdit, CSkinEdit)
+    ON_WM_NCCALCSIZE()
+END_MESSAGE_MAP()
+
+void CCentredEdit::CentreText() {
+    CClientDC dc(this);
+    HGDIOBJ old = dc.SelectObject(GetFont());
+    TEXTMETRICW metrics = {};
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(old);
+    m_topInset = 0;
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    CRect client;
+    GetClientRect(&client);
+    m_topInset = (client.Height() - metrics.tmHeight) / 2;
+    if (m_topInset < 0) m_topInset = 0;
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void CCentredEdit::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
+    CSkinEdit::OnNcCalcSize(calcValidRects, params);
+    RECT& client = params->rgrc[0];
+    client.top += m_topInset;
+    if (client.bottom < client.top) client.bottom = client.top;
+}
