@@ -155,6 +155,18 @@ class VersionFileServiceTest(HttpsStandInTest):
 
 
 class SharedCaTest(HttpsStandInTest):
+    def test_a_ca_about_to_expire_is_made_anew(self):
+        cert, key = (os.path.join(self.folder, n) for n in ("tls_test_ca.pem", "tls_test_ca.key"))
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                        "-days", "1", "-subj", "/CN=Old Test CA"], check=True, capture_output=True)
+        with open(cert, "rb") as f:
+            old = f.read()
+        service = StandIn(self, "settings_service.py", "--mirrors", "m", "--tls", self.folder)
+        with open(cert, "rb") as f:
+            self.assertNotEqual(f.read(), old)
+        self.assertEqual(get("https://127.0.0.1:%d/loadset/loadresget.php?apiid=1" % service.port, self.trust())[0],
+                         200)
+
     def test_stand_ins_started_together_share_one_ca(self):
         settings = StandIn(self, "settings_service.py", "--mirrors", "m", "--tls", self.folder)
         version = StandIn(self, "version_file_service.py", "--channel", "110=1", "--tls", self.folder)
