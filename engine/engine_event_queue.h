@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "status_report.h"
-#include "win_handles.h"
+#include "handles/win_handles.h"
 
 struct EngineEvent {
   int id = 0;

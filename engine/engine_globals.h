@@ -2,7 +2,7 @@
 // Process-wide state of the engine besides the event queue.
 #include <windows.h>
 
-#include "win_handles.h"
+#include "handles/win_handles.h"
 
 struct EngineContext;
 

@@ -27,8 +27,8 @@ bool AcquireSingleInstance() {
     CloseHandle(mutex);
     return false;
   }
-  EngineGlobals::InstanceMutex().Reset(mutex);
+  EngineGlobals::InstanceMutex().reset(mutex);
   return true;
 }
 
-void ReleaseSingleInstance() { EngineGlobals::InstanceMutex().Reset(); }
+void ReleaseSingleInstance() { EngineGlobals::InstanceMutex().reset(); }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../patch_list.h"
-#include "../win_handles.h"
+#include "handles/win_handles.h"
 #include "i_status.h"
 #include "task_list.h"
 

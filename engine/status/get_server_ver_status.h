@@ -3,7 +3,7 @@
 
 #include "../patch_list.h"
 #include "../version.h"
-#include "../win_handles.h"
+#include "handles/win_handles.h"
 #include "i_status.h"
 #include "task_list.h"
 

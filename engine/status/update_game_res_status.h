@@ -9,7 +9,7 @@
 #include "../patch_list.h"
 #include "../transfer/status_work_tasks.h"
 #include "../version.h"
-#include "../win_handles.h"
+#include "handles/win_handles.h"
 #include "i_status.h"
 
 class CTaskDownload;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "down_real.h"
-#include "win_handles.h"
+#include "handles/win_handles.h"
 
 constexpr int kDownStatusDone = 2;
 constexpr int kDownStatusFailed = 3;

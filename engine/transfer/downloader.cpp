@@ -18,6 +18,7 @@
 #include <new>
 
 #include "curl_global.h"
+#include "handles/curl_handles.h"
 
 namespace {
 
@@ -41,15 +42,16 @@ Downloader::Downloader() {
 }
 
 Downloader::~Downloader() {
-  CloseFile();
-  CleanUpHandle();
+  file_.reset();
+  easy_.reset();  // before libcurl's global state goes
   ReleaseCurlGlobal();
 }
 
 void Downloader::SetUpHandle() {
-  CURL* easy = curl_easy_init();
-  easy_ = easy;
-  if (!easy) return;
+  auto made = std::make_unique<CurlEasy>();
+  if (!*made) return;
+  easy_ = std::move(made);
+  CURL* easy = easy_->get();
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
@@ -68,19 +70,7 @@ void Downloader::SetUpHandle() {
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
-void Downloader::CleanUpHandle() {
-  if (easy_) {
-    curl_easy_cleanup(static_cast<CURL*>(easy_));
-    easy_ = nullptr;
-  }
-}
-
-void Downloader::CloseFile() {
-  if (file_) {
-    fclose(file_);
-    file_ = nullptr;
-  }
-}
+void Downloader::CloseFile() { file_.reset(); }
 
 void Downloader::SetPostBody(const std::string& body) {
   post_ = true;
@@ -94,14 +84,14 @@ void Downloader::ClearPostBody() {
 
 double Downloader::CurrentSpeed() const {
   double speed = 0;
-  if (easy_) curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_SPEED_DOWNLOAD, &speed);
+  if (easy_) curl_easy_getinfo(easy_->get(), CURLINFO_SPEED_DOWNLOAD, &speed);
   return speed;
 }
 
 bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   CsLock hold(lock_);  // one transfer at a time on this object
   if (!easy_) SetUpHandle();
-  CURL* easy = static_cast<CURL*>(easy_);
+  CURL* easy = easy_ ? easy_->get() : nullptr;
   reportedTotal_ = reportedNow_ = 0;
   responseCode_ = 0;  // a transfer that gets no answer must not show the last one's status
   elapsedMs_ = ElapsedSinceFirstTransfer();
@@ -130,21 +120,21 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   if (file_) {
     // The file may hold a longer answer of an earlier attempt: cut it to what
     // this transfer wrote.
-    fflush(file_);
-    _chsize_s(_fileno(file_), received_);
+    fflush(file_.get());
+    _chsize_s(_fileno(file_.get()), received_);
     CloseFile();
   }
   // An abort asked for before or during this transfer has now taken effect.
   abortRequested_ = false;
 
   if (result != CURLE_OK && result != kAbortedByCallback) {
-    CleanUpHandle();
+    easy_.reset();
     return false;
   }
   long code = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
   responseCode_ = code;
-  CleanUpHandle();
+  easy_.reset();
   return code < 300 && result == CURLE_OK;
 }
 
@@ -154,7 +144,7 @@ unsigned Downloader::OnData(char* data, unsigned size) {
     const int64_t room = limit_ - received_;
     n = room < 0 ? 0 : (room < n ? room : n);
   }
-  if (file_ && n > 0 && fwrite(data, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+  if (file_ && n > 0 && fwrite(data, 1, static_cast<size_t>(n), file_.get()) != static_cast<size_t>(n)) {
     return 0;  // the disk refused the data: libcurl ends the transfer with an error
   }
   if (writePointer_ && n > 0) memcpy(writePointer_ + received_, data, static_cast<size_t>(n));
@@ -187,11 +177,11 @@ bool DownloadToFile(const char* path, Downloader* downloader, const char* url) {
     downloader->filePath_ = path;
   }
   if (!downloader->file_) {
-    downloader->file_ = fopen(path, "rb+");
-    if (!downloader->file_) downloader->file_ = fopen(path, "wb");
+    downloader->file_ = StdioFile::Open(path, "rb+");
+    if (!downloader->file_) downloader->file_ = StdioFile::Open(path, "wb");
     if (!downloader->file_) return false;
   }
-  fseek(downloader->file_, 0, SEEK_SET);
+  fseek(downloader->file_.get(), 0, SEEK_SET);
   downloader->writePointer_ = nullptr;
   downloader->limit_ = 0;
   return downloader->Download(url, 0, 0);

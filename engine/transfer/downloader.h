@@ -4,10 +4,14 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "win_handles.h"
+#include "handles/file_handles.h"
+#include "handles/win_handles.h"
+
+class CurlEasy;  // handles/curl_handles.h: curl.h must not follow windows.h
 
 constexpr int64_t kRequestBufferSize = 204800;  // memory mode keeps at most this much
 
@@ -53,7 +57,6 @@ class Downloader {
 
  private:
   void SetUpHandle();
-  void CleanUpHandle();
   void CloseFile();
   static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
   static int ProgressCallback(void* self, double total, double now, double, double);
@@ -61,11 +64,11 @@ class Downloader {
   long responseCode_ = 0;
   bool post_ = false;
   std::string postBody_;
-  void* easy_ = nullptr;  // CURL*
+  std::unique_ptr<CurlEasy> easy_;
   char errorBuffer_[256] = {};
   std::string range_;
   CriticalSection lock_;
-  FILE* file_ = nullptr;
+  StdioFile file_;
   std::string filePath_;
   std::vector<char> buffer_;
   char* writePointer_ = nullptr;  // null in file mode

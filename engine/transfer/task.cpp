@@ -5,21 +5,21 @@ CTask::CTask() : stopEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 CTask::~CTask() { Stop(); }
 
 bool CTask::Start() {
-  ResetEvent(stopEvent_.Get());
-  thread_.Reset(CreateThread(nullptr, 0, &CTask::ThreadEntry, this, 0, nullptr));
-  return thread_.Valid();
+  ResetEvent(stopEvent_.get());
+  thread_.reset(CreateThread(nullptr, 0, &CTask::ThreadEntry, this, 0, nullptr));
+  return thread_.valid();
 }
 
-void CTask::Stop() { StopThread(stopEvent_.Get(), &thread_); }
+void CTask::Stop() { StopThread(stopEvent_.get(), &thread_); }
 
 void CTask::StopThread(HANDLE stopEvent, ScopedHandle* thread) {
-  if (!thread->Valid()) return;
+  if (!thread->valid()) return;
   SetEvent(stopEvent);
-  if (WaitForSingleObject(thread->Get(), kTaskStopWaitMs) != WAIT_OBJECT_0) {
-    TerminateThread(thread->Get(), 1);
-    WaitForSingleObject(thread->Get(), kTaskTerminateWaitMs);
+  if (WaitForSingleObject(thread->get(), kTaskStopWaitMs) != WAIT_OBJECT_0) {
+    TerminateThread(thread->get(), 1);
+    WaitForSingleObject(thread->get(), kTaskTerminateWaitMs);
   }
-  thread->Reset();
+  thread->reset();
 }
 
 DWORD WINAPI CTask::ThreadEntry(void* param) {

@@ -3,7 +3,7 @@
 // results travel through sinks and the engine event queue, never the task.
 #include <windows.h>
 
-#include "win_handles.h"
+#include "handles/win_handles.h"
 
 constexpr DWORD kTaskStopWaitMs = 3000;       // a stopping thread gets this long
 constexpr DWORD kTaskTerminateWaitMs = 200;   // then is terminated and waited for again
@@ -27,9 +27,9 @@ class CTask {
   // Thread body: 1 for a null parameter, else Run and 0.
   static DWORD WINAPI ThreadEntry(void* param);
 
-  HANDLE StopEvent() const { return stopEvent_.Get(); }
-  bool StopRequested() const { return WaitForSingleObject(stopEvent_.Get(), 0) == WAIT_OBJECT_0; }
-  bool HasThread() const { return thread_.Valid(); }
+  HANDLE StopEvent() const { return stopEvent_.get(); }
+  bool StopRequested() const { return WaitForSingleObject(stopEvent_.get(), 0) == WAIT_OBJECT_0; }
+  bool HasThread() const { return thread_.valid(); }
 
  protected:
   // Stops any thread the same way (used by the queue for its own worker).

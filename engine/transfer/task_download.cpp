@@ -23,7 +23,7 @@ CTaskDownload::~CTaskDownload() {
 void CTaskDownload::Run() {
   manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_, expectedMd5_.c_str());
   Transfer();
-  SetEvent(runEnded_.Get());
+  SetEvent(runEnded_.get());
 }
 
 void CTaskDownload::Transfer() { manager_->Run(); }
@@ -40,9 +40,9 @@ void CTaskDownload::Reset() {
 
 void CTaskDownload::WaitForRunToEnd() {
   if (!HasThread()) return;
-  WaitForSingleObject(runEnded_.Get(), INFINITE);
+  WaitForSingleObject(runEnded_.get(), INFINITE);
   Stop();  // the thread is leaving Run: it ends at once, and the handle is closed
-  ResetEvent(runEnded_.Get());
+  ResetEvent(runEnded_.get());
 }
 
 void CTaskDownload::OnManagerProgress(void* self, CDownManager* manager, int64_t received, int64_t total,

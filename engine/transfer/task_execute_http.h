@@ -6,7 +6,7 @@
 
 #include "downloader.h"
 #include "task_execute.h"
-#include "win_handles.h"
+#include "handles/win_handles.h"
 
 class CTaskExecuteHttp : public CTaskExecute {
  public:

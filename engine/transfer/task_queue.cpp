@@ -8,10 +8,10 @@ CTaskQueue::~CTaskQueue() {
 }
 
 bool CTaskQueue::StartWorker() {
-  if (worker_.Valid()) return true;
+  if (worker_.valid()) return true;
   ResetEvent(StopEvent());
-  worker_.Reset(CreateThread(nullptr, 0, &CTask::ThreadEntry, this, 0, nullptr));
-  return worker_.Valid();
+  worker_.reset(CreateThread(nullptr, 0, &CTask::ThreadEntry, this, 0, nullptr));
+  return worker_.valid();
 }
 
 void CTaskQueue::Run() {
@@ -50,7 +50,7 @@ bool CTaskQueue::Drain(DWORD limitMs) {
       CsLock lock(lock_);
       if (requests_.empty() && current_ == nullptr) return true;
     }
-    if (!worker_.Valid() || waited >= limitMs) return false;
+    if (!worker_.valid() || waited >= limitMs) return false;
     Sleep(kPollMs);
   }
 }

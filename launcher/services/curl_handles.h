@@ -1,35 +1,8 @@
 #pragma once
-#include <curl/curl.h>
-
-// Owning wrappers of libcurl handles.
-
-class CurlEasy {
- public:
-  CurlEasy() : handle_(curl_easy_init()) {}
-  ~CurlEasy() {
-    if (handle_) curl_easy_cleanup(handle_);
-  }
-  CurlEasy(const CurlEasy&) = delete;
-  CurlEasy& operator=(const CurlEasy&) = delete;
-  CURL* get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  CURL* handle_;
-};
-
-class CurlHeaderList {
- public:
-  CurlHeaderList() = default;
-  ~CurlHeaderList() { curl_slist_free_all(list_); }
-  CurlHeaderList(const CurlHeaderList&) = delete;
-  CurlHeaderList& operator=(const CurlHeaderList&) = delete;
-  void Append(const char* line) { list_ = curl_slist_append(list_, line); }
-  curl_slist* get() const { return list_; }
-
- private:
-  curl_slist* list_ = nullptr;
-};
+// The owned libcurl handles live in the tree's handle library
+// ("handles/curl_handles.h"); this header adds the launcher's process-wide
+// libcurl initialisation.
+#include "handles/curl_handles.h"
 
 // libcurl's global initialisation, done once for the process on first use
 // and never undone while the process runs: per-transfer initialisation and

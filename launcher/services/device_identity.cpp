@@ -8,10 +8,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "handles/com_handles.h"
+#include "handles/win_handles.h"
 #include "services/device_id_rules.h"
 #include "services/hardware_query.h"
 #include "services/utf_conversion.h"
-#include "services/win_handles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "services/win_handles.h"
+#include "handles/com_handles.h"
 
 namespace {
 

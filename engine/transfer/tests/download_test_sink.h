@@ -9,7 +9,7 @@
 
 #include "download_report.h"
 #include "status/i_status.h"
-#include "win_handles.h"
+#include "handles/win_handles.h"
 
 class RecordingDownloadSink : public IDownloadSink {
  public:
@@ -21,12 +21,12 @@ class RecordingDownloadSink : public IDownloadSink {
       reports_.push_back(*report);
     }
     if (hook) hook(*report);
-    if (report->kind == kDownloadDone || report->kind == kDownloadFailed) SetEvent(finished_.Get());
+    if (report->kind == kDownloadDone || report->kind == kDownloadFailed) SetEvent(finished_.get());
   }
 
   // True when a final report came within the time.
   bool WaitFinished(DWORD milliseconds = 30000) {
-    return WaitForSingleObject(finished_.Get(), milliseconds) == WAIT_OBJECT_0;
+    return WaitForSingleObject(finished_.get(), milliseconds) == WAIT_OBJECT_0;
   }
 
   std::vector<DownloadReport> Reports() {

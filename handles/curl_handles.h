@@ -1,0 +1,34 @@
+#pragma once
+// Owned libcurl handles: the easy handle of a transfer and a header list.
+#include <curl/curl.h>
+
+#include "unique_handle.h"
+
+struct CurlEasyTraits {
+  using Type = CURL*;
+  static Type Empty() { return nullptr; }
+  static bool Valid(Type handle) { return handle != nullptr; }
+  static void Close(Type handle) { curl_easy_cleanup(handle); }
+};
+
+// A new easy handle (empty when libcurl could not make one).
+class CurlEasy : public UniqueHandle<CurlEasyTraits> {
+ public:
+  CurlEasy() : UniqueHandle(curl_easy_init()) {}
+};
+
+class CurlHeaderList {
+ public:
+  CurlHeaderList() = default;
+  ~CurlHeaderList() { curl_slist_free_all(list_); }
+  CurlHeaderList(const CurlHeaderList&) = delete;
+  CurlHeaderList& operator=(const CurlHeaderList&) = delete;
+  void Append(const char* line) {
+    // On failure curl_slist_append returns null and leaves the list as it was.
+    if (curl_slist* longer = curl_slist_append(list_, line)) list_ = longer;
+  }
+  curl_slist* get() const { return list_; }
+
+ private:
+  curl_slist* list_ = nullptr;
+};
