@@ -19,7 +19,9 @@
 #
 # Environment: TESSARIA_BUILD_DIR (default ./build), TESSARIA_DEMO_TIME_LIMIT_MS
 # (how long the launcher may run, default 180000), TESSARIA_DEMO_RESOURCE_KIB
-# (size of each sample resource file, default 512).
+# (size of each sample resource file, default 512), TESSARIA_DEMO_RATE (bytes
+# per second the update server sends of each file, default 256k),
+# TESSARIA_DEMO_KEEP_FRAMES (keep every frame shot during the update).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -110,8 +112,11 @@ TLS="$DEMO/tls"
 python3 "$ROOT/testenv/test_ca.py" "$TLS" >/dev/null
 ca_windows="Z:$(printf '%s' "$TLS/tls_test_ca.pem" | tr / '\\')"
 
+# The update server sends at most 256 KB/s per file, so the update lasts a
+# few seconds that can be watched (and shot) instead of a blink.
 server_port=$(free_port)
-start_server nginx "$server_port" bash "$ROOT/testenv/nginx-serve.sh" "$server_port" "$DEMO/release" "$DEMO/nginx-work"
+start_server nginx "$server_port" env TESSARIA_NGINX_LIMIT_RATE="${TESSARIA_DEMO_RATE:-256k}" \
+  bash "$ROOT/testenv/nginx-serve.sh" "$server_port" "$DEMO/release" "$DEMO/nginx-work"
 mirror="http://127.0.0.1:$server_port/"
 # The launcher's event records go to a collector over HTTPS. The report
 # endpoints are shared with the engine, which trusts only the system's
@@ -225,7 +230,7 @@ launcher_pid=
 if [ "$frames" -gt 0 ]; then
   cp "$(printf '%s/%04d.png' "$SHOTS/frames" $((frames / 2)))" "$SHOTS/2-progress.png"
 fi
-rm -rf "$SHOTS/frames"
+[ -n "${TESSARIA_DEMO_KEEP_FRAMES:-}" ] || rm -rf "$SHOTS/frames"
 case $launcher_rc in
   0) log "Pebblet.exe ended with exit code 0 after the game window came and went" ;;
   *) log "Pebblet.exe ended with exit code $launcher_rc" ;;

@@ -7,6 +7,8 @@
 #
 # The served folder is created when missing. Logs: <work>/access.log (with the
 # Range header of every request) and <work>/error.log. Stop it by its pid.
+# TESSARIA_NGINX_LIMIT_RATE (for example "200k") limits each response to that
+# many bytes per second, so that an update can be watched.
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -14,6 +16,7 @@ if [ $# -ne 3 ]; then
   exit 2
 fi
 port=$1
+limit_rate=${TESSARIA_NGINX_LIMIT_RATE:-0}
 root=$(mkdir -p "$2" && cd "$2" && pwd)
 work=$(mkdir -p "$3" && cd "$3" && pwd)
 mkdir -p "$work/temp"
@@ -45,6 +48,7 @@ http {
     listen 127.0.0.1:$port;
     root $root;
     location / {
+      limit_rate $limit_rate;
     }
   }
 }

@@ -145,7 +145,10 @@ void CPebbletDlg::OnTimer(UINT_PTR) {
     }
     return;
   }
-  if (m_progressActive && m_layer.GetSafeHwnd() != nullptr) {
+  if (m_progressActive && m_layer.GetSafeHwnd() != nullptr &&
+      (progress.step != m_shownStep || m_shownText != progress.text)) {
+    m_shownStep = progress.step;
+    m_shownText = progress.text;
     m_layer.SetProgress(progress.step);
     m_layer.SetProgressText(progress.text);
     m_layer.Invalidate(FALSE);

@@ -71,6 +71,10 @@ class CPebbletDlg : public CDialog {
   LayerImage m_splash;
   GameWindowWatch m_gameWatch;
   bool m_progressActive = false;
+  // What the progress view shows now; it is drawn again only when the
+  // engine's text or fraction changed (a redraw every millisecond flickers).
+  float m_shownStep = -1.0f;
+  std::string m_shownText;
   LONG m_hidden = 0;
   HICON m_hIcon = nullptr;
   HICON m_hSmallIcon = nullptr;

@@ -57,9 +57,10 @@ def decoded_account(arguments):
 def collector_lines(records, port):
     """What the collector holds, by sender."""
     engine = [r for r in records if f"127.0.0.1:{port}" in json.dumps(r.get("record"))]
+    engine_ids = {id(r) for r in engine}
     events = [r["record"] for r in records if r.get("form") == "json3" and isinstance(r.get("record"), dict)]
-    actions = [r["record"] for r in records
-               if r.get("form") == "json" and isinstance(r.get("record"), dict) and "iactionid" in r["record"]]
+    actions = [r["record"] for r in records if id(r) not in engine_ids and r.get("form") == "json"
+               and isinstance(r.get("record"), dict) and "iactionid" in r["record"]]
     lines = [f"{len(engine)} transfer records of the engine for this update"]
     names = ", ".join(f"{e.get('event_code')}/{e.get('comp_id')}" for e in events) or "none"
     lines.append(f"{len(events)} launcher event records ({names})")
