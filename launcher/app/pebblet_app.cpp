@@ -66,6 +66,8 @@ BOOL CPebbletApp::InitInstance() {
   logger->set_threshold(kLauncherLogThreshold);
   logger->Open(kLauncherLogFile, false);
   if (!inProgramFolder) logger->Log("could not enter the program folder", 0);
+  // The engine's texts arrive in this code page (936, GBK, on the target systems).
+  logger->Log("ANSI code page " + std::to_string(GetACP()), 2);
 
   InstallWin32ThreadFactories();
   FQueuedThreadPoolWin pool;

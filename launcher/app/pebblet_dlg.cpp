@@ -87,7 +87,7 @@ BOOL CPebbletDlg::OnInitDialog() {
       return FALSE;
     }
   }
-  SetTimer(kEngineTimer, kEngineTimerMs);
+  m_engineTimer = SetTimer(kEngineTimer, kEngineTimerMs) != 0;
   for (const std::wstring& name : ProvideRuntimeLibraries(GameRuntimeLibraries())) {
     LogLine("runtime library copied beside the game: " + std::string(name.begin(), name.end()), 2);
   }
@@ -141,6 +141,7 @@ void CPebbletDlg::OnTimer(UINT_PTR) {
     if (m_layer.GetSafeHwnd() != nullptr) m_layer.ShowWindow(SW_HIDE);
     if (m_gameWatch.GameWindowCameAndWent()) {
       KillTimer(kEngineTimer);
+      m_engineTimer = false;
       ::PostQuitMessage(0);
     }
     return;
@@ -175,7 +176,9 @@ void CPebbletDlg::UnloadEngine() { m_engine.Unload(); }
 void CPebbletDlg::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
   // The engine hides the launcher when it starts the game.
-  if (!show) m_hidden = 1;
+  if (show || m_hidden != 0) return;
+  m_hidden = 1;
+  if (m_engineTimer) SetTimer(kEngineTimer, kGameWatchTimerMs);
 }
 
 void CPebbletDlg::OnClose() { PostMessage(WM_QUIT, 0, 0); }

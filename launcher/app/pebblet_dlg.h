@@ -30,6 +30,11 @@ class CPebbletDlg : public CDialog {
   // Timer 1 drives the engine; its period (1 ms) replaces the engine's own.
   static constexpr UINT_PTR kEngineTimer = 1;
   static constexpr UINT kEngineTimerMs = 1;
+  // Once the engine has started the game and hidden the launcher, the timer
+  // only watches for the game's window and lets the engine post what is
+  // left: a tenth of a second is plenty and keeps the waiting launcher's
+  // CPU use low while the game runs.
+  static constexpr UINT kGameWatchTimerMs = 100;
   static constexpr int kSplashFailureExitCode = 1;
 
   CLauncherLayer& layer() { return m_layer; }
@@ -71,6 +76,7 @@ class CPebbletDlg : public CDialog {
   LayerImage m_splash;
   GameWindowWatch m_gameWatch;
   bool m_progressActive = false;
+  bool m_engineTimer = false;
   // What the progress view shows now; it is drawn again only when the
   // engine's text or fraction changed (a redraw every millisecond flickers).
   float m_shownStep = -1.0f;

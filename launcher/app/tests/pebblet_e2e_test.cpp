@@ -20,11 +20,18 @@ using tessaria::test::ScratchFolder;
 // launcher hands the engine at once.
 constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
 constexpr int kCloseButton = 1003;
+constexpr int kProgressBar = 1005;
+constexpr int kOverseasProgressViewWidth = 960;
 
 TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletUpdate", Splash::k32Bit));
+  // The update server comes from the settings service: two pieces, one per key.
+  const std::string mirror = e2e::CaseBaseUrl("PebbletUpdate");
+  UseLauncherServices(game, mirror + "," + mirror);
+  const std::string eventsBefore = FetchTls(TlsUrl("launcher_stats_collector_tls") + "/_records");
+  const std::string reportsBefore = e2e::StatisticsRecords("", 0);
 
   PebbletProcess launcher;
   ASSERT_TRUE(launcher.Start(game));
@@ -40,9 +47,64 @@ TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
   ASSERT_NE(std::string::npos, amp) << arguments;
   EXPECT_EQ("parenthwnd=", arguments.substr(0, 11));
   EXPECT_EQ(kEmptyAccountParameter, arguments.substr(amp + 1));
-  // The engine's transfer records reached the collector.
-  EXPECT_NE(std::string::npos, e2e::StatisticsRecords(e2e::CaseMarker("PebbletUpdate"), 1)
-                                   .find(e2e::CaseMarker("PebbletUpdate")));
+  EXPECT_EQ(mirror, e2e::IniValue(game / "configload.ini", "SERVERVER_FILENAME_URL"));
+  EXPECT_EQ(mirror, e2e::IniValue(game / "configload.ini", "SERVERVER_FILENAME_URL2"));
+  // The engine's transfer records and the launcher's report 56008 (the
+  // version file named the channel) reached the report collector, the
+  // window's "view" event the collector of event records, over HTTPS.
+  const std::string reports = e2e::StatisticsRecords(e2e::CaseMarker("PebbletUpdate"), 1);
+  EXPECT_NE(std::string::npos, reports.find(e2e::CaseMarker("PebbletUpdate")));
+  const std::string versionReport = "\"iactionid\": 56008";
+  EXPECT_EQ(e2e::Occurrences(reportsBefore, versionReport) + 1, e2e::Occurrences(reports, versionReport));
+  const std::string view = "\"event_code\": \"view\"";
+  const std::string events = FetchTls(TlsUrl("launcher_stats_collector_tls") + "/_records");
+  EXPECT_EQ(e2e::Occurrences(eventsBefore, view) + 1, e2e::Occurrences(events, view));
+  // The launcher ran with the target systems' code page.
+  EXPECT_NE(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("ANSI code page 936"));
+}
+
+TEST(PebbletEndToEnd, TheOverseasEditionShowsItsOwnImagesAndUsesTheOverseasServices) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletOverseas", Splash::kNone));
+  e2e::SetIni(game / "configbase.ini", "dev", "10");
+  e2e::SetIni(game / "configbase.ini", "apiid", "400");
+  // One piece: it goes to both keys. Only the overseas list (apiid 400)
+  // names this case's server.
+  const std::string mirror = e2e::CaseBaseUrl("PebbletOverseas");
+  UseLauncherServices(game, mirror, "400");
+  const std::string versionRequestsBefore = FetchTls(TlsUrl("pebblet_version_file") + "/_requests");
+
+  PebbletProcess launcher;
+  ASSERT_TRUE(launcher.Start(game));
+  // The English splash (the Chinese one is missing here), then the wider
+  // progress view with its 495-pixel bar.
+  HWND view = WaitForWindowOfSize(launcher.ProcessId(), kOverseasProgressViewWidth, kProgressViewHeight, 20000);
+  HWND bar = nullptr;
+  for (int i = 0; i < 100 && bar == nullptr; ++i) {
+    for (HWND window : ProcessWindows(launcher.ProcessId())) {
+      HWND child = GetDlgItem(window, kProgressBar);
+      if (child != nullptr && IsWindowVisible(child)) bar = child;
+    }
+    if (bar == nullptr) Sleep(50);
+  }
+  EXPECT_NE(nullptr, view) << "no overseas progress view";
+  ASSERT_NE(nullptr, bar) << "no progress bar";
+  RECT barRect = {};
+  GetClientRect(bar, &barRect);
+  EXPECT_EQ(495, barRect.right);
+  ASSERT_TRUE(launcher.Wait(180000)) << "the launcher did not end";
+  EXPECT_EQ(0u, launcher.ExitCode());
+
+  EXPECT_EQ(mirror, e2e::IniValue(game / "configload.ini", "SERVERVER_FILENAME_URL"));
+  EXPECT_EQ(mirror, e2e::IniValue(game / "configload.ini", "SERVERVER_FILENAME_URL2"));
+  const std::string arguments = reltest::ReadFile((game / "voxapc.cmdline").string());
+  // "account=VUVOZ&openstring=&apiid=400", encoded.
+  EXPECT_NE(std::string::npos, arguments.find("&baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD00MDA*"))
+      << arguments;
+  const std::string overseasVersion = "/web/game/version.json";
+  EXPECT_EQ(e2e::Occurrences(versionRequestsBefore, overseasVersion) + 1,
+            e2e::Occurrences(FetchTls(TlsUrl("pebblet_version_file") + "/_requests"), overseasVersion));
 }
 
 TEST(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {

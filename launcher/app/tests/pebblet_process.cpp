@@ -1,3 +1,5 @@
+#include <curl/curl.h>  // before windows.h: it brings winsock2.h
+
 #include "pebblet_process.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,57 @@ void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash 
   for (const char* key : {"EVENT_URL_DOMESTIC", "EVENT_URL_TEST", "EVENT_URL_OVERSEAS_A", "EVENT_URL_OVERSEAS_B"}) {
     e2e::SetIni(game / "configbase.ini", key, collector);
   }
+}
+
+namespace {
+
+size_t AppendBody(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+std::string CaFile() { return tessaria::test::FixturePath("standin_ca/tls_test_ca.pem"); }
+
+std::string Transfer(const std::string& url, const std::string* postBody) {
+  std::string body;
+  CURL* curl = curl_easy_init();
+  if (!curl) return body;
+  const std::string ca = CaFile();
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+  if (postBody != nullptr) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->c_str());
+  if (curl_easy_perform(curl) != CURLE_OK) body.clear();
+  curl_easy_cleanup(curl);
+  return body;
+}
+
+}  // namespace
+
+std::string FetchTls(const std::string& url) { return Transfer(url, nullptr); }
+std::string PostTls(const std::string& url, const std::string& body) { return Transfer(url, &body); }
+std::string TlsUrl(const std::string& server) {
+  return "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort(server));
+}
+
+void UseLauncherServices(const fs::path& game, const std::string& mirrors, const std::string& mirrorsApiid) {
+  const fs::path configBase = game / "configbase.ini";
+  for (const char* key : {"SETTINGS_URL_DOMESTIC", "SETTINGS_URL_OVERSEAS"}) {
+    e2e::SetIni(configBase, key, TlsUrl("pebblet_settings_service"));
+  }
+  for (const char* key : {"VERSION_URL_DOMESTIC", "VERSION_URL_OVERSEAS"}) {
+    e2e::SetIni(configBase, key, TlsUrl("pebblet_version_file"));
+  }
+  for (const char* key : {"EVENT_URL_DOMESTIC", "EVENT_URL_TEST", "EVENT_URL_OVERSEAS_A", "EVENT_URL_OVERSEAS_B"}) {
+    e2e::SetIni(configBase, key, TlsUrl("launcher_stats_collector_tls") + "/tessaria");
+  }
+  e2e::SetIni(configBase, "HTTPS_CA_FILE", CaFile());
+  fs::remove(game / "configload.ini");
+  const std::string control = TlsUrl("pebblet_settings_service") + "/_mirrors" +
+                              (mirrorsApiid.empty() ? std::string() : "?apiid=" + mirrorsApiid);
+  PostTls(control, mirrors);
 }
 
 bool PebbletProcess::Start(const fs::path& game) {

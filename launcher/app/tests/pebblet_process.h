@@ -35,6 +35,19 @@ class PebbletProcess : public tessaria::test::ChildProcess {
   bool Start(const fs::path& game);
 };
 
+// The services of the launcher's own (HTTPS, certificate of the test CA)
+// pointed at by the game folder: the settings service, the version file and
+// the collector of event records; the update-server list the settings service
+// answers (base URLs joined by ","); HTTPS_CA_FILE; configload.ini removed,
+// so that the mirrors come from the settings service.
+void UseLauncherServices(const fs::path& game, const std::string& mirrors, const std::string& mirrorsApiid = "");
+
+// HTTPS requests of the test to the stand-ins (trusting the test CA): the
+// body, or an empty text on failure.
+std::string FetchTls(const std::string& url);
+std::string PostTls(const std::string& url, const std::string& body);
+std::string TlsUrl(const std::string& server);
+
 // The visible top-level windows of a process.
 std::vector<HWND> ProcessWindows(DWORD processId);
 // The first visible top-level window of the process whose client area is

@@ -57,7 +57,7 @@ PY
 rm -rf "$work/www"
 mkdir -p "$work/www"
 for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse AlreadyCurrent EnglishTexts \
-            PebbletUpdate PebbletSplash PebbletNoEngine; do
+            PebbletUpdate PebbletSplash PebbletNoEngine PebbletOverseas; do
   ln -s ../release "$work/www/$case"
 done
 ln -s ../release-slow "$work/www/KilledDuringExtraction"
