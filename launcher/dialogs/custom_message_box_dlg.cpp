@@ -55,7 +55,7 @@ BOOL CustomMessageBoxDlg::OnInitDialog() {
 
     CRect client;
     GetClientRect(&client);
-    m_title.MoveWindow(60, 14, client.Width() - 120, 34, FALSE);
+    m_title.MoveWindow(60, 8, client.Width() - 120, 46, FALSE);  // centred in the title band
     m_title.SetWindowText(UiText(kTextTitle, L"提示").c_str());
     m_message.MoveWindow(40, 80, client.Width() - 80, kConfirmPlace.top - 90, FALSE);
     m_message.SetWindowText(FillPlaceholder(UiText(kTextMessage, L"%s"), m_text).c_str());

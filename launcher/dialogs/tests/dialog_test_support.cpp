@@ -51,6 +51,18 @@ void WriteSolidPng(const std::wstring& path, int w, int h, COLORREF colour) {
     });
 }
 
+void CopyFolderFiles(const std::wstring& from, const std::wstring& to) {
+    MakeFolders(to + L"\\");
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = ::FindFirstFileW((from + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        ::CopyFileW((from + L"\\" + found.cFileName).c_str(), (to + L"\\" + found.cFileName).c_str(), FALSE);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
 ScreenPixels::ScreenPixels(const RECT& area) : m_width(area.right - area.left), m_height(area.bottom - area.top) {
     if (m_width <= 0 || m_height <= 0) return;
     void* bits = nullptr;

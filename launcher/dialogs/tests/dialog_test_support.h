@@ -16,6 +16,10 @@ void WritePng(const std::wstring& path, int w, int h, const std::function<void(G
 // A w x h PNG of one colour, alpha 255.
 void WriteSolidPng(const std::wstring& path, int w, int h, COLORREF colour);
 
+// Copies the files (not the sub-folders) of the folder `from` into `to`,
+// making `to` first.
+void CopyFolderFiles(const std::wstring& from, const std::wstring& to);
+
 // Pixels of a rectangle of the screen.
 class ScreenPixels {
 public:

@@ -11,6 +11,7 @@
 #include "framework/framework.h"
 #include "scratch_folder.h"
 #include "skin_test_support.h"
+#include "test_paths.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -142,6 +143,41 @@ TEST_F(NoticeBoxTest, AnotherKindHostsNothing) {
     });
     EXPECT_EQ(0, frame.DoModal());
     EXPECT_EQ(0, m_confirmed);
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The notice box with the launcher's own images (the confirm button's are
+// looked up under the program's folder, where they ship).
+TEST_F(NoticeBoxTest, WithTheLaunchersArt) {
+    const std::wstring art = Widen(tessaria::test::HostPath(PLUGINRES_DIR));
+    dlgtest::CopyFolderFiles(art, L"pluginres");
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring programFolder = program;
+    programFolder.resize(programFolder.find_last_of(L'\\'));
+    for (const wchar_t* name : {L"btn_login_s.png", L"btn_login_h.png", L"btn_login_p.png"}) {
+        ::CreateDirectoryW((programFolder + L"\\pluginres").c_str(), nullptr);
+        ::CopyFileW((art + L"\\" + name).c_str(), (programFolder + L"\\pluginres\\" + name).c_str(), FALSE);
+    }
+    SetUiTextSource({[](int number, const std::wstring& fallback) -> std::wstring {
+                         switch (number) {
+                             case 36: return L"提示";
+                             case 37: return L"泰萨号 %s 已在本机注册，是否使用该账号登录？";
+                             case 38: return L"确定";
+                             default: return fallback;
+                         }
+                     },
+                     [] { return 0; }});
+    Seen seen;
+    EXPECT_EQ(IDOK, Run(PopBoxFrameDlg::kNoticeBox, IDC_MSGBOX_CONFIRM, &seen, L"notice_box_art"));
+    EXPECT_EQ(L"泰萨号 abc 已在本机注册，是否使用该账号登录？", seen.message);
+    EXPECT_EQ(CSize(540, 290), seen.frame.Size());
+    EXPECT_GT(seen.messagePixels, 20);
 }
 
 }  // namespace

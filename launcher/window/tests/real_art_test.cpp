@@ -22,18 +22,8 @@ std::wstring Wide(const std::string& utf8) {
 // Copies the drawn folder (and its font folder) under ./pluginres.
 void CopyPluginres() {
     const std::wstring from = Wide(tessaria::test::HostPath(PLUGINRES_DIR));
-    for (const wchar_t* sub : {L"", L"font\\"}) {
-        ::CreateDirectoryW((std::wstring(L"pluginres\\") + sub).c_str(), nullptr);
-        WIN32_FIND_DATAW found = {};
-        HANDLE search = ::FindFirstFileW((from + L"\\" + sub + L"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) continue;
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            ::CopyFileW((from + L"\\" + sub + found.cFileName).c_str(),
-                        (std::wstring(L"pluginres\\") + sub + found.cFileName).c_str(), FALSE);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
+    dlgtest::CopyFolderFiles(from, L"pluginres");
+    dlgtest::CopyFolderFiles(from + L"\\font", L"pluginres\\font");
 }
 
 class RealArtTest : public LayerTest, public ::testing::WithParamInterface<int> {
