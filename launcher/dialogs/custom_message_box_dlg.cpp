@@ -6,6 +6,7 @@
 #include "dialogs/popup_images.h"
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
+#include "handles/win_handles.h"
 
 namespace {
 
@@ -117,10 +118,9 @@ void CustomMessageBoxDlg::DrawClientArea(CDC* dc, int cx, int cy) {
     }
     CDC source;
     if (!source.CreateCompatibleDC(dc)) return;
-    HGDIOBJ old = source.SelectObject(&m_backdrop);
+    SelectedObject selected(source, m_backdrop);
     dc->FillSolidRect(0, 0, cx, cy, kSeeThrough);
     dc->BitBlt(0, 0, cx, cy, &source, 0, 0, SRCCOPY);
-    source.SelectObject(old);
 }
 
 HBRUSH CustomMessageBoxDlg::OnCtlColor(CDC* dc, CWnd* control, UINT type) {

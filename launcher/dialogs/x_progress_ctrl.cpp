@@ -1,6 +1,7 @@
 #include "dialogs/x_progress_ctrl.h"
 #include "dialogs/ui_scale_screen.h"
 #include "framework/dc.h"
+#include "handles/win_handles.h"
 #include "skin/image_cache.h"
 
 namespace {
@@ -58,10 +59,9 @@ void CXProgressCtrl::OnPaint() {
     if (!memory.CreateCompatibleDC(&paint)) return;
     CBitmap surface;
     if (!surface.CreateCompatibleBitmap(paint, client.Width(), client.Height())) return;
-    HGDIOBJ old = memory.SelectObject(&surface);
+    SelectedObject selected(memory, surface);
     Draw(memory, client.Width(), client.Height());
     paint.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
 }
 
 void CXProgressCtrl::Draw(HDC dc, int cx, int cy) {
@@ -104,14 +104,13 @@ void CXProgressCtrl::DrawCaption(HDC dc) {
     wcscpy_s(description.lfFaceName, L"\u5B8B\u4F53");
     CFont font;
     if (!font.CreateFontIndirect(&description)) return;
+    SelectedObject selected(dc, font);
     CDC target;
     target.Attach(dc);
-    HGDIOBJ old = target.SelectObject(&font);
     target.SetBkMode(TRANSPARENT);
     target.SetTextColor(kTextColour);
     RECT area = {m_textX, static_cast<LONG>(20.0f * m_scale), m_textX + m_textWidth,
                  static_cast<LONG>(20.0f * m_scale) + static_cast<LONG>(30.0f * m_scale)};
     target.DrawText(m_text, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    target.SelectObject(old);
     target.Detach();
 }

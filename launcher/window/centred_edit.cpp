@@ -1,15 +1,17 @@
 #include "window/centred_edit.h"
+#include "handles/win_handles.h"
 
 BEGIN_MESSAGE_MAP(CCentredEdit, CSkinEdit)
     ON_WM_NCCALCSIZE()
 END_MESSAGE_MAP()
 
 void CCentredEdit::CentreText() {
-    CClientDC dc(this);
-    HGDIOBJ old = dc.SelectObject(GetFont());
     TEXTMETRICW metrics = {};
-    dc.GetTextMetrics(&metrics);
-    dc.SelectObject(old);
+    {
+        CClientDC dc(this);
+        SelectedObject font(dc, GetFont());
+        dc.GetTextMetrics(&metrics);
+    }
     m_topInset = 0;
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     CRect client;

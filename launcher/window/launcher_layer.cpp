@@ -3,6 +3,7 @@
 #include "dialogs/ui_scale_screen.h"
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
+#include "handles/win_handles.h"
 #include "services/client_net_task.h"
 #include "services/net_pack_dispatcher.h"
 #include "services/thread_globals.h"
@@ -316,10 +317,9 @@ void CLauncherLayer::DrawClientArea(CDC* dc, int cx, int cy) {
     for (const Decoration& d : decorations) {
         if (!HasLoginLayoutRow(m_mode, d.row) || d.image->IsNull()) continue;
         const LayoutRect r = LoginLayout(m_mode, d.row);
-        HGDIOBJ old = source.SelectObject(d.image->Handle());
+        SelectedObject selected(source, d.image->Handle());
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         ::AlphaBlend(*dc, r.x, r.y, r.width, r.height, source, 0, 0, d.image->Width(), d.image->Height(), blend);
-        source.SelectObject(old);
     }
 }
 

@@ -1,5 +1,6 @@
 // The sign-in page's layout in its two modes, and the notice line.
 #include "dialogs/ui_texts.h"
+#include "handles/win_handles.h"
 #include "window/launcher_layer.h"
 #include "window/login_layout.h"
 
@@ -93,9 +94,8 @@ void CLauncherLayer::PlaceAgreementRow(const LayoutRect& labelRow, const LayoutR
     if (m_agreeText.IsWindowVisible()) {
         // The text label is as wide as its text, plus a little room.
         CClientDC dc(&m_agreeText);
-        HGDIOBJ old = dc.SelectObject(m_agreeText.GetFont());
+        SelectedObject font(dc, m_agreeText.GetFont());
         const int width = dc.GetTextExtent(m_agreeText.GetWindowText()).cx + 6;
-        dc.SelectObject(old);
         m_agreeText.MoveWindow(labelRow.x, labelRow.y, width, labelRow.height, FALSE);
         labelRight = labelRow.x + width;
     } else {

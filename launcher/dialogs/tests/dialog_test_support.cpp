@@ -1,6 +1,7 @@
 #include "dialog_test_support.h"
 #include <cstdlib>
 #include "framework/gdi_objects.h"
+#include "handles/win_handles.h"
 #include "skin/png_writer.h"
 
 namespace dlgtest {
@@ -54,13 +55,12 @@ void WriteSolidPng(const std::wstring& path, int w, int h, COLORREF colour) {
 void CopyFolderFiles(const std::wstring& from, const std::wstring& to) {
     MakeFolders(to + L"\\");
     WIN32_FIND_DATAW found = {};
-    HANDLE search = ::FindFirstFileW((from + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
+    FindHandle search(::FindFirstFileW((from + L"\\*").c_str(), &found));
+    if (!search) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         ::CopyFileW((from + L"\\" + found.cFileName).c_str(), (to + L"\\" + found.cFileName).c_str(), FALSE);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
+    } while (::FindNextFileW(search.get(), &found));
 }
 
 ScreenPixels::ScreenPixels(const RECT& area) : m_width(area.right - area.left), m_height(area.bottom - area.top) {
@@ -68,15 +68,12 @@ ScreenPixels::ScreenPixels(const RECT& area) : m_width(area.right - area.left), 
     void* bits = nullptr;
     CBitmap dib;
     if (!dib.CreateDIB32(m_width, m_height, &bits)) return;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    ::BitBlt(memory, 0, 0, m_width, m_height, screen, area.left, area.top, SRCCOPY);
+    WindowDc screen(nullptr);
+    MemoryDc memory = MemoryDc::CompatibleWith(screen.get());
+    SelectedObject selected(memory.get(), dib);
+    ::BitBlt(memory.get(), 0, 0, m_width, m_height, screen.get(), area.left, area.top, SRCCOPY);
     ::GdiFlush();
     m_pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(m_width) * m_height);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
 }
 
 COLORREF ScreenPixels::At(int x, int y) const {
