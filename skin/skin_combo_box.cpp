@@ -30,24 +30,29 @@ CSkinComboBox::~CSkinComboBox() {
 
 // ------------------------------------------------------------------ setters
 
+BOOL CSkinComboBox::Repainted(bool loaded) {
+    if (m_hWnd != nullptr) Invalidate(FALSE);
+    return loaded ? TRUE : FALSE;
+}
+
 BOOL CSkinComboBox::SetBgNormalPic(const wchar_t* path, RECT* margins) {
-    return skin::ReplaceImage(m_pBackImgN, path, margins) ? TRUE : FALSE;
+    return Repainted(skin::ReplaceImage(m_pBackImgN, path, margins));
 }
 
 BOOL CSkinComboBox::SetBgHotPic(const wchar_t* path, RECT* margins) {
-    return skin::ReplaceImage(m_pBackImgH, path, margins) ? TRUE : FALSE;
+    return Repainted(skin::ReplaceImage(m_pBackImgH, path, margins));
 }
 
 BOOL CSkinComboBox::SetArrowNormalPic(const wchar_t* path) {
-    return skin::ReplaceImage(m_pArrowImgN, path) ? TRUE : FALSE;
+    return Repainted(skin::ReplaceImage(m_pArrowImgN, path));
 }
 
 BOOL CSkinComboBox::SetArrowHotPic(const wchar_t* path) {
-    return skin::ReplaceImage(m_pArrowImgH, path) ? TRUE : FALSE;
+    return Repainted(skin::ReplaceImage(m_pArrowImgH, path));
 }
 
 BOOL CSkinComboBox::SetArrowPushedPic(const wchar_t* path) {
-    return skin::ReplaceImage(m_pArrowImgP, path) ? TRUE : FALSE;
+    return Repainted(skin::ReplaceImage(m_pArrowImgP, path));
 }
 
 void CSkinComboBox::SetArrowWidth(int width) {

@@ -66,6 +66,8 @@ protected:
     void SubclassParts();
     void LayoutEdit();
     void RedrawArrow();
+    // Schedules a repaint after an image changed; answers whether it loaded.
+    BOOL Repainted(bool loaded);
     void DrawSelectionField(CDC* dc, const CRect& client);
     CRect ArrowRect() const;
     bool IsDropList() const;
