@@ -93,6 +93,22 @@ TEST_F(ReportManagerTest, RecordsReachTheEndpointOfTheirEnvWithoutTheDeviceIdent
   EXPECT_LE(manager.TaskCount(), 4u);
 }
 
+TEST_F(ReportManagerTest, ABurstOfRecordsArrivesWholeOnReusedTasks) {
+  ReportManager& manager = ReportManager::Get();
+  constexpr int kBurst = 30;
+  for (int i = 0; i < kBurst; ++i) {
+    manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "110", {"burst-" + std::to_string(i) + "-end"});
+  }
+  const std::string posts = WaitForPosts(tag_, kBurst);
+  EXPECT_EQ(kBurst, Count(posts, "\"id\":"));
+  for (int i = 0; i < kBurst; ++i) {
+    EXPECT_EQ(1, Count(posts, "burst-" + std::to_string(i) + "-end")) << i;  // each once, none mixed up
+  }
+  for (int i = 0; i < 100 && manager.InFlight() != 0; ++i) Sleep(50);
+  EXPECT_EQ(0u, manager.InFlight());
+  EXPECT_LE(manager.TaskCount(), static_cast<std::size_t>(kBurst) + 1);
+}
+
 TEST_F(ReportManagerTest, AnUnreachableEndpointLosesTheRecordQuietly) {
   tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nEVENT_URL_DOMESTIC=http://127.0.0.1:9/tessaria\r\n");
   ReportManager& manager = ReportManager::Get();
