@@ -140,45 +140,53 @@ void SplashStandIn::OnPaint() {
 }
 
 void WriteLayerArt() {
+    // Button faces and plates: file, size, colour.
+    struct FaceFile {
+        const wchar_t* name;
+        int w, h;
+        COLORREF colour;
+    } faces[] = {
+        {L"quit_o.png", 36, 36, RGB(230, 80, 80)},
+        {L"quit_n.png", 36, 36, RGB(200, 50, 50)},
+        {L"quit_d.png", 36, 36, RGB(150, 30, 30)},
+        {L"min_o.png", 36, 36, RGB(80, 80, 230)},
+        {L"min_n.png", 36, 36, RGB(50, 50, 200)},
+        {L"min_d.png", 36, 36, RGB(30, 30, 150)},
+        {L"btn_home_o.png", 120, 30, RGB(70, 120, 200)},
+        {L"btn_home_n.png", 120, 30, kHome},
+        {L"btn_home_d.png", 120, 30, RGB(20, 60, 130)},
+        {L"btn_service_o.png", 120, 30, RGB(200, 70, 120)},
+        {L"btn_service_n.png", 120, 30, kService},
+        {L"btn_service_d.png", 120, 30, RGB(130, 20, 60)},
+        {L"board_check.png", 14, 14, kBox},
+        {L"btn_start_o.png", 244, 82, RGB(250, 200, 80)},
+        {L"btn_start_n.png", 244, 82, kSignIn},
+        {L"btn_start_d.png", 244, 82, RGB(200, 140, 20)},
+        {L"btn_register_o.png", 205, 24, RGB(120, 90, 190)},
+        {L"btn_register_n.png", 205, 24, kRegister},
+        {L"btn_question_mode.png", 105, 14, RGB(200, 200, 100)},
+        {L"btn_password_mode.png", 105, 14, RGB(100, 200, 200)},
+        {L"btn_policy_normal_ch.png", 36, 14, RGB(150, 150, 250)},
+        {L"btn_policy_child_ch.png", 36, 14, RGB(150, 250, 150)},
+        {L"btn_policy_server_ch.png", 36, 14, RGB(250, 150, 150)},
+        {L"btn_member_acc_ch_h.png", 108, 14, RGB(220, 220, 220)},
+        {L"btn_did_read_ch_h.png", 70, 14, RGB(210, 210, 210)},
+        {L"policy_img.png", 130, 23, RGB(180, 180, 220)},
+        {L"progressBk1.png", 300, 43, RGB(50, 40, 30)},
+        {L"progress1.png", 290, 39, RGB(240, 150, 30)},
+        {L"progressBk.png", 500, 43, RGB(30, 40, 50)},
+        {L"progress.png", 490, 39, RGB(30, 150, 240)},
+    };
     const std::wstring p = L"pluginres/";
-    Face(p + L"quit_o.png", 36, 36, RGB(230, 80, 80));
-    Face(p + L"quit_n.png", 36, 36, RGB(200, 50, 50));
-    Face(p + L"quit_d.png", 36, 36, RGB(150, 30, 30));
-    Face(p + L"min_o.png", 36, 36, RGB(80, 80, 230));
-    Face(p + L"min_n.png", 36, 36, RGB(50, 50, 200));
-    Face(p + L"min_d.png", 36, 36, RGB(30, 30, 150));
-    Face(p + L"btn_home_o.png", 120, 30, RGB(70, 120, 200));
-    Face(p + L"btn_home_n.png", 120, 30, kHome);
-    Face(p + L"btn_home_d.png", 120, 30, RGB(20, 60, 130));
-    Face(p + L"btn_service_o.png", 120, 30, RGB(200, 70, 120));
-    Face(p + L"btn_service_n.png", 120, 30, kService);
-    Face(p + L"btn_service_d.png", 120, 30, RGB(130, 20, 60));
-    Face(p + L"board_check.png", 14, 14, kBox);
+    for (const FaceFile& f : faces) Face(p + f.name, f.w, f.h, f.colour);
     dlgtest::WritePng(p + L"icon_tick_1.png", 14, 14, [](Gdiplus::Graphics& g) {
         Gdiplus::SolidBrush tick(Opaque(kTick));
         g.FillRectangle(&tick, 4, 4, 6, 6);
     });
     dlgtest::WriteSolidPng(p + L"img_input_decorate_1.png", 64, 39, kDecorRight);
     dlgtest::WriteSolidPng(p + L"img_input_decorate_2.png", 64, 39, kDecorLeft);
-    Face(p + L"btn_start_o.png", 244, 82, RGB(250, 200, 80));
-    Face(p + L"btn_start_n.png", 244, 82, kSignIn);
-    Face(p + L"btn_start_d.png", 244, 82, RGB(200, 140, 20));
-    Face(p + L"btn_register_o.png", 205, 24, RGB(120, 90, 190));
-    Face(p + L"btn_register_n.png", 205, 24, kRegister);
-    Face(p + L"btn_question_mode.png", 105, 14, RGB(200, 200, 100));
-    Face(p + L"btn_password_mode.png", 105, 14, RGB(100, 200, 200));
-    Face(p + L"btn_policy_normal_ch.png", 36, 14, RGB(150, 150, 250));
-    Face(p + L"btn_policy_child_ch.png", 36, 14, RGB(150, 250, 150));
-    Face(p + L"btn_policy_server_ch.png", 36, 14, RGB(250, 150, 150));
-    Face(p + L"btn_member_acc_ch_h.png", 108, 14, RGB(220, 220, 220));
-    Face(p + L"btn_did_read_ch_h.png", 70, 14, RGB(210, 210, 210));
-    Face(p + L"policy_img.png", 130, 23, RGB(180, 180, 220));
     Background(p + L"start3.png", 760, 300);
     Background(p + L"start2.png", 900, 320);
-    Face(p + L"progressBk1.png", 300, 43, RGB(50, 40, 30));
-    Face(p + L"progress1.png", 290, 39, RGB(240, 150, 30));
-    Face(p + L"progressBk.png", 500, 43, RGB(30, 40, 50));
-    Face(p + L"progress.png", 490, 39, RGB(30, 150, 240));
 }
 
 void LayerTest::SetUp() {
