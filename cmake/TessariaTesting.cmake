@@ -94,6 +94,31 @@ function(tessaria_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
 endfunction()
 
+#   tessaria_add_locale_run(<test target> <suffix> <locale> <code page>)
+#
+# Registers the cases of a Windows test target once more, run under Wine with
+# LC_ALL=<locale> (e.g. de_DE.UTF-8: ANSI code page 1252) instead of the
+# default zh_CN.UTF-8 (936); the cases are named <tree>.<target>.<suffix>.*
+# and find the code page they must see in TESSARIA_EXPECTED_ACP.
+function(tessaria_add_locale_run name suffix locale code_page)
+  if(NOT WIN32 OR TESSARIA_FUZZ)
+    return()
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    TEST_PREFIX "${TESSARIA_TREE}.${name}.${suffix}."
+    TEST_LIST ${name}_${suffix}_TESTS
+    PROPERTIES TIMEOUT 120)
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suffix}_properties.cmake)
+  file(WRITE ${properties_file}
+    "foreach(t IN LISTS ${name}_${suffix}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"windows;${suffix}\"\n"
+    "    ENVIRONMENT \"TESSARIA_WINE_LOCALE=${locale};TESSARIA_EXPECTED_ACP=${code_page}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+endfunction()
+
 function(tessaria_add_server name)
   cmake_parse_arguments(S "" "" "COMMAND" ${ARGN})
   set(script ${CMAKE_SOURCE_DIR}/scripts/server-fixture.sh)

@@ -14,7 +14,7 @@ PACKAGES=(
   cmake ninja-build make pkg-config autoconf automake libtool perl dpkg-dev
   wine wine32:i386 wine64
   xvfb xauth imagemagick xdotool fonts-wqy-microhei locales
-  nginx-light python3 openssl ca-certificates 7zip
+  nginx-light python3 openssl ca-certificates 7zip zip
   python3-pil python3-fonttools fonts-arphic-ukai fonts-dejavu-core
   googletest clang libclang-rt-14-dev
 )

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+
+#include "wide_name.h"
 
 namespace archive {
 
@@ -14,14 +16,14 @@ namespace {
 // behind, so a few more names are tried before giving up.
 constexpr int kAsideNameAttempts = 16;
 
-bool MoveAside(const std::string& path) {
+bool MoveAside(const std::wstring& path) {
   for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
-    char aside[64];
+    wchar_t aside[64];
     const int first = std::rand();
     const int second = std::rand();
-    std::snprintf(aside, sizeof aside, "%d%d.dll", first, second);
-    if (MoveFileA(path.c_str(), aside)) {
-      DeleteFileA(aside);  // fails while the file is still mapped: left behind
+    std::swprintf(aside, sizeof aside / sizeof aside[0], L"%d%d.dll", first, second);
+    if (MoveFileW(path.c_str(), aside)) {
+      DeleteFileW(aside);  // fails while the file is still mapped: left behind
       return true;
     }
     const DWORD error = GetLastError();
@@ -32,12 +34,12 @@ bool MoveAside(const std::string& path) {
 
 }  // namespace
 
-void ClearTarget(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+void ClearTarget(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;  // nothing there yet
   // A folder of that name is left alone: creating the file then fails.
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   // Renamed before it is deleted. A file that another program holds open
   // with delete sharing (a virus scanner, an indexer) is only marked by
   // DeleteFile and keeps its name until that program lets go: the new file
@@ -45,24 +47,31 @@ void ClearTarget(const std::string& path) {
   // file frees the name at once, whoever holds it; so does a running
   // program's image, which cannot be deleted at all.
   if (MoveAside(path)) return;
-  DeleteFileA(path.c_str());  // it could not be renamed: delete it in place
+  DeleteFileW(path.c_str());  // it could not be renamed: delete it in place
 }
 
-void CreateParentFolders(const std::string& path) {
+void ClearTarget(const std::string& path) {
+  std::wstring wide;
+  if (WidenName(path, /*utf8=*/false, &wide)) ClearTarget(wide);
+}
+
+void CreateParentFolders(const std::wstring& path) {
   for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '\\' && path[i] != '/') continue;
-    if (path[i - 1] == ':' || path[i - 1] == '\\' || path[i - 1] == '/') continue;  // "C:\", "\\"
-    CreateDirectoryA(path.substr(0, i).c_str(), nullptr);  // fails harmlessly when present
+    if (path[i] != L'\\' && path[i] != L'/') continue;
+    if (path[i - 1] == L':' || path[i - 1] == L'\\' || path[i - 1] == L'/') continue;  // "C:\", "\\"
+    CreateDirectoryW(path.substr(0, i).c_str(), nullptr);  // fails harmlessly when present
   }
 }
 
-std::string CurrentFolderWithSeparator() {
-  char folder[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  std::string result(folder, length);
-  if (result.back() != '\\') result += '\\';
-  return result;
+std::wstring CurrentFolderWithSeparator() {
+  const DWORD needed = GetCurrentDirectoryW(0, nullptr);  // with the terminating zero
+  if (needed == 0) return std::wstring();
+  std::wstring folder(needed, L'\0');
+  const DWORD length = GetCurrentDirectoryW(needed, &folder[0]);
+  if (length == 0 || length >= needed) return std::wstring();
+  folder.resize(length);
+  if (folder.back() != L'\\') folder += L'\\';
+  return folder;
 }
 
 }  // namespace archive

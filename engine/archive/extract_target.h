@@ -1,5 +1,7 @@
 #pragma once
 // What both archive readers do around one output file of the game folder.
+// Paths are UTF-16 so that every name an archive holds reaches the file
+// system intact, whatever the system's code page.
 #include <string>
 
 namespace archive {
@@ -11,13 +13,15 @@ namespace archive {
 // that cannot be renamed is deleted in place. A folder of the target's name
 // is left alone. Returns nothing: creating the new file afterwards tells
 // whether it worked.
+void ClearTarget(const std::wstring& path);
+// The same for a path in the system's code page (the resource update's names).
 void ClearTarget(const std::string& path);
 
 // Creates every missing folder on the way to the file path (separators "\"
 // or "/"); the last component is the file itself and is not created.
-void CreateParentFolders(const std::string& path);
+void CreateParentFolders(const std::wstring& path);
 
 // The current folder followed by "\".
-std::string CurrentFolderWithSeparator();
+std::wstring CurrentFolderWithSeparator();
 
 }  // namespace archive

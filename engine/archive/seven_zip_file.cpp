@@ -13,6 +13,7 @@
 #include "entry_name.h"
 #include "extract_target.h"
 #include "status/i_status.h"
+#include "wide_name.h"
 
 namespace {
 
@@ -90,34 +91,30 @@ class BlockCache {
   size_t bufferSize_ = 0;
 };
 
-std::string EntryName(const CSzArEx& db, UInt32 index) {
+std::wstring EntryName(const CSzArEx& db, UInt32 index) {
   const size_t length = SzArEx_GetFileNameUtf16(&db, index, nullptr);  // with the terminating zero
-  std::vector<UInt16> wide(length + 1, 0);
-  SzArEx_GetFileNameUtf16(&db, index, wide.data());
-  const wchar_t* text = reinterpret_cast<const wchar_t*>(wide.data());
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 1) return std::string();
-  std::string name(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, -1, &name[0], bytes, nullptr, nullptr);
-  name.resize(static_cast<size_t>(bytes) - 1);
+  std::vector<UInt16> utf16(length + 1, 0);
+  SzArEx_GetFileNameUtf16(&db, index, utf16.data());
+  std::wstring name;
+  for (size_t i = 0; i < length && utf16[i] != 0; ++i) name += static_cast<wchar_t>(utf16[i]);
   return name;
 }
 
 // Creates the folders named by the prefixes before each "/" and returns the
 // name with "\" separators.
-std::string CreateFoldersOf(std::string name) {
+std::wstring CreateFoldersOf(std::wstring name) {
   for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != '/') continue;
-    CreateDirectoryA(name.substr(0, i).c_str(), nullptr);
-    name[i] = '\\';
+    if (name[i] != L'/') continue;
+    CreateDirectoryW(name.substr(0, i).c_str(), nullptr);
+    name[i] = L'\\';
   }
   return name;
 }
 
 // Empty on success, else the error text.
-std::string WriteTarget(const std::string& target, const Byte* data, size_t size) {
+std::string WriteTarget(const std::wstring& target, const Byte* data, size_t size) {
   archive::ClearTarget(target);
-  HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "can not open output file";
   bool wroteAll = true;
@@ -155,25 +152,26 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
 
   BlockCache cache;
   for (UInt32 i = 0; i < db.NumFiles; ++i) {
-    const std::string name = EntryName(db, i);
+    const std::wstring name = EntryName(db, i);
+    const std::string shownName = archive::CodePageName(name);
     if (sink && sink->IsUnzipCancelled()) return false;
-    if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), name.c_str());
+    if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), shownName.c_str());
 
     // Names that would land outside the game folder are refused.
     if (!archive::IsSafeEntryName(name)) {
-      message_ = " " + name;
+      message_ = " " + shownName;
       return false;
     }
     const bool isDir = SzArEx_IsDir(&db, i);
     const Byte* data = nullptr;
     size_t size = 0;
     if (!isDir && !cache.Extract(archive, i, &data, &size)) {
-      message_ = " " + name;
+      message_ = " " + shownName;
       return false;
     }
-    const std::string target = CreateFoldersOf(name);
+    const std::wstring target = CreateFoldersOf(name);
     if (isDir) {
-      CreateDirectoryA(target.c_str(), nullptr);
+      CreateDirectoryW(target.c_str(), nullptr);
       continue;
     }
     const std::string error = WriteTarget(target, data, size);
@@ -183,7 +181,7 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
     }
     if (SzBitWithVals_Check(&db.Attribs, i)) {
       const DWORD attributes = SettableAttributes(db.Attribs.Vals[i]);
-      SetFileAttributesA(target.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+      SetFileAttributesW(target.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
     }
   }
   return true;

@@ -12,7 +12,7 @@ class C7ZipFile {
   C7ZipFile& operator=(const C7ZipFile&) = delete;
 
   // Opens the archive, extracts every entry relative to the current folder
-  // (replacing existing files) and closes it again. The sink (may be null)
+  // under its exact Unicode name (replacing existing files) and closes it again. The sink (may be null)
   // gets OnUnzipProgress(count, 0, null) once, then for every entry
   // IsUnzipCancelled and OnUnzipProgress(count, i + 1, name in the ANSI code
   // page). A cancel ends the extraction with failure. On failure the message

@@ -11,13 +11,15 @@
 #include "entry_name.h"
 #include "extract_target.h"
 #include "status/i_status.h"
+#include "wide_name.h"
+#include "zip_entry_name.h"
 #include "zip_result.h"
 
 namespace {
 
 constexpr unsigned kInflateBlockSize = 16384;
 constexpr unsigned long kDirectoryAttribute = 0x10;
-constexpr size_t kMaxEntryNameLength = 1024;
+constexpr size_t kMaxFieldLength = 0xFFFF;  // names and extra fields have 16-bit lengths
 
 // Only the DOS attribute bits of the entry are given to CreateFile: archives
 // made on other systems keep their own permission bits in the upper half,
@@ -95,38 +97,47 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
   if (global.number_entry < 1) return true;
   if (sink) sink->OnUnzipProgress(count, 0, nullptr);
 
+  std::vector<char> rawName(kMaxFieldLength + 1, '\0');
+  std::vector<char> extra(kMaxFieldLength + 1, '\0');
   for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
     const int step = i == 0 ? unzGoToFirstFile(zip) : unzGoToNextFile(zip);
     unz_file_info64 info;
-    std::vector<char> rawName(kMaxEntryNameLength + 1, '\0');
-    if (step != UNZ_OK ||
-        unzGetCurrentFileInfo64(zip, &info, rawName.data(), kMaxEntryNameLength, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (step != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, rawName.data(), kMaxFieldLength, extra.data(),
+                                                  kMaxFieldLength, nullptr, 0) != UNZ_OK) {
       message_ = ", bad zip directory";
       SetLastZipResult(kZipResultCorrupt);
       return false;
     }
-    const std::string name = archive::ToBackslashes(rawName.data());
+    const archive::ZipEntryName decoded = archive::DecodeZipEntryName(
+        std::string(rawName.data(), info.size_filename), static_cast<uint16_t>(info.flag),
+        std::string(extra.data(), info.size_file_extra), static_cast<uint16_t>(info.version));
     if (info.external_fa & kDirectoryAttribute) continue;
 
-    if (sink && sink->IsUnzipCancelled()) return true;
-    if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), name.c_str());
+    std::wstring name;
+    const bool readable = archive::WidenName(decoded.bytes, decoded.utf8, &name);
+    name = archive::ToBackslashes(name);
+    const std::string shownName = readable ? archive::CodePageName(name) : archive::ToBackslashes(decoded.bytes);
 
-    // Names that would land outside the game folder are refused: no output file.
-    const bool safe = archive::IsSafeEntryName(name);
+    if (sink && sink->IsUnzipCancelled()) return true;
+    if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), shownName.c_str());
+
+    // Names that would land outside the game folder, or that are not text in
+    // their encoding, are refused: no output file.
+    const bool safe = readable && archive::IsSafeEntryName(name);
     if (!safe) SetLastZipResult(kZipResultNoOutputFile);
     if (!safe || !ExtractCurrentEntry(rootFolder_ + name, info.external_fa, info.dosDate)) {
-      message_ = ", " + name;
+      message_ = ", " + shownName;
       return false;
     }
   }
   return true;
 }
 
-bool CZipFile::ExtractCurrentEntry(const std::string& target, unsigned long attributes, unsigned long dosDate) {
+bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate) {
   unzFile zip = static_cast<unzFile>(archive_);
   archive::ClearTarget(target);
   archive::CreateParentFolders(target);
-  HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             CreationAttributes(attributes), nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     SetLastZipResult(kZipResultNoOutputFile);

@@ -21,17 +21,21 @@ class CZipFile {
   // entry IsUnzipCancelled and OnUnzipProgress(count, i + 1, name). A cancel
   // ends the extraction with success. A failed entry leaves ", <name>" as
   // the message and false. An empty archive succeeds without a sink call.
+  // Entry names are UTF-8 when the entry says so (its flag or a Unicode Path
+  // field), else in the system's code page; files are created under their
+  // exact Unicode names, and the sink and the message get the names in the
+  // system's code page.
   bool ExtractAll(IUnZipSink* sink);
 
   // The text of the last error.
   const std::string& Message() const { return message_; }
 
  private:
-  bool ExtractCurrentEntry(const std::string& target, unsigned long attributes, unsigned long dosDate);
+  bool ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate);
   void Close();
 
   void* archive_ = nullptr;  // unzFile
   bool emptyArchive_ = false;  // a valid archive without entries (minizip cannot open it)
-  std::string rootFolder_;
+  std::wstring rootFolder_;
   std::string message_;
 };

@@ -42,7 +42,8 @@ void RemoveTree(const fs::path& root) {
 
 ScratchGameFolder::ScratchGameFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  // The code page is part of the name: the same case may run under several at once.
+  std::string name = std::string(info->test_suite_name()) + "." + info->name() + ".cp" + std::to_string(GetACP());
   for (char& c : name) {
     if (c == '/') c = '_';
   }
