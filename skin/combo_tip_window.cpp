@@ -1,4 +1,5 @@
 #include "skin/combo_tip_window.h"
+#include "handles/win_handles.h"
 
 namespace {
 const UINT_PTR kHideTimer = 1;
@@ -30,9 +31,8 @@ BOOL CComboTipWindow::CreateTip() {
 CSize CComboTipWindow::Measure(const std::wstring& text, int width) {
     CRect rect(0, 0, width > 1 ? width : 1, 0);
     CClientDC dc(this);
-    HGDIOBJ old = dc.SelectObject(&m_font);
+    SelectedObject font(dc.GetSafeHdc(), m_font);
     dc.DrawText(text, &rect, kTipFormat | DT_CALCRECT);
-    dc.SelectObject(old);
     rect.InflateRect(2, 2);
     return CSize(rect.Width(), rect.Height());
 }
@@ -69,11 +69,10 @@ void CComboTipWindow::OnPaint() {
     dc.FillSolidRect(&client, kTipBack);
     CBrush frame(RGB(0, 0, 0));
     dc.FrameRect(&client, &frame);
-    HGDIOBJ old = dc.SelectObject(&m_font);
+    SelectedObject font(dc.GetSafeHdc(), m_font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(0, 0, 0));
     CRect text(client);
     text.DeflateRect(2, 2);
     dc.DrawText(m_text, &text, kTipFormat);
-    dc.SelectObject(old);
 }

@@ -1,4 +1,5 @@
 #include "skin/skin_combo_box.h"
+#include "handles/win_handles.h"
 #include "skin/image_slot.h"
 #include "skin/memory_dc.h"
 
@@ -169,9 +170,8 @@ void CSkinComboBox::LayoutEdit() {
     TEXTMETRICW metrics = {};
     {
         CClientDC dc(&m_ComboEdit);
-        HGDIOBJ old = dc.SelectObject(m_ComboEdit.GetFont());
+        SelectedObject font(dc.GetSafeHdc(), m_ComboEdit.GetFont());
         dc.GetTextMetrics(&metrics);
-        dc.SelectObject(old);
     }
     int height = metrics.tmHeight + metrics.tmExternalLeading;
     if (height > client.Height()) height = client.Height();
@@ -228,11 +228,10 @@ void CSkinComboBox::DrawSelectionField(CDC* dc, const CRect& client) {
     std::wstring text;
     GetLBText(selection, text);
     CRect field(client.left + 4, client.top, client.right - kArrowRightGap - m_nArrowWidth - 2, client.bottom);
-    HGDIOBJ oldFont = dc->SelectObject(GetFont());
+    SelectedObject font(dc->GetSafeHdc(), GetFont());
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(IsWindowEnabled() ? m_colNormalText : m_colDisableText);
     dc->DrawText(text, &field, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    dc->SelectObject(oldFont);
 }
 
 void CSkinComboBox::RedrawArrow() {

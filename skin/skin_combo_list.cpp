@@ -1,4 +1,5 @@
 #include "skin/skin_combo_list.h"
+#include "handles/win_handles.h"
 #include "skin/combo_messages.h"
 #include "skin/image_slot.h"
 
@@ -47,7 +48,7 @@ void CSkinComboBox_ListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     memory.CreateCompatibleDC(&target);
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(dis->hDC, item.Width(), item.Height());
-    HGDIOBJ oldBitmap = memory.SelectObject(&bitmap);
+    SelectedObject bitmapIn(memory.GetSafeHdc(), bitmap);
 
     const CRect local(0, 0, item.Width(), item.Height());
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
@@ -57,15 +58,12 @@ void CSkinComboBox_ListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
         inner.DeflateRect(1, 1);
         m_pSelectImg->Draw(&memory, inner);
     }
-    HGDIOBJ oldFont = memory.SelectObject(m_hFont);
+    SelectedObject fontIn(memory.GetSafeHdc(), m_hFont);
     memory.SetBkMode(TRANSPARENT);
     memory.SetTextColor(selected ? m_colSelectText : m_colNormalText);
     CRect text(kTextLeft, 0, kTextLeft + item.Width() - kTextMargins, item.Height());
     memory.DrawText(ItemText(*dis), &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    memory.SelectObject(oldFont);
-
     target.BitBlt(item.left, item.top, item.Width(), item.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(oldBitmap);
     target.Detach();
 }
 
