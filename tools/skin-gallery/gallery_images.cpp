@@ -23,15 +23,20 @@ std::wstring Write(const std::wstring& folder, const wchar_t* name, int w, int h
     return path;
 }
 
-// A rounded rectangle with a vertical two-colour fill and a frame.
-void Face(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom, Color frame) {
-    Gdiplus::GraphicsPath path;
+// The outline of a w x h rectangle with corners of radius 3.
+void RoundedOutline(Gdiplus::GraphicsPath& path, int w, int h) {
     const int r = 6;
     path.AddArc(0, 0, r, r, 180, 90);
     path.AddArc(w - r - 1, 0, r, r, 270, 90);
     path.AddArc(w - r - 1, h - r - 1, r, r, 0, 90);
     path.AddArc(0, h - r - 1, r, r, 90, 90);
     path.CloseFigure();
+}
+
+// A rounded rectangle with a vertical two-colour fill and a frame.
+void Face(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom, Color frame) {
+    Gdiplus::GraphicsPath path;
+    RoundedOutline(path, w, h);
     Gdiplus::LinearGradientBrush fill(Gdiplus::Point(0, 0), Gdiplus::Point(0, h), top, bottom);
     g.FillPath(&fill, &path);
     Gdiplus::Pen pen(frame, 1.0f);
@@ -66,16 +71,12 @@ void FillRect(HDC dc, int l, int t, int r, int b, COLORREF colour) {
     ::FillRect(dc, &rect, brush);
     ::DeleteObject(brush);
 }
+
 // An input board: white inside a rounded frame of `frame`, with a soft
 // inner shade along the top.
 void Board(Gdiplus::Graphics& g, int w, int h, Color frame, Color glow) {
     Gdiplus::GraphicsPath path;
-    const int r = 6;
-    path.AddArc(0, 0, r, r, 180, 90);
-    path.AddArc(w - r - 1, 0, r, r, 270, 90);
-    path.AddArc(w - r - 1, h - r - 1, r, r, 0, 90);
-    path.AddArc(0, h - r - 1, r, r, 90, 90);
-    path.CloseFigure();
+    RoundedOutline(path, w, h);
     Gdiplus::SolidBrush white(Color(255, 255, 255, 255));
     g.FillPath(&white, &path);
     Gdiplus::LinearGradientBrush shade(Gdiplus::Point(0, 1), Gdiplus::Point(0, 5), Color(60, 0, 40, 90),
@@ -101,22 +102,30 @@ void DropButton(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom, Col
 
 void WriteInputImages(const std::wstring& folder, ImageFiles& files) {
     const int w = 40, h = 28;
-    files.inputNormal = Write(folder, L"input_normal.png", w, h, [&](Gdiplus::Graphics& g) {
-        Board(g, w, h, Color(255, 150, 170, 200), Color(255, 215, 225, 240));
-    });
-    files.inputHot = Write(folder, L"input_hot.png", w, h, [&](Gdiplus::Graphics& g) {
-        Board(g, w, h, Color(255, 40, 120, 230), Color(255, 150, 200, 255));
-    });
+    const struct {
+        const wchar_t* name;
+        Color frame, glow;
+        std::wstring* out;
+    } boards[] = {{L"input_normal.png", Color(255, 150, 170, 200), Color(255, 215, 225, 240), &files.inputNormal},
+                  {L"input_hot.png", Color(255, 40, 120, 230), Color(255, 150, 200, 255), &files.inputHot}};
+    for (const auto& board : boards)
+        *board.out = Write(folder, board.name, w, h,
+                           [&](Gdiplus::Graphics& g) { Board(g, w, h, board.frame, board.glow); });
     const int aw = 20, ah = 22;
-    files.dropNormal = Write(folder, L"drop_normal.png", aw, ah, [&](Gdiplus::Graphics& g) {
-        DropButton(g, aw, ah, Color(255, 250, 252, 255), Color(255, 225, 234, 246), Color(255, 70, 90, 120));
-    });
-    files.dropHot = Write(folder, L"drop_hot.png", aw, ah, [&](Gdiplus::Graphics& g) {
-        DropButton(g, aw, ah, Color(255, 230, 242, 255), Color(255, 190, 220, 255), Color(255, 30, 110, 220));
-    });
-    files.dropPushed = Write(folder, L"drop_pushed.png", aw, ah, [&](Gdiplus::Graphics& g) {
-        DropButton(g, aw, ah, Color(255, 150, 190, 240), Color(255, 110, 160, 230), Color(255, 255, 255, 255));
-    });
+    const struct {
+        const wchar_t* name;
+        Color top, bottom, mark;
+        std::wstring* out;
+    } arrows[] = {
+        {L"drop_normal.png", Color(255, 250, 252, 255), Color(255, 225, 234, 246), Color(255, 70, 90, 120),
+         &files.dropNormal},
+        {L"drop_hot.png", Color(255, 230, 242, 255), Color(255, 190, 220, 255), Color(255, 30, 110, 220),
+         &files.dropHot},
+        {L"drop_pushed.png", Color(255, 150, 190, 240), Color(255, 110, 160, 230), Color(255, 255, 255, 255),
+         &files.dropPushed}};
+    for (const auto& arrow : arrows)
+        *arrow.out = Write(folder, arrow.name, aw, ah,
+                           [&](Gdiplus::Graphics& g) { DropButton(g, aw, ah, arrow.top, arrow.bottom, arrow.mark); });
     files.listSelect = Write(folder, L"list_select.png", 20, 20, [](Gdiplus::Graphics& g) {
         Gdiplus::LinearGradientBrush fill(Gdiplus::Point(0, 0), Gdiplus::Point(0, 20), Color(255, 70, 140, 235),
                                           Color(255, 40, 100, 200));
