@@ -1,6 +1,7 @@
 #include "app/engine_binding.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/program_folder.h"
 
@@ -20,19 +21,16 @@ bool EngineBinding::Load(const std::wstring& path, HWND window) {
   Unload();
   // The full path: the library search order never gets to pick another file
   // of that name.
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (module == nullptr) return false;
-  const auto gameStart = Bind<GameStartFn>(module, "GameStart");
-  if (gameStart == nullptr) {
-    FreeLibrary(module);
-    return false;
-  }
-  module_ = module;
+  LoadedModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!module) return false;
+  const auto gameStart = Bind<GameStartFn>(module.get(), "GameStart");
+  if (gameStart == nullptr) return false;
+  module_ = std::move(module);
   if (window != nullptr) gameStart(window, "");
-  gameStop_ = Bind<GameStopFn>(module_, "GameStop");
-  msgHandle_ = Bind<MsgHandleFn>(module_, "MsgHandle");
-  getDesc_ = Bind<GetDescFn>(module_, "GetDescAndLoadstep");
-  reGameStart_ = Bind<ReGameStartFn>(module_, "ReGameStart");
+  gameStop_ = Bind<GameStopFn>(module_.get(), "GameStop");
+  msgHandle_ = Bind<MsgHandleFn>(module_.get(), "MsgHandle");
+  getDesc_ = Bind<GetDescFn>(module_.get(), "GetDescAndLoadstep");
+  reGameStart_ = Bind<ReGameStartFn>(module_.get(), "ReGameStart");
   return true;
 }
 
@@ -55,10 +53,9 @@ bool EngineBinding::ReGameStart(const std::string& parameter) const {
 }
 
 void EngineBinding::Unload() {
-  if (module_ == nullptr) return;
+  if (!module_) return;
   if (gameStop_ != nullptr) gameStop_();
-  FreeLibrary(module_);
-  module_ = nullptr;
+  module_.reset();
   gameStop_ = nullptr;
   msgHandle_ = nullptr;
   getDesc_ = nullptr;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "handles/win_handles.h"
+
 class EngineBinding {
  public:
   using GameStartFn = void(__cdecl*)(HWND, const char*);
@@ -29,7 +31,7 @@ class EngineBinding {
   // is not null. False, with nothing kept loaded, when the library cannot be
   // loaded or has no GameStart.
   bool Load(const std::wstring& path, HWND window);
-  bool IsLoaded() const { return module_ != nullptr; }
+  bool IsLoaded() const { return module_.valid(); }
   bool IsStopBound() const { return gameStop_ != nullptr; }
 
   // One engine tick: MsgHandle(window) when bound.
@@ -48,7 +50,7 @@ class EngineBinding {
   void Unload();
 
  private:
-  HMODULE module_ = nullptr;
+  LoadedModule module_;
   GameStopFn gameStop_ = nullptr;
   MsgHandleFn msgHandle_ = nullptr;
   GetDescFn getDesc_ = nullptr;

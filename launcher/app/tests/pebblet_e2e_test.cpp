@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
+#include "handles/win_handles.h"
 #include "pebblet_process.h"
 #include "release_fixture.h"
 #include "scratch_folder.h"
+#include "test_paths.h"
 
 namespace pebblet_test {
 namespace {
@@ -55,10 +58,11 @@ TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
   const std::string reports = e2e::StatisticsRecords(e2e::CaseMarker("PebbletUpdate"), 1);
   EXPECT_NE(std::string::npos, reports.find(e2e::CaseMarker("PebbletUpdate")));
   const std::string versionReport = "\"iactionid\": 56008";
-  EXPECT_EQ(e2e::Occurrences(reportsBefore, versionReport) + 1, e2e::Occurrences(reports, versionReport));
+  // (Other cases running meanwhile may add theirs.)
+  EXPECT_LE(e2e::Occurrences(reportsBefore, versionReport) + 1, e2e::Occurrences(reports, versionReport));
   const std::string view = "\"event_code\": \"view\"";
   const std::string events = FetchTls(TlsUrl("launcher_stats_collector_tls") + "/_records");
-  EXPECT_EQ(e2e::Occurrences(eventsBefore, view) + 1, e2e::Occurrences(events, view));
+  EXPECT_LE(e2e::Occurrences(eventsBefore, view) + 1, e2e::Occurrences(events, view));
   // The launcher ran with the target systems' code page.
   EXPECT_NE(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("ANSI code page 936"));
 }
@@ -105,6 +109,93 @@ TEST(PebbletEndToEnd, TheOverseasEditionShowsItsOwnImagesAndUsesTheOverseasServi
   const std::string overseasVersion = "/web/game/version.json";
   EXPECT_EQ(e2e::Occurrences(versionRequestsBefore, overseasVersion) + 1,
             e2e::Occurrences(FetchTls(TlsUrl("pebblet_version_file") + "/_requests"), overseasVersion));
+}
+
+// The screen's pixels of a rectangle (the launcher is another process: its
+// windows are read back from the screen).
+class ScreenShot {
+ public:
+  explicit ScreenShot(const RECT& area) : width_(area.right - area.left), height_(area.bottom - area.top) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    OwnedBitmap dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    WindowDc screen(nullptr);
+    MemoryDc memory(CreateCompatibleDC(screen.get()));
+    if (!dib || !memory) return;
+    SelectedObject select(memory.get(), dib.get());
+    BitBlt(memory.get(), 0, 0, width_, height_, screen.get(), area.left, area.top, SRCCOPY);
+    GdiFlush();
+    pixels_.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + width_ * height_);
+  }
+  // Red, green, blue of a pixel; zeros outside.
+  COLORREF At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return 0;
+    const DWORD p = pixels_[static_cast<size_t>(y) * width_ + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<DWORD> pixels_;
+};
+
+bool IsFill(COLORREF c) { return GetRValue(c) > 170 && GetBValue(c) < 110; }     // the amber fill
+bool IsEmptyBar(COLORREF c) { return GetRValue(c) < 70 && GetGValue(c) < 70; }  // the dark empty bar
+
+TEST(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletSplash", Splash::k32Bit));
+  // An engine that stays at a quarter with a fixed text.
+  fs::copy_file(fs::path(tessaria::test::HostPath(FIXED_ENGINE_PATH)), game / "start.tsa",
+                fs::copy_options::overwrite_existing);
+  SetEnvironmentVariableA("PEBBLET_FIXED_FRACTION", "0.25");
+
+  PebbletProcess launcher;
+  ASSERT_TRUE(launcher.Start(game));
+  ASSERT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000));
+  HWND bar = WaitForWindowWithChild(launcher.ProcessId(), kProgressBar, 5000);
+  ASSERT_NE(nullptr, bar);
+  bar = GetDlgItem(bar, kProgressBar);
+  // The progress view places its bar right after the window took its size.
+  RECT area = {};
+  for (int i = 0; i < 100; ++i) {
+    GetWindowRect(bar, &area);
+    if (IsWindowVisible(bar) && area.right - area.left == 295) break;
+    Sleep(50);
+  }
+  ASSERT_EQ(295, area.right - area.left);
+  // The fill image (291 pixels) is drawn from x = 2 for a quarter of its
+  // width: 72 pixels. Polled until the bar has been painted.
+  const int fillEnd = 2 + static_cast<int>(0.25 * 291);
+  const int row = 10;
+  bool painted = false;
+  for (int i = 0; i < 100 && !painted; ++i) {
+    ScreenShot shot(area);
+    painted = IsFill(shot.At(fillEnd - 6, row)) && IsFill(shot.At(10, row)) && IsEmptyBar(shot.At(fillEnd + 8, row)) &&
+              IsEmptyBar(shot.At(250, row));
+    if (!painted) Sleep(50);
+  }
+  EXPECT_TRUE(painted) << "the bar does not show a quarter";
+  // The status text, in its caption colour, under the bar's fill.
+  ScreenShot shot(area);
+  int caption = 0;
+  for (int y = 20; y < area.bottom - area.top; ++y) {
+    for (int x = 0; x < area.right - area.left; ++x) {
+      const COLORREF c = shot.At(x, y);
+      caption += (GetRValue(c) > 200 && GetGValue(c) > 170 && GetBValue(c) > 110) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(caption, 40) << "no status text on the bar";
+  PostMessageW(WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 1000), WM_CLOSE, 0,
+               0);
+  EXPECT_TRUE(launcher.Wait(20000));
 }
 
 TEST(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {

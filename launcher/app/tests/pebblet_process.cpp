@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "handles/curl_handles.h"
 #include "test_paths.h"
 
 namespace pebblet_test {
@@ -64,17 +65,16 @@ std::string CaFile() { return tessaria::test::FixturePath("standin_ca/tls_test_c
 
 std::string Transfer(const std::string& url, const std::string* postBody) {
   std::string body;
-  CURL* curl = curl_easy_init();
+  CurlEasy curl;
   if (!curl) return body;
   const std::string ca = CaFile();
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-  if (postBody != nullptr) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->c_str());
-  if (curl_easy_perform(curl) != CURLE_OK) body.clear();
-  curl_easy_cleanup(curl);
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 10L);
+  if (postBody != nullptr) curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, postBody->c_str());
+  if (curl_easy_perform(curl.get()) != CURLE_OK) body.clear();
   return body;
 }
 
