@@ -21,6 +21,7 @@
 #include "settings/server_list.h"
 #include "skin/image_cache.h"
 #include "stats/report_manager.h"
+#include "web/external_dispatch.h"
 #include "window/launcher_binding.h"
 
 namespace {
@@ -56,6 +57,8 @@ void UseSettingsTexts() {
 
 CPebbletApp::CPebbletApp() : CWinApp(L"Pebblet") {}
 
+CPebbletApp::~CPebbletApp() = default;
+
 BOOL CPebbletApp::InitInstance() {
   // Every relative path below (the log, "./configbase.ini", the text table,
   // the images, the engine's files) is relative to the game folder, so it
@@ -77,8 +80,10 @@ BOOL CPebbletApp::InitInstance() {
     logger->Log("the application thread pool could not be created; requests run on the window thread", 0);
   }
 
-  // The web page host (control container and the page's external object)
-  // belongs to the sign-in face and is built with it.
+  // The object the web pages reach as "window.external". The embedded
+  // browser's control container comes with the rest of the web page host
+  // (built next); the login window keeps the browser's place until then.
+  m_dispatch = std::make_unique<CImpIDispatch>();
 
   INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
   InitCommonControlsEx(&controls);
@@ -98,6 +103,7 @@ BOOL CPebbletApp::InitInstance() {
 
   auto dialog = std::make_unique<CPebbletDlg>(nullptr, std::string(), std::string(), std::string());
   m_pMainWnd = dialog.get();
+  m_dispatch->SetMainWindow(dialog.get());
   dialog->DoModal();
   m_pMainWnd = nullptr;
   // The quit message that ended the dialog carries the process's exit code.
@@ -120,7 +126,9 @@ BOOL CPebbletApp::InitInstance() {
       dialog.release();
     }
   }
+  m_dispatch->SetMainWindow(nullptr);
   dialog.reset();
+  m_dispatch.reset();
   logger.reset();
   return FALSE;
 }
