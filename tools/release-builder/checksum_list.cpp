@@ -29,7 +29,7 @@ std::vector<std::string> RemovedPaths(const std::vector<GameFile>& before, const
   for (const GameFile& file : after) kept[file.key] = &file;
   std::vector<std::string> removed;
   for (const GameFile& file : before) {
-    if (!kept.count(file.key)) removed.push_back(file.logicalPath);
+    if (!kept.count(file.key)) removed.push_back(file.playerPath);
   }
   return removed;
 }

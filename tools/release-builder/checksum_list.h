@@ -17,7 +17,7 @@ std::string ChecksumListBytes(const std::vector<GameFile>& files);
 // Paths must be shorter than 256 bytes (the game tree guarantees it).
 std::string DeletionListBytes(const std::vector<std::string>& paths);
 
-// Logical paths present in `before` and missing from `after`.
+// Paths (in the players' code page) present in `before` and missing from `after`.
 std::vector<std::string> RemovedPaths(const std::vector<GameFile>& before, const std::vector<GameFile>& after);
 // Files of `after` that are new or whose content differs from `before`.
 std::vector<GameFile> ChangedFiles(const std::vector<GameFile>& before, const std::vector<GameFile>& after);

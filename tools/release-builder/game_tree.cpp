@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "services/md5.h"
+#include "utf8_file.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,7 @@ std::string Md5OfText(const std::string& text) {
 }
 
 bool Md5OfFile(const std::string& path, std::string* hex) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(OpenUtf8File(path, "rb"), &std::fclose);
   if (!file) return false;
   Md5 md5;
   std::vector<char> buffer(1 << 16);
@@ -69,7 +70,7 @@ bool Md5OfFile(const std::string& path, std::string* hex) {
   return true;
 }
 
-GameTree ScanGameFolder(const std::string& folder) {
+GameTree ScanGameFolder(const std::string& folder, int codePage) {
   GameTree tree;
   std::error_code ec;
   std::map<std::string, std::string> keys;  // key -> logical path, to refuse collisions
@@ -84,7 +85,7 @@ GameTree ScanGameFolder(const std::string& folder) {
       return tree;
     }
     const fs::directory_entry& entry = *it;
-    const std::string logical = entry.path().lexically_relative(folder).generic_string();
+    const std::string logical = entry.path().lexically_relative(folder).generic_u8string();
     if (it.depth() == 0 && entry.is_directory(ec)) {
       const std::string lower = LowerAscii(logical);
       if (lower == "maindata" || lower == "update") {
@@ -95,10 +96,16 @@ GameTree ScanGameFolder(const std::string& folder) {
     if (!entry.is_regular_file(ec)) continue;
     GameFile file;
     file.logicalPath = logical;
-    file.sourcePath = entry.path().string();
+    if (!Utf8ToCodePage(logical, codePage, &file.playerPath)) {
+      tree.error = "the file \"" + logical + "\" of \"" + folder + "\" has a name that code page " +
+                   std::to_string(codePage) +
+                   " cannot spell: the players' systems could not list it (rename it, or give --code-page)";
+      return tree;
+    }
+    file.sourcePath = entry.path().u8string();
     file.topLevel = it.depth() == 0;
     file.size = entry.file_size(ec);
-    if (logical.find('\\') != std::string::npos || logical.size() > 255) {
+    if (logical.find('\\') != std::string::npos || file.playerPath.size() > 255) {
       tree.error = "the file \"" + logical + "\" of \"" + folder +
                    "\" has a name the engine cannot list (a backslash, or longer than 255 bytes)";
       return tree;
@@ -121,10 +128,10 @@ GameTree ScanGameFolder(const std::string& folder) {
                      reserved + ")";
         return tree;
       }
-      file.key = Md5OfText(LowerAscii(logical));
+      file.key = Md5OfText(LowerAscii(file.playerPath));
       file.installedPath = logical;
     } else {
-      file.key = Md5OfText(logical);
+      file.key = Md5OfText(file.playerPath);
       file.installedPath = "maindata/" + file.key;
     }
     auto [at, fresh] = keys.emplace(file.key, logical);

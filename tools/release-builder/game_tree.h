@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
+
 struct GameFile {
-  std::string logicalPath;    // relative path with "/", as in the build folder
-  std::string key;            // 32 lower-case hex digits
-  std::string installedPath;  // where the file lives in the game folder
+  std::string logicalPath;    // relative path with "/", as in the build folder (UTF-8)
+  std::string playerPath;     // the same in the players' code page: what the engine lists and hashes
+  std::string key;            // 32 lower-case hex digits, of playerPath (lower-cased for the top folder)
+  std::string installedPath;  // where the file lives in the game folder (UTF-8)
   std::string sourcePath;     // the file in the build folder
   std::string contentMd5;     // 32 lower-case hex digits
   uint64_t size = 0;
@@ -22,7 +25,9 @@ struct GameTree {
   std::string error;            // empty when the folder is usable
 };
 
-GameTree ScanGameFolder(const std::string& folder);
+// Refuses a file whose name the players' code page cannot spell: the
+// checksum and deletion lists could not name it.
+GameTree ScanGameFolder(const std::string& folder, int codePage = kDefaultPlayerCodePage);
 
 std::string Md5OfText(const std::string& text);
 // The MD5 of a file's content; false when it cannot be read.

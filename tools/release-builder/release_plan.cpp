@@ -10,12 +10,14 @@ namespace fs = std::filesystem;
 const char kReleaseUsage[] =
     "usage: release-builder --out FOLDER --game VERSION FOLDER [--game VERSION FOLDER]...\n"
     "                       [--archive VERSION zip|7z] [--name PRODUCT] [--server-archive NAME]\n"
-    "                       [--7z-command PATH]\n"
+    "                       [--7z-command PATH] [--code-page N]\n"
     "  --game VERSION FOLDER   a game build folder and its version (oldest first, increasing)\n"
     "  --archive VERSION FMT   format of the patch that arrives at VERSION (default zip)\n"
     "  --name PRODUCT          first piece of every patch name (letters, digits, _; default tessaria)\n"
     "  --server-archive NAME   name of the server version archive (default serverBQ.zip)\n"
     "  --7z-command PATH       the 7-Zip program for 7z patches (default: TESSARIA_7Z, else 7zz or 7z on PATH)\n"
+    "  --code-page N           the players' Windows code page, in which the game's file names are listed\n"
+    "                          (default 936); a file name it cannot spell is refused\n"
     "The release folder must be missing or empty.\n";
 
 bool ParseStrictVersion(const std::string& text, CVersion* version) {
@@ -70,6 +72,7 @@ std::string CheckReleasePlan(const ReleasePlan& plan) {
       archive.size() > 200) {
     return "the server archive name \"" + archive + "\" must be a plain file name ending in \".zip\"";
   }
+  if (!IsKnownCodePage(plan.codePage)) return "code page " + std::to_string(plan.codePage) + " is not known here";
   if (plan.builds.empty()) return "no game build given (--game VERSION FOLDER)";
   for (std::size_t i = 0; i < plan.builds.size(); ++i) {
     const GameBuild& build = plan.builds[i];
@@ -106,6 +109,12 @@ PlanResult ParseReleaseArguments(const std::vector<std::string>& args) {
       plan.serverArchive = args[++i];
     } else if (arg == "--7z-command" && need(1)) {
       plan.sevenZipCommand = args[++i];
+    } else if (arg == "--code-page" && need(1)) {
+      const std::string text = args[++i];
+      if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return fail("\"" + text + "\" is not a code page number (such as 936 or 1252)");
+      }
+      plan.codePage = std::atoi(text.c_str());
     } else if (arg == "--game" && need(2)) {
       GameBuild build;
       const std::string text = args[++i];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "version.h"
 
 enum class PatchFormat { kZip, kSevenZip };
@@ -21,6 +22,7 @@ struct ReleasePlan {
   std::string productName = "tessaria";        // first piece of every patch name
   std::string serverArchive = "serverBQ.zip";  // the server version archive
   std::string sevenZipCommand;                 // empty: looked up when a 7z patch is asked for
+  int codePage = kDefaultPlayerCodePage;       // the players' ANSI code page: names in the lists
   std::vector<GameBuild> builds;               // oldest first
 };
 

@@ -14,12 +14,13 @@
 #include "patch_names.h"
 #include "process_run.h"
 #include "server_version_script.h"
+#include "utf8_file.h"
 #include "zip_writer.h"
 
 namespace fs = std::filesystem;
 
 bool Crc32OfFile(const std::string& path, unsigned long* crc) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(OpenUtf8File(path, "rb"), &std::fclose);
   if (!file) return false;
   uLong value = crc32(0L, Z_NULL, 0);
   std::vector<unsigned char> buffer(1 << 16);
@@ -83,15 +84,19 @@ bool Writer::Record(const std::string& name) {
   file.name = name;
   std::error_code ec;
   file.size = fs::file_size(out_ / name, ec);
-  if (ec || !Crc32OfFile((out_ / name).string(), &file.crc32)) return Fail("cannot read back \"" + name + "\"");
+  if (ec || !Crc32OfFile((out_ / name).u8string(), &file.crc32)) return Fail("cannot read back \"" + name + "\"");
   result_.archives.push_back(file);
   return true;
 }
 
 bool Writer::WriteZip(const std::string& name, const StepContent& content) {
   ZipWriter zip;
-  bool ok = zip.Open((out_ / name).string());
-  for (const GameFile& file : content.files) ok = ok && zip.AddFile(file.installedPath, file.sourcePath);
+  bool ok = zip.Open((out_ / name).u8string());
+  for (const GameFile& file : content.files) {
+    // Older engines read the code-page name; ours the exact one in the Unicode Path field.
+    const std::string playerName = file.topLevel ? file.playerPath : file.installedPath;
+    ok = ok && zip.AddFile(playerName, file.sourcePath, file.installedPath);
+  }
   if (ok && !content.deletionListName.empty()) ok = zip.AddBytes(content.deletionListName, content.deletionList);
   if (!zip.Close() || !ok) return Fail(zip.Error().empty() ? "cannot write \"" + name + "\"" : zip.Error());
   return Record(name);
@@ -124,12 +129,12 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
   std::vector<std::string> args = {"a", "-t7z", "-mx=7", "-bd", "-bso0", "-bsp0", "-y", "../" + name};
   std::vector<std::string> topEntries;
   for (const GameFile& file : content.files) {
-    const fs::path target = staging.path / file.installedPath;
+    const fs::path target = staging.path / Utf8Path(file.installedPath);
     fs::create_directories(target.parent_path(), ec);
-    if (!fs::copy_file(file.sourcePath, target, fs::copy_options::overwrite_existing, ec)) {
+    if (!fs::copy_file(Utf8Path(file.sourcePath), target, fs::copy_options::overwrite_existing, ec)) {
       return Fail("cannot stage \"" + file.sourcePath + "\": " + ec.message());
     }
-    const std::string top = fs::path(file.installedPath).begin()->string();
+    const std::string top = Utf8Path(file.installedPath).begin()->u8string();
     if (std::find(topEntries.begin(), topEntries.end(), top) == topEntries.end()) topEntries.push_back(top);
   }
   if (!content.deletionListName.empty()) {
@@ -156,7 +161,7 @@ ReleaseResult Writer::Run() {
   }
   std::vector<GameTree> trees;
   for (const GameBuild& build : plan_.builds) {
-    trees.push_back(ScanGameFolder(build.folder));
+    trees.push_back(ScanGameFolder(build.folder, plan_.codePage));
     if (!trees.back().error.empty()) {
       Fail(trees.back().error);
       return result_;
@@ -204,11 +209,11 @@ ReleaseResult Writer::Run() {
 
   // Single files for the resource update, and the checksum list they answer to.
   for (const GameFile& file : trees.back().files) {
-    if (!fs::copy_file(file.sourcePath, out_ / "maindata" / file.key, fs::copy_options::overwrite_existing, ec)) {
+    if (!fs::copy_file(Utf8Path(file.sourcePath), out_ / "maindata" / file.key, fs::copy_options::overwrite_existing, ec)) {
       Fail("cannot copy \"" + file.sourcePath + "\": " + ec.message());
       return result_;
     }
-    if (file.topLevel) content.programFiles.push_back(LowerAscii(file.logicalPath));
+    if (file.topLevel) content.programFiles.push_back(LowerAscii(file.playerPath));
     ++result_.resourceFiles;
   }
   if (!WriteFileBytes(out_ / "md5filesdata.dat", ChecksumListBytes(trees.back().files))) {
@@ -228,7 +233,7 @@ ReleaseResult Writer::Run() {
       return result_;
     }
     ZipWriter zip;
-    const bool ok = zip.Open((out_ / plan_.serverArchive).string()) && zip.AddFile("serverver.dat", script);
+    const bool ok = zip.Open((out_ / plan_.serverArchive).u8string()) && zip.AddFile("serverver.dat", script);
     if (!zip.Close() || !ok) {
       Fail(zip.Error());
       return result_;

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "utf8_file.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,7 @@ constexpr uint16_t kMethodDeflate = 8;
 constexpr uint16_t kDosTime = 0;
 constexpr uint16_t kDosDate = (1 << 5) | 1;  // 1980-01-01
 constexpr uint64_t kZipLimit = 0xFFFFFFFFull;
+constexpr uint16_t kUnicodePathField = 0x7075;  // Info-ZIP: version 1, CRC-32 of the stored name, UTF-8 name
 
 void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xFF);
@@ -22,7 +25,19 @@ void Put32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::string LocalHeader(const std::string& name, uint32_t crc, uint32_t csize, uint32_t size) {
+std::string UnicodePathField(const std::string& storedName, const std::string& exactName) {
+  if (exactName.empty() || exactName == storedName) return std::string();
+  std::string field;
+  Put16(field, kUnicodePathField);
+  Put16(field, static_cast<uint16_t>(1 + 4 + exactName.size()));
+  field += '\1';
+  Put32(field, static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(storedName.data()),
+                                           static_cast<uInt>(storedName.size()))));
+  return field + exactName;
+}
+
+std::string LocalHeader(const std::string& name, const std::string& extra, uint32_t crc, uint32_t csize,
+                        uint32_t size) {
   std::string h;
   Put32(h, 0x04034b50);
   Put16(h, kVersion);
@@ -34,8 +49,8 @@ std::string LocalHeader(const std::string& name, uint32_t crc, uint32_t csize, u
   Put32(h, csize);
   Put32(h, size);
   Put16(h, static_cast<uint16_t>(name.size()));
-  Put16(h, 0);
-  return h + name;
+  Put16(h, static_cast<uint16_t>(extra.size()));
+  return h + name + extra;
 }
 
 }  // namespace
@@ -60,7 +75,7 @@ bool ZipWriter::Fail(const std::string& message) {
 
 bool ZipWriter::Open(const std::string& path) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");
+  file_ = OpenUtf8File(path, "wb");
   if (!file_) return Fail("cannot create the archive");
   return true;
 }
@@ -81,14 +96,17 @@ bool ZipWriter::Seek(uint64_t offset) {
   return rc == 0 || Fail("cannot seek in the archive");
 }
 
-bool ZipWriter::AddEntry(const std::string& entryName, Source& source) {
+bool ZipWriter::AddEntry(const std::string& entryName, const std::string& exactName, Source& source) {
   if (!file_ || !error_.empty()) return false;
-  if (entryName.empty() || entryName.size() > 0xFFFF) return Fail("bad entry name \"" + entryName + "\"");
+  if (entryName.empty() || entryName.size() > 0xFFFF || exactName.size() > 0xFFFF - 9) {
+    return Fail("bad entry name \"" + entryName + "\"");
+  }
   if (entries_.size() >= 0xFFFF) return Fail("more than 65534 entries, beyond a zip without zip64");
   Entry entry;
   entry.name = entryName;
+  entry.extra = UnicodePathField(entryName, exactName);
   entry.headerOffset = offset_;
-  const std::string placeholder = LocalHeader(entryName, 0, 0, 0);
+  const std::string placeholder = LocalHeader(entryName, entry.extra, 0, 0, 0);
   if (!WriteRaw(placeholder.data(), placeholder.size())) return false;
 
   z_stream z{};
@@ -119,7 +137,7 @@ bool ZipWriter::AddEntry(const std::string& entryName, Source& source) {
   entry.crc = static_cast<uint32_t>(crc);
 
   const uint64_t end = offset_;
-  const std::string header = LocalHeader(entryName, entry.crc, static_cast<uint32_t>(entry.compressedSize),
+  const std::string header = LocalHeader(entryName, entry.extra, entry.crc, static_cast<uint32_t>(entry.compressedSize),
                                          static_cast<uint32_t>(entry.size));
   if (!Seek(entry.headerOffset) || std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
       !Seek(end)) {
@@ -133,7 +151,7 @@ namespace {
 
 class PathSource : public ZipWriter::Source {
  public:
-  explicit PathSource(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) { failed = !file_; }
+  explicit PathSource(const std::string& path) : file_(OpenUtf8File(path, "rb")) { failed = !file_; }
   ~PathSource() override {
     if (file_) std::fclose(file_);
   }
@@ -165,15 +183,15 @@ class BytesSource : public ZipWriter::Source {
 
 }  // namespace
 
-bool ZipWriter::AddFile(const std::string& entryName, const std::string& sourcePath) {
+bool ZipWriter::AddFile(const std::string& entryName, const std::string& sourcePath, const std::string& exactName) {
   PathSource source(sourcePath);
   if (source.failed) return Fail("cannot open \"" + sourcePath + "\"");
-  return AddEntry(entryName, source);
+  return AddEntry(entryName, exactName, source);
 }
 
 bool ZipWriter::AddBytes(const std::string& entryName, const std::string& bytes) {
   BytesSource source(bytes);
-  return AddEntry(entryName, source);
+  return AddEntry(entryName, std::string(), source);
 }
 
 bool ZipWriter::Close() {
@@ -193,13 +211,13 @@ bool ZipWriter::Close() {
       Put32(directory, static_cast<uint32_t>(e.compressedSize));
       Put32(directory, static_cast<uint32_t>(e.size));
       Put16(directory, static_cast<uint16_t>(e.name.size()));
-      Put16(directory, 0);  // extra
+      Put16(directory, static_cast<uint16_t>(e.extra.size()));
       Put16(directory, 0);  // comment
       Put16(directory, 0);  // disk
       Put16(directory, 0);  // internal attributes
       Put32(directory, 0);  // external attributes
       Put32(directory, static_cast<uint32_t>(e.headerOffset));
-      directory += e.name;
+      directory += e.name + e.extra;
     }
     const uint64_t directoryOffset = offset_;
     std::string tail;

@@ -1,6 +1,7 @@
 #pragma once
 // Writes zip archives (deflate, no zip64) with zlib, the form minizip and
-// every common tool read. Entry times are fixed at 1980-01-01 00:00 so the
+// every common tool read. Entries are marked as made on MS-DOS/Windows: their
+// names are code-page bytes. Entry times are fixed at 1980-01-01 00:00 so the
 // same input gives the same bytes.
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +18,10 @@ class ZipWriter {
   ZipWriter& operator=(const ZipWriter&) = delete;
 
   bool Open(const std::string& path);
-  bool AddFile(const std::string& entryName, const std::string& sourcePath);
+  // The entry name is stored as given (the players' code page); an exact
+  // UTF-8 name that differs from it goes into an Info-ZIP Unicode Path extra
+  // field, which readers that know it use instead.
+  bool AddFile(const std::string& entryName, const std::string& sourcePath, const std::string& exactName = "");
   bool AddBytes(const std::string& entryName, const std::string& bytes);
   // Writes the central directory; false when anything failed on the way.
   bool Close();
@@ -26,12 +30,13 @@ class ZipWriter {
  private:
   struct Entry {
     std::string name;
+    std::string extra;  // extra fields, the same in the local and central headers
     uint32_t crc = 0;
     uint64_t compressedSize = 0;
     uint64_t size = 0;
     uint64_t headerOffset = 0;
   };
-  bool AddEntry(const std::string& entryName, Source& source);
+  bool AddEntry(const std::string& entryName, const std::string& exactName, Source& source);
   bool Fail(const std::string& message);
   bool WriteRaw(const void* data, std::size_t length);
   bool Seek(uint64_t offset);

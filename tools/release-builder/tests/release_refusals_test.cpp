@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MissingFolder", {"--out", "@out", "--game", "1.0.0.1", "@v1/none"}, "is not a folder"},
         Refusal{"NoGame", {"--out", "@out"}, "no game build"},
         Refusal{"NoOut", {"--game", "1.0.0.1", "@v1"}, "--out"},
+        Refusal{"UnknownCodePage", {"--out", "@out", "--code-page", "99999", "--game", "1.0.0.1", "@v1"}, "code page 99999"},
+        Refusal{"CodePageByName", {"--out", "@out", "--code-page", "gbk", "--game", "1.0.0.1", "@v1"}, "not a code page number"},
         Refusal{"UnknownArgument", {"--out", "@out", "--game", "1.0.0.1", "@v1", "--force"}, "unknown or incomplete"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.label); });
 
