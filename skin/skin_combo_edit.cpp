@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CSkinComboBox_Edit, CEdit)
     ON_WM_SETCURSOR()
     ON_WM_LBUTTONUP()
     ON_WM_CTLCOLOR_REFLECT()
+    ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheelToOwner)
 END_MESSAGE_MAP()
 
 CSkinComboBox_Edit::CSkinComboBox_Edit() = default;
@@ -97,4 +98,9 @@ BOOL CSkinComboBox_Edit::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
         return TRUE;
     }
     return CEdit::OnSetCursor(wnd, hitTest, message);
+}
+
+LRESULT CSkinComboBox_Edit::OnMouseWheelToOwner(WPARAM wParam, LPARAM lParam) {
+    if (m_hOwnerWnd == nullptr) return Default();
+    return ::SendMessageW(m_hOwnerWnd, WM_MOUSEWHEEL, wParam, lParam);
 }

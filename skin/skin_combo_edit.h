@@ -39,6 +39,9 @@ protected:
     void OnLButtonDblClk(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnLButtonUp(UINT flags, CPoint point) { CEdit::OnLButtonUp(flags, point); }
+    // The wheel turned over the edit moves the combo box's selection (the
+    // system's edit would keep it for itself).
+    LRESULT OnMouseWheelToOwner(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

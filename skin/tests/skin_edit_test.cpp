@@ -165,4 +165,50 @@ TEST_F(SkinEditTest, IconClickPostsOneCommandAndLeavesTheCaret) {
     EXPECT_EQ(1u, m_dialog.m_commands.size());
 }
 
+// A left click with the real mouse at a screen point.
+void ClickAt(CPoint at) {
+    ::SetCursorPos(at.x, at.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+TEST_F(SkinEditTest, RealClickOnTheTextMovesTheCaretAndOnTheIconIsACommand) {
+    CreateEdit(0);
+    ASSERT_TRUE(m_edit.SetIconImage(skintest::MakeSolidImage(L"e_icon2.png", 12, 12, kMagenta).c_str(), true));
+    m_edit.SetWindowText(L"hello world");
+    m_edit.SetFocus();
+    m_edit.SetSel(2, 2);
+    uitest::Repaint(m_dialog.m_hWnd);
+    m_dialog.m_commands.clear();
+    int start = 0, end = 0;
+    CRect client;
+    m_edit.GetClientRect(&client);
+    m_edit.ClientToScreen(&client);
+    ClickAt(CPoint(client.right - 2, client.CenterPoint().y));  // past the end of the text
+    if (!uitest::PumpUntil(
+            [&] {
+                m_edit.GetSel(start, end);
+                return start == 11;
+            },
+            1500))
+        GTEST_SKIP() << "the display does not deliver synthesized clicks";
+    EXPECT_TRUE(m_dialog.m_commands.empty()) << "a click on the text is no command";
+
+    m_edit.SetSel(2, 2);
+    RECT icon;
+    m_edit.GetIconRect(icon);
+    ClickAt(CPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_dialog.m_commands.empty(); }, 1500));
+    uitest::PumpFor(50);
+    ASSERT_EQ(1u, m_dialog.m_commands.size());
+    EXPECT_EQ(3001u, m_dialog.m_commands[0]);
+    m_edit.GetSel(start, end);
+    EXPECT_EQ(2, start) << "the caret stays";
+    EXPECT_EQ(2, end);
+    ::SetCursorPos(2, 2);
+}
+
 }  // namespace

@@ -94,6 +94,36 @@ TEST_F(TTComboBoxTest, DisabledItemsAreSkippedByTheWheelAndIgnoreClicks) {
     EXPECT_TRUE(m_combo.GetDroppedState()) << "the click was swallowed";
 }
 
+// Counts the wheel messages the thread takes from its queue.
+int g_wheelsTaken = 0;
+LRESULT CALLBACK CountWheels(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0 && reinterpret_cast<MSG*>(lParam)->message == WM_MOUSEWHEEL) ++g_wheelsTaken;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(TTComboBoxTest, RealWheelOverTheBoxSkipsADisabledItem) {
+    ASSERT_TRUE(m_combo.SetDisabledItem(1, TRUE));
+    m_combo.SetCurSel(0);
+    m_combo.SetFocus();  // the wheel goes to the focused edit
+    CRect box;
+    m_combo.GetWindowRect(&box);
+    ::SetCursorPos(box.left + 10, box.CenterPoint().y);
+    uitest::PumpFor(30);
+    g_wheelsTaken = 0;
+    HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountWheels, nullptr, ::GetCurrentThreadId());
+    INPUT wheel = {};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    ::SendInput(1, &wheel, sizeof(INPUT));
+    const bool delivered = uitest::PumpUntil([] { return g_wheelsTaken > 0; }, 1500);
+    uitest::PumpFor(30);
+    ::UnhookWindowsHookEx(hook);
+    ::SetCursorPos(2, 2);
+    if (!delivered) GTEST_SKIP() << "the display does not deliver synthesized wheel turns";
+    EXPECT_EQ(2, m_combo.GetCurSel());
+}
+
 TEST_F(TTComboBoxTest, WideListIsAlignedByTheAlignStyle) {
     CRect combo;
     m_combo.GetWindowRect(&combo);
