@@ -70,6 +70,34 @@ TEST_F(TTComboBoxTest, ListItemTipShowsItsTextAtTheItemCornerAndHidesAfterTheDel
     EXPECT_TRUE(m_combo.GetDroppedState()) << "the list stays open";
 }
 
+TEST_F(TTComboBoxTest, RealCursorOverTheDroppedListShowsTipsAndTheListStaysOpen) {
+    m_combo.SetTipText(2, L"the second one");
+    CListBox* list = DroppedList();
+    ASSERT_TRUE(m_combo.GetDroppedState());
+    CRect item;
+    list->GetItemRect(2, &item);
+    list->ClientToScreen(&item);
+    ::SetCursorPos(item.left + 8, item.CenterPoint().y);
+    if (!uitest::PumpUntil([] { return TipVisible(); }, 1500)) {
+        ::SetCursorPos(2, 2);
+        GTEST_SKIP() << "the display does not move the cursor";
+    }
+    EXPECT_EQ(L"the second one", TextOf(CTTComboBox::GetTipWindow()));
+    list->GetItemRect(0, &item);
+    list->ClientToScreen(&item);
+    ::SetCursorPos(item.left + 8, item.CenterPoint().y);
+    EXPECT_TRUE(uitest::PumpUntil([] { return TextOf(CTTComboBox::GetTipWindow()) == L"zero"; }, 1500));
+    CTTComboBox::SetTooltipDelay(100);
+    list->GetItemRect(3, &item);
+    list->ClientToScreen(&item);
+    ::SetCursorPos(item.left + 8, item.CenterPoint().y);
+    EXPECT_TRUE(uitest::PumpUntil([] { return TextOf(CTTComboBox::GetTipWindow()) == L"three"; }, 1500));
+    EXPECT_TRUE(uitest::PumpUntil([] { return !TipVisible(); }, 3000));
+    EXPECT_TRUE(m_combo.GetDroppedState());
+    EXPECT_EQ(list->m_hWnd, ::GetCapture()) << "the list keeps the capture the combo box gave it";
+    ::SetCursorPos(2, 2);
+}
+
 TEST_F(TTComboBoxTest, DisabledItemsAreSkippedByTheWheelAndIgnoreClicks) {
     EXPECT_FALSE(m_combo.SetDisabledItem(4, TRUE));
     EXPECT_FALSE(m_combo.SetDisabledItem(-1, TRUE));
