@@ -51,6 +51,36 @@ PY
   --game 1.0.0.3 "$work/games-slow/1.0.0.3" \
   --archive 1.0.0.3 7z
 
+# The release of a game with Chinese file names, written for the players'
+# code page 936: the sample game plus a note and a tool in the top folder and
+# maps below "数据/"; the steps change the note, remove a map and add others
+# (the last step a 7z archive), and "读我.txt" and "工具.dll" stay as they are.
+rm -rf "$work/games-names" "$work/release-names"
+python3 - "$work/games" "$work/games-names" <<'PY'
+import os, shutil, sys
+games, out = sys.argv[1], sys.argv[2]
+extra = {
+    "1.0.0.1": {"说明.txt": "note 1", "读我.txt": "read me", "工具.dll": "tool", "数据/地图.map": "map",
+                "数据/旧地图.map": "old map"},
+    "1.0.0.2": {"说明.txt": "note 2", "读我.txt": "read me", "工具.dll": "tool", "数据/地图.map": "map",
+                "数据/新地图.map": "new map"},
+    "1.0.0.3": {"说明.txt": "note 3", "读我.txt": "read me", "工具.dll": "tool", "数据/新地图.map": "new map",
+                "文档/第三.txt": "third"},
+}
+for version, files in extra.items():
+    shutil.copytree(os.path.join(games, version), os.path.join(out, version))
+    for name, text in files.items():
+        path = os.path.join(out, version, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+PY
+"$builder" --out "$work/release-names" --code-page 936 \
+  --game 1.0.0.1 "$work/games-names/1.0.0.1" \
+  --game 1.0.0.2 "$work/games-names/1.0.0.2" \
+  --game 1.0.0.3 "$work/games-names/1.0.0.3" \
+  --archive 1.0.0.3 7z
+
 # Each test case fetches the release under a path of its own. The cases
 # that serve an altered release (MaliciousEntry, MaliciousDeletion,
 # MaliciousSource) copy it to their path themselves: no link there.
@@ -61,4 +91,5 @@ for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse Alrea
   ln -s ../release "$work/www/$case"
 done
 ln -s ../release-slow "$work/www/KilledDuringExtraction"
+ln -s ../release-names "$work/www/ChineseNames"
 exec bash "$root/testenv/nginx-serve.sh" "$port" "$work/www" "$work/nginx"

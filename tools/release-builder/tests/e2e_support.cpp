@@ -9,6 +9,7 @@
 #include "game_tree.h"
 #include "release_fixture.h"
 #include "test_paths.h"
+#include "utf8_file.h"
 #include "zip_file.h"
 
 namespace e2e {
@@ -132,7 +133,7 @@ void ExpectGameMatches(const fs::path& game, const std::string& build, const std
   for (const GameFile& file : tree.files) {
     if (std::find(except.begin(), except.end(), file.logicalPath) != except.end()) continue;
     std::string md5;
-    EXPECT_TRUE(Md5OfFile((game / file.installedPath).string(), &md5)) << file.installedPath << " missing";
+    EXPECT_TRUE(Md5OfFile((game / Utf8Path(file.installedPath)).u8string(), &md5)) << file.installedPath << " missing";
     EXPECT_EQ(md5, file.contentMd5) << file.installedPath;
   }
 }
