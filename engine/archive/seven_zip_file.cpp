@@ -12,7 +12,6 @@
 
 #include "entry_name.h"
 #include "extract_target.h"
-#include "status/i_status.h"
 #include "wide_name.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // A 7z archive extracted into the game folder (the current folder).
 #include <string>
 
-class IUnZipSink;
+#include "unzip_sink.h"
 
 class C7ZipFile {
  public:

@@ -10,7 +10,6 @@
 
 #include "entry_name.h"
 #include "extract_target.h"
-#include "status/i_status.h"
 #include "wide_name.h"
 #include "zip_entry_name.h"
 #include "zip_result.h"

@@ -2,7 +2,7 @@
 // A zip archive (zip64 included) extracted into the game folder.
 #include <string>
 
-class IUnZipSink;
+#include "unzip_sink.h"
 
 class CZipFile {
  public:

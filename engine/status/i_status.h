@@ -1,9 +1,10 @@
 #pragma once
-// The update states and the sinks they implement.
+// The update states. They implement the sinks of the layers they drive:
+// IDownloadSink of the download tasks, IUnZipSink of the archive readers.
 #include <windows.h>
 
-struct DownloadReport;  // filled by the download manager (engine/transfer)
-class CTask;
+#include "archive/unzip_sink.h"
+#include "transfer/download_sink.h"
 
 class IStatus {
  public:
@@ -21,25 +22,6 @@ class IStatus {
 inline void ReleaseStatus(IStatus* status) {
   if (status) status->Release();
 }
-
-// Receives the reports of a download task (on the task's thread).
-class IDownloadSink {
- public:
-  virtual void OnDownloadEvent(DownloadReport* report, CTask* task) = 0;
-
- protected:
-  ~IDownloadSink() = default;
-};
-
-// Receives extraction progress (on the extraction thread).
-class IUnZipSink {
- public:
-  virtual void OnUnzipProgress(int total, int current, const char* name) = 0;
-  virtual bool IsUnzipCancelled() = 0;
-
- protected:
-  ~IUnZipSink() = default;
-};
 
 // What every state keeps: the host window its reports are addressed to.
 class CStatusBase : public IStatus {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../patch_list.h"
-#include "../transfer/status_work_tasks.h"
+#include "status_work_tasks.h"
 #include "i_status.h"
 
 // Extracts the downloaded patches on its worker (UnzipTask) in the list's

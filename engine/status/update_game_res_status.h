@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../patch_list.h"
-#include "../transfer/status_work_tasks.h"
+#include "status_work_tasks.h"
 #include "../version.h"
 #include "handles/win_handles.h"
 #include "i_status.h"

@@ -8,7 +8,7 @@
 
 #include "down_manager.h"
 #include "download_report.h"
-#include "status/i_status.h"
+#include "download_sink.h"
 #include "task.h"
 
 class CTaskDownload : public CTask {

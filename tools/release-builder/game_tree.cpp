@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "services/md5.h"
+#include "codecs/md5.h"
 #include "utf8_file.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "scratch_folder.h"
-#include "status/i_status.h"
+#include "unzip_sink.h"
 
 namespace archive_test {
 

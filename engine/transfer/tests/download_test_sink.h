@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "download_report.h"
-#include "status/i_status.h"
+#include "download_sink.h"
 #include "handles/win_handles.h"
 
 class RecordingDownloadSink : public IDownloadSink {

@@ -1,45 +1,15 @@
-// MD5, XXTEA, the open-text seal and the sign-in reply field cipher.
+// XXTEA, the open-text seal and the sign-in reply field cipher.
 #include <gtest/gtest.h>
 
 #include "hex.h"
 #include "services/aes.h"
 #include "services/base64.h"
 #include "services/cipher_settings.h"
-#include "services/md5.h"
 #include "services/open_text_seal.h"
 #include "services/reply_field_cipher.h"
 #include "services/xxtea.h"
 
 namespace {
-
-TEST(Md5Test, MatchesRfc1321Suite) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "d41d8cd98f00b204e9800998ecf8427e"},
-      {"a", "0cc175b9c0f1b6a831c399e269772661"},
-      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-       "57edf4a22be3c955ac49da2e2107b67a"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Md5Hex(c.first), c.second) << '"' << c.first << '"';
-}
-
-TEST(Md5Test, DigestsBytesIncludingZeroAndHighBytes) {
-  const std::string bytes("\0\xff\x80z", 4);
-  EXPECT_EQ(Md5Hex(bytes).size(), 32u);
-  EXPECT_NE(Md5Hex(bytes), Md5Hex(std::string("\0\xff\x80", 3)));
-  // Feeding in pieces gives the one-piece digest (block boundaries at 64).
-  const std::string text(200, 'q');
-  Md5 md5;
-  md5.Update(text.data(), 63);
-  md5.Update(text.data() + 63, 2);
-  md5.Update(text.data() + 65, 135);
-  std::uint8_t digest[16];
-  md5.Final(digest);
-  EXPECT_EQ(ToHex(digest, 16), Md5Hex(text));
-}
 
 TEST(XxteaTest, MatchesPublishedVectorAndRoundTrips) {
   // Zero key, two zero words: the published XXTEA vector.

@@ -1,4 +1,4 @@
-#include "services/md5.h"
+#include "codecs/md5.h"
 
 #include <cstring>
 

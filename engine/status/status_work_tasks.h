@@ -1,7 +1,7 @@
 #pragma once
 // The thin tasks whose body is their owning state's Work (slot 5 of IStatus):
 // the extraction of CUnZipStatus and the resource scan of CUpdateGameResStatus.
-#include "task.h"
+#include "transfer/task.h"
 
 class IStatus;
 
