@@ -117,7 +117,8 @@ bool CPebbletDlg::ShowSplash() {
 
 void CPebbletDlg::FailSplash(const wchar_t* message) {
   LogLine("the splash image cannot be shown", 0);
-  ::MessageBoxW(m_hWnd, message, L"", MB_OK);
+  const CWinApp* app = AfxGetApp();
+  ::MessageBoxW(m_hWnd, message, app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : L"", MB_OK);
   ::PostQuitMessage(kSplashFailureExitCode);
 }
 

@@ -13,6 +13,7 @@
 #include "release_fixture.h"
 #include "scratch_folder.h"
 #include "test_paths.h"
+#include "ui_test_support.h"
 
 namespace pebblet_test {
 namespace {
@@ -24,9 +25,19 @@ using tessaria::test::ScratchFolder;
 constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
 constexpr int kCloseButton = 1003;
 constexpr int kProgressBar = 1005;
+constexpr WPARAM kAboutCommand = 0x10;
+constexpr int kAboutProduct = 1101;
 constexpr int kOverseasProgressViewWidth = 960;
 
-TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
+// Every case shows the launcher's windows at the centre of the screen: it
+// holds the screen, so that tests reading pixels back meanwhile are not
+// covered by them (and no other window covers the bar read back here).
+class PebbletEndToEnd : public ::testing::Test {
+ private:
+  uitest::ScreenLock screen_;
+};
+
+TEST_F(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletUpdate", Splash::k32Bit));
@@ -67,7 +78,7 @@ TEST(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) {
   EXPECT_NE(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("ANSI code page 936"));
 }
 
-TEST(PebbletEndToEnd, TheOverseasEditionShowsItsOwnImagesAndUsesTheOverseasServices) {
+TEST_F(PebbletEndToEnd, TheOverseasEditionShowsItsOwnImagesAndUsesTheOverseasServices) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletOverseas", Splash::kNone));
@@ -148,7 +159,7 @@ class ScreenShot {
 bool IsFill(COLORREF c) { return GetRValue(c) > 170 && GetBValue(c) < 110; }     // the amber fill
 bool IsEmptyBar(COLORREF c) { return GetRValue(c) < 70 && GetGValue(c) < 70; }  // the dark empty bar
 
-TEST(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
+TEST_F(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletSplash", Splash::k32Bit));
@@ -172,33 +183,34 @@ TEST(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
   }
   ASSERT_EQ(295, area.right - area.left);
   // The fill image (291 pixels) is drawn from x = 2 for a quarter of its
-  // width: 72 pixels. Polled until the bar has been painted.
+  // width: 72 pixels; the status text in its caption colour below the fill.
+  // Polled until both are on screen (the bar may be drawn at its new place
+  // before its text is set).
   const int fillEnd = 2 + static_cast<int>(0.25 * 291);
   const int row = 10;
-  bool painted = false;
-  for (int i = 0; i < 100 && !painted; ++i) {
-    ScreenShot shot(area);
-    painted = IsFill(shot.At(fillEnd - 6, row)) && IsFill(shot.At(10, row)) && IsEmptyBar(shot.At(fillEnd + 8, row)) &&
-              IsEmptyBar(shot.At(250, row));
-    if (!painted) Sleep(50);
-  }
-  EXPECT_TRUE(painted) << "the bar does not show a quarter";
-  // The status text, in its caption colour, under the bar's fill.
-  ScreenShot shot(area);
+  bool quarter = false;
   int caption = 0;
-  for (int y = 20; y < area.bottom - area.top; ++y) {
-    for (int x = 0; x < area.right - area.left; ++x) {
-      const COLORREF c = shot.At(x, y);
-      caption += (GetRValue(c) > 200 && GetGValue(c) > 170 && GetBValue(c) > 110) ? 1 : 0;
+  for (int i = 0; i < 100 && !(quarter && caption > 40); ++i) {
+    ScreenShot shot(area);
+    quarter = IsFill(shot.At(fillEnd - 6, row)) && IsFill(shot.At(10, row)) && IsEmptyBar(shot.At(fillEnd + 8, row)) &&
+              IsEmptyBar(shot.At(250, row));
+    caption = 0;
+    for (int y = 20; y < area.bottom - area.top; ++y) {
+      for (int x = 0; x < area.right - area.left; ++x) {
+        const COLORREF c = shot.At(x, y);
+        caption += (GetRValue(c) > 200 && GetGValue(c) > 170 && GetBValue(c) > 110) ? 1 : 0;
+      }
     }
+    if (!(quarter && caption > 40)) Sleep(50);
   }
+  EXPECT_TRUE(quarter) << "the bar does not show a quarter";
   EXPECT_GT(caption, 40) << "no status text on the bar";
   PostMessageW(WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 1000), WM_CLOSE, 0,
                0);
   EXPECT_TRUE(launcher.Wait(20000));
 }
 
-TEST(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
+TEST_F(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
   struct Case {
     Splash splash;
     const wchar_t* message;
@@ -223,7 +235,7 @@ TEST(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
   }
 }
 
-TEST(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIsPressed) {
+TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIsPressed) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoEngine", Splash::k32Bit, false));
@@ -234,6 +246,22 @@ TEST(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIsPr
   ASSERT_NE(nullptr, login) << "no login window";
   EXPECT_FALSE(launcher.Wait(1500)) << "the launcher ended without its engine";
   EXPECT_TRUE(IsWindowVisible(login));
+
+  // The splash dialog's system menu command opens the About box.
+  HWND splash = nullptr;
+  for (HWND window : ProcessWindows(launcher.ProcessId())) {
+    if (window != login && GetDlgItem(window, kCloseButton) == nullptr) splash = window;
+  }
+  ASSERT_NE(nullptr, splash);
+  PostMessageW(splash, WM_SYSCOMMAND, kAboutCommand, 0);
+  const MessageBoxSeen about = WaitForMessageBox(launcher.ProcessId(), 10000);
+  ASSERT_NE(nullptr, about.box) << "no About box";
+  wchar_t product[64] = {};
+  GetDlgItemTextW(about.box, kAboutProduct, product, 64);
+  EXPECT_EQ(std::wstring(L"泰萨利亚 Tessaria"), product);
+  PressOk(about);
+  for (int i = 0; i < 100 && IsWindow(about.box); ++i) Sleep(50);
+  EXPECT_FALSE(IsWindow(about.box));
 
   const std::string before = e2e::StatisticsRecords("", 0);
   const std::string close = "\"comp_id\": \"Close\"";
