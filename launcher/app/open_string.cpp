@@ -1,6 +1,6 @@
 #include "app/open_string.h"
 
-#include "services/base64.h"
+#include "codecs/base64.h"
 
 namespace pebblet {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/open_string.h"
-#include "services/base64.h"
+#include "codecs/base64.h"
 
 namespace pebblet {
 namespace {
