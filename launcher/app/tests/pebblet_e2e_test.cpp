@@ -24,6 +24,7 @@ using tessaria::test::ScratchFolder;
 // launcher hands the engine at once.
 constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
 constexpr int kCloseButton = 1003;
+constexpr int kHomePageButton = 1006;
 constexpr int kProgressBar = 1005;
 constexpr WPARAM kAboutCommand = 0x10;
 constexpr int kAboutProduct = 1101;
@@ -239,6 +240,7 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoEngine", Splash::k32Bit, false));
+  e2e::SetIni(game / "configbase.ini", "PAGE_URL_HOME_DOMESTIC", "file:///c:/windows/");
   PebbletProcess launcher;
   ASSERT_TRUE(launcher.Start(game));
   EXPECT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000)) << "no splash";
@@ -264,6 +266,16 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   EXPECT_FALSE(IsWindow(about.box));
 
   const std::string before = e2e::StatisticsRecords("", 0);
+  // The home-page button records its click and its action report even
+  // though its page (no web address here) is not opened.
+  const std::string home = "\"comp_id\": \"HomePage\"";
+  const std::string homeReport = "\"iactionid\": 56001";
+  SendMessageW(GetDlgItem(login, kHomePageButton), BM_CLICK, 0, 0);
+  const std::string afterHome = e2e::StatisticsRecords(home, e2e::Occurrences(before, home) + 1);
+  EXPECT_LE(e2e::Occurrences(before, home) + 1, e2e::Occurrences(afterHome, home));
+  EXPECT_LE(e2e::Occurrences(before, homeReport) + 1,
+            e2e::Occurrences(e2e::StatisticsRecords(homeReport, e2e::Occurrences(before, homeReport) + 1), homeReport));
+
   const std::string close = "\"comp_id\": \"Close\"";
   SendMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
   ASSERT_TRUE(launcher.Wait(20000));
