@@ -226,8 +226,10 @@ TEST_F(SkinComboBoxTest, DropListKeepsItsTextUnselectedAndDropsOnAnyClick) {
 TEST(SkinComboBoxWithoutEdit, DropDownListDrawsItsSelectionAndDropsOnAnyClick) {
     skintest::EnsureGdiplus();
     uitest::ScreenLock screen;
+    ::SetCursorPos(2, 2);
     SkinHostDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_SKIN_HOST));
+    dialog.SetForegroundWindow();  // a box that loses the activation closes its list
     CSkinComboBox combo;
     ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | WS_VISIBLE, CRect(20, 150, 200, 300),
                              &dialog, 3004));

@@ -30,8 +30,10 @@ protected:
 TEST(TemplateControls, SubclassedFromATemplateTheyWorkAsCreatedOnes) {
     skintest::EnsureGdiplus();
     uitest::ScreenLock screen;
+    ::SetCursorPos(2, 2);
     InputTemplateDialog dialog;
     ASSERT_TRUE(dialog.Create(IDD_INPUT_TEMPLATE));
+    dialog.SetForegroundWindow();
 
     ASSERT_NE(nullptr, dialog.m_combo.GetEditWnd());
     ASSERT_NE(nullptr, dialog.m_combo.GetListBoxWnd());
