@@ -75,6 +75,7 @@ HWND CWnd::Detach() {
 }
 
 CWnd::~CWnd() {
+    if (m_pCtrlSite != nullptr) DestroyControlSite();
     if (m_hWnd != nullptr && !m_temporary) {
         // The window outlived its object: destroy it so that no window keeps
         // pointing at freed memory.
@@ -174,6 +175,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
 }
 
 BOOL CWnd::DestroyWindow() {
+    if (m_pCtrlSite != nullptr) {
+        DestroyControlSite();
+        return TRUE;
+    }
     if (m_hWnd == nullptr) return FALSE;
     return ::DestroyWindow(m_hWnd);
 }

@@ -10,6 +10,8 @@
 #include "framework/message_map.h"
 #include "framework/runtime_class.h"
 
+class COleControlSite;
+
 class CWnd {
 public:
     CWnd() = default;
@@ -48,6 +50,13 @@ public:
     virtual BOOL DestroyWindow();
     // Called after WM_NCDESTROY, when the handle is already detached.
     virtual void PostNcDestroy() {}
+
+    // --- hosted OLE controls (ole_control_wnd.cpp): binds this object to a
+    // new control of class `clsid`, sited in `parent` at `rect` through the
+    // program's control manager (AfxEnableControlContainer).
+    BOOL CreateControl(REFCLSID clsid, const wchar_t* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                       UINT id);
+    COleControlSite* GetControlSite() const { return m_pCtrlSite; }
 
     // --- message processing
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -170,7 +179,9 @@ private:
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK AfxCbtFilterHook(int, WPARAM, LPARAM);
     BOOL DispatchEntry(UINT key, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void DestroyControlSite();
     bool m_temporary = false;
+    COleControlSite* m_pCtrlSite = nullptr;  // owned; set while this object hosts a control
 };
 
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

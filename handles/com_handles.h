@@ -3,6 +3,7 @@
 // COM apartment.
 #include <windows.h>
 #include <oleauto.h>
+#include <ole2.h>
 
 // A COM interface pointer released when it goes.
 template <typename T>
@@ -52,6 +53,22 @@ class ComApartment {
   }
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+// OLE initialised for the calling thread (single-threaded apartment, what
+// hosted controls such as the web browser need) for the scope.
+class OleApartment {
+ public:
+  OleApartment() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~OleApartment() {
+    if (ok_) OleUninitialize();
+  }
+  OleApartment(const OleApartment&) = delete;
+  OleApartment& operator=(const OleApartment&) = delete;
   bool ok() const { return ok_; }
 
  private:
