@@ -2,17 +2,21 @@
 
 #include <shellapi.h>
 
-#include <cwctype>
+#include <cwchar>
 
 #include "framework/wnd.h"
+#include "services/logger.h"
+#include "services/utf_conversion.h"
+#include "settings/url_rules.h"
+#include "window/web_address.h"
 
 namespace {
 
 struct ExternalName {
-  const wchar_t* name;
-  DISPID id;
+    const wchar_t* name;
+    DISPID id;
 };
-
+// Names are compared exactly, in this order.
 constexpr ExternalName kNames[] = {
     {L"fnSuccess", CImpIDispatch::kSuccess},
     {L"fnClose", CImpIDispatch::kClose},
@@ -20,96 +24,129 @@ constexpr ExternalName kNames[] = {
     {L"fnOpenurl", CImpIDispatch::kOpenUrl},
 };
 
-// Pages may only open web addresses: "http://" or "https://" (any case)
-// followed by something, and no control characters.
-bool IsWebAddress(const std::wstring& address) {
-  std::wstring lower;
-  for (wchar_t c : address) {
-    if (c < 0x20 || c == 0x7F) return false;
-    lower += static_cast<wchar_t>(std::towlower(c));
-  }
-  for (const wchar_t* scheme : {L"http://", L"https://"}) {
-    const std::wstring prefix = scheme;
-    if (lower.size() > prefix.size() && lower.compare(0, prefix.size(), prefix) == 0) return true;
-  }
-  return false;
+void LogLine(const std::string& text, int level) {
+    if (Logger* log = Logger::Instance()) log->Log(text, level);
 }
 
-void OpenInBrowser(const std::wstring& address) {
-  ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+// The address for a log line: UTF-8, control characters masked, cut short.
+std::string ForLog(const std::wstring& address) {
+    std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
+    if (utf8.size() > 200) utf8 = utf8.substr(0, 200) + "...";
+    return Printable(utf8);
 }
 
-// The argument written first in the script call is the last of the array.
-bool FirstArgumentText(const DISPPARAMS* params, std::wstring* text) {
-  if (params == nullptr || params->cArgs == 0) return false;
-  VARIANT copy;
-  VariantInit(&copy);
-  const bool ok = SUCCEEDED(VariantChangeType(&copy, &params->rgvarg[params->cArgs - 1], 0, VT_BSTR));
-  if (ok && copy.bstrVal != nullptr) text->assign(copy.bstrVal, SysStringLen(copy.bstrVal));
-  VariantClear(&copy);
-  return ok;
+// The script's text argument; empty when it is no text and converts to none.
+std::wstring TextOf(const VARIANT& argument) {
+    if (argument.vt == VT_BSTR) return argument.bstrVal != nullptr ? std::wstring(argument.bstrVal) : std::wstring();
+    VARIANT text;
+    ::VariantInit(&text);
+    std::wstring out;
+    if (SUCCEEDED(::VariantChangeType(&text, const_cast<VARIANT*>(&argument), 0, VT_BSTR)) && text.bstrVal != nullptr) out = text.bstrVal;
+    ::VariantClear(&text);
+    return out;
+}
+
+void OpenInSystemBrowser(const std::wstring& address) {
+    ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+HRESULT AnswerTrue(VARIANT* result) {
+    ::VariantInit(result);
+    result->vt = VT_BOOL;
+    result->boolVal = VARIANT_TRUE;
+    return S_OK;
 }
 
 }  // namespace
 
-HRESULT CImpIDispatch::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IUnknown)) {
-    *object = static_cast<IDispatch*>(this);
+bool IsOpenableAddress(const std::wstring& address, std::string* why) {
+    // The address as the local code page has it must fit the buffer.
+    const int bytes = address.empty() ? 1
+                                      : ::WideCharToMultiByte(CP_ACP, 0, address.c_str(), -1, nullptr, 0, nullptr,
+                                                              nullptr);
+    if (bytes <= 0 || bytes > CImpIDispatch::kUrlBufferBytes) {
+        if (why) *why = "longer than " + std::to_string(CImpIDispatch::kUrlBufferBytes - 1) + " bytes";
+        return false;
+    }
+    if (!IsWebAddress(address)) {
+        if (why) *why = "not an http or https address";
+        return false;
+    }
+    return true;
+}
+
+STDMETHODIMP CImpIDispatch::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(iid, IID_IDispatch) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
+    *out = static_cast<IDispatch*>(this);
     AddRef();
     return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
 }
 
-ULONG CImpIDispatch::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+STDMETHODIMP_(ULONG) CImpIDispatch::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&references_)); }
+STDMETHODIMP_(ULONG) CImpIDispatch::Release() { return static_cast<ULONG>(::InterlockedDecrement(&references_)); }
 
-ULONG CImpIDispatch::Release() { return static_cast<ULONG>(InterlockedDecrement(&references_)); }
+STDMETHODIMP CImpIDispatch::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
+STDMETHODIMP CImpIDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
 
-HRESULT CImpIDispatch::GetTypeInfoCount(UINT*) { return E_NOTIMPL; }
-
-HRESULT CImpIDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-
-HRESULT CImpIDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-  HRESULT result = S_OK;
-  for (UINT i = 0; i < count; ++i) {
-    ids[i] = DISPID_UNKNOWN;
-    for (const ExternalName& known : kNames) {
-      if (names[i] != nullptr && wcscmp(names[i], known.name) == 0) ids[i] = known.id;
+STDMETHODIMP CImpIDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    if (count > 0 && (names == nullptr || ids == nullptr)) return E_POINTER;
+    HRESULT answer = S_OK;
+    for (UINT i = 0; i < count; ++i) {
+        ids[i] = DISPID_UNKNOWN;
+        for (const ExternalName& known : kNames) {
+            if (names[i] != nullptr && std::wcscmp(names[i], known.name) == 0) {
+                ids[i] = known.id;
+                break;
+            }
+        }
+        // The remaining names are still looked up.
+        if (ids[i] == DISPID_UNKNOWN) answer = DISP_E_UNKNOWNNAME;
     }
-    if (ids[i] == DISPID_UNKNOWN) result = DISP_E_UNKNOWNNAME;
-  }
-  return result;
+    return answer;
 }
 
-HRESULT CImpIDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                              UINT*) {
-  // Read as a property, "fnEnterGame" and "fnClose" answer true.
-  if ((flags & DISPATCH_PROPERTYGET) != 0 && result != nullptr && (id == kEnterGame || id == kClose)) {
-    VariantInit(result);
-    result->vt = VT_BOOL;
-    result->boolVal = VARIANT_TRUE;
-  }
-  if ((flags & DISPATCH_METHOD) == 0) return S_OK;
-  if (params == nullptr || params->cArgs == 0) return S_FALSE;
-  std::wstring argument;
-  switch (id) {
-    case kClose:
-      if (mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() != nullptr) {
-        PostMessageW(mainWindow_->GetSafeHwnd(), WM_CLOSE, 0, 0);
-      }
-      break;
-    case kOpenUrl:
-      if (FirstArgumentText(params, &argument) && IsWebAddress(argument)) {
-        (openAddress_ != nullptr ? openAddress_ : &OpenInBrowser)(argument);
-      }
-      break;
+STDMETHODIMP CImpIDispatch::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO*, UINT*) {
+    const UINT argCount = params != nullptr ? params->cArgs : 0;
+    if ((flags & DISPATCH_METHOD) && argCount == 0) return S_FALSE;
+    const bool method = (flags & DISPATCH_METHOD) != 0;
+    const bool read = !method && (flags & DISPATCH_PROPERTYGET) && result != nullptr;
+    // The argument written first in the script is the last of the array.
+    const VARIANT* first = argCount > 0 && params->rgvarg != nullptr ? &params->rgvarg[argCount - 1] : nullptr;
+    switch (dispid) {
     case kEnterGame:
-      FirstArgumentText(params, &argument);  // read, and nothing more
-      break;
+        if (read) return AnswerTrue(result);
+        if (method && first != nullptr) TextOf(*first);  // read; the game is entered by the sign-in, not by the page
+        break;
+    case kOpenUrl:
+        if (method && first != nullptr) OpenUrl(*first);
+        break;
+    case kClose:
+        if (read) return AnswerTrue(result);
+        if (method) Close();
+        break;
     default:
-      break;  // "fnSuccess" and any other identifier do nothing
-  }
-  return S_OK;
+        break;
+    }
+    return S_OK;
+}
+
+void CImpIDispatch::OpenUrl(const VARIANT& argument) {
+    const std::wstring address = TextOf(argument);
+    std::string why;
+    if (!IsOpenableAddress(address, &why)) {
+        LogLine("fnOpenurl refused (" + why + "): " + ForLog(address), 1);
+        return;
+    }
+    (openAddress_ != nullptr ? openAddress_ : &OpenInSystemBrowser)(address);
+}
+
+void CImpIDispatch::Close() {
+    if (mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() != nullptr) {
+        mainWindow_->PostMessage(WM_CLOSE);
+    } else {
+        LogLine("fnClose: no main window to close", 1);
+    }
 }

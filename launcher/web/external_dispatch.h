@@ -2,8 +2,14 @@
 // CImpIDispatch: the object that the launcher's web pages reach as
 // "window.external". One instance for the whole process, owned by the
 // application; reference counting only counts (the object is never freed by
-// Release). Its four functions: "fnSuccess" (1), "fnClose" (2),
-// "fnEnterGame" (3), "fnOpenurl" (4).
+// Release). Its four functions:
+//   "fnSuccess" (1)   does nothing
+//   "fnClose" (2)     closes the main dialog, which ends the launcher; read
+//                     as a property it answers true
+//   "fnEnterGame" (3) reads its text argument and nothing more (the game is
+//                     entered by the sign-in); read as a property: true
+//   "fnOpenurl" (4)   opens an http(s) address in the system's browser
+// A method call without arguments does nothing and answers S_FALSE.
 #include <windows.h>
 #include <oaidl.h>
 
@@ -14,6 +20,9 @@ class CWnd;
 class CImpIDispatch : public IDispatch {
  public:
   enum DispatchId : DISPID { kSuccess = 1, kClose = 2, kEnterGame = 3, kOpenUrl = 4 };
+  // Longest address "fnOpenurl" takes, in bytes of the local code page with
+  // the terminating zero.
+  static constexpr int kUrlBufferBytes = 512;
 
   CImpIDispatch() = default;
   virtual ~CImpIDispatch() = default;
@@ -21,7 +30,7 @@ class CImpIDispatch : public IDispatch {
   CImpIDispatch& operator=(const CImpIDispatch&) = delete;
 
   // The launcher's main dialog, which "fnClose" closes (its window may come
-  // and go; the object stays).
+  // and go; the object stays). Unset, "fnClose" only logs.
   void SetMainWindow(CWnd* dialog) { mainWindow_ = dialog; }
   ULONG references() const { return static_cast<ULONG>(references_); }
 
@@ -36,13 +45,21 @@ class CImpIDispatch : public IDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO*, UINT*) override;
 
-  // Opens an address in the system's browser; replaceable for tests. Only
-  // http and https addresses reach it.
+  // Opens a checked address; the system's browser (the shell's "open" verb)
+  // unless replaced, e.g. by a test's recorder.
   using OpenAddress = void (*)(const std::wstring& address);
   void SetOpenAddress(OpenAddress open) { openAddress_ = open; }
 
  private:
+  void OpenUrl(const VARIANT& argument);
+  void Close();
+
   LONG references_ = 0;
   CWnd* mainWindow_ = nullptr;
   OpenAddress openAddress_ = nullptr;
 };
+
+// Whether "fnOpenurl" may hand `address` on: an http(s) address by the
+// launcher's one rule for shell-opened addresses (IsWebAddress) that fits
+// the buffer in the local code page. On refusal `why` says why, for the log.
+bool IsOpenableAddress(const std::wstring& address, std::string* why);

@@ -1,0 +1,6 @@
+#include "web/custom_occ_manager.h"
+#include "web/custom_control_site.h"
+
+COleControlSite* CCustomOccManager::CreateSite(COleControlContainer* container) {
+    return new CCustomControlSite(container, m_external);
+}

@@ -1,0 +1,172 @@
+// The news browser in its site. Wine has no HTML engine in our test prefix,
+// so pages do not render here: these tests measure what can be measured, the
+// control created, sited and placed at its rectangle, and the site's
+// document-host interfaces called directly as the browser would call them.
+#include <gtest/gtest.h>
+#include <exdisp.h>
+#include <mshtmhst.h>
+#include "framework/framework.h"
+#include "framework/ole_control_site.h"
+#include "recording_logger.h"
+#include "ui_test_support.h"
+#include "web/custom_control_site.h"
+#include "web/custom_occ_manager.h"
+#include "web/external_dispatch.h"
+#include "web/news_browser.h"
+#include "web/web_browser2.h"
+
+namespace {
+
+class BrowserHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_ole.ok());
+        AfxEnableControlContainer(&m_manager);
+        ASSERT_TRUE(m_window.CreateEx(0, nullptr, L"login window", WS_POPUP | WS_VISIBLE, CRect(0, 0, 960, 640),
+                                      nullptr, 0));
+    }
+    void TearDown() override {
+        m_browser.DestroyWindow();
+        AfxEnableControlContainer(nullptr);
+    }
+    // The site as the browser sees it, asked for one of its interfaces.
+    template <typename T>
+    void SiteInterface(REFIID iid, ComRef<T>& out) {
+        ASSERT_NE(nullptr, m_browser.GetControlSite());
+        ComRef<IOleClientSite> site;
+        ASSERT_EQ(S_OK, m_browser.GetControlSite()->GetControlObject()->GetClientSite(site.out()));
+        ASSERT_EQ(S_OK, site->QueryInterface(iid, out.out_void()));
+    }
+
+    OleApartment m_ole;
+    RecordingLogger m_log;
+    CImpIDispatch m_external;
+    CCustomOccManager m_manager{&m_external};
+    CWnd m_window;
+    CWebBrowser2 m_browser;
+};
+
+TEST_F(BrowserHostTest, NewsPageBrowserIsCreatedSitedAndPlaced) {
+    ASSERT_TRUE(ShowNewsPage(m_browser, &m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+    const HWND hwnd = m_browser.GetSafeHwnd();
+    ASSERT_NE(nullptr, hwnd);
+    EXPECT_EQ(m_window.GetSafeHwnd(), ::GetParent(hwnd));
+    EXPECT_EQ(hwnd, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
+    EXPECT_TRUE(::IsWindowVisible(hwnd));
+    CRect place;
+    ::GetWindowRect(hwnd, &place);
+    m_window.ScreenToClient(&place);
+    EXPECT_EQ(CRect(247, 151, 630, 541), place);
+    EXPECT_NE(nullptr, dynamic_cast<CCustomControlSite*>(m_browser.GetControlSite()));
+
+    // The browser took the address (it reports no error back to us; without
+    // an HTML engine nothing is drawn).
+    ComRef<IWebBrowser2> web;
+    ASSERT_EQ(S_OK, m_browser.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
+    EXPECT_FALSE(m_log.Has("could not be created"));
+}
+
+TEST_F(BrowserHostTest, WithoutContainmentNoBrowserAndALogLine) {
+    AfxEnableControlContainer(nullptr);
+    EXPECT_FALSE(ShowNewsPage(m_browser, &m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+    EXPECT_TRUE(m_log.Has("could not be created"));
+}
+
+TEST_F(BrowserHostTest, NavigationGoesThroughTheControl) {
+    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+    EXPECT_EQ(S_OK, m_browser.Navigate(L"http://127.0.0.1:9/newspage/"));
+    CWebBrowser2 notCreated;
+    EXPECT_EQ(E_UNEXPECTED, notCreated.Navigate(L"http://127.0.0.1:9/"));
+}
+
+TEST_F(BrowserHostTest, UiHandlerAnswers) {
+    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+    ComRef<IDocHostUIHandler> handler;
+    SiteInterface(IID_IDocHostUIHandler, handler);
+    ASSERT_TRUE(handler);
+
+    // One identity: the handler leads back to the client site.
+    ComRef<IOleClientSite> back;
+    EXPECT_EQ(S_OK, handler->QueryInterface(IID_IOleClientSite, back.out_void()));
+    EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
+
+    POINT at = {10, 10};
+    EXPECT_EQ(S_OK, handler->ShowContextMenu(0, &at, nullptr, nullptr));  // no menu of the browser's own
+    DOCHOSTUIINFO info = {};
+    info.cbSize = sizeof(info);
+    EXPECT_EQ(S_OK, handler->GetHostInfo(&info));
+    EXPECT_EQ(static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER), info.dwFlags);
+    EXPECT_EQ(0u, info.dwDoubleClick);
+    EXPECT_EQ(S_OK, handler->ShowUI(0, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(S_OK, handler->HideUI());
+    EXPECT_EQ(S_OK, handler->UpdateUI());
+    EXPECT_EQ(E_NOTIMPL, handler->EnableModeless(TRUE));
+    EXPECT_EQ(E_NOTIMPL, handler->OnDocWindowActivate(TRUE));
+    EXPECT_EQ(E_NOTIMPL, handler->ResizeBorder(nullptr, nullptr, TRUE));
+    LPOLESTR key = nullptr;
+    EXPECT_EQ(E_NOTIMPL, handler->GetOptionKeyPath(&key, 0));
+
+    IDispatch* external = nullptr;
+    const ULONG before = m_external.references();
+    ASSERT_EQ(S_OK, handler->GetExternal(&external));
+    EXPECT_EQ(static_cast<IDispatch*>(&m_external), external);
+    EXPECT_EQ(before + 1, m_external.references());
+    external->Release();
+}
+
+TEST_F(BrowserHostTest, PageKeysThatAreSwallowed) {
+    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+    ComRef<IDocHostUIHandler> handler;
+    SiteInterface(IID_IDocHostUIHandler, handler);
+    ASSERT_TRUE(handler);
+    struct Case { UINT message; WPARAM key; bool ctrl; bool swallowed; } cases[] = {
+        {WM_KEYDOWN, VK_F5, false, true},    // refresh
+        {WM_KEYDOWN, 'N', true, true},       // new window
+        {WM_KEYDOWN, 'O', true, true},       // open
+        {WM_KEYDOWN, 'P', true, true},       // print
+        {WM_KEYDOWN, VK_BACK, false, true},  // back
+        {WM_CHAR, VK_BACK, false, true},
+        {WM_KEYDOWN, 'N', false, false},     // typing in the page's fields
+        {WM_KEYDOWN, 'A', true, false},      // select all
+        {WM_KEYDOWN, VK_F6, false, false},
+        {WM_KEYUP, VK_F5, false, false},
+        {WM_KEYDOWN, VK_TAB, false, false},
+    };
+    for (const Case& c : cases) {
+        BYTE keys[256] = {};
+        if (c.ctrl) keys[VK_CONTROL] = 0x80;
+        ::SetKeyboardState(keys);
+        MSG msg = {m_browser.GetSafeHwnd(), c.message, c.key, 0, 0, {0, 0}};
+        EXPECT_EQ(c.swallowed ? S_OK : S_FALSE, handler->TranslateAccelerator(&msg, nullptr, 0))
+            << c.message << " " << c.key << " ctrl " << c.ctrl;
+    }
+    BYTE none[256] = {};
+    ::SetKeyboardState(none);
+}
+
+TEST_F(BrowserHostTest, PageMessageBoxesAndHelpAreNotShown) {
+    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+    ComRef<IDocHostShowUI> showUi;
+    SiteInterface(kIidDocHostShowUI, showUi);
+    ASSERT_TRUE(showUi);
+    const int windows = uitest::ThreadWindowCount();
+    LRESULT answer = 0;
+    wchar_t text[] = L"alert from the page";
+    wchar_t caption[] = L"Message";
+    EXPECT_EQ(S_OK, showUi->ShowMessage(m_window.GetSafeHwnd(), text, caption, MB_OK, nullptr, 0, &answer));
+    EXPECT_EQ(S_OK, showUi->ShowHelp(m_window.GetSafeHwnd(), nullptr, 0, 0, POINT{0, 0}, nullptr));
+    EXPECT_EQ(windows, uitest::ThreadWindowCount());
+}
+
+TEST_F(BrowserHostTest, SiteLetsGoWithTheBrowser) {
+    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+    ComRef<IDocHostUIHandler> handler;
+    SiteInterface(IID_IDocHostUIHandler, handler);
+    const ULONG held = m_browser.GetControlSite()->RefCount();
+    handler.reset();
+    EXPECT_EQ(held - 1, m_browser.GetControlSite()->RefCount());
+    EXPECT_TRUE(m_browser.DestroyWindow());
+    EXPECT_EQ(nullptr, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
+}
+
+}  // namespace
