@@ -11,10 +11,11 @@
 
 #include "file_digest.h"
 #include "game_path.h"
+#include "release_records.h"
 
 namespace {
 
-constexpr size_t kRecordSize = 256;
+constexpr size_t kRecordSize = kDeletionRecordSize;
 
 std::vector<std::string> ListFiles() {
   std::vector<std::string> names;

@@ -63,6 +63,11 @@ void CreateParentFolders(const std::wstring& path) {
   }
 }
 
+void CreateParentFolders(const std::string& path) {
+  std::wstring wide;
+  if (WidenName(path, /*utf8=*/false, &wide)) CreateParentFolders(wide);
+}
+
 std::wstring CurrentFolderWithSeparator() {
   const DWORD needed = GetCurrentDirectoryW(0, nullptr);  // with the terminating zero
   if (needed == 0) return std::wstring();

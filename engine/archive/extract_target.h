@@ -20,6 +20,8 @@ void ClearTarget(const std::string& path);
 // Creates every missing folder on the way to the file path (separators "\"
 // or "/"); the last component is the file itself and is not created.
 void CreateParentFolders(const std::wstring& path);
+// The same for a path in the system's code page (the resource update's names).
+void CreateParentFolders(const std::string& path);
 
 // The current folder followed by "\".
 std::wstring CurrentFolderWithSeparator();

@@ -99,13 +99,12 @@ std::wstring EntryName(const CSzArEx& db, UInt32 index) {
   return name;
 }
 
-// Creates the folders named by the prefixes before each "/" and returns the
-// name with "\" separators.
+// Creates the folders on the way to the entry and returns its name with "\"
+// separators.
 std::wstring CreateFoldersOf(std::wstring name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != L'/') continue;
-    CreateDirectoryW(name.substr(0, i).c_str(), nullptr);
-    name[i] = L'\\';
+  archive::CreateParentFolders(name);
+  for (wchar_t& c : name) {
+    if (c == L'/') c = L'\\';
   }
   return name;
 }

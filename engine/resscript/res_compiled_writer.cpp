@@ -1,6 +1,8 @@
 // The compiled ".rcf" form (SaveCompiled).
 #include "res_compiled_writer.h"
 
+#include "codecs/ascii_case.h"
+
 #include <cstring>
 
 #include "res_script.h"
@@ -64,7 +66,7 @@ struct Compiler {
   }
 
   bool WriteTree(IResObject* object) {
-    const auto found = defs.find(ToLower(object->GetTypeName()));
+    const auto found = defs.find(AsciiLower(object->GetTypeName()));
     if (found != defs.end()) {
       std::vector<uint8_t> data;
       if (!PackRecordData(object, found->second, &data)) {

@@ -1,9 +1,10 @@
 #include "res_text.h"
 
+#include "codecs/ascii_case.h"
+
 namespace resscript {
 namespace {
 bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == ';'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace
 
 std::string Trim(const std::string& text) {
@@ -20,21 +21,16 @@ std::string TrimLeft(const std::string& text) {
   return text.substr(begin);
 }
 
-std::string ToLower(std::string text) {
-  for (char& c : text) c = Lower(c);
-  return text;
-}
-
 bool EqualsNoCase(const char* a, const char* b) {
   if (!a || !b) return a == b;
   for (; *a && *b; ++a, ++b) {
-    if (Lower(*a) != Lower(*b)) return false;
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
   }
   return *a == *b;
 }
 
 bool ContainsNoCase(const std::string& text, const char* word) {
-  return ToLower(text).find(ToLower(word)) != std::string::npos;
+  return AsciiLower(text).find(AsciiLower(std::string(word))) != std::string::npos;
 }
 
 std::string DropFirst(const std::string& text, size_t count) {

@@ -10,7 +10,6 @@ namespace resscript {
 std::string Trim(const std::string& text);
 // Removes space and tab from the start only.
 std::string TrimLeft(const std::string& text);
-std::string ToLower(std::string text);
 bool EqualsNoCase(const char* a, const char* b);
 bool ContainsNoCase(const std::string& text, const char* word);
 // text with its first count characters dropped (empty when shorter).

@@ -1,5 +1,7 @@
 #include "struct_defs.h"
 
+#include "codecs/ascii_case.h"
+
 #include <cstdlib>
 
 #include "res_text.h"
@@ -49,7 +51,7 @@ StructDef ParseStructLine(const std::string& line) {
 bool ParseFieldLine(const std::string& line, FieldDef* field, std::string* problem) {
   const std::string text = Trim(DropFirst(Trim(line), 3));
   size_t typeEnd = text.find_first_of(" \t");
-  const std::string word = ToLower(text.substr(0, typeEnd));
+  const std::string word = AsciiLower(text.substr(0, typeEnd));
   const TypeInfo* info = FindType(word);
   if (!info) {
     *problem = "unknown field type \"" + word + "\"";
@@ -110,7 +112,7 @@ bool ParseStructDefs(const std::string& text, StructDefMap* defs, StructDefError
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (ContainsNoCase(line, "struct")) {
       StructDef def = ParseStructLine(line);
-      const std::string key = ToLower(def.name);
+      const std::string key = AsciiLower(def.name);
       (*defs)[key] = def;
       current = &(*defs)[key];
     } else if (ContainsNoCase(line, "dim")) {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "../archive/extract_target.h"
+#include "codecs/ascii_case.h"
 #include "../checksum_list.h"
 #include "../engine_config.h"
 #include "../engine_event_queue.h"
@@ -39,12 +40,6 @@ std::string WithSlash(std::string base) {
   return base;
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return text;
-}
-
 std::string KeyOf(const std::string& path) { return Md5HexOfBytes(path.data(), path.size()); }
 
 bool IsTopFolderFileType(const std::string& lowerName) {
@@ -74,14 +69,6 @@ std::string ContentMd5(const std::string& path) {
   }
   std::fclose(file);
   return md5;
-}
-
-// The download writes beside its target: a fresh game folder has no
-// "maindata/" yet, and a program file may live in a sub-folder.
-void CreateParentFolders(const std::string& path) {
-  for (size_t at = path.find_first_of("/\\"); at != std::string::npos; at = path.find_first_of("/\\", at + 1)) {
-    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
-  }
 }
 
 }  // namespace
@@ -116,7 +103,7 @@ void CUpdateGameResStatus::BuildPathMap() {
     do {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
       if (found.cFileName[0] == '.') continue;
-      const std::string name = Lower(found.cFileName);
+      const std::string name = AsciiLower(found.cFileName);
       if (IsTopFolderFileType(name)) pathMap_[KeyOf(name)] = name;
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -198,7 +185,9 @@ void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::str
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   const std::string url = base + file.key + "?version=" + std::to_string(std::rand());
   const std::string localPath = file.path.empty() ? kResourceFolder + file.key : file.path;
-  CreateParentFolders(localPath);
+  // The download writes beside its target: a fresh game folder has no
+  // "maindata/" yet, and a program file may live in a sub-folder.
+  archive::CreateParentFolders(localPath);
   auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, 0, file.contentMd5.c_str(), file.key.c_str());
   running_.push_back({task, file});
   task->Start();

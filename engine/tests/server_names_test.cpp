@@ -41,6 +41,32 @@ TEST(GamePath, KeysAreThirtyTwoLowerCaseHexDigits) {
     EXPECT_FALSE(IsChecksumKey(bad)) << bad;
 }
 
+// The writer's bytes are the layout the reader expects: fields at 0 and 33,
+// NUL-terminated, the flag at 73, deletion paths padded to 256 bytes.
+TEST(ReleaseRecords, WrittenRecordsHaveTheLayoutAndReadBack) {
+  ChecksumRecord record;
+  record.key = std::string(32, 'c');
+  record.contentMd5 = std::string(32, 'd');
+  record.takesPart = true;
+  const std::string bytes = ChecksumRecordBytes(record);
+  ASSERT_EQ(bytes.size(), kChecksumRecordSize);
+  EXPECT_EQ(bytes.substr(0, 33), std::string(32, 'c') + '\0');
+  EXPECT_EQ(bytes.substr(33, 33), std::string(32, 'd') + '\0');
+  EXPECT_EQ(bytes[73], 1);
+  const ChecksumRecord back = ParseChecksumRecord(bytes.data());
+  EXPECT_EQ(back.key, record.key);
+  EXPECT_EQ(back.contentMd5, record.contentMd5);
+  EXPECT_TRUE(back.takesPart);
+
+  record.key = std::string(40, 'e');  // too long for its field: cut, still terminated
+  EXPECT_EQ(ChecksumRecordBytes(record).substr(0, 33), std::string(32, 'e') + '\0');
+
+  const std::string deletion = DeletionRecordBytes("maindata/old.dat");
+  ASSERT_EQ(deletion.size(), kDeletionRecordSize);
+  EXPECT_EQ(deletion.substr(0, 17), std::string("maindata/old.dat") + '\0');
+  EXPECT_EQ(deletion.find_first_not_of('\0', 16), std::string::npos);
+}
+
 TEST(ChecksumList, RecordsFlagsAndRemainder) {
   std::string bytes(2 * kChecksumRecordSize + 10, '\0');
   const std::string key(32, 'a');

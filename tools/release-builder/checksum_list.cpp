@@ -5,11 +5,11 @@
 std::string ChecksumListBytes(const std::vector<GameFile>& files) {
   std::string bytes;
   for (const GameFile& file : files) {
-    std::string record(kChecksumRecordSize, '\0');
-    record.replace(0, 32, file.key);
-    record.replace(33, 32, file.contentMd5);
-    record[73] = 1;
-    bytes += record;
+    ChecksumRecord record;
+    record.key = file.key;
+    record.contentMd5 = file.contentMd5;
+    record.takesPart = true;
+    bytes += ChecksumRecordBytes(record);
   }
   return bytes;
 }
@@ -17,9 +17,7 @@ std::string ChecksumListBytes(const std::vector<GameFile>& files) {
 std::string DeletionListBytes(const std::vector<std::string>& paths) {
   std::string bytes;
   for (const std::string& path : paths) {
-    std::string record(kDeletionRecordSize, '\0');
-    record.replace(0, path.size(), path);
-    bytes += record;
+    bytes += DeletionRecordBytes(path);
   }
   return bytes;
 }

@@ -6,11 +6,9 @@
 
 #include "game_tree.h"
 
-constexpr std::size_t kChecksumRecordSize = 76;
-constexpr std::size_t kDeletionRecordSize = 256;
+#include "release_records.h"
 
-// One record per file, in the tree's order: key (33 bytes, NUL-terminated),
-// content MD5 (33 bytes), 7 unused bytes, flags (bit 0: takes part), 2 unused.
+// One record per file, in the tree's order, every file taking part.
 std::string ChecksumListBytes(const std::vector<GameFile>& files);
 
 // One record per path: the path NUL-terminated, the rest of the 256 bytes zero.

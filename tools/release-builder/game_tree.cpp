@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "codecs/ascii_case.h"
 #include "codecs/md5.h"
 #include "utf8_file.h"
 
@@ -40,13 +41,6 @@ std::string ReservedTopName(const std::string& lowerName) {
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string Md5OfText(const std::string& text) {
   Md5 md5;
@@ -87,7 +81,7 @@ GameTree ScanGameFolder(const std::string& folder, int codePage) {
     const fs::directory_entry& entry = *it;
     const std::string logical = entry.path().lexically_relative(folder).generic_u8string();
     if (it.depth() == 0 && entry.is_directory(ec)) {
-      const std::string lower = LowerAscii(logical);
+      const std::string lower = AsciiLower(logical);
       if (lower == "maindata" || lower == "update") {
         tree.error = "\"" + folder + "\" has a top folder \"" + logical + "\", which the engine keeps for itself";
         return tree;
@@ -122,13 +116,13 @@ GameTree ScanGameFolder(const std::string& folder, int codePage) {
         tree.error = "the file name \"" + logical + "\" of \"" + folder + "\" begins or ends with a blank or \";\"";
         return tree;
       }
-      const std::string reserved = ReservedTopName(LowerAscii(logical));
+      const std::string reserved = ReservedTopName(AsciiLower(logical));
       if (!reserved.empty()) {
         tree.error = "the game folder \"" + folder + "\" holds \"" + logical + "\", a name the engine keeps for itself (" +
                      reserved + ")";
         return tree;
       }
-      file.key = Md5OfText(LowerAscii(file.playerPath));
+      file.key = Md5OfText(AsciiLower(file.playerPath));
       file.installedPath = logical;
     } else {
       file.key = Md5OfText(file.playerPath);

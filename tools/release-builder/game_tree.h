@@ -32,4 +32,3 @@ GameTree ScanGameFolder(const std::string& folder, int codePage = kDefaultPlayer
 std::string Md5OfText(const std::string& text);
 // The MD5 of a file's content; false when it cannot be read.
 bool Md5OfFile(const std::string& path, std::string* hex);
-std::string LowerAscii(std::string text);

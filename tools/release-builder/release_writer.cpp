@@ -1,5 +1,7 @@
 #include "release_writer.h"
 
+#include "codecs/ascii_case.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -213,7 +215,7 @@ ReleaseResult Writer::Run() {
       Fail("cannot copy \"" + file.sourcePath + "\": " + ec.message());
       return result_;
     }
-    if (file.topLevel) content.programFiles.push_back(LowerAscii(file.playerPath));
+    if (file.topLevel) content.programFiles.push_back(AsciiLower(file.playerPath));
     ++result_.resourceFiles;
   }
   if (!WriteFileBytes(out_ / "md5filesdata.dat", ChecksumListBytes(trees.back().files))) {
