@@ -104,3 +104,17 @@ private:
     CRect m_rect;
     bool m_inPlaceActive = false;
 };
+
+// Base of a derived site's nested interface implementation: its IUnknown is
+// the site's.
+template <typename Interface>
+class COleSiteInterface : public Interface {
+public:
+    explicit COleSiteInterface(COleControlSite* site) : m_site(site) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override { return m_site->ExternalQueryInterface(iid, out); }
+    STDMETHODIMP_(ULONG) AddRef() override { return m_site->ExternalAddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return m_site->ExternalRelease(); }
+
+protected:
+    COleControlSite* m_site;
+};

@@ -16,7 +16,7 @@ bool IsSwallowedPageKey(const MSG& msg) {
 }
 
 CCustomControlSite::CCustomControlSite(COleControlContainer* container, CImpIDispatch* external)
-    : COleControlSite(container), m_external(external) {}
+    : COleControlSite(container), m_xDocHostUIHandler(this, external) {}
 
 IUnknown* CCustomControlSite::GetExtraInterface(REFIID iid) {
     if (IsEqualIID(iid, IID_IDocHostUIHandler)) return &m_xDocHostUIHandler;
@@ -25,12 +25,6 @@ IUnknown* CCustomControlSite::GetExtraInterface(REFIID iid) {
 }
 
 // ------------------------------------------------------------ IDocHostUIHandler
-
-STDMETHODIMP CCustomControlSite::XDocHostUIHandler::QueryInterface(REFIID iid, void** out) {
-    return m_site->ExternalQueryInterface(iid, out);
-}
-STDMETHODIMP_(ULONG) CCustomControlSite::XDocHostUIHandler::AddRef() { return m_site->ExternalAddRef(); }
-STDMETHODIMP_(ULONG) CCustomControlSite::XDocHostUIHandler::Release() { return m_site->ExternalRelease(); }
 
 // S_OK: the host "showed" it, so the browser shows no menu of its own.
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
@@ -72,7 +66,7 @@ STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetDropTarget(IDropTarget*, 
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetExternal(IDispatch** external) {
     if (external == nullptr) return E_POINTER;
-    *external = m_site->m_external;
+    *external = m_external;
     if (*external == nullptr) return S_FALSE;
     (*external)->AddRef();
     return S_OK;
@@ -88,12 +82,6 @@ STDMETHODIMP CCustomControlSite::XDocHostUIHandler::FilterDataObject(IDataObject
 }
 
 // ------------------------------------------------------------ IDocHostShowUI
-
-STDMETHODIMP CCustomControlSite::XDocHostShowUI::QueryInterface(REFIID iid, void** out) {
-    return m_site->ExternalQueryInterface(iid, out);
-}
-STDMETHODIMP_(ULONG) CCustomControlSite::XDocHostShowUI::AddRef() { return m_site->ExternalAddRef(); }
-STDMETHODIMP_(ULONG) CCustomControlSite::XDocHostShowUI::Release() { return m_site->ExternalRelease(); }
 
 // The page's alerts and help are never shown.
 STDMETHODIMP CCustomControlSite::XDocHostShowUI::ShowMessage(HWND, LPOLESTR, LPOLESTR, DWORD, LPOLESTR, DWORD,

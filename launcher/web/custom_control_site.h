@@ -22,12 +22,10 @@ class CCustomControlSite : public COleControlSite {
 public:
     CCustomControlSite(COleControlContainer* container, CImpIDispatch* external);
 
-    class XDocHostUIHandler : public IDocHostUIHandler {
+    class XDocHostUIHandler : public COleSiteInterface<IDocHostUIHandler> {
     public:
-        explicit XDocHostUIHandler(CCustomControlSite* site) : m_site(site) {}
-        STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-        STDMETHODIMP_(ULONG) AddRef() override;
-        STDMETHODIMP_(ULONG) Release() override;
+        XDocHostUIHandler(CCustomControlSite* site, CImpIDispatch* external)
+            : COleSiteInterface(site), m_external(external) {}
         STDMETHODIMP ShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object) override;
         STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override;
         STDMETHODIMP ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* target,
@@ -46,29 +44,22 @@ public:
         STDMETHODIMP FilterDataObject(IDataObject* object, IDataObject** replacement) override;
 
     private:
-        CCustomControlSite* m_site;
+        CImpIDispatch* m_external;
     };
 
-    class XDocHostShowUI : public IDocHostShowUI {
+    class XDocHostShowUI : public COleSiteInterface<IDocHostShowUI> {
     public:
-        explicit XDocHostShowUI(CCustomControlSite* site) : m_site(site) {}
-        STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-        STDMETHODIMP_(ULONG) AddRef() override;
-        STDMETHODIMP_(ULONG) Release() override;
+        using COleSiteInterface::COleSiteInterface;
         STDMETHODIMP ShowMessage(HWND hwnd, LPOLESTR text, LPOLESTR caption, DWORD type, LPOLESTR helpFile,
                                  DWORD helpContext, LRESULT* result) override;
         STDMETHODIMP ShowHelp(HWND hwnd, LPOLESTR helpFile, UINT command, DWORD data, POINT mouse,
                               IDispatch* hit) override;
-
-    private:
-        CCustomControlSite* m_site;
     };
 
 protected:
     IUnknown* GetExtraInterface(REFIID iid) override;
 
 private:
-    CImpIDispatch* m_external;
-    XDocHostUIHandler m_xDocHostUIHandler{this};
+    XDocHostUIHandler m_xDocHostUIHandler;
     XDocHostShowUI m_xDocHostShowUI{this};
 };
