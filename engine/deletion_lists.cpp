@@ -12,6 +12,7 @@
 #include "file_digest.h"
 #include "game_path.h"
 #include "release_records.h"
+#include "handles/win_handles.h"
 
 namespace {
 
@@ -20,12 +21,11 @@ constexpr size_t kRecordSize = kDeletionRecordSize;
 std::vector<std::string> ListFiles() {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA("DelFiles*.dat", &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  FindHandle search(FindFirstFileA("DelFiles*.dat", &found));
+  if (!search) return names;
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.get(), &found));
   std::sort(names.begin(), names.end(), std::greater<std::string>());  // byte order, descending
   return names;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "engine_globals.h"
 
@@ -21,13 +22,9 @@ std::string LowerCaseExecutableName() {
 }  // namespace
 
 bool AcquireSingleInstance() {
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, LowerCaseExecutableName().c_str());
-  if (!mutex) return false;
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    CloseHandle(mutex);
-    return false;
-  }
-  EngineGlobals::InstanceMutex().reset(mutex);
+  ScopedHandle mutex(CreateMutexA(nullptr, FALSE, LowerCaseExecutableName().c_str()));
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;  // another engine holds the name
+  EngineGlobals::InstanceMutex() = std::move(mutex);
   return true;
 }
 

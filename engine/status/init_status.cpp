@@ -13,6 +13,7 @@
 #include "../launch_log.h"
 #include "../patch_name.h"
 #include "zip_file.h"
+#include "handles/win_handles.h"
 
 namespace {
 
@@ -27,13 +28,12 @@ struct OfflineArchive {
 std::vector<OfflineArchive> CollectOfflineArchives() {
   std::vector<OfflineArchive> archives;
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA("update\\*.zip", &found);
-  if (search == INVALID_HANDLE_VALUE) return archives;
+  FindHandle search(FindFirstFileA("update\\*.zip", &found));
+  if (!search) return archives;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     archives.push_back({std::string("update\\") + found.cFileName, ParsePatchVersions(found.cFileName)});
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  } while (FindNextFileA(search.get(), &found));
   std::sort(archives.begin(), archives.end(), [](const OfflineArchive& a, const OfflineArchive& b) {
     if (CVersion::IsLess(a.versions.from, b.versions.from)) return true;
     if (CVersion::IsLess(b.versions.from, a.versions.from)) return false;

@@ -9,6 +9,7 @@
 
 #include "../archive/extract_target.h"
 #include "codecs/ascii_case.h"
+#include "handles/file_handles.h"
 #include "../checksum_list.h"
 #include "../engine_config.h"
 #include "../engine_event_queue.h"
@@ -55,20 +56,15 @@ bool IsTopFolderFileType(const std::string& lowerName) {
 // MD5 of a file's content; empty when it cannot be read. Small files go
 // through one buffer of the scan thread.
 std::string ContentMd5(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  StdioFile file = StdioFile::Open(path.c_str(), "rb");
   if (!file) return std::string();
   static thread_local char small[kSmallFileBytes];
-  const size_t got = std::fread(small, 1, sizeof small, file);
-  std::string md5;
-  if (got < sizeof small && !std::ferror(file)) {
-    md5 = Md5HexOfBytes(small, got);
-  } else {
-    std::rewind(file);
-    FileDigest digest;
-    if (DigestFile(file, false, true, &digest) == FileDigestResult::kOk) md5 = digest.md5Hex;
-  }
-  std::fclose(file);
-  return md5;
+  const size_t got = std::fread(small, 1, sizeof small, file.get());
+  if (got < sizeof small && !std::ferror(file.get())) return Md5HexOfBytes(small, got);
+  std::rewind(file.get());
+  FileDigest digest;
+  if (DigestFile(file.get(), false, true, &digest) != FileDigestResult::kOk) return std::string();
+  return digest.md5Hex;
 }
 
 }  // namespace
@@ -98,15 +94,14 @@ int CUpdateGameResStatus::Enter() {
 
 void CUpdateGameResStatus::BuildPathMap() {
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA("*", &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  FindHandle search(FindFirstFileA("*", &found));
+  if (search) {
     do {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
       if (found.cFileName[0] == '.') continue;
       const std::string name = AsciiLower(found.cFileName);
       if (IsTopFolderFileType(name)) pathMap_[KeyOf(name)] = name;
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
   }
   for (const char* name : kGameTopFolderFiles) pathMap_[KeyOf(name)] = name;
   for (const std::string& name : patchList_->programFiles) {

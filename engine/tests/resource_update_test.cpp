@@ -49,7 +49,9 @@ TEST(ResourceUpdate, CurrentGameRepairsItsFilesKeepsSettingsAndCountsTransfers) 
   context->statistics->FlushStatRecords(/*timed=*/false, /*forced=*/true);
   // The statistics queue posts within its 100 ms polling.
   EXPECT_TRUE(enginetest::PumpUntil([] {}, [&] { return context->statisticsQueue.PendingCount() == 0; }, 5000));
-  Sleep(300);
+  // ... and the collector has them once it answered the posts.
+  EXPECT_TRUE(enginetest::PumpUntil(
+      [] {}, [&] { return enginetest::CollectorRecordsWith("flow-" + release.Tag() + "/") >= 3; }, 5000));
   EngineGameStop();
 
   EXPECT_EQ(ReadFile("game.dll"), "new dll");

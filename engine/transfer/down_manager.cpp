@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "file_digest.h"
+#include "handles/file_handles.h"
 #include "launch_log.h"
 
 CDownManager::~CDownManager() { Abort(); }
@@ -61,14 +62,14 @@ void CDownManager::Verify() {
 }
 
 int CDownManager::CheckAndMove() {
-  std::FILE* file = std::fopen(temporaryPath_, "rb");
+  StdioFile file = StdioFile::Open(temporaryPath_, "rb");
   if (!file) return kVerifyCannotOpen;
   const bool wantCrc = expectedCrc32_ != 0;
   const bool wantMd5 = !expectedMd5_.empty();
   FileDigest digest;
   const FileDigestResult read =
-      wantCrc || wantMd5 ? DigestFile(file, wantCrc, wantMd5, &digest) : FileDigestResult::kOk;
-  std::fclose(file);
+      wantCrc || wantMd5 ? DigestFile(file.get(), wantCrc, wantMd5, &digest) : FileDigestResult::kOk;
+  file.reset();  // closed before the file is moved
   if (read != FileDigestResult::kOk) return kVerifyCannotRead;
   if (wantCrc && digest.crc32 != expectedCrc32_) return kVerifyCrcMismatch;
   if (wantMd5 && digest.md5Hex != expectedMd5_) return kVerifyMd5Mismatch;
