@@ -101,6 +101,8 @@ void CXProgressCtrl::DrawCaption(HDC dc) {
     description.lfHeight = -::MulDiv(12, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
     description.lfWeight = FW_BOLD;
     description.lfCharSet = DEFAULT_CHARSET;
+    // Drawn over the key colour: smoothed edges would blend with it into a pink fringe.
+    description.lfQuality = NONANTIALIASED_QUALITY;
     wcscpy_s(description.lfFaceName, L"\u5B8B\u4F53");
     CFont font;
     if (!font.CreateFontIndirect(&description)) return;

@@ -134,3 +134,22 @@ TEST_F(XProgressCtrlTest, TheCaptionIsCentredInItsArea) {
 }
 
 }  // namespace
+
+// The caption is drawn where the key colour shows the window below: a pixel
+// blended between text and key would show as a pink fringe on screen.
+TEST_F(XProgressCtrlTest, TheCaptionHasNoEdgesBlendedWithTheKeyColour) {
+    UseImages(L"fringe", kBarW, kBarW);
+    m_host.m_bar.SetTextPlacement(0, kBarW);
+    m_host.m_bar.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 87%");
+    ShowLikeTheProgressView(0, 1000, 0);
+    uitest::Capture shot = Shot();
+    int text = 0, blended = 0;
+    for (int y = 24; y < kBarH; ++y)  // below the 24-row track image
+        for (int x = 0; x < kBarW; ++x) {
+            const COLORREF c = shot.At(x, y);
+            if (c == CXProgressCtrl::kTextColour) ++text;
+            else if (c != CXProgressCtrl::kUncoveredColour) ++blended;
+        }
+    EXPECT_GT(text, 10);
+    EXPECT_EQ(0, blended);
+}
