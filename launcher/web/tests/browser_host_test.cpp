@@ -3,6 +3,7 @@
 // control created, sited and placed at its rectangle, and the site's
 // document-host interfaces called directly as the browser would call them.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <exdisp.h>
 #include <mshtmhst.h>
 #include "framework/framework.h"
@@ -16,6 +17,21 @@
 #include "web/web_browser2.h"
 
 namespace {
+
+// The login window's stand-in: magenta wherever nothing covers it, like the
+// colour key of the real one.
+class MagentaWindow : public CWnd {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_ERASEBKGND) return CWnd::WindowProc(message, wParam, lParam);
+        CRect client;
+        GetClientRect(&client);
+        HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, magenta);
+        ::DeleteObject(magenta);
+        return TRUE;
+    }
+};
 
 class BrowserHostTest : public ::testing::Test {
 protected:
@@ -42,7 +58,7 @@ protected:
     RecordingLogger m_log;
     CImpIDispatch m_external;
     CCustomOccManager m_manager{&m_external};
-    CWnd m_window;
+    MagentaWindow m_window;
     CWebBrowser2 m_browser;
 };
 
@@ -64,6 +80,24 @@ TEST_F(BrowserHostTest, NewsPageBrowserIsCreatedSitedAndPlaced) {
     ComRef<IWebBrowser2> web;
     ASSERT_EQ(S_OK, m_browser.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
     EXPECT_FALSE(m_log.Has("could not be created"));
+
+    // The control paints its own area (blank: no HTML engine) and nothing
+    // outside it.
+    {
+        uitest::ScreenLock screen;
+        ::SetForegroundWindow(m_window.GetSafeHwnd());
+        uitest::Repaint(m_window.GetSafeHwnd());
+        uitest::Capture shot(m_window.GetSafeHwnd());
+        const COLORREF key = RGB(255, 0, 255);
+        EXPECT_TRUE(uitest::Near(key, shot.At(100, 100)));
+        EXPECT_TRUE(uitest::Near(key, shot.At(246, 300)));
+        EXPECT_TRUE(uitest::Near(key, shot.At(631, 300)));
+        EXPECT_FALSE(uitest::Near(key, shot.At(248, 152)));
+        EXPECT_FALSE(uitest::Near(key, shot.At(438, 346)));
+        EXPECT_FALSE(uitest::Near(key, shot.At(629, 540)));
+    }
+    // For a look at the window (a screenshot from outside): keep it up.
+    if (const char* hold = std::getenv("TESSARIA_WEB_HOLD_MS")) uitest::PumpFor(std::atoi(hold));
 }
 
 TEST_F(BrowserHostTest, WithoutContainmentNoBrowserAndALogLine) {
