@@ -84,6 +84,9 @@ function(tessaria_add_test name)
   # A case that skips itself (GTEST_SKIP) is reported as skipped, not passed.
   # List-valued properties do not survive the discovery step's argument
   # passing; set them from a script CTest includes after the discovered tests.
+  # Kept for tessaria_add_locale_run.
+  set_property(TARGET ${name} PROPERTY TESSARIA_TEST_FIXTURES "${fixtures}")
+  set_property(TARGET ${name} PROPERTY TESSARIA_TEST_LABELS "${T_LABELS}")
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${properties_file}
     "foreach(t IN LISTS ${name}_TESTS)\n"
@@ -99,7 +102,8 @@ endfunction()
 # Registers the cases of a Windows test target once more, run under Wine with
 # LC_ALL=<locale> (e.g. de_DE.UTF-8: ANSI code page 1252) instead of the
 # default zh_CN.UTF-8 (936); the cases are named <tree>.<target>.<suffix>.*
-# and find the code page they must see in TESSARIA_EXPECTED_ACP.
+# and find the code page they must see in TESSARIA_EXPECTED_ACP. They need
+# the same servers as the first registration.
 function(tessaria_add_locale_run name suffix locale code_page)
   if(NOT WIN32 OR TESSARIA_FUZZ)
     return()
@@ -110,10 +114,12 @@ function(tessaria_add_locale_run name suffix locale code_page)
     TEST_PREFIX "${TESSARIA_TREE}.${name}.${suffix}."
     TEST_LIST ${name}_${suffix}_TESTS
     PROPERTIES TIMEOUT 120)
+  get_property(fixtures TARGET ${name} PROPERTY TESSARIA_TEST_FIXTURES)
+  get_property(labels TARGET ${name} PROPERTY TESSARIA_TEST_LABELS)
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_${suffix}_properties.cmake)
   file(WRITE ${properties_file}
     "foreach(t IN LISTS ${name}_${suffix}_TESTS)\n"
-    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"windows;${suffix}\"\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels};${suffix}\" FIXTURES_REQUIRED \"${fixtures}\"\n"
     "    ENVIRONMENT \"TESSARIA_WINE_LOCALE=${locale};TESSARIA_EXPECTED_ACP=${code_page}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})

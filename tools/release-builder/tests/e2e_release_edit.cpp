@@ -76,6 +76,19 @@ void RewritePatch(const fs::path& release, const std::string& name,
     for (const auto& [entry, bytes] : entries) ok = ok && zip.AddBytes(entry, bytes);
     ASSERT_TRUE(zip.Close() && ok) << zip.Error();
   }
+  ASSERT_NO_FATAL_FAILURE(ListPatchCrc(release, name));
+}
+
+void ReplacePatch(const fs::path& release, const std::string& name, const fs::path& replacement) {
+  const fs::path archive = release / name;
+  fs::remove(archive);
+  std::error_code ec;
+  ASSERT_TRUE(fs::copy_file(replacement, archive, ec)) << replacement << ": " << ec.message();
+  ASSERT_NO_FATAL_FAILURE(ListPatchCrc(release, name));
+}
+
+void ListPatchCrc(const fs::path& release, const std::string& name) {
+  const fs::path archive = release / name;
   unsigned long crc = 0;
   ASSERT_TRUE(Crc32OfFile(archive.string(), &crc));
   bool listed = false;

@@ -32,6 +32,12 @@ void ReadPatchEntries(const fs::path& archive, ArchiveEntries* entries);
 void RewritePatch(const fs::path& release, const std::string& name,
                   const std::function<void(ArchiveEntries&)>& edit);
 
+// Puts another archive in the place of the patch `name` of the release
+// folder, and lists its CRC-32 in the version script.
+void ReplacePatch(const fs::path& release, const std::string& name, const fs::path& replacement);
+// Lists the CRC-32 of the patch `name` as it now is in the version script.
+void ListPatchCrc(const fs::path& release, const std::string& name);
+
 // Changes the version script of the release folder in place: `edit` gets its
 // root object; the enciphered script is then written back into the server
 // version archive.
