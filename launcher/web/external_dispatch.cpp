@@ -41,7 +41,8 @@ std::wstring TextOf(const VARIANT& argument) {
     VARIANT text;
     ::VariantInit(&text);
     std::wstring out;
-    if (SUCCEEDED(::VariantChangeType(&text, const_cast<VARIANT*>(&argument), 0, VT_BSTR)) && text.bstrVal != nullptr) out = text.bstrVal;
+    const HRESULT converted = ::VariantChangeType(&text, const_cast<VARIANT*>(&argument), 0, VT_BSTR);
+    if (SUCCEEDED(converted) && text.bstrVal != nullptr) out = text.bstrVal;
     ::VariantClear(&text);
     return out;
 }
