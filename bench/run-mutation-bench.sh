@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Byte-level mutations of real patches fed to the engine's archive readers
+# under Wine: the archives of every archive tool (the readers' name fixtures)
+# and the sample release's zip and 7z steps. Reports per archive how many
+# mutated copies extracted or were refused, and any crash, hang (past the time
+# bound) or file written outside the game folder.
+#
+#   bash bench/run-mutation-bench.sh [build dir] [cases per archive]
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(cd "${1:-$ROOT/build}" && pwd)
+COUNT=${2:-300}
+WIN=$BUILD/win
+PROGRAM=$WIN/bench/mutate_archives.exe
+WORK=$WIN/bench/mutation-work
+FIXTURES=$WIN/engine/archive/archive_name_fixtures
+RELEASE=$WIN/tools/release-builder/e2e-work/release
+[ -x "$PROGRAM" ] || { echo "build the Windows tree first ($PROGRAM missing)" >&2; exit 1; }
+
+inputs=("$FIXTURES"/names-*.zip "$FIXTURES"/names-*.7z)
+for f in "$RELEASE"/tessaria-*.zip "$RELEASE"/tessaria-*.7z; do [ -f "$f" ] && inputs+=("$f"); done
+
+# Wine sees the build host's files under drive Z:.
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+
+status=0
+seed=1
+for input in "${inputs[@]}"; do
+  rm -rf "$WORK"
+  log=$(mktemp)
+  rc=0
+  # A case takes milliseconds: a whole archive's run past 10 minutes is a hang.
+  timeout 600 "$WIN/wine-run" "$PROGRAM" "$(winpath "$input")" "$COUNT" "$seed" "$(winpath "$WORK")" >"$log" 2>&1 ||
+    rc=$?
+  summary=$(grep '^summary' "$log" || true)
+  if [ -z "$summary" ]; then
+    echo "$(basename "$input"): no summary (exit code $rc: crash or hang); last case: $(tail -n1 "$log")"
+    status=1
+  else
+    echo "$(basename "$input"): ${summary#summary * }"
+    grep -q 'WROTE-OUTSIDE' "$log" && { grep 'WROTE-OUTSIDE' "$log" | head -5; status=1; }
+  fi
+  rm -f "$log"
+  seed=$((seed + 1))
+done
+rm -rf "$WORK"
+exit $status
