@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Byte-level mutations of real patches fed to the engine's archive readers
 # under Wine: the archives of every archive tool (the readers' name fixtures)
-# and the sample release's zip and 7z steps. Reports per archive how many
+# and the sample release's zip and 7z steps; then deletion lists applied by the
+# engine. Reports per archive how many
 # mutated copies extracted or were refused, and any crash, hang (past the time
 # bound) or file written outside the game folder.
 #
@@ -43,5 +44,21 @@ for input in "${inputs[@]}"; do
   rm -f "$log"
   seed=$((seed + 1))
 done
+# Deletion lists: mutated copies of a list naming game files and, as a hostile
+# server would, files outside the game folder; the outside file must survive.
+rm -rf "$WORK"
+log=$(mktemp)
+rc=0
+timeout 600 "$WIN/wine-run" "$WIN/bench/mutate_deletion_lists.exe" "$((COUNT * 3))" "$seed" "$(winpath "$WORK")" \
+  >"$log" 2>&1 || rc=$?
+summary=$(grep '^summary' "$log" || true)
+if [ -z "$summary" ]; then
+  echo "deletion lists: no summary (exit code $rc: crash or hang); last case: $(tail -n1 "$log")"
+  status=1
+else
+  echo "${summary#summary }"
+  [ "$rc" -eq 0 ] || status=1
+fi
+rm -f "$log"
 rm -rf "$WORK"
 exit $status
