@@ -56,6 +56,12 @@ void COleControlSite::DestroyControl() {
     m_hWndCtrl = nullptr;
 }
 
+BOOL COleControlSite::PreTranslateMessage(MSG* msg) {
+    if (msg == nullptr || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+    IOleInPlaceActiveObject* active = m_container != nullptr ? m_container->GetActiveObject() : nullptr;
+    return active != nullptr && active->TranslateAccelerator(msg) == S_OK;
+}
+
 void COleControlSite::SetPosition(const RECT& rect) {
     m_rect = rect;
     if (m_inPlace) {

@@ -32,6 +32,11 @@ public:
     // its window goes with it. Safe to call twice.
     void DestroyControl();
 
+    // Offers a keyboard message to the control that is active in place, so
+    // its accelerators (a page's Tab, arrows and the like) work; TRUE when
+    // the control used it.
+    BOOL PreTranslateMessage(MSG* msg);
+
     // Moves the control within the container window.
     void SetPosition(const RECT& rect);
     const CRect& Position() const { return m_rect; }

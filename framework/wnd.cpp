@@ -1,5 +1,6 @@
 #include "framework/wnd.h"
 #include <unordered_map>
+#include "framework/ole_control_site.h"
 #include "framework/win_app.h"
 
 namespace {
@@ -320,7 +321,10 @@ void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
     Default();
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG* msg) {
+    // A hosted control sees the keys meant for it first.
+    return m_pCtrlSite != nullptr ? m_pCtrlSite->PreTranslateMessage(msg) : FALSE;
+}
 
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {

@@ -29,6 +29,28 @@ public:
     COleControlSite* CreateSite(COleControlContainer* container) override { return new CountingSite(container); }
 };
 
+// An active object that uses the key 'X' and counts what it is offered.
+class KeyEatingObject : public IOleInPlaceActiveObject {
+public:
+    STDMETHODIMP QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetWindow(HWND*) override { return E_NOTIMPL; }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP TranslateAccelerator(LPMSG msg) override {
+        ++offered;
+        return msg->wParam == 'X' ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+    int offered = 0;
+};
+
 class OleControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,6 +118,24 @@ TEST_F(OleControlTest, ControlIsSitedAndPlacedAtItsRectangle) {
     const CRect moved(10, 20, 310, 220);
     site->SetPosition(moved);
     EXPECT_EQ(moved, PlaceInParent(browser.GetSafeHwnd()));
+}
+
+TEST_F(OleControlTest, KeysGoToTheActiveControlFirst) {
+    CWnd browser;
+    ASSERT_TRUE(CreateBrowser(browser));
+    KeyEatingObject active;
+    browser.GetControlSite()->GetContainer()->SetActiveObject(&active, nullptr);
+    // A message for a window inside the control passes the control's CWnd.
+    HWND inner = browser.GetSafeHwnd();
+    while (HWND child = ::GetWindow(inner, GW_CHILD)) inner = child;
+    MSG used = {inner, WM_KEYDOWN, 'X', 0, 0, {0, 0}};
+    MSG passed = {inner, WM_KEYDOWN, 'Y', 0, 0, {0, 0}};
+    MSG mouse = {inner, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
+    EXPECT_TRUE(AfxPreTranslateMessage(&used));
+    EXPECT_FALSE(AfxPreTranslateMessage(&passed));
+    EXPECT_FALSE(AfxPreTranslateMessage(&mouse));
+    EXPECT_EQ(2, active.offered);
+    browser.GetControlSite()->GetContainer()->SetActiveObject(nullptr, nullptr);
 }
 
 TEST_F(OleControlTest, HiddenUnlessAskedVisible) {
