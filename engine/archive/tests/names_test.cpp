@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "name_table.h"
 #include "seven_zip_file.h"
 #include "zip_file.h"
 
@@ -22,42 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using archive_test::Fixture;
 using archive_test::ScratchGameFolder;
-
-struct Name {
-  const char* key;
-  const wchar_t* name;
-  const char* gbk;  // the name in GBK where GBK can spell it
-};
-
-// The names make_name_fixtures.py puts into every archive.
-const Name kNames[] = {
-    {"ascii", L"plain/readme.txt", "plain/readme.txt"},
-    {"chinese", L"\u6570\u636e/\u8bf4\u660e.txt", "\xca\xfd\xbe\xdd/\xcb\xb5\xc3\xf7.txt"},
-    {"latin", L"\u00fcn\u00efc\u00f6d\u00e9/caf\u00e9.txt", nullptr},
-    {"kana", L"\u304b\u306a/\u30ab\u30bf\u30ab\u30ca.txt", "\xa4\xab\xa4\xca/\xa5\xab\xa5\xbf\xa5\xab\xa5\xca.txt"},
-    {"emoji", L"emoji/\U0001F600.txt", nullptr},
-};
-
-std::string Utf8(const std::wstring& wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &bytes[0], length, nullptr, nullptr);
-  bytes.resize(static_cast<size_t>(length) - 1);
-  return bytes;
-}
-
-std::wstring FromCodePage(const std::string& bytes, UINT codePage) {
-  const int length = MultiByteToWideChar(codePage, 0, bytes.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.c_str(), -1, &wide[0], length);
-  wide.resize(static_cast<size_t>(length) - 1);
-  return wide;
-}
-
-std::string ExpectedContent(const wchar_t* name) {
-  const std::string line = Utf8(name) + "\n";
-  return line + line + line;
-}
+using name_table::ExpectedContent;
+using name_table::FromCodePage;
+using name_table::kNames;
+using name_table::Name;
+using name_table::Utf8;
 
 // Every file below the folder, by its path relative to it ("/" separators).
 std::set<std::wstring> FilesBelow(const std::string& folder) {
@@ -79,7 +49,7 @@ std::string ReadWide(const std::string& folder, const std::wstring& relative) {
 std::set<std::wstring> GbkArrivals() {
   std::set<std::wstring> names;
   for (const Name& n : kNames) {
-    if (n.gbk) names.insert(FromCodePage(n.gbk, CP_ACP));
+    if (n.gbk) names.insert(FromCodePage(n.gbk));
   }
   return names;
 }

@@ -15,46 +15,22 @@
 
 #include "e2e_release_edit.h"
 #include "e2e_support.h"
+#include "name_table.h"
 #include "release_fixture.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
+using name_table::ExpectedContent;
+using name_table::FromCodePage;
+using name_table::kNames;
+using name_table::Name;
+using name_table::Utf8;
 
 namespace {
 
 constexpr char kZipStep[] = "tessaria-1.0.0.1-to-1.0.0.2-patch.zip";
 constexpr char kSevenZipStep[] = "tessaria-1.0.0.2-to-1.0.0.3-patch.7z";
-
-struct Name {
-  const wchar_t* name;
-  const char* gbk;  // nullptr: GBK cannot spell it
-};
-
-// The names engine/archive/tests/make_name_fixtures.py puts in every archive.
-const Name kNames[] = {
-    {L"plain/readme.txt", "plain/readme.txt"},
-    {L"\u6570\u636e/\u8bf4\u660e.txt", "\xca\xfd\xbe\xdd/\xcb\xb5\xc3\xf7.txt"},
-    {L"\u00fcn\u00efc\u00f6d\u00e9/caf\u00e9.txt", nullptr},
-    {L"\u304b\u306a/\u30ab\u30bf\u30ab\u30ca.txt", "\xa4\xab\xa4\xca/\xa5\xab\xa5\xbf\xa5\xab\xa5\xca.txt"},
-    {L"emoji/\U0001F600.txt", nullptr},
-};
-
-std::wstring FromCodePage(const std::string& bytes) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, &wide[0], length);
-  wide.resize(static_cast<size_t>(length) - 1);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &bytes[0], length, nullptr, nullptr);
-  bytes.resize(static_cast<size_t>(length) - 1);
-  return bytes;
-}
 
 std::string ReadExact(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,8 +71,7 @@ TEST_P(ArchiveToolsEndToEnd, EveryStoredNameArrivesThroughAWholeUpdate) {
       if (!n.gbk) continue;  // not in that archive
       arrived = FromCodePage(n.gbk);  // read in the system's code page, as every reader does
     }
-    const std::string line = Utf8(n.name) + "\n";
-    EXPECT_EQ(ReadExact(game / fs::path(arrived)), line + line + line) << Utf8(arrived);
+    EXPECT_EQ(ReadExact(game / fs::path(arrived)), ExpectedContent(n.name)) << Utf8(arrived);
   }
 }
 
