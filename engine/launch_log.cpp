@@ -2,19 +2,18 @@
 
 #include <cstdio>
 
+#include "handles/file_handles.h"
+
 namespace {
-std::FILE* g_log = nullptr;
+StdioFile g_log;
 }
 
 void OpenLaunchLog() {
-  CloseLaunchLog();
-  g_log = std::fopen("Launch.log", "wb");
+  g_log.reset();  // an earlier log is finished before the file is made anew
+  g_log = StdioFile::Open("Launch.log", "wb");
 }
 
-void CloseLaunchLog() {
-  if (g_log) std::fclose(g_log);
-  g_log = nullptr;
-}
+void CloseLaunchLog() { g_log.reset(); }
 
 void WriteLaunchLog(const char* text) {
   if (!g_log || !text) return;
@@ -22,5 +21,5 @@ void WriteLaunchLog(const char* text) {
   const int length = std::snprintf(line, sizeof line, "%s\n", text);
   if (length <= 0) return;
   const size_t size = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1;
-  std::fwrite(line, 1, size, g_log);
+  std::fwrite(line, 1, size, g_log.get());
 }
