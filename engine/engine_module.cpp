@@ -20,19 +20,15 @@ Fn Bind(HMODULE module, const char* name) {
 }  // namespace
 
 EngineModule::EngineModule(const std::string& path) : path_(path) {
-  module_ = LoadLibraryA(path_.c_str());
+  module_.reset(LoadLibraryA(path_.c_str()));
   if (!module_) return;
-  GameStart = Bind<GameStartFn>(module_, "GameStart");
-  MsgHandle = Bind<MsgHandleFn>(module_, "MsgHandle");
-  GetDescAndLoadstep = Bind<GetDescFn>(module_, "GetDescAndLoadstep");
-  ReGameStart = Bind<ReGameStartFn>(module_, "ReGameStart");
-  GameStop = Bind<GameStopFn>(module_, "GameStop");
-}
-
-EngineModule::~EngineModule() {
-  if (module_) FreeLibrary(module_);
+  GameStart = Bind<GameStartFn>(module_.get(), "GameStart");
+  MsgHandle = Bind<MsgHandleFn>(module_.get(), "MsgHandle");
+  GetDescAndLoadstep = Bind<GetDescFn>(module_.get(), "GetDescAndLoadstep");
+  ReGameStart = Bind<ReGameStartFn>(module_.get(), "ReGameStart");
+  GameStop = Bind<GameStopFn>(module_.get(), "GameStop");
 }
 
 bool EngineModule::Loaded() const {
-  return module_ && GameStart && MsgHandle && GetDescAndLoadstep && ReGameStart && GameStop;
+  return module_.valid() && GameStart && MsgHandle && GetDescAndLoadstep && ReGameStart && GameStop;
 }

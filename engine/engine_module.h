@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "handles/win_handles.h"
+
 // "start.tsa" in the folder of the running program.
 std::string EnginePathBesideProgram();
 
@@ -16,7 +18,6 @@ class EngineModule {
   using GameStopFn = void(__cdecl*)();
 
   explicit EngineModule(const std::string& path);
-  ~EngineModule();  // frees the library
   EngineModule(const EngineModule&) = delete;
   EngineModule& operator=(const EngineModule&) = delete;
 
@@ -31,5 +32,5 @@ class EngineModule {
 
  private:
   std::string path_;
-  HMODULE module_ = nullptr;
+  LoadedModule module_;  // freed when the module goes
 };
