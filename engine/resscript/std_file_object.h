@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "handles/file_handles.h"
 #include "res_interfaces.h"
 
 // IFileObject over the C stream functions.
@@ -31,5 +32,5 @@ class CStdFileObject2 : public IFileObject {
 
  private:
   std::string path_;
-  std::FILE* stream_ = nullptr;
+  StdioFile stream_;
 };
