@@ -14,6 +14,7 @@
 #include "scratch_folder.h"
 #include "test_paths.h"
 #include "ui_test_support.h"
+#include "wine_browser_recorder.h"
 
 namespace pebblet_test {
 namespace {
@@ -25,6 +26,7 @@ using tessaria::test::ScratchFolder;
 constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
 constexpr int kCloseButton = 1003;
 constexpr int kHomePageButton = 1006;
+constexpr int kServiceButton = 1009;
 constexpr int kProgressBar = 1005;
 constexpr WPARAM kAboutCommand = 0x10;
 constexpr int kAboutProduct = 1101;
@@ -236,18 +238,25 @@ TEST_F(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
   }
 }
 
+// Pebblet.exe started in a game folder without "start.tsa": the splash, then
+// the login window over it, which stays up.
+void StartWithoutEngine(const fs::path& game, PebbletProcess& launcher, HWND* login) {
+  ASSERT_TRUE(launcher.Start(game));
+  EXPECT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000)) << "no splash";
+  *login = WaitForWindowWithChild(launcher.ProcessId(), kCloseButton, 20000);
+  ASSERT_NE(nullptr, *login) << "no login window";
+  EXPECT_FALSE(launcher.Wait(1500)) << "the launcher ended without its engine";
+  EXPECT_TRUE(IsWindowVisible(*login));
+}
+
 TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIsPressed) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoEngine", Splash::k32Bit, false));
   e2e::SetIni(game / "configbase.ini", "PAGE_URL_HOME_DOMESTIC", "file:///c:/windows/");
   PebbletProcess launcher;
-  ASSERT_TRUE(launcher.Start(game));
-  EXPECT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kSplashWidth, kSplashHeight, 20000)) << "no splash";
-  HWND login = WaitForWindowWithChild(launcher.ProcessId(), kCloseButton, 20000);
-  ASSERT_NE(nullptr, login) << "no login window";
-  EXPECT_FALSE(launcher.Wait(1500)) << "the launcher ended without its engine";
-  EXPECT_TRUE(IsWindowVisible(login));
+  HWND login = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithoutEngine(game, launcher, &login));
 
   // The splash dialog's system menu command opens the About box.
   HWND splash = nullptr;
@@ -284,6 +293,67 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   // The click was recorded before the launcher ended.
   const std::string after = e2e::StatisticsRecords(close, e2e::Occurrences(before, close) + 1);
   EXPECT_EQ(e2e::Occurrences(before, close) + 1, e2e::Occurrences(after, close));
+}
+
+std::string BrowserRecord() {
+  const std::string path = tessaria::test::HostPath(BROWSER_RECORD);
+  return fs::exists(path) ? reltest::ReadFile(path) : std::string();
+}
+
+bool BrowserGot(const std::string& address) {
+  for (int i = 0; i < 300; ++i) {
+    if (BrowserRecord().find(address) != std::string::npos) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+// A player's mouse clicks (xdotool) on the home-page and customer-service
+// buttons: each page, a web address in configload.ini, reaches the browser
+// (a recorder set as Wine's browser), each click its event record and its
+// action report. (A fresh launcher: a button's report is not sent while the
+// previous one of the same button is still awaiting its answer.)
+TEST_F(PebbletEndToEnd, MouseClicksOnThePageButtonsOpenTheirPagesAndAreRecorded) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletPageClicks", Splash::k32Bit, false));
+  const std::string recorder = BROWSER_RECORDER;
+  uitest::RecorderAsBrowser browser(std::wstring(recorder.begin(), recorder.end()));
+  // A nonce keeps earlier runs' addresses apart.
+  const std::string nonce = std::to_string(GetTickCount()) + "-" + std::to_string(GetCurrentProcessId());
+  struct PageButton {
+    int id;
+    const char* key;
+    const char* element;
+    const char* report;
+  } buttons[] = {
+      {kHomePageButton, "PAGE_URL_HOME_DOMESTIC", "HomePage", "\"iactionid\": 56001"},
+      {kServiceButton, "PAGE_URL_SERVICE_DOMESTIC", "CustomerService", "\"iactionid\": 56002"},
+  };
+  const std::string pageBase = tessaria::test::ServerUrl("e2e_update_server");
+  for (const PageButton& button : buttons) {
+    e2e::SetIni(game / "configload.ini", button.key, pageBase + "/" + button.element + "/?n=" + nonce);
+  }
+  PebbletProcess launcher;
+  HWND login = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithoutEngine(game, launcher, &login));
+
+  for (const PageButton& button : buttons) {
+    SCOPED_TRACE(button.element);
+    const std::string page = pageBase + "/" + button.element + "/?n=" + nonce;
+    const std::string records = e2e::StatisticsRecords("", 0);
+    const std::string element = std::string("\"comp_id\": \"") + button.element + "\"";
+    ASSERT_TRUE(ClickWithTheMouse(GetDlgItem(login, button.id))) << "xdotool did not start";
+    EXPECT_TRUE(BrowserGot(page)) << "the browser never got " << page << "; it got:\n" << BrowserRecord();
+    EXPECT_LE(e2e::Occurrences(records, element) + 1,
+              e2e::Occurrences(e2e::StatisticsRecords(element, e2e::Occurrences(records, element) + 1), element));
+    EXPECT_LE(e2e::Occurrences(records, button.report) + 1,
+              e2e::Occurrences(e2e::StatisticsRecords(button.report, e2e::Occurrences(records, button.report) + 1),
+                               button.report));
+  }
+  SendMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
+  ASSERT_TRUE(launcher.Wait(20000));
+  EXPECT_EQ(0u, launcher.ExitCode());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "e2e_support.h"
 #include "handles/curl_handles.h"
+#include "handles/win_handles.h"
 #include "test_paths.h"
 
 namespace pebblet_test {
@@ -154,6 +155,22 @@ MessageBoxSeen WaitForMessageBox(DWORD processId, int timeoutMs) {
     if (seen.box == nullptr) Sleep(50);
   }
   return seen;
+}
+
+bool ClickWithTheMouse(HWND control) {
+  RECT area = {};
+  if (!GetWindowRect(control, &area)) return false;
+  std::string command = "/usr/bin/xdotool mousemove --sync " + std::to_string((area.left + area.right) / 2) + " " +
+                        std::to_string((area.top + area.bottom) / 2) + " click 1";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    return false;
+  }
+  ScopedHandle process(started.hProcess);
+  ScopedHandle thread(started.hThread);
+  return true;
 }
 
 void PressOk(const MessageBoxSeen& box) { PostMessageW(box.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }

@@ -63,6 +63,13 @@ struct MessageBoxSeen {
   std::wstring text;
 };
 MessageBoxSeen WaitForMessageBox(DWORD processId, int timeoutMs);
+
+// A click of the mouse's left button at the centre of a control, as a player
+// makes it: xdotool moves the X pointer there and clicks (Wine's screen is the
+// X screen). Wine runs xdotool as a program of the host whose end cannot be
+// waited for: callers poll for the click's effect. False when it could not
+// be started.
+bool ClickWithTheMouse(HWND control);
 void PressOk(const MessageBoxSeen& box);
 
 }  // namespace pebblet_test

@@ -10,44 +10,9 @@
 #include "test_paths.h"
 #include "ui_test_support.h"
 #include "web/external_dispatch.h"
+#include "wine_browser_recorder.h"
 
 namespace {
-
-const wchar_t kWineBrowserKey[] = L"Software\\Wine\\WineBrowser";
-
-// Points Wine's browser launcher at the recorder for the test's lifetime.
-class RecorderAsBrowser {
-public:
-    explicit RecorderAsBrowser(const std::wstring& program) {
-        ::RegCreateKeyExW(HKEY_CURRENT_USER, kWineBrowserKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                          &m_key, nullptr);
-        wchar_t old[1024] = {};
-        DWORD size = sizeof(old) - sizeof(wchar_t);
-        m_hadOld = ::RegQueryValueExW(m_key, L"Browsers", nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
-                   ERROR_SUCCESS;
-        m_old = old;
-        Set(program);
-    }
-    ~RecorderAsBrowser() {
-        if (m_hadOld) {
-            Set(m_old);
-        } else {
-            ::RegDeleteValueW(m_key, L"Browsers");
-        }
-        ::RegCloseKey(m_key);
-    }
-    RecorderAsBrowser(const RecorderAsBrowser&) = delete;
-    RecorderAsBrowser& operator=(const RecorderAsBrowser&) = delete;
-
-private:
-    void Set(const std::wstring& value) {
-        ::RegSetValueExW(m_key, L"Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-    HKEY m_key = nullptr;
-    bool m_hadOld = false;
-    std::wstring m_old;
-};
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -68,7 +33,7 @@ void CallOpenUrl(CImpIDispatch& external, const std::wstring& address) {
 }
 
 TEST(OpenUrlShellTest, HttpsReachesTheBrowserOtherSchemesDoNot) {
-    RecorderAsBrowser recorder(Wide(BROWSER_RECORDER));
+    uitest::RecorderAsBrowser recorder(Wide(BROWSER_RECORDER));
     RecordingLogger log;
     CImpIDispatch external;
 
