@@ -21,8 +21,6 @@
 #include "settings/server_list.h"
 #include "skin/image_cache.h"
 #include "stats/report_manager.h"
-#include "handles/com_handles.h"
-#include "web/custom_occ_manager.h"
 #include "web/external_dispatch.h"
 #include "window/launcher_binding.h"
 
@@ -82,13 +80,10 @@ BOOL CPebbletApp::InitInstance() {
     logger->Log("the application thread pool could not be created; requests run on the window thread", 0);
   }
 
-  // The object the web pages reach as "window.external", carried to the
-  // embedded browser by the control container's sites.
+  // The object the web pages reach as "window.external". The embedded
+  // browser's control container comes with the rest of the web page host
+  // (built next); the login window keeps the browser's place until then.
   m_dispatch = std::make_unique<CImpIDispatch>();
-  OleApartment ole;
-  if (!ole.ok()) logger->Log("OLE could not be initialised; the news page stays empty", 1);
-  CCustomOccManager occ(m_dispatch.get());
-  AfxEnableControlContainer(&occ);
 
   INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
   InitCommonControlsEx(&controls);
@@ -133,7 +128,6 @@ BOOL CPebbletApp::InitInstance() {
   }
   m_dispatch->SetMainWindow(nullptr);
   dialog.reset();
-  AfxEnableControlContainer(nullptr);
   m_dispatch.reset();
   logger.reset();
   return FALSE;

@@ -8,13 +8,10 @@
 #include "services/net_pack_dispatcher.h"
 #include "services/thread_globals.h"
 #include "skin/render_manager.h"
-#include "web/news_browser.h"
 #include "window/font_file.h"
 #include "window/image_buttons.h"
 #include "window/launcher_layer_resource.h"
 #include "window/login_layout.h"
-
-static_assert(kNewsBrowserId == IDC_LAYER_BROWSER, "the news browser is control 1001");
 
 namespace {
 
@@ -94,6 +91,7 @@ BOOL CLauncherLayer::Create(CWnd* parent) { return CSkinDialog::Create(IDD_LAUNC
 
 void CLauncherLayer::DoDataExchange(CDataExchange* dx) {
     CSkinDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_LAYER_BROWSER, m_browserHost);
     DDX_Control(dx, IDC_LAYER_MINIMIZE, m_minimize);
     DDX_Control(dx, IDC_LAYER_CLOSE, m_close);
     DDX_Control(dx, IDC_LAYER_PROGRESS, m_progress);
@@ -154,12 +152,12 @@ BOOL CLauncherLayer::OnInitDialog() {
     SetUpWindowButtons();
     m_progress.ShowWindow(SW_HIDE);
     m_status.ShowWindow(SW_HIDE);
+    m_browserHost.MoveWindow(247, 151, 383, 390, FALSE);
     SetUpSignInControls();
     SetUpAgreementLabels();
-    // The news page of the edition in the embedded browser. Without control
-    // containment (or without a browser on the system) the place stays empty
-    // and the failure is logged.
-    ShowNewsPage(m_browser, this, NewsBrowserRect(), services.pageUrl(WebPageRole::kNews, services.isOverseas()));
+    // The news page (domestic or overseas "/newspage/") is shown by the
+    // embedded browser of the web page host, built next; until then its place
+    // stays empty.
     SetForegroundWindow();
     SetUpSignInButtons();
 

@@ -17,7 +17,6 @@
 #include "window/centred_edit.h"
 #include "window/launcher_helper.h"
 #include "window/layer_services.h"
-#include "web/web_browser2.h"
 
 class ClientNetTask;
 
@@ -114,7 +113,7 @@ private:
     std::vector<CWnd*> SignInControls();
 
     // Controls.
-    CWebBrowser2 m_browser;  // the news page (control 1001, created at start-up)
+    CStatic m_browserHost;  // the news page's place (embedded browser: next with the web page host)
     CButtonST m_minimize, m_close, m_homePage, m_recharge, m_comingSoon, m_service, m_unused, m_policyOverseas;
     CXProgressCtrl m_progress;
     CStatic m_status;

@@ -31,7 +31,7 @@ void CLauncherLayer::ShowProgressView() {
     for (CWnd* control : {static_cast<CWnd*>(&m_close), static_cast<CWnd*>(&m_minimize),
                           static_cast<CWnd*>(&m_homePage), static_cast<CWnd*>(&m_recharge),
                           static_cast<CWnd*>(&m_comingSoon), static_cast<CWnd*>(&m_service),
-                          static_cast<CWnd*>(&m_browser), static_cast<CWnd*>(&m_notice)})
+                          static_cast<CWnd*>(&m_browserHost), static_cast<CWnd*>(&m_notice)})
         control->ShowWindow(SW_HIDE);
 
     const bool overseas = GetLayerServices().isOverseas();

@@ -3,11 +3,7 @@
 // buttons' reports and pages, the version file and the notice line.
 #include "dialog_test_support.h"
 #include "layer_fixture.h"
-#include "handles/com_handles.h"
 #include "services/net_pack_dispatcher.h"
-#include "web/custom_occ_manager.h"
-#include "web/external_dispatch.h"
-#include "web/news_browser.h"
 #include "window/launcher_layer_resource.h"
 #include "window/login_layout.h"
 
@@ -260,41 +256,6 @@ TEST_F(LauncherLayerTest, EnterAndEscapeDoNothing) {
     EXPECT_TRUE(::IsWindowVisible(m_layer->m_hWnd));
     EXPECT_EQ(0, m_splash->closes);
     EXPECT_EQ(1u, m_recorder.events.size());  // only the view
-}
-
-
-// With control containment enabled, as the program enables it, the news page
-// gets the system's web browser control at its place (our Wine prefix has no
-// HTML engine: the page itself does not render, the area stays blank).
-class NewsBrowserTest : public LayerTest {
-protected:
-    void SetUp() override {
-        LayerTest::SetUp();
-        ASSERT_TRUE(m_ole.ok());
-        AfxEnableControlContainer(&m_manager);
-    }
-    void TearDown() override {
-        LayerTest::TearDown();
-        AfxEnableControlContainer(nullptr);
-    }
-    OleApartment m_ole;
-    CImpIDispatch m_external;
-    CCustomOccManager m_manager{&m_external};
-};
-
-TEST_F(NewsBrowserTest, TheBrowserTakesTheNewsPlaceAndTheProgressViewHidesIt) {
-    m_recorder.pages[WebPageRole::kNews] = L"http://127.0.0.1:9/newspage/";
-    Open();
-    HWND browser = ::GetDlgItem(m_layer->m_hWnd, kNewsBrowserId);
-    ASSERT_NE(nullptr, browser);
-    EXPECT_EQ(IDC_LAYER_BROWSER, ::GetDlgCtrlID(browser));
-    EXPECT_EQ(NewsBrowserRect(), PlaceOf(kNewsBrowserId));
-    EXPECT_TRUE(Visible(m_layer, kNewsBrowserId));
-    EXPECT_NE(nullptr, CWnd::FromHandlePermanent(browser)->GetControlSite());
-    Shot(L"layer_news_browser");
-
-    m_layer->ShowProgressView();
-    EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
 }
 
 }  // namespace
