@@ -81,8 +81,9 @@ BOOL CPebbletApp::InitInstance() {
   }
 
   // The object the web pages reach as "window.external". The embedded
-  // browser's control container comes with the rest of the web page host
-  // (built next); the login window keeps the browser's place until then.
+  // browser's control container is enabled here once the login window can
+  // keep the browser hidden until its page has loaded; until then the
+  // browser's place stays empty.
   m_dispatch = std::make_unique<CImpIDispatch>();
 
   INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};

@@ -155,9 +155,9 @@ BOOL CLauncherLayer::OnInitDialog() {
     m_browserHost.MoveWindow(247, 151, 383, 390, FALSE);
     SetUpSignInControls();
     SetUpAgreementLabels();
-    // The news page (domestic or overseas "/newspage/") is shown by the
-    // embedded browser of the web page host, built next; until then its place
-    // stays empty.
+    // The news page (domestic or overseas "/newspage/") goes here through
+    // ShowNewsPage once the browser can stay hidden until its page has loaded
+    // (shown earlier it is a white panel over the art); its place stays empty.
     SetForegroundWindow();
     SetUpSignInButtons();
 
