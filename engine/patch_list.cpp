@@ -65,7 +65,9 @@ int CPatchList::Load() {
     const std::string name = Member(root, "FIRST_PATCH_BQ");
     const std::string crcText = Member(root, "FIRST_PATCH_BQ_CRC32");
     const std::string version = Member(root, "FIRST_PATCH_BQ_VER");
-    if (!name.empty()) {
+    // A server name that would reach outside the game folder is not taken:
+    // nothing of it is recorded, as if the server named no first patch.
+    if (!name.empty() && IsInsideGameFolder(name)) {
       firstPatchCrc32 = Crc32FromText(crcText);
       firstPatchName = name;
       localVersion.Parse(version.c_str());

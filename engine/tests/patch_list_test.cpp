@@ -73,6 +73,24 @@ TEST_F(PatchListLoad, FirstPatchComesFirstAndMovesTheLocalVersion) {
   EXPECT_EQ(IniValue("./gameconfig.ini", "FIRST_PATCH_BQ_CRC32"), "4000000000");
 }
 
+TEST_F(PatchListLoad, AFirstPatchNameOutsideTheGameFolderIsNotTaken) {
+  for (const char* name : {"..\\evil-firstpatch.zip", "C:\\evil-firstpatch.zip", "/evil-firstpatch.zip"}) {
+    SCOPED_TRACE(name);
+    WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.0\r\nFIRST_PATCH_BQ=old-firstpatch.zip\r\n");
+    server_.firstPatch = name;
+    server_.firstPatchCrc32 = 7;
+    server_.firstPatchVer = "1.0.0.2";
+    list_ = CPatchList();
+    ASSERT_EQ(Load("1.0.0.0"), 1);
+    // Nothing of the server's first patch is recorded or fetched.
+    EXPECT_EQ(IniValue("./gameconfig.ini", "CurVer"), "1.0.0.0");
+    EXPECT_EQ(IniValue("./gameconfig.ini", "FIRST_PATCH_BQ"), "old-firstpatch.zip");
+    EXPECT_EQ(list_.localVersion.Format(), "1.0.0.0");
+    ASSERT_FALSE(list_.patches.empty());
+    EXPECT_EQ(Sources(list_)[0], "update\\old-firstpatch.zip");
+  }
+}
+
 TEST_F(PatchListLoad, CurrentGameNeedsNothingAndMissingPartsFail) {
   ASSERT_EQ(Load("1.0.0.3"), 1);  // no first patch locally: none whatever the server says
   EXPECT_TRUE(list_.patches.empty());

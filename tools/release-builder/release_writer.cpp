@@ -158,6 +158,7 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
 ReleaseResult Writer::Run() {
   const std::string problem = CheckReleasePlan(plan_);
   if (!problem.empty()) {
+    result_.refused = true;
     Fail(problem);
     return result_;
   }
@@ -165,6 +166,7 @@ ReleaseResult Writer::Run() {
   for (const GameBuild& build : plan_.builds) {
     trees.push_back(ScanGameFolder(build.folder, plan_.codePage));
     if (!trees.back().error.empty()) {
+      result_.refused = true;
       Fail(trees.back().error);
       return result_;
     }

@@ -15,6 +15,7 @@ struct ReleaseFile {
 
 struct ReleaseResult {
   bool ok = false;
+  bool refused = false;  // the input was refused before anything was written
   std::string error;
   std::vector<ReleaseFile> archives;  // server archive, base patch, step patches
   std::size_t resourceFiles = 0;      // files under "maindata/"
