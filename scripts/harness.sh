@@ -66,6 +66,9 @@ start() {
   # manager on the display, Wine would otherwise wait 2 s for one whenever a
   # shown window is hidden or destroyed.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+  # A program that crashes prints its backtrace and ends: Wine's crash dialog
+  # would otherwise wait on the display for a click until the test times out.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
   start_desktop_keeper "$state"
 }
 
