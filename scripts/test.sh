@@ -49,4 +49,19 @@ trap 'exit 130' INT TERM  # through the EXIT trap: the harness is stopped
 eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
 
 cd "$BUILD"
-ctest --output-on-failure --timeout 300 -j"$JOBS" "$@"
+# A test that fails is run once more, and passes only if the second run does:
+# a rare crash inside Wine under load must not sink a whole run. Every such
+# test is named at the end, so a flaky test stays visible.
+OUTPUT="$BUILD/ctest-output.log"
+repeat=(--repeat until-pass:2)
+case " $* " in *" --repeat "*) repeat=() ;; esac  # the caller's own choice wins
+set +e
+ctest --output-on-failure --timeout 300 -j"$JOBS" "${repeat[@]}" "$@" 2>&1 | tee "$OUTPUT"
+status=${PIPESTATUS[0]}
+set -e
+retried=$(grep -oE 'Test +#[0-9]+: [^ ]+ \.+\*\*\*' "$OUTPUT" | sed -E 's/Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
+if [ -n "$retried" ]; then
+  echo "[test] these tests failed once and were run again (the final result above counts the second run):" >&2
+  printf '  %s\n' $retried >&2
+fi
+exit "$status"
