@@ -83,40 +83,15 @@ done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-flow-bench.XXXXXX")
 STATE=$WORK/harness
 PREFIX=$BUILD/bench-wineprefix
-server_pids=()
-harness_started=
+# shellcheck source=bench_servers.sh
+source "$ROOT/bench/bench_servers.sh"
 cleanup() {
-  local pid _
-  for pid in "${server_pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  if [ -n "$harness_started" ]; then bash "$ROOT/scripts/harness.sh" stop "$STATE" "$PREFIX" || true; fi
+  stop_bench_servers
   if [ -n "${TESSARIA_BENCH_KEEP:-}" ]; then log "kept $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-# start_server <name> <port> <command...>: in the background, recorded for the clean-up.
-start_server() {
-  local name=$1 port=$2 _
-  shift 2
-  "$@" >"$WORK/$name.out" 2>&1 </dev/null &
-  server_pids+=("$!")
-  for _ in $(seq 1 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
-    sleep 0.1
-  done
-  log "$name did not start"; cat "$WORK/$name.out" >&2; return 1
-}
-ini() {  # ini <file> <key=value>...: an [OPTION] section with CR LF line ends
-  local file=$1
-  shift
-  { printf '[OPTION]\r\n'; printf '%s\r\n' "$@"; } >"$file"
-}
 # A host path as the Windows programs see it (Wine's Z: drive), with forward
 # slashes, which Windows accepts and curl's config file keeps as they are.
 winpath() { printf 'Z:%s' "$1"; }
@@ -179,8 +154,7 @@ ini "$INSTALLED/configbase.ini" "CurVer=$OLDEST" "FIRST_PATCH_BQ=" "SERVERVER_FI
   "STATS_URL_DOMESTIC=$COLLECTOR" "STATS_URL_INTERNAL=$COLLECTOR" "STATS_URL_OVERSEAS=$COLLECTOR"
 cp "$INSTALLED/configbase.ini" "$INSTALLED/gameconfig.ini"
 
-eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
-harness_started=1
+start_bench_harness
 export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8
 export TESSARIA_VOXAPC_LIFETIME_MS=300
 

@@ -44,21 +44,31 @@ for input in "${inputs[@]}"; do
   rm -f "$log"
   seed=$((seed + 1))
 done
-# Deletion lists: mutated copies of a list naming game files and, as a hostile
-# server would, files outside the game folder; the outside file must survive.
-rm -rf "$WORK"
-log=$(mktemp)
-rc=0
-timeout 600 "$WIN/wine-run" "$WIN/bench/mutate_deletion_lists.exe" "$((COUNT * 3))" "$seed" "$(winpath "$WORK")" \
-  >"$log" 2>&1 || rc=$?
-summary=$(grep '^summary' "$log" || true)
-if [ -z "$summary" ]; then
-  echo "deletion lists: no summary (exit code $rc: crash or hang); last case: $(tail -n1 "$log")"
-  status=1
-else
-  echo "${summary#summary }"
-  [ "$rc" -eq 0 ] || status=1
-fi
-rm -f "$log"
+# The lists, each mutated COUNT * 3 times in one program:
+#   deletion lists naming game files and, as a hostile server would, files
+#   outside the game folder (the outside file must survive);
+#   version scripts ("serverver.dat", seeded with the release builder's own
+#   output) read by the patch list;
+#   checksum lists scanned by the resource update.
+# run_lists <label> <program> <args...>
+run_lists() {
+  local label=$1 program=$2 log rc=0 summary
+  shift 2
+  rm -rf "$WORK"
+  log=$(mktemp)
+  timeout 900 "$WIN/wine-run" "$WIN/bench/$program.exe" "$@" >"$log" 2>/dev/null || rc=$?
+  summary=$(grep '^summary' "$log" || true)
+  if [ -z "$summary" ]; then
+    echo "$label: no summary (exit code $rc: crash or hang); last case: $(tail -n1 "$log")"
+    status=1
+  else
+    echo "${summary#summary }"
+    [ "$rc" -eq 0 ] || { grep -E 'OUTSIDE' "$log" | head -5; status=1; }
+  fi
+  rm -f "$log"
+}
+run_lists "deletion lists" mutate_deletion_lists "$((COUNT * 3))" "$seed" "$(winpath "$WORK")"
+run_lists "server scripts" mutate_server_scripts "$((COUNT * 3))" "$((seed + 1))" "$(winpath "$WORK")"
+run_lists "checksum lists" mutate_checksum_lists "$((COUNT * 3))" "$((seed + 2))" "$(winpath "$WORK")"
 rm -rf "$WORK"
 exit $status
