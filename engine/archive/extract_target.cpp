@@ -2,37 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <cwchar>
-
+#include "moved_aside.h"
 #include "wide_name.h"
 
 namespace archive {
-
-namespace {
-
-// The random names come from the C library's generator, which starts from the
-// same seed in every thread: an earlier run may have left a file of that name
-// behind, so a few more names are tried before giving up.
-constexpr int kAsideNameAttempts = 16;
-
-bool MoveAside(const std::wstring& path) {
-  for (int attempt = 0; attempt < kAsideNameAttempts; ++attempt) {
-    wchar_t aside[64];
-    const int first = std::rand();
-    const int second = std::rand();
-    std::swprintf(aside, sizeof aside / sizeof aside[0], L"%d%d.dll", first, second);
-    if (MoveFileW(path.c_str(), aside)) {
-      DeleteFileW(aside);  // fails while the file is still mapped: left behind
-      return true;
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
-  }
-  return false;
-}
-
-}  // namespace
 
 void ClearTarget(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());

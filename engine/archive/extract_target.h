@@ -7,10 +7,10 @@
 namespace archive {
 
 // Clears the read-only attribute of an existing target and removes it from
-// its name: it is renamed to a random "%d%d.dll" in the current folder and
-// that file is deleted when possible (else left behind: a library or program
-// loaded by a running process, or deleted once its holder lets go); a target
-// that cannot be renamed is deleted in place. A folder of the target's name
+// its name: it is renamed to a fresh "<digits>.dll" in the current folder and
+// that file is deleted when possible (else recorded and deleted at a later
+// start, see moved_aside.h: a library or program loaded by a running
+// process); a target that cannot be renamed is deleted in place. A folder of the target's name
 // is left alone. Returns nothing: creating the new file afterwards tells
 // whether it worked.
 void ClearTarget(const std::wstring& path);

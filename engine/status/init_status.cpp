@@ -12,6 +12,7 @@
 #include "../progress_values.h"
 #include "../launch_log.h"
 #include "../patch_name.h"
+#include "moved_aside.h"
 #include "zip_file.h"
 #include "handles/win_handles.h"
 
@@ -45,6 +46,9 @@ std::vector<OfflineArchive> CollectOfflineArchives() {
 }  // namespace
 
 int CInitStatus::Enter() {
+  // Files that an earlier update moved aside while a running program held
+  // them: deleted now unless something still holds them.
+  archive::DeleteMovedAsideFiles();
   if (lstrcmpiA(mode_.c_str(), "-helper") != 0) {
     DeleteFileA("GameUpdateHelper.exe");  // a missing file is fine
     return 1;

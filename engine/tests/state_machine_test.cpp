@@ -143,4 +143,17 @@ TEST_F(StateMachine, StaleUpdaterProgramIsRemovedAtStart) {
   EXPECT_NE(EngineGlobals::Context()->currentStatus, nullptr);
 }
 
+TEST_F(StateMachine, FilesMovedAsideByAnEarlierUpdateAreDeletedAtStart) {
+  EngineGameStop();
+  WriteFile("4711123.dll", "moved aside");
+  WriteFile("keep.dll", "a game library");
+  // Only names of moved files are taken from the record: the other lines are
+  // ignored, whatever they name.
+  WriteFile("movedaside.txt", "4711123.dll\r\nkeep.dll\r\n..\\0.dll\r\n99.dll\r\n");
+  EngineGameStart(host_.Get(), "");
+  EXPECT_FALSE(enginetest::FileExists("4711123.dll"));
+  EXPECT_TRUE(enginetest::FileExists("keep.dll"));
+  EXPECT_FALSE(enginetest::FileExists("movedaside.txt"));
+}
+
 }  // namespace

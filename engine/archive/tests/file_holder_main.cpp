@@ -9,7 +9,7 @@
 // deleted). "share": keeps a handle with every sharing, as virus scanners and
 // indexers do (a delete only marks the file; it keeps its name until the
 // handle is closed). Writes the ready flag file once holding and exits when the
-// release flag file appears (at most after 60 s).
+// release flag file appears (at most after 180 s).
 #include <windows.h>
 
 #include <cstring>
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   HANDLE ready = CreateFileA(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
-  for (int i = 0; i < 600 && GetFileAttributesA(argv[4]) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  for (int i = 0; i < 1800 && GetFileAttributesA(argv[4]) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
   if (file) CloseHandle(file);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_test_support.h"
+#include "held_file.h"
 #include "seven_zip_file.h"
 #include "test_paths.h"
 #include "zip_file.h"
@@ -18,46 +19,12 @@
 namespace {
 
 using archive_test::ExpectedContent;
-using archive_test::FileExists;
 using archive_test::Fixture;
+using archive_test::HeldFile;
 using archive_test::ReadFile;
 using archive_test::ScratchGameFolder;
 
-const std::string kOriginal = "the running program's copy";
-
-// Runs the holder process for the lifetime of the object. "run" starts a
-// copy of the holder saved as <file>; "open" holds <file> open.
-class HeldFile {
- public:
-  HeldFile(const std::string& mode, const std::string& file) {
-    std::string program = tessaria::test::HostPath(ARCHIVE_FILE_HOLDER);
-    if (mode == "run") {
-      if (!CopyFileA(program.c_str(), file.c_str(), FALSE)) return;
-      program = file;
-    } else {
-      archive_test::WriteFile(file, kOriginal);
-    }
-    std::string command = "\"" + program + "\" " + mode + " " + file + " holder.ready holder.release";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process_) != 0;
-    for (int i = 0; started_ && i < 500 && !FileExists("holder.ready"); ++i) Sleep(20);
-  }
-  ~HeldFile() {
-    archive_test::WriteFile("holder.release", "");
-    if (started_) {
-      WaitForSingleObject(process_.hProcess, 30000);
-      CloseHandle(process_.hProcess);
-      CloseHandle(process_.hThread);
-    }
-  }
-  bool Holding() const { return started_ && FileExists("holder.ready"); }
-
- private:
-  PROCESS_INFORMATION process_ = {};
-  bool started_ = false;
-};
+const std::string kOriginal = archive_test::kHeldFileContent;
 
 std::vector<std::string> MovedAside(const ScratchGameFolder& folder) {
   std::vector<std::string> moved;
