@@ -19,9 +19,9 @@ class RequestLog:
         self.lock = threading.Lock()
         self.entries = []
 
-    def add(self, method, path):
+    def add(self, method, path, **details):
         with self.lock:
-            self.entries.append({"method": method, "path": path})
+            self.entries.append({"method": method, "path": path, **details})
 
     def all(self):
         with self.lock:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "account/token_protector.h"
 #include "services/open_text_seal.h"
 #include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
@@ -40,7 +41,12 @@ bool SavedAccounts::SaveUsername(const std::string& account, bool rememberAccoun
 }
 
 void SavedAccounts::SaveRegistration(const std::string& openText, const std::string& account) {
-  if (!openText.empty()) store_.Write(kConfigLoadFile, kRegisterSection, kOpenTextKey, SealOpenText(openText));
+  if (!openText.empty()) {
+    const std::string protectedText = protector_.Protect(openText);
+    // Without protection nothing is kept: the next registration asks anew.
+    store_.Write(kConfigLoadFile, kRegisterSection, kOpenTextKey,
+                 protectedText.empty() ? std::string() : kProtectedPrefix + protectedText);
+  }
   store_.Write(kConfigLoadFile, kRegisterSection, kRegisteredUserKey, account);
 }
 
@@ -49,9 +55,21 @@ std::string SavedAccounts::RegisteredUser() const {
 }
 
 std::string SavedAccounts::ReadRegistrationToken() const {
-  const std::string sealed = store_.Read(kConfigLoadFile, kRegisterSection, kOpenTextKey, "", kOpenTextSize);
-  if (sealed.empty()) return std::string();
-  const std::string openText = UnsealOpenText(sealed);
+  const std::string stored = store_.Read(kConfigLoadFile, kRegisterSection, kOpenTextKey, "", kOpenTextSize);
+  if (stored.empty()) return std::string();
+  std::string openText;
+  const std::size_t prefix = sizeof(kProtectedPrefix) - 1;
+  if (stored.compare(0, prefix, kProtectedPrefix) == 0) {
+    if (!protector_.Unprotect(stored.substr(prefix), &openText)) return std::string();
+  } else {
+    // The older sealed form: read once, kept from now on protected.
+    openText = UnsealOpenText(stored);
+    if (!openText.empty()) {
+      const std::string protectedText = protector_.Protect(openText);
+      if (!protectedText.empty())
+        store_.Write(kConfigLoadFile, kRegisterSection, kOpenTextKey, kProtectedPrefix + protectedText);
+    }
+  }
   const std::size_t amp = openText.find('&');
   if (amp == std::string::npos || amp + kTokenOffset > openText.size()) return std::string();
   const std::size_t start = amp + kTokenOffset;

@@ -6,10 +6,13 @@
 #include <string>
 
 class ProfileStore;
+class TokenProtector;
 
 class SavedAccounts {
  public:
-  explicit SavedAccounts(ProfileStore& store) : store_(store) {}
+  // The protector keeps the registration's open text (it holds a sign-in
+  // token) from other users and other computers.
+  SavedAccounts(ProfileStore& store, const TokenProtector& protector) : store_(store), protector_(protector) {}
 
   // Fills the list from [USERNAME] in file order (a section text of at most
   // 256 characters; a longer one is cut).
@@ -20,14 +23,17 @@ class SavedAccounts {
   // "2" (as far as they exist); the list gets it at its end and, when it held
   // three or more, loses its first entry. True when something was saved.
   bool SaveUsername(const std::string& account, bool rememberAccount);
-  // After a successful registration: the sealed open text (unless the open
-  // text is empty) and the account of the registration.
+  // After a successful registration: the protected open text (unless the
+  // open text is empty; the value is kProtectedPrefix + the protector's form)
+  // and the account of the registration.
   void SaveRegistration(const std::string& openText, const std::string& account);
   // The account of the last registration (at most 29 characters), or empty.
   std::string RegisteredUser() const;
   // The token of the last registration's open text ("Uin=...&token=<token>&
   // sign=..."): the text from 7 characters after the first "&" up to the next
-  // "&"; empty when nothing is stored.
+  // "&"; empty when nothing is stored or the protection cannot be opened. A
+  // value in the older sealed form (SealOpenText) is read once and written
+  // back protected.
   std::string ReadRegistrationToken() const;
 
   // In the order of the account box: the entries loaded, then those saved.
@@ -35,8 +41,13 @@ class SavedAccounts {
 
  private:
   ProfileStore& store_;
+  const TokenProtector& protector_;
   std::deque<std::string> list_;
 };
+
+// Marks a protected open text in "REGISTER" / "1" (no Base64 character, so
+// the older sealed form never starts with it).
+constexpr char kProtectedPrefix[] = "dp1:";
 
 // "./../tessariadata" + apiid + "/data/account/micro_account.txt": the game
 // client's accounts on this computer, one per line.

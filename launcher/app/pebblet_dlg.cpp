@@ -81,18 +81,34 @@ BOOL CPebbletDlg::OnInitDialog() {
     LogLine("the login window could not be created", 0);
   }
 
+  // An accepted sign-in hands its open text to the engine.
+  m_layer.SetOpenStringSink([this](const std::string& openText) { return SendOpenStringBinding(openText); });
+  if (!BindEngine()) return FALSE;
+  SendOpenString("");
+  return TRUE;
+}
+
+bool CPebbletDlg::BindEngine() {
   if (!m_engine.IsStopBound()) {
     if (!m_engine.Load(PathBesideProgram(EngineBinding::kFileName), m_hWnd)) {
       LogLine("start.tsa could not be loaded or has no GameStart", 0);
-      return FALSE;
+      return false;
     }
   }
   m_engineTimer = SetTimer(kEngineTimer, kEngineTimerMs) != 0;
   for (const std::wstring& name : ProvideRuntimeLibraries(GameRuntimeLibraries())) {
     LogLine("runtime library copied beside the game: " + std::string(name.begin(), name.end()), 2);
   }
-  SendOpenString("");
-  return TRUE;
+  return true;
+}
+
+bool CPebbletDlg::SendOpenStringBinding(const std::string& openText) {
+  // The sign-in page is in use when the engine could not be bound at start:
+  // it is tried once more (support may have put "start.tsa" back), and the
+  // open string then carries every open text so far, the empty one of the
+  // start included.
+  if (!m_engine.IsLoaded() && !BindEngine()) return false;
+  return SendOpenString(openText);
 }
 
 bool CPebbletDlg::ShowSplash() {
@@ -157,19 +173,20 @@ void CPebbletDlg::OnTimer(UINT_PTR) {
   }
 }
 
-void CPebbletDlg::SendOpenString(const std::string& text) {
-  if (!m_engine.IsLoaded()) return;
+bool CPebbletDlg::SendOpenString(const std::string& text) {
+  if (!m_engine.IsLoaded()) return false;
   const std::string parameter = m_openString.Append(text, gLauncherSettings.ChannelName(), gApiid);
   if (parameter.empty()) {
     LogLine("open text refused: the account text would be longer than the engine accepts", 0);
-    return;
+    return false;
   }
   if (m_layer.GetSafeHwnd() != nullptr) m_layer.ShowProgressView();
   if (!m_engine.ReGameStart(parameter)) {
     LogLine("start.tsa has no ReGameStart: the open string was not sent", 0);
-    return;
+    return false;
   }
   m_progressActive = true;
+  return true;
 }
 
 void CPebbletDlg::UnloadEngine() { m_engine.Unload(); }

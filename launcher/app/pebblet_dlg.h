@@ -22,8 +22,9 @@ class CPebbletDlg : public CDialog {
 
   // Appends text to the open texts handed to the engine so far and sends the
   // engine the new open string (switching the login window to its progress
-  // view). Does nothing without an engine.
-  void SendOpenString(const std::string& text);
+  // view). Does nothing without an engine; false when the engine did not get
+  // it.
+  bool SendOpenString(const std::string& text);
   // GameStop and frees the engine (shutdown).
   void UnloadEngine();
 
@@ -67,6 +68,11 @@ class CPebbletDlg : public CDialog {
   bool ShowSplash();
   void FailSplash(const wchar_t* message);
   void LoadEngine();
+  // Loads "start.tsa", starts it and the engine timer; false when it cannot
+  // be bound.
+  bool BindEngine();
+  // The login window's sink for an accepted sign-in's open text.
+  bool SendOpenStringBinding(const std::string& openText);
 
   std::string m_text1;
   std::string m_text2;

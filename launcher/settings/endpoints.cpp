@@ -41,6 +41,19 @@ bool IsRoleName(const std::string& role) {
   return true;
 }
 
+// base with ":port" after its host, unless it names a port already.
+std::string WithPort(const std::string& base, int port) {
+  const std::size_t scheme = base.find("://");
+  const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
+  std::size_t hostEnd = base.find_first_of("/?#", hostStart);
+  if (hostEnd == std::string::npos) hostEnd = base.size();
+  const std::string authority = base.substr(hostStart, hostEnd - hostStart);
+  const std::size_t bracket = authority.rfind(']');
+  const std::size_t colon = authority.rfind(':');
+  if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) return base;
+  return base.substr(0, hostEnd) + ":" + std::to_string(port) + base.substr(hostEnd);
+}
+
 }  // namespace
 
 std::string SettingsServiceUrl(ProfileStore& store, const std::string& apiid) {
@@ -86,3 +99,18 @@ std::string PageUrl(ProfileStore& store, const std::string& role) {
 }
 
 std::string HttpsCaFile(ProfileStore& store) { return LayeredSetting(store, "HTTPS_CA_FILE", TESSARIA_HTTPS_CA_FILE); }
+
+std::string AuthServiceUrl(ProfileStore& store, int devValue, bool overseas, int random) {
+  static const int kProductionPorts[] = {14100, 14110, 14120, 14130, 14140, 14150};
+  constexpr int kTestPort = 14000;
+  std::string base;
+  int port = kTestPort;
+  if (devValue == 1) {
+    base = LayeredSetting(store, "AUTH_URL_TEST", TESSARIA_AUTH_URL_TEST);
+  } else {
+    base = overseas ? LayeredSetting(store, "AUTH_URL_OVERSEAS", TESSARIA_AUTH_URL_OVERSEAS)
+                    : LayeredSetting(store, "AUTH_URL_DOMESTIC", TESSARIA_AUTH_URL_DOMESTIC);
+    port = kProductionPorts[(random < 0 ? -random : random) % 6];
+  }
+  return Join(WithPort(base, port), "/login/auth_security");
+}

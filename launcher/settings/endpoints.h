@@ -35,3 +35,10 @@ std::string PageUrl(ProfileStore& store, const std::string& role);
 // HTTPS_CA_FILE: a PEM file of roots trusted besides the system store (test
 // and private deployments); empty for none. Verification stays on either way.
 std::string HttpsCaFile(ProfileStore& store);
+
+// The account service's sign-in endpoint: AUTH_URL_TEST for dev value 1, else
+// AUTH_URL_OVERSEAS or AUTH_URL_DOMESTIC, + "/login/auth_security". A base
+// that names no port gets 14000 (test) or one of 14100, 14110, ..., 14150
+// picked by random (any non-negative number; the caller passes rand()); a
+// base that names its own port (the build defaults' 9, a stand-in's) keeps it.
+std::string AuthServiceUrl(ProfileStore& store, int devValue, bool overseas, int random);

@@ -1,6 +1,11 @@
 #include "window/launcher_binding.h"
+#include <cstdlib>
 #include <ctime>
+#include "account/auth_salts.h"
 #include "account/saved_accounts.h"
+#include "account/token_protector.h"
+#include "services/device_identity.h"
+#include "services/logger.h"
 #include "services/utf_conversion.h"
 #include "settings/endpoints.h"
 #include "settings/launcher_settings.h"
@@ -15,6 +20,15 @@ namespace {
 std::wstring Wide(const std::string& utf8) {
     const std::u16string wide = Utf8ToUtf16(utf8);
     return std::wstring(wide.begin(), wide.end());
+}
+// The saved accounts of this run: loaded once, then kept with the file.
+SavedAccounts& Accounts() {
+    static SavedAccounts accounts = [] {
+        SavedAccounts loaded(SystemProfileStore(), UserDataProtection());
+        loaded.Load();
+        return loaded;
+    }();
+    return accounts;
 }
 }  // namespace
 
@@ -36,11 +50,34 @@ void BindLoginWindowToLauncher() {
                                     EventChannel(element, gLauncherSettings.apiid()));
     };
     s.savedAccounts = [] {
-        SavedAccounts accounts(SystemProfileStore());
-        accounts.Load();
         std::vector<std::wstring> names;
-        for (const std::string& name : accounts.list()) names.push_back(Wide(name));
+        for (const std::string& name : Accounts().list()) names.push_back(Wide(name));
         return names;
+    };
+    s.authServiceUrl = [](int dev, bool overseas) {
+        return AuthServiceUrl(SystemProfileStore(), dev, overseas, std::rand());
+    };
+    s.authSalts = [] { return ReadAuthSalts(SystemProfileStore()); };
+    s.deviceId = [] { return GetDeviceId(); };
+    s.reportStartGame = [](const std::string& eventCode, std::int64_t uin, const std::string& millis,
+                           const std::string& detail) {
+        std::array<std::string, 10> standby;
+        standby[0] = millis;
+        standby[1] = detail;
+        ReportManager::Get().Report("StartGame", kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), uin,
+                                    EventChannel("StartGame", gLauncherSettings.apiid()), standby);
+    };
+    s.log = [](const std::string& line, int level) {
+        if (Logger* logger = Logger::Instance()) logger->Log(line, level);
+    };
+    s.saveUsername = [](const std::string& account, bool remember) { Accounts().SaveUsername(account, remember); };
+    s.saveRegistration = [](const std::string& openText, const std::string& account) {
+        Accounts().SaveRegistration(openText, account);
+    };
+    s.registeredUser = [] { return Accounts().RegisteredUser(); };
+    s.registrationToken = [] { return Accounts().ReadRegistrationToken(); };
+    s.isAccountInGameList = [](const std::string& account) {
+        return IsAccountInGameList(account, gLauncherSettings.apiid());
     };
     SetLayerServices(std::move(s));
 }

@@ -67,13 +67,14 @@ BEGIN_MESSAGE_MAP(CLauncherLayer, CSkinDialog)
     ON_CONTROL(CBN_SETFOCUS, IDC_LAYER_ACCOUNT, OnAccountFocus)
     ON_CBN_DROPDOWN(IDC_LAYER_ACCOUNT, OnAccountDropDown)
     ON_CONTROL(CBN_SETFOCUS, IDC_LAYER_QUESTION, OnQuestionFocus)
+    ON_MESSAGE(kOpenNoticeMessage, OnOpenNoticeMessage)
 END_MESSAGE_MAP()
 
 CLauncherLayer::CLauncherLayer(CWnd* parent) : CSkinDialog(IDD_LAUNCHER_LAYER, parent) {
-    MapMessage(5, [this](const NetPack* p) { return OnAccountReply(p); });
-    MapMessage(6, [this](const NetPack* p) { return OnAccountReply(p); });
-    MapMessage(7, [this](const NetPack* p) { return OnAccountReply(p); });
-    MapMessage(14, [this](const NetPack* p) { return OnAccountReply(p); });
+    MapMessage(5, [this](const NetPack* p) { return OnAuthReply(p); });
+    MapMessage(6, [this](const NetPack* p) { return OnAuthReply(p); });
+    MapMessage(7, [this](const NetPack* p) { return OnRegisterReply(p); });
+    MapMessage(14, [this](const NetPack* p) { return OnRegisterReply(p); });
     MapMessage(8, [this](const NetPack* p) { return OnVersionFile(p); });
     for (int id = 9; id <= 13; ++id) MapMessage(id, [this](const NetPack* p) { return OnActionReportDone(p); });
     GetNetPackDispatcher().AddHandler(this);

@@ -4,8 +4,12 @@
 // shows the engine's progress over the background image. It receives the
 // replies of the requests it sends.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+#include "account/auth_reply.h"
+#include "account/auth_request.h"
+#include "account/login_rules.h"
 #include "dialogs/layer_image.h"
 #include "dialogs/x_progress_ctrl.h"
 #include "services/net_pack.h"
@@ -29,6 +33,10 @@ public:
     BOOL Create(CWnd* parent);
     using CSkinDialog::Create;
 
+    // Where an accepted sign-in's open text goes (the splash dialog's
+    // SendOpenString): false when no engine took it.
+    void SetOpenStringSink(std::function<bool(const std::string& openText)> sink) { m_sendOpenString = std::move(sink); }
+
     void ApplyLoginMode(bool reload);
     void ShowNotice(const std::wstring& text);
     void ShowGenericFailure();
@@ -51,6 +59,10 @@ public:
     float UiScale() const { return m_scale; }
     const LayerImage& Background() const { return m_background; }
     bool HasRequest(int messageId) const;
+    bool SignInPending() const { return m_signInPending; }
+    // Posted to open the notice box of an existing registration outside the
+    // reply pump.
+    static constexpr UINT kOpenNoticeMessage = WM_APP + 20;
     CXProgressCtrl& ProgressBar() { return m_progress; }
 
 protected:
@@ -86,6 +98,7 @@ protected:
     void OnAccountFocus();
     void OnAccountDropDown();
     void OnQuestionFocus();
+    LRESULT OnOpenNoticeMessage(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 
@@ -102,9 +115,22 @@ private:
     // Replies.
     bool OnVersionFile(const NetPack* pack);
     bool OnActionReportDone(const NetPack* pack);
-    bool OnAccountReply(const NetPack* pack);
+    bool OnAuthReply(const NetPack* pack);
+    bool OnRegisterReply(const NetPack* pack);
     void ReleaseRequest(int messageId);
     ClientNetTask*& RequestSlot(int messageId);
+
+    // Sign-in and registration.
+    LoginInputs ReadLoginInputs();
+    std::wstring ProblemText(LoginProblem problem) const;
+    AuthRequest StartAuthRequest(int actionCode, int actionMessage);
+    bool SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts);
+    bool OnTransferFailure(const NetPack* pack);
+    void ShowRefusal(const AuthReply& reply, const std::string& body);
+    void StartGameWith(const AuthReply& reply);
+    void OpenRegisteredNotice();
+    void LoadRegisteredUser();
+    std::string MillisSinceClick() const;
 
     void Report(const char* eventCode, const char* element);
     void OpenPage(WebPageRole role);
@@ -144,5 +170,12 @@ private:
     LayerImage m_background;
     LayerImage m_decorationRight, m_decorationLeft;
     ClientNetTask* m_requests[15] = {};  // by message number 5 to 14
+    ULONGLONG m_clickTime = 0;
+    std::int32_t m_questionNumber = 0;
+    std::string m_deviceId;           // read at the first request
+    std::string m_accountText;        // the account of the last accepted reply
+    std::string m_registeredAccount;  // as looked up in the game's list
+    bool m_accountExists = false;     // a registration said this computer has an account
+    std::function<bool(const std::string&)> m_sendOpenString;
     std::vector<std::wstring> m_accounts;
 };

@@ -82,14 +82,6 @@ void CLauncherLayer::OnPasswordMode() {
     ApplyLoginMode(false);
 }
 
-// Sign-in (with its "click" / "StartGame" report, action report 56006 and the
-// request of message 5 or 6) and registration (report 56007, messages 7 and
-// 14) are the account service client's, built next; their buttons are drawn
-// and placed here already.
-void CLauncherLayer::OnSignIn() {}
-
-void CLauncherLayer::OnRegister() {}
-
 void CLauncherLayer::OnAccountFocus() {
     if (m_account.GetWindowTextLength() == 0) m_account.SetDefaultText(TextOf(1).c_str());
 }

@@ -49,10 +49,3 @@ bool CLauncherLayer::OnActionReportDone(const NetPack* pack) {
     ReleaseRequest(pack->messageId);
     return true;
 }
-
-// The sign-in and registration replies (messages 5, 6, 7 and 14) are handled
-// by the account service client, built next; nothing sends them yet.
-bool CLauncherLayer::OnAccountReply(const NetPack* pack) {
-    ReleaseRequest(pack->messageId);
-    return true;
-}

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "account/token_protector.h"
 #include "memory_profile_store.h"
 #include "scratch_folder.h"
 #include "services/open_text_seal.h"
@@ -13,6 +14,28 @@
 namespace {
 
 using Accounts = std::vector<std::string>;
+
+// Stands in for the user's data protection: hex digits behind a mark, and a
+// form that does not carry the mark cannot be opened.
+class HexProtector : public TokenProtector {
+ public:
+  std::string Protect(const std::string& text) const override {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "hex.";
+    for (const unsigned char c : text) {
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    return out;
+  }
+  bool Unprotect(const std::string& form, std::string* text) const override {
+    if (form.compare(0, 4, "hex.") != 0 || form.size() % 2 != 0) return false;
+    text->clear();
+    for (std::size_t i = 4; i + 1 < form.size(); i += 2) text->push_back(static_cast<char>(std::stoi(form.substr(i, 2), nullptr, 16)));
+    return true;
+  }
+};
+const HexProtector kProtector;
 
 Accounts List(const SavedAccounts& saved) { return Accounts(saved.list().begin(), saved.list().end()); }
 
@@ -44,7 +67,7 @@ TEST(SavedAccountsTest, SavesKeepTheThreeMostRecentAccounts) {
       store.WriteWide(kConfigLoadFile, "USERNAME", std::to_string(i), c.inFile[i]);
     }
     if (c.inFile.size() == 1) store.WriteWide(kConfigLoadFile, "OTHER", "2", "elsewhere");
-    SavedAccounts saved(store);
+    SavedAccounts saved(store, kProtector);
     saved.Load();
     EXPECT_EQ(c.inFile, List(saved)) << c.what;
     for (const std::string& account : c.saves) saved.SaveUsername(account, true);
@@ -55,7 +78,7 @@ TEST(SavedAccountsTest, SavesKeepTheThreeMostRecentAccounts) {
 
 TEST(SavedAccountsTest, NothingIsSavedWhenRememberingIsOff) {
   MemoryProfileStore store;
-  SavedAccounts saved(store);
+  SavedAccounts saved(store, kProtector);
   EXPECT_FALSE(saved.SaveUsername("10001", false));
   EXPECT_EQ(0, store.writes());
   EXPECT_TRUE(saved.list().empty());
@@ -63,15 +86,15 @@ TEST(SavedAccountsTest, NothingIsSavedWhenRememberingIsOff) {
   EXPECT_FALSE(saved.SaveUsername("10001", true));
 }
 
-TEST(SavedAccountsTest, RegistrationIsSealedAndItsTokenReadBack) {
+TEST(SavedAccountsTest, RegistrationIsProtectedAndItsTokenReadBack) {
   MemoryProfileStore store;
-  SavedAccounts saved(store);
+  SavedAccounts saved(store, kProtector);
   EXPECT_EQ("", saved.ReadRegistrationToken());
   EXPECT_EQ("", saved.RegisteredUser());
   saved.SaveRegistration("Uin=4242&token=t0k3n&sign=abc", "4242");
   const std::string sealed = store.Value(kConfigLoadFile, "REGISTER", "1");
   EXPECT_EQ(std::string::npos, sealed.find("t0k3n"));  // not in the clear
-  EXPECT_EQ("Uin=4242&token=t0k3n&sign=abc", UnsealOpenText(sealed));
+  EXPECT_EQ(std::string(kProtectedPrefix) + kProtector.Protect("Uin=4242&token=t0k3n&sign=abc"), sealed);
   EXPECT_EQ("4242", saved.RegisteredUser());
   EXPECT_EQ("t0k3n", saved.ReadRegistrationToken());
 
@@ -79,6 +102,21 @@ TEST(SavedAccountsTest, RegistrationIsSealedAndItsTokenReadBack) {
   saved.SaveRegistration("", "5353");
   EXPECT_EQ(sealed, store.Value(kConfigLoadFile, "REGISTER", "1"));
   EXPECT_EQ("5353", saved.RegisteredUser());
+}
+
+// A value of the older sealed form is read once and written back protected;
+// a protected value that cannot be opened here gives no token.
+TEST(SavedAccountsTest, AnOldSealedRegistrationIsRewrittenProtected) {
+  MemoryProfileStore store;
+  store.Write(kConfigLoadFile, "REGISTER", "1", SealOpenText("Uin=77&token=old7&sign=s"));
+  SavedAccounts saved(store, kProtector);
+  EXPECT_EQ("old7", saved.ReadRegistrationToken());
+  EXPECT_EQ(std::string(kProtectedPrefix) + kProtector.Protect("Uin=77&token=old7&sign=s"),
+            store.Value(kConfigLoadFile, "REGISTER", "1"));
+  EXPECT_EQ("old7", saved.ReadRegistrationToken());
+
+  store.Write(kConfigLoadFile, "REGISTER", "1", std::string(kProtectedPrefix) + "copied-from-elsewhere");
+  EXPECT_EQ("", saved.ReadRegistrationToken());
 }
 
 TEST(SavedAccountsTest, TokenOfOddOpenTexts) {
@@ -89,20 +127,20 @@ TEST(SavedAccountsTest, TokenOfOddOpenTexts) {
   for (const Case& c : {Case{"Uin=1&token=last", "last"}, Case{"no amp", ""}, Case{"Uin=1&tok", ""},
                         Case{"Uin=1&token=", ""}, Case{"&token=a&b&c", "a"}}) {
     MemoryProfileStore store;
-    SavedAccounts saved(store);
+    SavedAccounts saved(store, kProtector);
     saved.SaveRegistration(c.openText, "1");
     EXPECT_EQ(c.token, saved.ReadRegistrationToken()) << c.openText;
   }
   MemoryProfileStore broken;
   broken.Write(kConfigLoadFile, "REGISTER", "1", "!!not base64!!");
-  EXPECT_EQ("", SavedAccounts(broken).ReadRegistrationToken());
-  EXPECT_EQ("", SavedAccounts(broken).RegisteredUser());
+  EXPECT_EQ("", SavedAccounts(broken, kProtector).ReadRegistrationToken());
+  EXPECT_EQ("", SavedAccounts(broken, kProtector).RegisteredUser());
 }
 
 TEST(SavedAccountsTest, RegisteredUserIsReadWithAtMost29Characters) {
   MemoryProfileStore store;
   store.Write(kConfigLoadFile, "REGISTER", "register_username", std::string(40, '7'));
-  EXPECT_EQ(std::string(29, '7'), SavedAccounts(store).RegisteredUser());
+  EXPECT_EQ(std::string(29, '7'), SavedAccounts(store, kProtector).RegisteredUser());
 }
 
 // Runs in <scratch>/game, so that the list lies at "./../tessariadata<apiid>".

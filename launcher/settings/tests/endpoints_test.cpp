@@ -108,3 +108,31 @@ TEST(UrlRulesTest, OnlyHttpAddressesWithoutControlCharacters) {
 }
 
 }  // namespace
+
+// The account service: the test endpoint for dev value 1, the edition's
+// production host otherwise, each with the port rule unless its base names a
+// port.
+TEST(EndpointsTest, AuthServiceByDevValueWithItsPorts) {
+  MemoryProfileStore store;
+  EXPECT_EQ("https://127.0.0.1:9/login/auth_security", AuthServiceUrl(store, 0, false, 3));
+  EXPECT_EQ("https://127.0.0.1:9/login/auth_security", AuthServiceUrl(store, 1, false, 3));
+  store.Write(kConfigBaseFile, "OPTION", "AUTH_URL_DOMESTIC", "https://cn.test");
+  store.Write(kConfigBaseFile, "OPTION", "AUTH_URL_OVERSEAS", "https://global.test/");
+  store.Write(kConfigBaseFile, "OPTION", "AUTH_URL_TEST", "https://[::1]/");
+  struct Case {
+    int dev;
+    bool overseas;
+    int random;
+    const char* url;
+  } cases[] = {
+      {0, false, 0, "https://cn.test:14100/login/auth_security"},
+      {0, false, 5, "https://cn.test:14150/login/auth_security"},
+      {2, false, 9, "https://cn.test:14130/login/auth_security"},
+      {10, true, 1, "https://global.test:14110/login/auth_security"},
+      {1, false, 4, "https://[::1]:14000/login/auth_security"},
+      {1, true, 4, "https://[::1]:14000/login/auth_security"},  // every request of dev 1 goes to the test endpoint
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.url, AuthServiceUrl(store, c.dev, c.overseas, c.random)) << c.url;
+  store.Write(kConfigLoadFile, "OPTION", "AUTH_URL_DOMESTIC", "https://127.0.0.1:41234/base");
+  EXPECT_EQ("https://127.0.0.1:41234/base/login/auth_security", AuthServiceUrl(store, 0, false, 2));
+}

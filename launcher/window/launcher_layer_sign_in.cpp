@@ -1,0 +1,244 @@
+// The sign-in page's requests: sign-in (button 1023, messages 5 and 6) and
+// the quick registration (button 1024, messages 7 and 14), and their replies.
+// The checks, the envelope and the reading of the reply are the account
+// service client's (launcher/account); the window reads its boxes, sends and
+// shows.
+#include <windows.h>
+
+#include <ctime>
+
+#include "account/auth_reply.h"
+#include "account/login_rules.h"
+#include "dialogs/pop_box_frame_dlg.h"
+#include "services/client_net_task.h"
+#include "services/http_transfer.h"
+#include "services/thread_globals.h"
+#include "services/utf_conversion.h"
+#include "window/launcher_layer.h"
+
+namespace {
+
+// Shown when a sign-in succeeded but no update engine could be bound.
+const char kEngineMissingNotice[] =
+    "\xe7\x99\xbb\xe5\xbd\x95\xe6\x88\x90\xe5\x8a\x9f\xef\xbc\x8c\xe4\xbd\x86\xe6\x9b\xb4\xe6\x96\xb0"
+    "\xe7\xa8\x8b\xe5\xba\x8f start.tsa \xe6\x9c\xaa\xe8\x83\xbd\xe5\x8a\xa0\xe8\xbd\xbd";  // 登录成功，但更新程序 start.tsa 未能加载
+
+std::string Utf8(const std::wstring& text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string wide = Utf8ToUtf16(utf8);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::wstring TextOfWindow(const CWnd& window) {
+    const int length = ::GetWindowTextLengthW(window.GetSafeHwnd());
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    const int got = ::GetWindowTextW(window.GetSafeHwnd(), &text[0], length + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+// A box's text, or empty when it shows its hint.
+std::string InputText(const CWnd& box, const std::wstring& hint) {
+    const std::wstring text = TextOfWindow(box);
+    return text == hint ? std::string() : Utf8(text);
+}
+
+ULONGLONG NowMs() { return ::GetTickCount64(); }
+
+}  // namespace
+
+LoginInputs CLauncherLayer::ReadLoginInputs() {
+    // Every text is converted to UTF-8 once, here.
+    LoginInputs in;
+    in.mode = m_mode;
+    in.agreementAccepted = m_agreementAccepted != 0;
+    in.account = InputText(m_account, TextOf(1));
+    if (m_mode == 1) {
+        in.secret = InputText(m_password, TextOf(2));
+    } else {
+        in.secret = InputText(m_answer, TextOf(8));
+        in.question = InputText(m_question, TextOf(7));
+        std::string questions[6];
+        for (int i = 0; i < 6; ++i) questions[i] = Utf8(TextOf(10 + i));
+        m_questionNumber = QuestionNumber(in.question, questions, GetLayerServices().isOverseas(), m_questionNumber);
+    }
+    in.questionNumber = m_questionNumber;
+    return in;
+}
+
+std::wstring CLauncherLayer::ProblemText(LoginProblem problem) const {
+    if (problem == LoginProblem::kTooLong) return Wide(kTooLongNotice);
+    return TextOf(ProblemTextNumber(problem));
+}
+
+std::string CLauncherLayer::MillisSinceClick() const { return std::to_string(NowMs() - m_clickTime); }
+
+bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts) {
+    const LayerServices& services = GetLayerServices();
+    const std::string url = services.authServiceUrl(m_devValue, services.isOverseas());
+    const std::string body =
+        SerializeAuthRequest(request, static_cast<std::uint32_t>(std::time(nullptr)), salts.envelope);
+    if (body.size() > kMaxPostBody) {
+        ShowNotice(Wide(kTooLongNotice));
+        return false;
+    }
+    ClientNetTask*& slot = RequestSlot(messageId);
+    if (slot != nullptr || url.empty()) return false;
+    slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
+    QueueOrRun(slot);
+    m_signInPending = true;
+    ShowNotice(TextOf(18));
+    return true;
+}
+
+AuthRequest CLauncherLayer::StartAuthRequest(int actionCode, int actionMessage) {
+    const LayerServices& services = GetLayerServices();
+    if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
+    Report("request", "StartGame");
+    m_clickTime = NowMs();
+    if (m_deviceId.empty()) m_deviceId = services.deviceId();
+    // The identifier itself is the password of quick accounts: not logged.
+    services.log("device id read for an account request", 2);
+    return InitAuthRequest(services.apiid(), m_versionInit, m_deviceId);
+}
+
+void CLauncherLayer::OnSignIn() {
+    Report("click", "StartGame");
+    const LoginInputs in = ReadLoginInputs();
+    const LoginProblem problem = ValidateLogin(in, false);
+    if (problem != LoginProblem::kNone) {
+        ShowNotice(ProblemText(problem));
+        return;
+    }
+    if (m_signInPending) {
+        ShowNotice(TextOf(18));
+        return;
+    }
+    const AuthSalts salts = GetLayerServices().authSalts();
+    const AuthRequest request = SignInRequest(StartAuthRequest(56006, 12), in, salts);
+    SendAuthRequest(in.mode == 1 ? 5 : 6, request, salts);
+}
+
+void CLauncherLayer::OnRegister() {
+    Report("click", "CreateAccount");
+    const LayerServices& services = GetLayerServices();
+    m_registeredAccount = GameListAccount(services.registeredUser(), services.isOverseas());
+    if (!m_registeredAccount.empty() && services.isAccountInGameList(m_registeredAccount)) {
+        OpenRegisteredNotice();
+        return;
+    }
+    const LoginProblem problem = ValidateLogin(ReadLoginInputs(), true);
+    if (problem != LoginProblem::kNone) {
+        ShowNotice(ProblemText(problem));
+        return;
+    }
+    if (m_signInPending) {
+        ShowNotice(TextOf(18));
+        return;
+    }
+    AuthRequest request = StartAuthRequest(56007, 13);
+    const std::string token = services.registrationToken();
+    if (!token.empty()) {
+        // This computer registered before: sign in with the token kept then.
+        request.kind = kAuthToken;
+        request.token = token;
+        SendAuthRequest(14, request, services.authSalts());
+    } else {
+        request.target = "reg";
+        request.passwd = request.deviceId;
+        SendAuthRequest(7, request, services.authSalts());
+    }
+}
+
+bool CLauncherLayer::OnTransferFailure(const NetPack* pack) {
+    if (pack->result == 0) return false;
+    m_notice.ShowWindow(SW_HIDE);
+    m_replyOk = false;
+    ShowGenericFailure();
+    GetLayerServices().reportStartGame("failed", 0, MillisSinceClick(), "req err errcode" + std::to_string(pack->result));
+    m_signInPending = false;
+    return true;
+}
+
+void CLauncherLayer::ShowRefusal(const AuthReply& reply, const std::string& body) {
+    m_notice.ShowWindow(SW_HIDE);
+    if (!reply.errorText.empty()) {
+        ShowNotice(Wide(reply.errorText));
+        GetLayerServices().reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo" + reply.errorText);
+    } else {
+        // An accepted reply without an open text is a failure too: say so.
+        ShowNotice(TextOf(17));
+        GetLayerServices().reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo" + body);
+    }
+}
+
+void CLauncherLayer::StartGameWith(const AuthReply& reply) {
+    const LayerServices& services = GetLayerServices();
+    services.reportStartGame("success", AccountNumber(reply.uin), MillisSinceClick(), "");
+    if (!m_sendOpenString || !m_sendOpenString(reply.openText)) {
+        services.log("signed in, but the update engine could not be bound: the game is not started", 0);
+        ShowNotice(Wide(kEngineMissingNotice));
+    }
+}
+
+bool CLauncherLayer::OnAuthReply(const NetPack* pack) {
+    ReleaseRequest(pack->messageId);
+    if (OnTransferFailure(pack)) return false;
+    const AuthReply reply = ParseAuthReply(pack->response, false);
+    m_replyOk = reply.ok;
+    if (!reply.uin.empty()) m_accountText = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
+    if (reply.ok && !reply.openText.empty()) {
+        GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
+        StartGameWith(reply);
+    } else {
+        ShowRefusal(reply, pack->response);
+    }
+    m_signInPending = false;
+    return true;
+}
+
+bool CLauncherLayer::OnRegisterReply(const NetPack* pack) {
+    ReleaseRequest(pack->messageId);
+    if (OnTransferFailure(pack)) return false;
+    const AuthReply reply = ParseAuthReply(pack->response, true);
+    m_signInPending = false;
+    m_replyOk = reply.ok;
+    if (!reply.uin.empty()) m_accountText = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
+    if (!reply.ok) {
+        ShowRefusal(reply, pack->response);
+        return true;
+    }
+    m_accountExists = m_accountExists || reply.accountExists;
+    if (m_accountExists) {
+        // Not opened here: the reply pump runs inside a timer tick, and a
+        // modal box would run it again from its own loop.
+        m_notice.ShowWindow(SW_HIDE);
+        m_registeredAccount = GameListAccount(GetLayerServices().registeredUser(), GetLayerServices().isOverseas());
+        PostMessage(kOpenNoticeMessage);
+        return true;
+    }
+    if (reply.openText.empty()) return true;
+    StartGameWith(reply);
+    GetLayerServices().saveRegistration(reply.openText, m_accountText);
+    GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
+    return true;
+}
+
+LRESULT CLauncherLayer::OnOpenNoticeMessage(WPARAM, LPARAM) {
+    OpenRegisteredNotice();
+    return 0;
+}
+
+void CLauncherLayer::OpenRegisteredNotice() {
+    PopBoxFrameDlg box(this, PopBoxFrameDlg::kNoticeBox, [this] {
+        LoadRegisteredUser();
+        return true;
+    });
+    box.SetText(Wide(m_registeredAccount));
+    box.DoModal();
+}
+
+void CLauncherLayer::LoadRegisteredUser() {
+    m_account.SetWindowText(Wide(GetLayerServices().registeredUser()).c_str());
+}
