@@ -43,6 +43,12 @@ bool WriteFirstPatch(const std::string& name, const std::string& crc32Text) {
          WriteText(kGameConfig, "FIRST_PATCH_BQ_CRC32", crc32Text.c_str());
 }
 
+RetryPauseSettings ReadRetryPauseSettings() {
+  const std::string base = ReadText(kGameConfig, "RETRY_PAUSE_MS", std::to_string(kRetryPauseBaseMs).c_str(), 32);
+  const std::string cap = ReadText(kGameConfig, "RETRY_PAUSE_MAX_MS", std::to_string(kRetryPauseCapMs).c_str(), 32);
+  return ClampRetryPauseSettings(std::strtoll(base.c_str(), nullptr, 10), std::strtoll(cap.c_str(), nullptr, 10));
+}
+
 std::string ReadServerBaseUrl(const char* def) {
   return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL", def, 128);
 }

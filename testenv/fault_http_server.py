@@ -4,7 +4,9 @@
     fault_http_server.py <port>
 
 Listens on 127.0.0.1 only. Paths (any method; a query string such as
-"?tag=name" is ignored by the behaviour and used to find requests later):
+"?tag=name" is ignored by the behaviour and used to find requests later; a
+path may also begin with "/tag/<name>", for clients that add a query of their
+own; path segments after the numbers, such as a file name, are ignored):
 
   /data/<size>                 <size> pattern bytes; honours Range with 206
   /full/<size>                 <size> pattern bytes with 200, Range ignored
@@ -14,11 +16,17 @@ Listens on 127.0.0.1 only. Paths (any method; a query string such as
   /short/<size>/<sent>         promises <size>, sends <sent> bytes, closes
   /drop                        closes the connection without an answer
   /slow/<size>/<per_second>    <size> bytes at <per_second> bytes per second
+  /cut/<size>/<at>             <size> pattern bytes, honours Range with 206,
+                               but an answer that would carry byte <at> stops
+                               before it and closes the connection (a
+                               transfer lost at <at>); a request for "<at>-"
+                               gets the rest. Streamed: sizes of hundreds of MiB
 
 Control paths:
   /_requests?tag=<tag>         one line per recorded request whose query has
-                               tag=<tag>: "METHOD<TAB>PATH<TAB>RANGE<TAB>BODY-LENGTH"
-                               (RANGE "-" when the request had none)
+                               tag=<tag>: "METHOD<TAB>PATH<TAB>RANGE<TAB>BODY-LENGTH<TAB>MS"
+                               (RANGE "-" when the request had none; MS the
+                               arrival in milliseconds of the server's clock)
   /_reset                      forgets the recorded requests
 
 Pattern byte i is (i * 13 + 7) % 256.
@@ -35,6 +43,8 @@ CHUNK = 65536
 
 
 PERIOD = bytes((i * 13 + 7) % 256 for i in range(256))
+STREAM_BLOCK = 1 << 20
+STREAM_PATTERN = PERIOD * (STREAM_BLOCK // 256 + 1)
 
 
 def pattern(start, end):
@@ -101,7 +111,11 @@ class Handler(BaseHTTPRequestHandler):
         if parts and parts[0].startswith("_"):
             return self.control(parts[0], query)
         tag = query.get("tag", [""])[0]
-        RECORDER.add(tag, "\t".join([self.command, self.path, self.headers.get("Range") or "-", str(len(body))]))
+        if len(parts) >= 2 and parts[0] == "tag":
+            tag, parts = parts[1], parts[2:]
+        arrival = "%.1f" % (time.monotonic() * 1000)
+        RECORDER.add(tag, "\t".join([self.command, self.path, self.headers.get("Range") or "-", str(len(body)),
+                                     arrival]))
         try:
             self.behave(parts)
         except (BrokenPipeError, ConnectionResetError):
@@ -145,6 +159,8 @@ class Handler(BaseHTTPRequestHandler):
             if start >= size:
                 return self.answer(416, b"", [("Content-Range", "bytes */%d" % size)])
             return self.answer(206, pattern(start, end), [("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size))])
+        if kind == "cut" and len(args) == 2:
+            return self.cut(*args)
         if kind == "full" and len(args) == 1:
             return self.answer(200, pattern(0, args[0]))
         if kind == "status" and len(args) == 1:
@@ -170,6 +186,28 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(0.1)
             return None
         return self.answer(400, b"unknown fault path\n")
+
+    def cut(self, size, at):
+        wanted = parse_range(self.headers.get("Range"), size)
+        start, end = wanted if wanted is not None else (0, size)
+        if start >= size:
+            return self.answer(416, b"", [("Content-Range", "bytes */%d" % size)])
+        self.send_response(206 if wanted is not None else 200)
+        self.send_header("Content-Length", str(end - start))
+        if wanted is not None:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        stop = min(end, at) if start < at else end
+        position = start
+        while position < stop:
+            count = min(STREAM_BLOCK, stop - position)
+            offset = position % 256
+            self.wfile.write(STREAM_PATTERN[offset:offset + count])
+            position += count
+        self.wfile.flush()
+        return None
 
     def wait_for_client_to_leave(self):
         self.connection.settimeout(0.2)

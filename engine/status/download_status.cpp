@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "../engine_config.h"
 #include "../engine_event_queue.h"
 #include "../engine_globals.h"
 #include "../engine_texts.h"
 #include "../progress_values.h"
 #include "../transfer/download_report.h"
+#include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"
 
 namespace {
@@ -18,7 +20,7 @@ bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 }  // namespace
 
 CDownLoadStatus::CDownLoadStatus(HWND hostWindow, CPatchList* patchList)
-    : CStatusBase(hostWindow), patchList_(patchList) {}
+    : CStatusBase(hostWindow), patchList_(patchList), pauses_(RetrySeed(this)) {}
 
 CDownLoadStatus::~CDownLoadStatus() {
   {
@@ -38,7 +40,7 @@ int CDownLoadStatus::Enter() {
   return 1;
 }
 
-void CDownLoadStatus::StartNext(bool rotate) {
+void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
   tasks_.FinishCurrent();
   // Keep only the task that is reporting now: the older ones have ended, and
   // endless retries must not pile up threads and handles.
@@ -60,6 +62,10 @@ void CDownLoadStatus::StartNext(bool rotate) {
       const std::string url =
           mirrors_[mirrorIndex_] + patch.src + "?version=" + patchList_->localVersion.Format();
       auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, patch.crc32, nullptr, "");
+      task->SetStartPause(pauseMs);
+      // A partial file is continued only when the whole file is checked
+      // afterwards: the checksum list keeps its name from release to release.
+      task->SetResume(patch.crc32 != 0);
       tasks_.SetCurrent(task);
       done_ = false;
       task->Start();
@@ -103,6 +109,7 @@ void CDownLoadStatus::OnProgress(const DownloadReport& report) {
 void CDownLoadStatus::OnDone(const DownloadReport& report) {
   const int value = progress_values::ReceivedFraction(report.received, report.total);
   ++patchIndex_;
+  failuresInARow_ = 0;
   const int count = patchList_->PatchCount();
   if (patchIndex_ < count) {
     PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::Fraction(patchIndex_, count));
@@ -120,7 +127,10 @@ void CDownLoadStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
   switch (report->kind) {
     case kDownloadFailed: {
       CsLock hold(lock_);
-      if (!stop_ && !done_) StartNext(true);  // same patch, next mirror
+      // Same patch, next mirror: at once the first time, then after growing pauses.
+      if (!stop_ && !done_) {
+        StartNext(true, pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
+      }
       break;
     }
     case kDownloadStarted:

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "../patch_list.h"
+#include "../transfer/retry_pause.h"
 #include "handles/win_handles.h"
 #include "i_status.h"
 #include "task_list.h"
 
 // Downloads the patches of the list one after another into "update\\" (the
 // checksum list into the game folder), skipping those already complete,
-// rotating through the mirrors on failure, and posts "fileend".
+// rotating through the mirrors on failure (the first retry at once, later
+// ones after growing pauses), and posts "fileend". A patch with a CRC-32
+// continues its partial ".tmp" of an earlier attempt or run.
 class CDownLoadStatus : public CStatusBase, public IDownloadSink {
  public:
   CDownLoadStatus(HWND hostWindow, CPatchList* patchList);
@@ -23,8 +26,8 @@ class CDownLoadStatus : public CStatusBase, public IDownloadSink {
   void OnDownloadEvent(DownloadReport* report, CTask* task) override;
 
   // Downloads the patch at the current index, or the next incomplete one;
-  // rotate: use the next mirror (after a failure).
-  void StartNext(bool rotate);
+  // rotate: use the next mirror (after a failure), once pauseMs have passed.
+  void StartNext(bool rotate, DWORD pauseMs = 0);
 
  private:
   void OnStarted(const DownloadReport& report);
@@ -39,4 +42,6 @@ class CDownLoadStatus : public CStatusBase, public IDownloadSink {
   CriticalSection lock_;  // the stop flag against a download being started
   std::atomic<bool> stop_{false};
   std::atomic<bool> done_{false};
+  RetryPauses pauses_;
+  int failuresInARow_ = 0;  // of the current patch
 };

@@ -8,6 +8,7 @@
 #include "../engine_config.h"
 #include "../engine_event_queue.h"
 #include "../transfer/download_report.h"
+#include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"
 #include "zip_file.h"
 
@@ -16,7 +17,7 @@ constexpr char kLocalArchive[] = "serverver.zip";
 }
 
 CGetServerVerStatus::CGetServerVerStatus(HWND hostWindow, CPatchList* patchList)
-    : CStatusBase(hostWindow), patchList_(patchList) {}
+    : CStatusBase(hostWindow), patchList_(patchList), pauses_(RetrySeed(this)) {}
 
 CGetServerVerStatus::~CGetServerVerStatus() {
   {
@@ -33,11 +34,12 @@ void CGetServerVerStatus::BuildServerUrl(const std::string& base) {
   std::snprintf(serverUrl_, sizeof serverUrl_, "%s", url.c_str());
 }
 
-bool CGetServerVerStatus::StartAttempt() {
+bool CGetServerVerStatus::StartAttempt(DWORD pauseMs) {
   localVersion_.Parse(engine_config::ReadCurVer().c_str());
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   const std::string request = std::string(serverUrl_) + "?version=" + std::to_string(std::rand());
   auto* task = new CTaskDownload(request.c_str(), kLocalArchive, this, 0, nullptr, "");
+  task->SetStartPause(pauseMs);
   tasks_.SetCurrent(task);
   return task->Start();
 }
@@ -45,7 +47,8 @@ bool CGetServerVerStatus::StartAttempt() {
 int CGetServerVerStatus::Enter() {
   tasks_.DestroyAll();
   BuildServerUrl(engine_config::ReadServerBaseUrl());
-  return StartAttempt() ? 1 : 0;
+  failuresInARow_ = 0;
+  return StartAttempt(0) ? 1 : 0;
 }
 
 void CGetServerVerStatus::OnDone(DownloadReport* report) {
@@ -67,7 +70,8 @@ void CGetServerVerStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
   if (report->kind != kDownloadFailed) return;
   CsLock hold(lock_);
   if (stop_) return;
-  // Retry at once from the fallback mirror, and keep using it from now on.
+  // Retry from the fallback mirror, and keep using it from now on: at once
+  // the first time, then after growing pauses.
   tasks_.FinishCurrent();
   std::vector<CTask*>& finished = tasks_.Finished();
   CTask* failed = finished.back();
@@ -80,5 +84,5 @@ void CGetServerVerStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
     engine_config::WriteServerBaseUrl(fallback);
     BuildServerUrl(fallback);
   }
-  StartAttempt();
+  StartAttempt(pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
 }

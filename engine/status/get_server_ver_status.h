@@ -2,15 +2,17 @@
 #include <atomic>
 
 #include "../patch_list.h"
+#include "../transfer/retry_pause.h"
 #include "../version.h"
 #include "handles/win_handles.h"
 #include "i_status.h"
 #include "task_list.h"
 
 // Fetches the server version archive, reads "serverver.dat" into the patch
-// list and posts ServerVersionReady. A failed download is retried at once,
-// without limit, from the fallback base URL, which also becomes the primary
-// one in "./configload.ini".
+// list and posts ServerVersionReady. A failed download is retried without
+// limit from the fallback base URL, which also becomes the primary one in
+// "./configload.ini": the first retry at once, later ones after growing
+// pauses (retry_pause.h).
 class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
  public:
   CGetServerVerStatus(HWND hostWindow, CPatchList* patchList);
@@ -25,9 +27,9 @@ class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
 
  private:
   void BuildServerUrl(const std::string& base);
-  // Reads the local version and starts a download of the archive; false when
-  // the thread could not be made.
-  bool StartAttempt();
+  // Reads the local version and starts a download of the archive after
+  // pauseMs; false when the thread could not be made.
+  bool StartAttempt(DWORD pauseMs);
   void OnDone(DownloadReport* report);
 
   CPatchList* patchList_;
@@ -36,4 +38,6 @@ class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
   OwnedTasks tasks_;
   CriticalSection lock_;  // the stop flag against a retry being started
   std::atomic<bool> stop_{false};
+  RetryPauses pauses_;
+  int failuresInARow_ = 0;  // under the lock
 };

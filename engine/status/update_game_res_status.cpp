@@ -19,6 +19,7 @@
 #include "../game_top_files.h"
 #include "../progress_values.h"
 #include "../transfer/download_report.h"
+#include "../transfer/retry_seed.h"
 #include "../transfer/file_digest.h"
 #include "../transfer/task_download.h"
 
@@ -71,7 +72,11 @@ std::string ContentMd5(const std::string& path) {
 
 CUpdateGameResStatus::CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion,
                                            CPatchList* patchList, bool updateMode)
-    : CStatusBase(hostWindow), targetVersion_(targetVersion), patchList_(patchList), updateMode_(updateMode) {}
+    : CStatusBase(hostWindow),
+      targetVersion_(targetVersion),
+      patchList_(patchList),
+      updateMode_(updateMode),
+      pauses_(RetrySeed(this)) {}
 
 CUpdateGameResStatus::~CUpdateGameResStatus() {
   stop_ = true;
@@ -176,7 +181,7 @@ int CUpdateGameResStatus::Work() {
   return 0;
 }
 
-void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::string& base) {
+void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::string& base, int failuresInARow) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   const std::string url = base + file.key + "?version=" + std::to_string(std::rand());
   const std::string localPath = file.path.empty() ? kResourceFolder + file.key : file.path;
@@ -184,7 +189,10 @@ void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::str
   // "maindata/" yet, and a program file may live in a sub-folder.
   archive::CreateParentFolders(localPath);
   auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, 0, file.contentMd5.c_str(), file.key.c_str());
-  running_.push_back({task, file});
+  if (failuresInARow > 0) {
+    task->SetStartPause(pauses_.PauseAfter(failuresInARow, engine_config::ReadRetryPauseSettings()));
+  }
+  running_.push_back({task, file, failuresInARow});
   task->Start();
 }
 
@@ -210,10 +218,12 @@ void CUpdateGameResStatus::OnFailed(CTask* task) {
                                   [task](const RunningDownload& d) { return d.task == task; });
   if (found == running_.end()) return;
   const PendingFile file = found->file;
+  const int failuresInARow = found->failuresInARow + 1;
   finished_.push_back(found->task);
   running_.erase(found);
-  // The same file again from the fallback mirror; the other files keep the primary one.
-  StartDownload(file, WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder);
+  // The same file again from the fallback mirror, at once the first time,
+  // then after growing pauses; the other files keep the primary one.
+  StartDownload(file, WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder, failuresInARow);
 }
 
 void CUpdateGameResStatus::OnDone(CTask* task) {

@@ -8,6 +8,7 @@
 
 #include "../patch_list.h"
 #include "status_work_tasks.h"
+#include "../transfer/retry_pause.h"
 #include "../version.h"
 #include "handles/win_handles.h"
 #include "i_status.h"
@@ -15,7 +16,9 @@
 class CTaskDownload;
 
 // Compares the game files with the server's checksum list, fetches those that
-// differ (two at a time, each checked by its MD5) and posts "updateend".
+// differ (two at a time, each checked by its MD5) and posts "updateend". A
+// failed file is fetched again from the fallback mirror: the first retry at
+// once, later ones after growing pauses.
 class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
  public:
   CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion, CPatchList* patchList,
@@ -40,6 +43,7 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   struct RunningDownload {
     CTaskDownload* task;
     PendingFile file;
+    int failuresInARow;  // of this file before this attempt
   };
 
   void BuildPathMap();
@@ -47,7 +51,8 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   void CheckPath(const std::string& path, const PendingFile& file);
   // Under the lock.
   void PruneFinished(CTask* reporting);
-  void StartDownload(const PendingFile& file, const std::string& base);
+  // A retry (failuresInARow above 0) waits its pause first.
+  void StartDownload(const PendingFile& file, const std::string& base, int failuresInARow = 0);
   void OnFailed(CTask* task);
   void OnDone(CTask* task);
   void OnProgress(const DownloadReport& report);
@@ -66,4 +71,5 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   std::atomic<int> filesDone_{0};
   std::unique_ptr<UpdateGameResTask> task_;
   std::atomic<bool> stop_{false};
+  RetryPauses pauses_;  // under the lock
 };

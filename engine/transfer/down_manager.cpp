@@ -8,6 +8,10 @@
 #include "handles/file_handles.h"
 #include "launch_log.h"
 
+namespace {
+constexpr long kRangeNotSatisfiable = 416;
+}  // namespace
+
 CDownManager::~CDownManager() { Abort(); }
 
 void CDownManager::Setup(const char* url, const char* localPath, void* userData, ProgressCallback callback,
@@ -41,7 +45,13 @@ void CDownManager::Run() {
     downloader = downloader_.get();
     if (aborted_) downloader->Abort();  // aborted before the transfer began
   }
-  if (!DownloadToFile(temporaryPath_, downloader, url_)) {
+  const bool fetched = resume_ ? ResumeDownloadToFile(temporaryPath_, downloader, url_)
+                               : DownloadToFile(temporaryPath_, downloader, url_);
+  // "Range not satisfiable" to a continued download: the temporary file
+  // already holds the whole file (or more). The check of the whole file
+  // decides; a failed check deletes it, and the next attempt starts from 0.
+  const bool alreadyWhole = resume_ && !fetched && downloader->ResponseCode() == kRangeNotSatisfiable;
+  if (!fetched && !alreadyWhole) {
     status_ = kDownStatusFailed;  // the partial temporary file stays for the next attempt
     Finish(status_);
     return;
@@ -93,7 +103,7 @@ void CDownManager::Finish(int status) {
   {
     CsLock hold(downloaderLock_);
     if (downloader_) {
-      received = downloader_->Received();
+      received = downloader_->ReportReceived();
       total = downloader_->ReportTotal();
     }
   }

@@ -36,6 +36,8 @@ class CDownManager {
   // compared case-sensitively with 32 lower-case hexadecimal digits.
   void Setup(const char* url, const char* localPath, void* userData, ProgressCallback callback,
              uint32_t expectedCrc32, const char* expectedMd5);
+  // Continue a partial temporary file of an earlier attempt (set after Setup).
+  void SetResume(bool resume) { resume_ = resume; }
   // The whole download; the thread of the task.
   void Run();
   // Ends the running transfer (any thread); also one that has not begun yet.
@@ -67,4 +69,5 @@ class CDownManager {
   CriticalSection downloaderLock_;  // the host thread aborts while the task's thread runs
   std::unique_ptr<CDownReal> downloader_;
   bool aborted_ = false;
+  bool resume_ = false;
 };

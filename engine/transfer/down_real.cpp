@@ -14,12 +14,12 @@ bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
 
 unsigned CDownReal::OnData(char* data, unsigned size) {
   const unsigned kept = Downloader::OnData(data, size);
-  if (manager_) manager_->OnTransferProgress(Received(), ReportTotal());
+  if (manager_ && !DiscardingBody()) manager_->OnTransferProgress(ReportReceived(), ReportTotal());
   return kept;
 }
 
 int64_t CDownReal::ReportTotal() const {
   if (Limit() > 0) return Limit();
-  if (ReportedTotal() > 0) return ReportedTotal();
+  if (ReportedTotal() > 0) return KeptBefore() + ReportedTotal();
   return 1;
 }

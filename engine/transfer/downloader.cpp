@@ -27,6 +27,7 @@ constexpr long kLowSpeedBytesPerSecond = 1;
 constexpr long kLowSpeedSeconds = 8;
 constexpr long kReceiveBufferBytes = 100 * 1024;
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
+constexpr long kPartialContent = 206;
 
 // Milliseconds since the first transfer of the process.
 unsigned long ElapsedSinceFirstTransfer() {
@@ -96,6 +97,8 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   responseCode_ = 0;  // a transfer that gets no answer must not show the last one's status
   elapsedMs_ = ElapsedSinceFirstTransfer();
   received_ = 0;
+  keptBefore_ = 0;
+  fileWrite_ = FileWrite::kUndecided;
   if (!easy) {
     CloseFile();
     return false;
@@ -118,10 +121,15 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   const CURLcode result = curl_easy_perform(easy);
 
   if (file_) {
-    // The file may hold a longer answer of an earlier attempt: cut it to what
-    // this transfer wrote.
-    fflush(file_.get());
-    _chsize_s(_fileno(file_.get()), received_);
+    if (fileWrite_ == FileWrite::kUndecided && result == CURLE_OK) DecideFileWrite();  // an empty answer
+    if (fileWrite_ == FileWrite::kFromStart || fileWrite_ == FileWrite::kAppend) {
+      // The file may hold a longer answer of an earlier attempt: cut it to
+      // what it kept and this transfer wrote.
+      fflush(file_.get());
+      _chsize_s(_fileno(file_.get()), keptBefore_ + received_);
+    }
+    // Else no answer came, or an error page: the file stays as it was, so a
+    // partial download of an earlier attempt can still be continued.
     CloseFile();
   }
   // An abort asked for before or during this transfer has now taken effect.
@@ -138,7 +146,26 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   return code < 300 && result == CURLE_OK;
 }
 
+void Downloader::DecideFileWrite() {
+  long code = 0;
+  if (easy_) curl_easy_getinfo(easy_->get(), CURLINFO_RESPONSE_CODE, &code);
+  if (code >= 300) {
+    fileWrite_ = FileWrite::kDiscard;
+  } else if (code == kPartialContent && resumeFrom_ > 0) {
+    fileWrite_ = FileWrite::kAppend;  // the file is positioned after its bytes
+    keptBefore_ = resumeFrom_;
+  } else {
+    fileWrite_ = FileWrite::kFromStart;  // a whole answer: the earlier bytes go
+    _fseeki64(file_.get(), 0, SEEK_SET);
+  }
+}
+
 unsigned Downloader::OnData(char* data, unsigned size) {
+  if (file_ && fileWrite_ == FileWrite::kUndecided) DecideFileWrite();
+  if (fileWrite_ == FileWrite::kDiscard) {
+    OnDataHook(size);
+    return size;
+  }
   int64_t n = size;
   if (limit_ > 0) {
     const int64_t room = limit_ - received_;
@@ -170,21 +197,35 @@ int Downloader::ProgressCallback(void* self, double total, double now, double, d
   return downloader->abortRequested_ ? -1 : 0;
 }
 
+bool Downloader::PrepareFile(const char* path, bool resume) {
+  if (filePath_ != path) {
+    CloseFile();
+    filePath_ = path;
+  }
+  if (!file_) {
+    file_ = StdioFile::Open(path, "rb+");
+    if (!file_) file_ = StdioFile::Open(path, "wb");
+    if (!file_) return false;
+  }
+  resumeFrom_ = 0;
+  if (resume && _fseeki64(file_.get(), 0, SEEK_END) == 0) {
+    const int64_t size = _ftelli64(file_.get());
+    if (size > 0) resumeFrom_ = size;
+  }
+  _fseeki64(file_.get(), resumeFrom_, SEEK_SET);
+  writePointer_ = nullptr;
+  limit_ = 0;
+  return true;
+}
+
 bool DownloadToFile(const char* path, Downloader* downloader, const char* url) {
-  if (!path || !downloader) return false;
-  if (downloader->filePath_ != path) {
-    downloader->CloseFile();
-    downloader->filePath_ = path;
-  }
-  if (!downloader->file_) {
-    downloader->file_ = StdioFile::Open(path, "rb+");
-    if (!downloader->file_) downloader->file_ = StdioFile::Open(path, "wb");
-    if (!downloader->file_) return false;
-  }
-  fseek(downloader->file_.get(), 0, SEEK_SET);
-  downloader->writePointer_ = nullptr;
-  downloader->limit_ = 0;
+  if (!path || !downloader || !downloader->PrepareFile(path, false)) return false;
   return downloader->Download(url, 0, 0);
+}
+
+bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url) {
+  if (!path || !downloader || !downloader->PrepareFile(path, true)) return false;
+  return downloader->Download(url, downloader->resumeFrom_, 0);
 }
 
 bool Request(Downloader* downloader, const char* url) {

@@ -51,13 +51,27 @@ class Downloader {
   // Memory mode: the bytes kept by the last Request.
   const char* Buffer() const { return buffer_.empty() ? nullptr : buffer_.data(); }
   const char* ErrorText() const { return errorBuffer_; }
+  // File mode: the bytes the file held before this transfer's first byte (a
+  // continued download answered with 206), else 0.
+  int64_t KeptBefore() const { return keptBefore_; }
+  // File mode: the answer is an error (status 300 or above), whose body is
+  // dropped so that the file stays as it was.
+  bool DiscardingBody() const { return fileWrite_ == FileWrite::kDiscard; }
 
   friend bool DownloadToFile(const char* path, Downloader* downloader, const char* url);
+  friend bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url);
   friend bool Request(Downloader* downloader, const char* url);
 
  private:
+  // How a file-mode answer is written, decided at its first byte (or at its
+  // end when it has none).
+  enum class FileWrite { kUndecided, kFromStart, kAppend, kDiscard };
   void SetUpHandle();
   void CloseFile();
+  void DecideFileWrite();
+  // Opens path for a file-mode transfer (kept open between transfers to the
+  // same path); resume: the transfer continues after the bytes it holds.
+  bool PrepareFile(const char* path, bool resume);
   static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
   static int ProgressCallback(void* self, double total, double now, double, double);
 
@@ -74,6 +88,9 @@ class Downloader {
   char* writePointer_ = nullptr;  // null in file mode
   int64_t limit_ = 0;             // 0: no limit
   int64_t received_ = 0;
+  int64_t resumeFrom_ = 0;  // file mode: the range asked for starts here
+  int64_t keptBefore_ = 0;
+  FileWrite fileWrite_ = FileWrite::kUndecided;
   int64_t reportedTotal_ = 0;
   int64_t reportedNow_ = 0;
   unsigned long elapsedMs_ = 0;
@@ -84,6 +101,13 @@ class Downloader {
 // partial file of an earlier attempt is overwritten and cut to the new size).
 // False without a transfer when the file cannot be opened.
 bool DownloadToFile(const char* path, Downloader* downloader, const char* url);
+
+// File mode, continuing an earlier attempt: when path already holds N > 0
+// bytes, asks for the range "N-" and appends the answer when the server sends
+// 206; any other successful answer (200) rewrites the file from its first
+// byte. Without a file, or an empty one, the same as DownloadToFile. In both
+// modes an answer with status 300 or above leaves the file as it was.
+bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url);
 
 // Memory mode: fetches the first 204800 bytes of the answer (range
 // "0-204799") into the downloader's buffer, allocated once and reused.

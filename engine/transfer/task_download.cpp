@@ -21,14 +21,22 @@ CTaskDownload::~CTaskDownload() {
 }
 
 void CTaskDownload::Run() {
-  manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_, expectedMd5_.c_str());
-  Transfer();
+  if (startPauseMs_ > 0 && WaitForSingleObject(StopEvent(), startPauseMs_) == WAIT_OBJECT_0) {
+    // Stopped while pausing: no transfer, and the one report is a failure.
+    OnManagerProgress(this, manager_.get(), 0, 1, kDownStatusFailed);
+  } else {
+    manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_,
+                    expectedMd5_.c_str());
+    manager_->SetResume(resume_);
+    Transfer();
+  }
   SetEvent(runEnded_.get());
 }
 
 void CTaskDownload::Transfer() { manager_->Run(); }
 
 void CTaskDownload::Abort() {
+  SetEvent(StopEvent());  // ends a retry's pause
   if (manager_) manager_->Abort();
 }
 

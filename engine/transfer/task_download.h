@@ -21,7 +21,17 @@ class CTaskDownload : public CTask {
   // the manager.
   ~CTaskDownload() override;
 
-  void Run() override;  // Setup of the manager, then Transfer
+  // Before Start: wait this long before the transfer (a retry's pause). A
+  // stop or abort ends the pause at once; the task then reports a failure
+  // without a transfer.
+  void SetStartPause(DWORD pauseMs) { startPauseMs_ = pauseMs; }
+  // Before Start: continue a partial "<target>.tmp" of an earlier attempt
+  // instead of fetching the file from its first byte (see
+  // ResumeDownloadToFile). Only for files with an expected CRC-32: the check
+  // of the whole file is what catches a server whose file changed meanwhile.
+  void SetResume(bool resume) { resume_ = resume; }
+
+  void Run() override;  // the pause, Setup of the manager, then Transfer
   // Aborts, waits for the thread without limit and closes it, and starts
   // over with a fresh manager (Start may follow).
   virtual void Reset();
@@ -48,6 +58,8 @@ class CTaskDownload : public CTask {
   uint32_t expectedCrc32_;
   std::string expectedMd5_;
   std::string tag_;
+  DWORD startPauseMs_ = 0;
+  bool resume_ = false;
   // Set when Run returns: lets the owner wait for the thread without limit
   // (the base class only waits a bounded time before terminating it).
   ScopedHandle runEnded_;

@@ -41,7 +41,7 @@ std::vector<std::string> RecordedRanges(const std::string& tag) {
     std::vector<std::string> fields;
     std::istringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    if (fields.size() == 4) ranges.push_back(fields[2]);
+    if (fields.size() >= 4) ranges.push_back(fields[2]);
   }
   return ranges;
 }

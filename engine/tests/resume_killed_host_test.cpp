@@ -1,0 +1,145 @@
+// The engine host killed in the middle of a patch download and run again:
+// the second run asks nginx for the rest of the patch (a range from what the
+// ".tmp" holds), nginx answers 206, and the update completes with the
+// patch's CRC-32 checked over the whole file. nginx sends at a limited rate
+// here, so that the kill finds the download under way.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "flow_test_support.h"
+#include "scratch_folder.h"
+#include "test_paths.h"
+#include "transfer_test_support.h"
+
+namespace {
+
+using tessaria::test::FileExists;
+using tessaria::test::ReadFile;
+using tessaria::test::WriteFile;
+
+constexpr char kHostName[] = "tessaria-resume-host.exe";
+constexpr char kPatch[] = "p-1.0.0.1-to-1.0.0.2-big.zip";
+constexpr size_t kPayloadBytes = 24u << 20;  // incompressible: the zip is about as large
+
+int64_t FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string RandomBytes(size_t count) {
+  std::mt19937 random(20261213);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+struct LoggedRequest {
+  std::string range;
+  int status = 0;
+  int64_t bytes = 0;
+};
+
+// The rate-limited nginx's requests for the patch of this release, in order.
+std::vector<LoggedRequest> PatchRequests(const std::string& tag) {
+  std::ifstream log(tessaria::test::HostPath(SLOW_NGINX_LOG));
+  const std::regex line("\"GET /flow-" + tag + "/" + kPatch + "[^\"]*\" (\\d+) (\\d+) range=\"([^\"]*)\"");
+  std::vector<LoggedRequest> requests;
+  for (std::string text; std::getline(log, text);) {
+    std::smatch match;
+    if (std::regex_search(text, match, line)) {
+      requests.push_back({match[3].str(), std::stoi(match[1].str()), std::stoll(match[2].str())});
+    }
+  }
+  return requests;
+}
+
+class Host : public tessaria::test::ChildProcess {
+ public:
+  bool Start(const std::string& game, const std::string& output) {
+    SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");
+    // The data text of an empty account, as the launcher hands it over.
+    const std::string command =
+        "\"" + game + "\\" + kHostName + "\" --data baseinfo=ZTJlLWFjY291bnQ* --time-limit 80000";
+    return ChildProcess::Start(command, game, output);
+  }
+};
+
+TEST(ResumeKilledHost, SecondRunAsksForTheRestAndCompletesTheUpdate) {
+  enginetest::TestRelease release;  // written into the folder both nginx serve
+  const std::string payload = RandomBytes(kPayloadBytes);
+  ASSERT_TRUE(enginetest::WriteZip(release.Put(kPatch, ""), {{"data/big.bin", payload}}));
+  const int64_t patchSize = static_cast<int64_t>(release.Read(kPatch).size());
+  enginetest::ServerVersion server;
+  server.curVer = "1.0.0.2";
+  server.updates = {{kPatch, enginetest::Crc32Of(release.Read(kPatch))}};
+  release.PutServerVersion(server);
+  release.Put("md5filesdata.dat", "");  // no single files to fetch
+
+  tessaria::test::ScratchFolder scratch;
+  const std::string game = scratch.Path("game");
+  CreateDirectoryA(game.c_str(), nullptr);
+  ASSERT_TRUE(CopyFileA(tessaria::test::HostPath(ENGINE_HOST_PATH).c_str(), (game + "\\" + kHostName).c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(tessaria::test::HostPath(ENGINE_DLL_PATH).c_str(), (game + "\\start.tsa").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(tessaria::test::HostPath(VOXAPC_PATH).c_str(), (game + "\\voxapc.exe").c_str(), FALSE));
+  const std::string base = tessaria::test::ServerUrl("slow_nginx") + "/flow-" + release.Tag() + "/";
+  const std::string collector = transfer_test::StatsCollector() + "/tessaria";
+  WriteFile(game + "\\configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=" + base + "\r\nSERVERVER_FILENAME_URL2=" +
+                                           base + "\r\nSTATS_URL_DOMESTIC=" + collector + "\r\nSTATS_URL_INTERNAL=" +
+                                           collector + "\r\nSTATS_URL_OVERSEAS=" + collector + "\r\n");
+  WriteFile(game + "\\gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\n");
+  const std::string partial = game + "\\update\\" + kPatch + ".tmp";
+
+  int64_t kept = 0;
+  {
+    Host first;
+    ASSERT_TRUE(first.Start(game, scratch.Path("host-first.txt")));
+    // Killed once a third of the patch has arrived.
+    const bool underWay = enginetest::PumpUntil([] {}, [&] { return FileSize(partial) >= patchSize / 3; }, 60000);
+    first.Terminate();
+    ASSERT_TRUE(underWay) << first.Output();
+    kept = FileSize(partial);
+  }
+  ASSERT_GT(kept, 0);
+  ASSERT_LT(kept, patchSize) << "the download ended before the kill";
+  EXPECT_FALSE(FileExists(game + "\\update\\" + kPatch));
+
+  Host second;
+  ASSERT_TRUE(second.Start(game, scratch.Path("host-second.txt")));
+  ASSERT_TRUE(second.Wait(90000));
+  EXPECT_EQ(second.ExitCode(), 0u) << second.Output();
+  // The stand-in game closes on this file; its program can be deleted then.
+  WriteFile(game + "\\voxapc.quit", "");
+  enginetest::PumpUntil([] {}, [&] { return DeleteFileA((game + "\\voxapc.exe").c_str()) != FALSE; }, 10000);
+
+  EXPECT_EQ(enginetest::IniValue((game + "\\gameconfig.ini").c_str(), "CurVer"), "1.0.0.2");
+  EXPECT_TRUE(ReadFile(game + "\\data\\big.bin") == payload) << "the patch was not applied whole";
+  EXPECT_FALSE(FileExists(partial));
+  // The second run's one request for the patch asked for the rest. (nginx
+  // logs the first run's request only when it notices the killed client
+  // gone, which can take until its send timeout: it may be missing here.)
+  std::vector<LoggedRequest> rest;
+  int fromStart = 0;
+  for (const LoggedRequest& request : PatchRequests(release.Tag())) {
+    if (request.range == "bytes=0-") {
+      ++fromStart;
+    } else {
+      rest.push_back(request);
+    }
+  }
+  EXPECT_LE(fromStart, 1);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].range, "bytes=" + std::to_string(kept) + "-");
+  EXPECT_EQ(rest[0].status, 206);
+  EXPECT_EQ(rest[0].bytes, patchSize - kept);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "retry_pause.h"
+
+#include <algorithm>
+
+RetryPauseSettings ClampRetryPauseSettings(int64_t baseMs, int64_t capMs) {
+  RetryPauseSettings settings;
+  settings.baseMs = static_cast<uint32_t>(std::clamp<int64_t>(baseMs, kRetryPauseMinBaseMs, kRetryPauseMaxCapMs));
+  settings.capMs = static_cast<uint32_t>(std::clamp<int64_t>(capMs, settings.baseMs, kRetryPauseMaxCapMs));
+  return settings;
+}
+
+uint32_t LongestRetryPause(const RetryPauseSettings& settings) {
+  return settings.capMs + settings.capMs / kRetryJitterDivisor;
+}
+
+uint32_t RetryPauses::PauseAfter(int failuresInARow, const RetryPauseSettings& settings) {
+  if (failuresInARow <= 1) return 0;  // the first retry goes at once, to the other mirror
+  uint64_t step = settings.baseMs;
+  for (int i = 2; i < failuresInARow && step < settings.capMs; ++i) step *= 2;
+  step = std::min<uint64_t>(step, settings.capMs);
+  const uint32_t jitterRange = static_cast<uint32_t>(step / kRetryJitterDivisor);
+  const uint32_t jitter = std::uniform_int_distribution<uint32_t>(0, jitterRange)(random_);
+  return static_cast<uint32_t>(step) + jitter;
+}
