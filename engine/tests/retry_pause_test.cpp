@@ -64,25 +64,9 @@ bool WaitForAttempts(const std::string& tag, size_t count, int timeoutMs) {
   return enginetest::PumpUntil([] {}, [&] { return Attempts(tag).size() >= count; }, timeoutMs);
 }
 
-void UseQuickSchedule() {
-  WritePrivateProfileStringA("OPTION", "RETRY_PAUSE_MS", std::to_string(kBaseMs).c_str(), engine_config::kGameConfig);
-  WritePrivateProfileStringA("OPTION", "RETRY_PAUSE_MAX_MS", std::to_string(kCapMs).c_str(),
-                             engine_config::kGameConfig);
-}
-
-// The first retry at once, then the steps, each at most a quarter longer
-// (plus what the machine adds), never above cap + jitter.
-void ExpectGrowingPauses(const std::vector<Attempt>& attempts) {
-  ASSERT_GE(attempts.size(), kAttemptsToSee);
-  EXPECT_LT(attempts[1].ms - attempts[0].ms, kBaseMs) << "the first retry waits";
-  double step = kBaseMs;
-  for (size_t i = 2; i < kAttemptsToSee; ++i) {
-    const double gap = attempts[i].ms - attempts[i - 1].ms;
-    EXPECT_GE(gap, step - 5) << "pause before attempt " << i;
-    EXPECT_LE(gap, step * 1.25 + kSlackMs) << "pause before attempt " << i;
-    EXPECT_LE(gap, kCapMs * 1.25 + kSlackMs) << "pause before attempt " << i;
-    step = std::min<double>(step * 2, kCapMs);
-  }
+void UseSchedule(int baseMs, int capMs) {
+  WritePrivateProfileStringA("OPTION", "RETRY_PAUSE_MS", std::to_string(baseMs).c_str(), engine_config::kGameConfig);
+  WritePrivateProfileStringA("OPTION", "RETRY_PAUSE_MAX_MS", std::to_string(capMs).c_str(), engine_config::kGameConfig);
 }
 
 std::string Mirrors(const std::vector<Attempt>& attempts, size_t count) {
@@ -91,14 +75,40 @@ std::string Mirrors(const std::vector<Attempt>& attempts, size_t count) {
   return mirrors;
 }
 
-TEST(RetryPauses, ServerCheckRetriesTheFallbackAfterGrowingPausesWithoutChangingTheText) {
-  enginetest::GameFolder folder;
-  enginetest::HiddenHostWindow host;
-  const std::string tag = transfer_test::NewTag();
-  enginetest::ConfigureGame(FailingMirror(tag, 'a'), FailingMirror(tag, 'b'), "1.0.0.1");
-  UseQuickSchedule();
+// A game folder whose two mirrors answer 503 to everything, with the quick
+// schedule.
+class RetryPauses : public ::testing::Test {
+ protected:
+  RetryPauses() {
+    enginetest::ConfigureGame(FailingMirror(tag_, 'a'), FailingMirror(tag_, 'b'), "1.0.0.1");
+    UseSchedule(kBaseMs, kCapMs);
+  }
 
-  EngineGameStart(host.Get(), "");
+  // The first retry at once, then the steps, each at most a quarter longer
+  // (plus what the machine adds), never above cap + jitter; the mirrors of
+  // the attempts in order.
+  void ExpectSchedule(const std::string& mirrors) {
+    const std::vector<Attempt> attempts = Attempts(tag_);
+    ASSERT_GE(attempts.size(), kAttemptsToSee);
+    EXPECT_LT(attempts[1].ms - attempts[0].ms, kBaseMs) << "the first retry waits";
+    double step = kBaseMs;
+    for (size_t i = 2; i < kAttemptsToSee; ++i) {
+      const double gap = attempts[i].ms - attempts[i - 1].ms;
+      EXPECT_GE(gap, step - 5) << "pause before attempt " << i;
+      EXPECT_LE(gap, step * 1.25 + kSlackMs) << "pause before attempt " << i;
+      EXPECT_LE(gap, kCapMs * 1.25 + kSlackMs) << "pause before attempt " << i;
+      step = std::min<double>(step * 2, kCapMs);
+    }
+    EXPECT_EQ(Mirrors(attempts, kAttemptsToSee), mirrors);
+  }
+
+  enginetest::GameFolder folder_;
+  enginetest::HiddenHostWindow host_;
+  const std::string tag_ = transfer_test::NewTag();
+};
+
+TEST_F(RetryPauses, ServerCheckRetriesTheFallbackAfterGrowingPausesWithoutChangingTheText) {
+  EngineGameStart(host_.Get(), "");
   std::vector<std::string> texts;
   const bool seen = enginetest::PumpUntil(
       [&] {
@@ -108,81 +118,57 @@ TEST(RetryPauses, ServerCheckRetriesTheFallbackAfterGrowingPausesWithoutChanging
         EngineGetDescAndLoadstep(text, &step);
         if (texts.empty() || texts.back() != text) texts.push_back(text);
       },
-      [&] { return Attempts(tag).size() >= kAttemptsToSee; }, 30000);
+      [&] { return Attempts(tag_).size() >= kAttemptsToSee; }, 30000);
   EngineGameStop();
   ASSERT_TRUE(seen);
-
-  const std::vector<Attempt> attempts = Attempts(tag);
-  ExpectGrowingPauses(attempts);
-  EXPECT_EQ(Mirrors(attempts, kAttemptsToSee), "abbbbbb");  // the fallback became the primary
+  ExpectSchedule("abbbbbb");  // the fallback became the primary
   EXPECT_EQ(texts.size(), 1u) << "the progress text changed while the engine was retrying";
 }
 
-TEST(RetryPauses, PatchRetriesAlternateTheMirrorsAfterGrowingPausesAndPostNothing) {
-  enginetest::GameFolder folder;
-  enginetest::HiddenHostWindow host;
-  const std::string tag = transfer_test::NewTag();
-  enginetest::ConfigureGame(FailingMirror(tag, 'a'), FailingMirror(tag, 'b'), "1.0.0.1");
-  UseQuickSchedule();
+TEST_F(RetryPauses, PatchRetriesAlternateTheMirrorsAfterGrowingPausesAndPostNothing) {
   CPatchList list;
-  list.baseUrls = {FailingMirror(tag, 'a'), FailingMirror(tag, 'b')};
+  list.baseUrls = {FailingMirror(tag_, 'a'), FailingMirror(tag_, 'b')};
   list.patches = {MakePatch("p-1.0.0.1-to-1.0.0.2-a.zip", "", 1234, "update\\")};
 
-  auto state = std::make_unique<CDownLoadStatus>(host.Get(), &list);
+  auto state = std::make_unique<CDownLoadStatus>(host_.Get(), &list);
   ASSERT_NE(state->Enter(), 0);
-  const bool seen = WaitForAttempts(tag, kAttemptsToSee, 30000);
+  const bool seen = WaitForAttempts(tag_, kAttemptsToSee, 30000);
   const int posted = EngineEventQueue::Instance().Count();
   state.reset();
   ASSERT_TRUE(seen);
-
-  const std::vector<Attempt> attempts = Attempts(tag);
-  ExpectGrowingPauses(attempts);
-  EXPECT_EQ(Mirrors(attempts, kAttemptsToSee), "abababa");
+  ExpectSchedule("abababa");
   EXPECT_EQ(posted, 0) << "failed attempts and pauses must not change the progress";
 }
 
-TEST(RetryPauses, ResourceFileRetriesTheFallbackAfterGrowingPauses) {
-  enginetest::GameFolder folder;
-  enginetest::HiddenHostWindow host;
-  const std::string tag = transfer_test::NewTag();
-  enginetest::ConfigureGame(FailingMirror(tag, 'a'), FailingMirror(tag, 'b'), "1.0.0.1");
-  UseQuickSchedule();
+TEST_F(RetryPauses, ResourceFileRetriesTheFallbackAfterGrowingPauses) {
   WriteFile("md5filesdata.dat",
             enginetest::ChecksumListBytes({{enginetest::Md5Of("res/a"), enginetest::Md5Of("a"), true}}));
   CPatchList list;
 
-  auto state = std::make_unique<CUpdateGameResStatus>(host.Get(), CVersion(), &list, true);
+  auto state = std::make_unique<CUpdateGameResStatus>(host_.Get(), CVersion(), &list, true);
   ASSERT_EQ(state->Enter(), 1);
-  ASSERT_TRUE(WaitForAttempts(tag, 2, 30000));
+  ASSERT_TRUE(WaitForAttempts(tag_, 2, 30000));
   const int postedByTheScan = EngineEventQueue::Instance().Count();
-  const bool seen = WaitForAttempts(tag, kAttemptsToSee, 30000);
+  const bool seen = WaitForAttempts(tag_, kAttemptsToSee, 30000);
   const int posted = EngineEventQueue::Instance().Count();
   state.reset();
   ASSERT_TRUE(seen);
-
-  const std::vector<Attempt> attempts = Attempts(tag);
-  ExpectGrowingPauses(attempts);
-  EXPECT_EQ(Mirrors(attempts, kAttemptsToSee), "abbbbbb");  // the other files would keep the primary
+  ExpectSchedule("abbbbbb");  // the other files would keep the primary
   EXPECT_EQ(posted, postedByTheScan) << "failed attempts and pauses must not change the progress";
 }
 
-TEST(RetryPauses, StopDuringAPauseReturnsAtOnce) {
-  enginetest::GameFolder folder;
-  enginetest::HiddenHostWindow host;
-  const std::string tag = transfer_test::NewTag();
-  enginetest::ConfigureGame(FailingMirror(tag, 'a'), FailingMirror(tag, 'b'), "1.0.0.1");
-  // The second retry waits 20 s (and more).
-  WritePrivateProfileStringA("OPTION", "RETRY_PAUSE_MS", "20000", engine_config::kGameConfig);
+TEST_F(RetryPauses, StopDuringAPauseReturnsAtOnce) {
+  UseSchedule(20000, 30000);  // the second retry waits 20 s and more
 
-  EngineGameStart(host.Get(), "");
-  ASSERT_TRUE(enginetest::PumpUntil([] { EngineMsgHandle(); }, [&] { return Attempts(tag).size() >= 2; }, 30000));
+  EngineGameStart(host_.Get(), "");
+  ASSERT_TRUE(enginetest::PumpUntil([] { EngineMsgHandle(); }, [&] { return Attempts(tag_).size() >= 2; }, 30000));
   // In the pause now: no third attempt comes (bounded look).
-  EXPECT_FALSE(enginetest::PumpUntil([] { EngineMsgHandle(); }, [&] { return Attempts(tag).size() >= 3; }, 1000));
+  EXPECT_FALSE(enginetest::PumpUntil([] { EngineMsgHandle(); }, [&] { return Attempts(tag_).size() >= 3; }, 1000));
   const DWORD start = GetTickCount();
   EngineGameStop();
   const DWORD stoppedIn = GetTickCount() - start;
   EXPECT_LT(stoppedIn, 3000u);
-  EXPECT_EQ(Attempts(tag).size(), 2u);
+  EXPECT_EQ(Attempts(tag_).size(), 2u);
 }
 
 }  // namespace
