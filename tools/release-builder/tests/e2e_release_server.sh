@@ -81,6 +81,20 @@ PY
   --game 1.0.0.3 "$work/games-names/1.0.0.3" \
   --archive 1.0.0.3 7z
 
+# The release builder's column of the archive readers' name table: a tiny game
+# whose top folder gains the table's names (those the code page spells),
+# released for the players' code pages 936 and 1252 (builder_names_test.cpp
+# extracts its zip and 7z steps).
+for code_page in 936 1252; do
+  rm -rf "$work/games-table-$code_page" "$work/release-table-$code_page"
+  python3 "$here/name_table_games.py" "$work/games-table-$code_page" "$code_page" >/dev/null
+  "$builder" --out "$work/release-table-$code_page" --code-page "$code_page" \
+    --game 1.0.0.1 "$work/games-table-$code_page/1.0.0.1" \
+    --game 1.0.0.2 "$work/games-table-$code_page/1.0.0.2" \
+    --game 1.0.0.3 "$work/games-table-$code_page/1.0.0.3" \
+    --archive 1.0.0.3 7z
+done
+
 # Each test case fetches the release under a path of its own. The cases
 # that serve an altered release (MaliciousEntry, MaliciousDeletion,
 # MaliciousSource) copy it to their path themselves: no link there.
