@@ -23,6 +23,12 @@ for f in "$RELEASE"/tessaria-*.zip "$RELEASE"/tessaria-*.7z; do [ -f "$f" ] && i
 
 # Wine sees the build host's files under drive Z:.
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+# The benchmarks' own Wine prefix, never the test prefix of the tree: a
+# wineserver started here, outside the test command's network namespace, would
+# serve the tests' programs too and take their sockets out of the namespace.
+PREFIX=$BUILD/bench-wineprefix
+bash "$ROOT/scripts/harness.sh" prefix "$PREFIX"
+BENCH_WINE=(env WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8 wine)
 
 status=0
 seed=1
@@ -31,7 +37,7 @@ for input in "${inputs[@]}"; do
   log=$(mktemp)
   rc=0
   # A case takes milliseconds: a whole archive's run past 10 minutes is a hang.
-  timeout 600 "$WIN/wine-run" "$PROGRAM" "$(winpath "$input")" "$COUNT" "$seed" "$(winpath "$WORK")" >"$log" 2>&1 ||
+  timeout 600 "${BENCH_WINE[@]}" "$PROGRAM" "$(winpath "$input")" "$COUNT" "$seed" "$(winpath "$WORK")" >"$log" 2>&1 ||
     rc=$?
   summary=$(grep '^summary' "$log" || true)
   if [ -z "$summary" ]; then
@@ -56,7 +62,7 @@ run_lists() {
   shift 2
   rm -rf "$WORK"
   log=$(mktemp)
-  timeout 900 "$WIN/wine-run" "$WIN/bench/$program.exe" "$@" >"$log" 2>/dev/null || rc=$?
+  timeout 900 "${BENCH_WINE[@]}" "$WIN/bench/$program.exe" "$@" >"$log" 2>/dev/null || rc=$?
   summary=$(grep '^summary' "$log" || true)
   if [ -z "$summary" ]; then
     echo "$label: no summary (exit code $rc: crash or hang); last case: $(tail -n1 "$log")"
