@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "../engine_config.h"
-#include "../engine_event_queue.h"
-#include "../engine_globals.h"
-#include "../engine_texts.h"
-#include "../progress_values.h"
+#include "engine_config.h"
+#include "engine_event_queue.h"
+#include "engine_globals.h"
+#include "engine_texts.h"
+#include "progress_values.h"
 #include "../transfer/download_report.h"
 #include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"

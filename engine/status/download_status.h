@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../patch_list.h"
+#include "patch_list.h"
 #include "../transfer/retry_pause.h"
 #include "handles/win_handles.h"
 #include "i_status.h"

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "../engine_config.h"
-#include "../engine_event_queue.h"
+#include "engine_config.h"
+#include "engine_event_queue.h"
 #include "../transfer/download_report.h"
 #include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"

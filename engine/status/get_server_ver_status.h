@@ -1,9 +1,9 @@
 #pragma once
 #include <atomic>
 
-#include "../patch_list.h"
+#include "patch_list.h"
 #include "../transfer/retry_pause.h"
-#include "../version.h"
+#include "version.h"
 #include "handles/win_handles.h"
 #include "i_status.h"
 #include "task_list.h"

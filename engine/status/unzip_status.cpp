@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "../deletion_lists.h"
-#include "../engine_config.h"
-#include "../engine_event_queue.h"
-#include "../engine_globals.h"
-#include "../engine_texts.h"
-#include "../progress_values.h"
-#include "../launch_log.h"
-#include "../patch_name.h"
+#include "deletion_lists.h"
+#include "engine_config.h"
+#include "engine_event_queue.h"
+#include "engine_globals.h"
+#include "engine_texts.h"
+#include "progress_values.h"
+#include "launch_log.h"
+#include "patch_name.h"
 #include "seven_zip_file.h"
 #include "zip_file.h"
 

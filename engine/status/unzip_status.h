@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "../patch_list.h"
+#include "patch_list.h"
 #include "status_work_tasks.h"
 #include "i_status.h"
 

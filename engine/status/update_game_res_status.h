@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../patch_list.h"
+#include "patch_list.h"
 #include "status_work_tasks.h"
 #include "../transfer/retry_pause.h"
-#include "../version.h"
+#include "version.h"
 #include "handles/win_handles.h"
 #include "i_status.h"
 
