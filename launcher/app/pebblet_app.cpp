@@ -9,18 +9,18 @@
 
 #include "app/pebblet_dlg.h"
 #include "app/program_folder.h"
-#include "dialogs/ui_texts.h"
 #include "services/http_transfer.h"
 #include "services/logger.h"
 #include "services/queued_thread_pool.h"
 #include "services/thread_globals.h"
-#include "services/utf_conversion.h"
 #include "settings/endpoints.h"
 #include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
 #include "settings/server_list.h"
 #include "skin/image_cache.h"
 #include "stats/report_manager.h"
+#include "handles/com_handles.h"
+#include "web/custom_occ_manager.h"
 #include "web/external_dispatch.h"
 #include "window/launcher_binding.h"
 
@@ -37,20 +37,6 @@ void WaitForStatistics() {
   ReportManager& reports = ReportManager::Get();
   const DWORD start = GetTickCount();
   while (reports.InFlight() != 0 && GetTickCount() - start < kStatisticsDrainMs) Sleep(10);
-}
-
-// The launcher's windows read their texts from the settings' table.
-void UseSettingsTexts() {
-  UiTextSource source;
-  source.text = [](int number, const std::wstring& fallback) {
-    const UiTextTable& texts = gLauncherSettings.texts();
-    const auto found = texts.find(number);
-    if (found == texts.end()) return fallback;
-    const std::u16string wide = Utf8ToUtf16(found->second);
-    return std::wstring(wide.begin(), wide.end());
-  };
-  source.language = [] { return gLauncherSettings.Language(); };
-  SetUiTextSource(std::move(source));
 }
 
 }  // namespace
@@ -80,11 +66,13 @@ BOOL CPebbletApp::InitInstance() {
     logger->Log("the application thread pool could not be created; requests run on the window thread", 0);
   }
 
-  // The object the web pages reach as "window.external". The embedded
-  // browser's control container is enabled here once the login window can
-  // keep the browser hidden until its page has loaded; until then the
-  // browser's place stays empty.
+  // The object the web pages reach as "window.external", carried to the
+  // login window's news browser by the control container's sites.
   m_dispatch = std::make_unique<CImpIDispatch>();
+  OleApartment ole;
+  if (!ole.ok()) logger->Log("OLE could not be initialised; the news page stays empty", 1);
+  CCustomOccManager occ(m_dispatch.get());
+  AfxEnableControlContainer(&occ);
 
   INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
   InitCommonControlsEx(&controls);
@@ -129,6 +117,7 @@ BOOL CPebbletApp::InitInstance() {
   }
   m_dispatch->SetMainWindow(nullptr);
   dialog.reset();
+  AfxEnableControlContainer(nullptr);
   m_dispatch.reset();
   logger.reset();
   return FALSE;

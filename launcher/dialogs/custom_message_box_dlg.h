@@ -3,11 +3,9 @@
 #pragma once
 #include <functional>
 #include <string>
-#include "skin/buttonst/button_st.h"
-#include "skin/skin_button.h"
-#include "skin/skin_dialog.h"
+#include "dialogs/popup_box_dlg.h"
 
-class CustomMessageBoxDlg : public CSkinDialog {
+class CustomMessageBoxDlg : public CPopupBoxDlg {
 public:
     using ConfirmAction = std::function<bool()>;
 
@@ -16,14 +14,10 @@ public:
 
     // Colours of the texts on the background image.
     static constexpr COLORREF kMessageColour = RGB(125, 67, 5);
-    static constexpr COLORREF kTitleColour = RGB(255, 253, 241);
-    // Where the box lets the frame's image show through.
-    static constexpr COLORREF kSeeThrough = RGB(255, 0, 255);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
-    void DrawClientArea(CDC* dc, int cx, int cy) override;
     void OnOK() override {}  // Enter does nothing: only the buttons end the box
     void OnCancel() override { EndDialog(IDCANCEL); }
 
@@ -34,15 +28,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void PlaceOverParent();
-    void MakeBackdrop();
-
     ConfirmAction m_confirm;
     std::wstring m_text;
     CButtonST m_close;
     CSkinButton m_confirmButton;
     CStatic m_message;
     CStatic m_title;
-    CFont m_buttonFont;
-    CBitmap m_backdrop;  // the frame's image where it is opaque, the see-through colour elsewhere
 };

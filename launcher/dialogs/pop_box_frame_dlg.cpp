@@ -4,6 +4,15 @@
 #include "dialogs/layered_window.h"
 #include "dialogs/popup_images.h"
 
+namespace {
+PopBoxFrameDlg::VerificationHost& RegisteredVerificationHost() {
+    static PopBoxFrameDlg::VerificationHost host;
+    return host;
+}
+}  // namespace
+
+void PopBoxFrameDlg::SetVerificationHost(VerificationHost host) { RegisteredVerificationHost() = std::move(host); }
+
 PopBoxFrameDlg::PopBoxFrameDlg(CWnd* parent, int kind, ConfirmAction confirm)
     : CSkinDialog(IDD_POPBOX_FRAME, parent), m_kind(kind), m_confirm(std::move(confirm)) {}
 
@@ -35,7 +44,6 @@ void PopBoxFrameDlg::RunHosted() {
         box.SetText(m_text);
         m_hostedResult = box.DoModal();
     }
-    // Kind 1 hosts the verification dialog (text, confirmation action and
-    // m_verifyValue), which comes with the account service client, built
-    // next; until then it hosts nothing, like any other kind.
+    if (m_kind == kVerification && RegisteredVerificationHost())
+        m_hostedResult = RegisteredVerificationHost()(this, m_text, m_confirm, m_verifyValue);
 }

@@ -16,6 +16,13 @@ public:
     void SetText(const std::wstring& text) { m_text = text; }
     void SetVerifyValue(DWORD value) { m_verifyValue = value; }
 
+    // What runs the verification dialog of kind 1 modally over the frame (its
+    // library registers it; the frame's library cannot know it). Without one,
+    // kind 1 hosts nothing, like any other kind.
+    using VerificationHost =
+        std::function<INT_PTR(CWnd* frame, const std::wstring& text, const ConfirmAction& confirm, DWORD value)>;
+    static void SetVerificationHost(VerificationHost host);
+
     // The hosted dialog's result (IDOK when confirmed, IDCANCEL when closed,
     // 0 when nothing was hosted).
     INT_PTR HostedResult() const { return m_hostedResult; }

@@ -1,19 +1,44 @@
-// The login window's news page: the browser created at its place, shown,
-// sent to the page and given the focus.
+// CNewsBrowser: the login window's news page. The browser is created hidden
+// at its place and shown only once its page has loaded: a browser shown
+// before that is a blank white panel over the window's art (and stays one
+// where the system has no HTML engine, or the page cannot be reached). Once
+// retired (the progress view) it stays hidden; the page keeps running and its
+// calls into window.external still arrive.
 #pragma once
 #include <string>
 #include "framework/geometry.h"
-
-class CWnd;
-class CWebBrowser2;
+#include "web/browser_events.h"
+#include "web/web_browser2.h"
 
 // The news page's place in the login window and its control id.
 constexpr int kNewsBrowserId = 1001;
 inline CRect NewsBrowserRect() { return CRect(247, 151, 247 + 383, 151 + 390); }
 
-// Creates `browser` in `parent` at `rect` (visible), navigates it to `url`
-// and focuses it. False when the control cannot be created (control
-// containment not enabled, no browser on the system); a navigation error is
-// left to the browser. A page address that is not http(s) is not navigated.
-bool ShowNewsPage(CWebBrowser2& browser, CWnd* parent, const CRect& rect, const std::wstring& url,
-                  int id = kNewsBrowserId);
+class CNewsBrowser : public CWebBrowser2 {
+public:
+    CNewsBrowser();
+    ~CNewsBrowser() override;
+
+    // Creates the browser hidden in `parent` at `rect`, listens for its page
+    // and navigates it to `url`. False when the control cannot be created
+    // (control containment not enabled, no browser on the system); a page
+    // address that is not http(s) is not navigated, and the browser stays
+    // hidden. Navigation errors are the browser's: the page just never shows.
+    bool Open(CWnd* parent, const CRect& rect, const std::wstring& url, int id = kNewsBrowserId);
+    // Hides the browser for good.
+    void Retire();
+
+    bool PageLoaded() const { return m_loaded; }
+    bool Retired() const { return m_retired; }
+    // The sink the control reports its events to (tests drive it as the
+    // control would).
+    IDispatch* EventSink() { return &m_events; }
+
+private:
+    void OnEvent(CBrowserEventSink::Event event);
+
+    CBrowserEventSink m_events;
+    bool m_loaded = false;
+    bool m_failed = false;
+    bool m_retired = false;
+};

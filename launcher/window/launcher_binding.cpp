@@ -13,6 +13,7 @@
 #include "stats/action_report.h"
 #include "stats/event_record.h"
 #include "stats/report_manager.h"
+#include "dialogs/ui_texts.h"
 #include "window/layer_binding_rules.h"
 #include "window/layer_services.h"
 
@@ -31,6 +32,17 @@ SavedAccounts& Accounts() {
     return accounts;
 }
 }  // namespace
+
+void UseSettingsTexts() {
+    UiTextSource source;
+    source.text = [](int number, const std::wstring& fallback) {
+        const UiTextTable& texts = gLauncherSettings.texts();
+        const auto found = texts.find(number);
+        return found == texts.end() ? fallback : Wide(found->second);
+    };
+    source.language = [] { return gLauncherSettings.Language(); };
+    SetUiTextSource(std::move(source));
+}
 
 void BindLoginWindowToLauncher() {
     LayerServices s;

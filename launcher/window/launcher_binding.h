@@ -4,3 +4,7 @@
 #pragma once
 
 void BindLoginWindowToLauncher();
+
+// The launcher's windows (login window, notice and verification boxes) take
+// their texts and language from the settings' table.
+void UseSettingsTexts();

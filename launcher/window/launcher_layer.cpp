@@ -8,10 +8,13 @@
 #include "services/net_pack_dispatcher.h"
 #include "services/thread_globals.h"
 #include "skin/render_manager.h"
+#include "web/news_browser.h"
 #include "window/font_file.h"
 #include "window/image_buttons.h"
 #include "window/launcher_layer_resource.h"
 #include "window/login_layout.h"
+
+static_assert(kNewsBrowserId == IDC_LAYER_BROWSER, "the news browser is control 1001");
 
 namespace {
 
@@ -92,7 +95,6 @@ BOOL CLauncherLayer::Create(CWnd* parent) { return CSkinDialog::Create(IDD_LAUNC
 
 void CLauncherLayer::DoDataExchange(CDataExchange* dx) {
     CSkinDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_LAYER_BROWSER, m_browserHost);
     DDX_Control(dx, IDC_LAYER_MINIMIZE, m_minimize);
     DDX_Control(dx, IDC_LAYER_CLOSE, m_close);
     DDX_Control(dx, IDC_LAYER_PROGRESS, m_progress);
@@ -153,12 +155,12 @@ BOOL CLauncherLayer::OnInitDialog() {
     SetUpWindowButtons();
     m_progress.ShowWindow(SW_HIDE);
     m_status.ShowWindow(SW_HIDE);
-    m_browserHost.MoveWindow(247, 151, 383, 390, FALSE);
     SetUpSignInControls();
     SetUpAgreementLabels();
-    // The news page (domestic or overseas "/newspage/") goes here through
-    // ShowNewsPage once the browser can stay hidden until its page has loaded
-    // (shown earlier it is a white panel over the art); its place stays empty.
+    // The news page of the edition, shown once it has loaded. Without control
+    // containment (or without a browser on the system) its place stays empty
+    // and the failure is logged.
+    m_news.Open(this, NewsBrowserRect(), services.pageUrl(WebPageRole::kNews, services.isOverseas()));
     SetForegroundWindow();
     SetUpSignInButtons();
 

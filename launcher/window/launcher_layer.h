@@ -21,6 +21,7 @@
 #include "window/centred_edit.h"
 #include "window/launcher_helper.h"
 #include "window/layer_services.h"
+#include "web/news_browser.h"
 
 class ClientNetTask;
 
@@ -139,7 +140,7 @@ private:
     std::vector<CWnd*> SignInControls();
 
     // Controls.
-    CStatic m_browserHost;  // the news page's place (embedded browser: next with the web page host)
+    CNewsBrowser m_news;  // the news page (control 1001, shown once its page has loaded)
     CButtonST m_minimize, m_close, m_homePage, m_recharge, m_comingSoon, m_service, m_unused, m_policyOverseas;
     CXProgressCtrl m_progress;
     CStatic m_status;

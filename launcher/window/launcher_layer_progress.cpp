@@ -31,8 +31,9 @@ void CLauncherLayer::ShowProgressView() {
     for (CWnd* control : {static_cast<CWnd*>(&m_close), static_cast<CWnd*>(&m_minimize),
                           static_cast<CWnd*>(&m_homePage), static_cast<CWnd*>(&m_recharge),
                           static_cast<CWnd*>(&m_comingSoon), static_cast<CWnd*>(&m_service),
-                          static_cast<CWnd*>(&m_browserHost), static_cast<CWnd*>(&m_notice)})
+                          static_cast<CWnd*>(&m_notice)})
         control->ShowWindow(SW_HIDE);
+    m_news.Retire();  // the page keeps running; its calls still arrive
 
     const bool overseas = GetLayerServices().isOverseas();
     const int width = static_cast<int>((overseas ? 495.0f : 295.0f) * s);

@@ -180,5 +180,32 @@ class SharedCaTest(HttpsStandInTest):
         self.assertEqual([(p["form"], p["body"]) for p in posts], [("json", record.decode())])
 
 
+class VerificationServiceTest(HttpsStandInTest):
+    def test_sends_nothing_accepts_only_its_code_and_logs_the_requests(self):
+        service = StandIn(self, "verification_service.py", "--code", "246810", "--tls", self.folder)
+        root = "https://127.0.0.1:%d" % service.port
+        cases = (
+            ("/sms/smssend/?phone=13800000000&id=298340&uin=10001", {"code": 0, "msg": "sent"}),
+            ("/email/emailsend/?email=a%40b.cn&long=1&uin=10001&checktype=2", {"code": 0, "msg": "sent"}),
+            ("/sms/smsverify/?phone=13800000000&verify_code=246810&uin=10001", {"code": 0, "msg": "verified"}),
+            ("/email/emailverify/?email=a%40b.cn&long=1&uin=10001&verify_code=246810",
+             {"code": 0, "msg": "verified"}),
+            ("/sms/smsverify/?phone=13800000000&verify_code=111111&uin=10001", {"code": 2, "msg": "wrong code"}),
+            ("/sms/smssend/?phone=138%2000&id=298340&uin=10001", {"code": 1, "msg": "phone: digits expected"}),
+            # A value that was not encoded adds a parameter of its own.
+            ("/email/emailsend/?email=a&b=c@d&long=1&uin=1&checktype=2", {"code": 1, "msg": "unknown parameter b"}),
+            ("/sms/smsverify/?phone=1&verify_code=246810", {"code": 1, "msg": "uin: one value expected"}),
+        )
+        for path, answer in cases:
+            with self.subTest(path=path):
+                status, body = get(root + path, self.trust())
+                self.assertEqual((status, json.loads(body)), (200, answer))
+        status, body = get(root + "/other/sms/smsverify/?verify_code=246810", self.trust())
+        self.assertEqual(status, 404)
+        self.assertIn(b"<html>", body)
+        requests = json.loads(get(root + "/_requests", self.trust())[1])
+        self.assertEqual([r["path"] for r in requests], [p for p, _ in cases] + ["/other/sms/smsverify/?verify_code=246810"])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -65,3 +65,17 @@ TEST(FillPlaceholder, PutsTheValueAtTheFirstPlaceholderAndKeepsEverythingElse) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, FillPlaceholder(c.pattern, c.value)) << c.pattern;
 }
+
+TEST(FillNumber, PutsTheNumberAtTheFirstPlaceholderOnly) {
+    struct Case {
+        const wchar_t* pattern;
+        int value;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"%d秒后重发", 59, L"59秒后重发"},
+        {L"Resend in %ds", 1, L"Resend in 1s"},
+        {L"%s %n %d %d", 7, L"%s %n 7 %d"},  // nothing else is a format
+        {L"no placeholder", 3, L"no placeholder"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, FillNumber(c.pattern, c.value)) << c.pattern;
+}

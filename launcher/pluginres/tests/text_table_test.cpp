@@ -14,11 +14,11 @@
 namespace {
 
 // Every text number the launcher asks the table for: the window's slots
-// (1 to 35), the notice box (36 to 38) and the verification dialog (46 to 50).
+// (1 to 35), the notice box (36 to 38) and the verification dialog (46 to 60).
 std::vector<int> LauncherTextNumbers() {
   std::vector<int> numbers;
   for (int n = 1; n <= 38; ++n) numbers.push_back(n);
-  for (int n = 46; n <= 50; ++n) numbers.push_back(n);
+  for (int n = 46; n <= 60; ++n) numbers.push_back(n);
   return numbers;
 }
 
@@ -60,9 +60,9 @@ TEST_F(TextTableTest, EveryTextTheLauncherUsesIsThereInEveryColumn) {
 }
 
 TEST_F(TextTableTest, FormatTextsHoldExactlyTheirOnePlaceholderAndOthersNone) {
-  // Text 37 takes the account (one "%s"), text 49 the seconds left (one
-  // "%d"); no other text may carry a conversion.
-  const std::map<int, std::string> placeholders = {{37, "%s"}, {49, "%d"}};
+  // Texts 37 and 51 take the account (one "%s"), text 49 the seconds left
+  // (one "%d"); no other text may carry a conversion.
+  const std::map<int, std::string> placeholders = {{37, "%s"}, {49, "%d"}, {51, "%s"}};
   for (const auto& [number, row] : rows_) {
     (void)row;
     for (const char* column : kColumns) {

@@ -4,6 +4,7 @@
 // document-host interfaces called directly as the browser would call them.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <vector>
 #include <exdisp.h>
 #include <mshtmhst.h>
 #include "framework/framework.h"
@@ -62,47 +63,138 @@ protected:
     CWebBrowser2 m_browser;
 };
 
-TEST_F(BrowserHostTest, NewsPageBrowserIsCreatedSitedAndPlaced) {
-    ASSERT_TRUE(ShowNewsPage(m_browser, &m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
-    const HWND hwnd = m_browser.GetSafeHwnd();
-    ASSERT_NE(nullptr, hwnd);
-    EXPECT_EQ(m_window.GetSafeHwnd(), ::GetParent(hwnd));
-    EXPECT_EQ(hwnd, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
-    EXPECT_TRUE(::IsWindowVisible(hwnd));
-    CRect place;
-    ::GetWindowRect(hwnd, &place);
-    m_window.ScreenToClient(&place);
-    EXPECT_EQ(CRect(247, 151, 630, 541), place);
-    EXPECT_NE(nullptr, dynamic_cast<CCustomControlSite*>(m_browser.GetControlSite()));
+// Drives one of the browser's events into the news browser's sink, as the
+// control fires it: the frame first, the address second.
+HRESULT FireBrowserEvent(CNewsBrowser& browser, DISPID event, IDispatch* frame) {
+    VARIANT address;
+    ::VariantInit(&address);
+    VARIANTARG args[2];
+    ::VariantInit(&args[0]);
+    args[0].vt = VT_VARIANT | VT_BYREF;
+    args[0].pvarVal = &address;
+    ::VariantInit(&args[1]);
+    args[1].vt = VT_DISPATCH;
+    args[1].pdispVal = frame;
+    DISPPARAMS params = {args, nullptr, 2, 0};
+    return browser.EventSink()->Invoke(event, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+}
 
-    // The browser took the address (it reports no error back to us; without
-    // an HTML engine nothing is drawn).
-    ComRef<IWebBrowser2> web;
-    ASSERT_EQ(S_OK, m_browser.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
-    EXPECT_FALSE(m_log.Has("could not be created"));
+// Whether the login window's colour key shows at the probes inside the
+// browser's place (the art below shows through), and not just beside it.
+struct Probe {
+    int x, y;
+};
+constexpr Probe kInside[] = {{248, 152}, {438, 346}, {629, 540}};
+constexpr Probe kOutside[] = {{100, 100}, {246, 300}, {631, 300}};
 
-    // The control paints its own area (blank: no HTML engine) and nothing
-    // outside it.
-    {
+class NewsBrowserTest : public BrowserHostTest {
+protected:
+    // Pixels of the window as shown: true where the probe sees the key.
+    std::vector<bool> KeyAt(const Probe* probes, size_t count) {
         uitest::ScreenLock screen;
         ::SetForegroundWindow(m_window.GetSafeHwnd());
         uitest::Repaint(m_window.GetSafeHwnd());
         uitest::Capture shot(m_window.GetSafeHwnd());
-        const COLORREF key = RGB(255, 0, 255);
-        EXPECT_TRUE(uitest::Near(key, shot.At(100, 100)));
-        EXPECT_TRUE(uitest::Near(key, shot.At(246, 300)));
-        EXPECT_TRUE(uitest::Near(key, shot.At(631, 300)));
-        EXPECT_FALSE(uitest::Near(key, shot.At(248, 152)));
-        EXPECT_FALSE(uitest::Near(key, shot.At(438, 346)));
-        EXPECT_FALSE(uitest::Near(key, shot.At(629, 540)));
+        std::vector<bool> key;
+        for (size_t i = 0; i < count; ++i) key.push_back(uitest::Near(RGB(255, 0, 255), shot.At(probes[i].x, probes[i].y)));
+        return key;
     }
-    // For a look at the window (a screenshot from outside): keep it up.
-    if (const char* hold = std::getenv("TESSARIA_WEB_HOLD_MS")) uitest::PumpFor(std::atoi(hold));
+    std::vector<bool> KeyInside() { return KeyAt(kInside, 3); }
+    std::vector<bool> KeyOutside() { return KeyAt(kOutside, 3); }
+    IDispatch* TopFrame() {
+        if (!m_top) m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, m_top.out_void());
+        return m_top.get();
+    }
+    void TearDown() override {
+        m_top.reset();
+        m_news.DestroyWindow();
+        BrowserHostTest::TearDown();
+    }
+    CNewsBrowser m_news;
+    ComRef<IDispatch> m_top;
+    const std::vector<bool> kAll{true, true, true}, kNone{false, false, false};
+};
+
+TEST_F(NewsBrowserTest, CreatedSitedAndPlacedAndHiddenWhileItsPageFails) {
+    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+    const HWND hwnd = m_news.GetSafeHwnd();
+    ASSERT_NE(nullptr, hwnd);
+    EXPECT_EQ(m_window.GetSafeHwnd(), ::GetParent(hwnd));
+    EXPECT_EQ(hwnd, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
+    CRect place;
+    ::GetWindowRect(hwnd, &place);
+    m_window.ScreenToClient(&place);
+    EXPECT_EQ(CRect(247, 151, 630, 541), place);
+    EXPECT_NE(nullptr, dynamic_cast<CCustomControlSite*>(m_news.GetControlSite()));
+    ComRef<IWebBrowser2> web;
+    ASSERT_EQ(S_OK, m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
+    EXPECT_FALSE(m_log.Has("could not be created"));
+    EXPECT_FALSE(m_log.Has("reports no page loads"));  // the sink is connected to the control
+
+    // Nothing listens at the address: the browser reports the failure through
+    // the sink, and its own error page that follows is not shown. The art
+    // stays uncovered.
+    EXPECT_TRUE(uitest::PumpUntil([this] { return m_log.Has("could not be loaded"); }, 10000));
+    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
+    EXPECT_FALSE(m_news.PageLoaded());
+    EXPECT_FALSE(::IsWindowVisible(hwnd));
+    EXPECT_EQ(kAll, KeyInside());
 }
 
-TEST_F(BrowserHostTest, WithoutContainmentNoBrowserAndALogLine) {
+// Our Wine prefix has no HTML engine, so no page ever loads here: the tests
+// open the browser without an address and fire its events as the control
+// would.
+TEST_F(NewsBrowserTest, ShownOnceItsTopPageHasLoadedUntilRetired) {
+    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
+    EXPECT_TRUE(m_log.Has("no http(s) address"));
+    const HWND hwnd = m_news.GetSafeHwnd();
+    EXPECT_FALSE(::IsWindowVisible(hwnd));
+    EXPECT_EQ(kAll, KeyInside());
+
+    // A frame inside the page finishing first changes nothing.
+    ComRef<IDispatch> otherFrame;
+    ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, otherFrame.out_void()));
+    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, otherFrame.get()));
+    EXPECT_FALSE(::IsWindowVisible(hwnd));
+
+    // The top page loaded: the browser shows, over its place only.
+    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
+    EXPECT_TRUE(m_news.PageLoaded());
+    EXPECT_TRUE(::IsWindowVisible(hwnd));
+    EXPECT_EQ(kNone, KeyInside());
+    EXPECT_EQ(kAll, KeyOutside());
+    // For a look at the window (a screenshot from outside): keep it up.
+    if (const char* hold = std::getenv("TESSARIA_WEB_HOLD_MS")) uitest::PumpFor(std::atoi(hold));
+
+    m_news.Retire();
+    EXPECT_FALSE(::IsWindowVisible(hwnd));
+    EXPECT_EQ(kAll, KeyInside());
+}
+
+TEST_F(NewsBrowserTest, RetiredOrFailedPagesStayHidden) {
+    // Retired before its page loaded: the load shows nothing.
+    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
+    m_news.Retire();
+    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
+    EXPECT_FALSE(::IsWindowVisible(m_news.GetSafeHwnd()));
+
+    // A failed navigation: the browser's own error page that follows stays hidden.
+    m_top.reset();
+    m_news.DestroyWindow();
+    CNewsBrowser failing;
+    ASSERT_TRUE(failing.Open(&m_window, NewsBrowserRect(), L""));
+    ComRef<IDispatch> top;
+    ASSERT_EQ(S_OK, failing.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
+    EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidNavigateError, top.get()));
+    EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidDocumentComplete, top.get()));
+    EXPECT_FALSE(failing.PageLoaded());
+    EXPECT_FALSE(::IsWindowVisible(failing.GetSafeHwnd()));
+    EXPECT_TRUE(m_log.Has("could not be loaded"));
+}
+
+TEST_F(NewsBrowserTest, WithoutContainmentNoBrowserAndALogLine) {
     AfxEnableControlContainer(nullptr);
-    EXPECT_FALSE(ShowNewsPage(m_browser, &m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+    EXPECT_FALSE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
     EXPECT_TRUE(m_log.Has("could not be created"));
 }
 

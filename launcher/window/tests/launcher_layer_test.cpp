@@ -3,7 +3,12 @@
 // buttons' reports and pages, the version file and the notice line.
 #include "dialog_test_support.h"
 #include "layer_fixture.h"
+#include "framework/ole_control_site.h"
+#include "handles/com_handles.h"
 #include "services/net_pack_dispatcher.h"
+#include "web/custom_occ_manager.h"
+#include "web/external_dispatch.h"
+#include "web/news_browser.h"
 #include "window/launcher_layer_resource.h"
 #include "window/login_layout.h"
 
@@ -256,6 +261,87 @@ TEST_F(LauncherLayerTest, EnterAndEscapeDoNothing) {
     EXPECT_TRUE(::IsWindowVisible(m_layer->m_hWnd));
     EXPECT_EQ(0, m_splash->closes);
     EXPECT_EQ(1u, m_recorder.events.size());  // only the view
+}
+
+// With control containment enabled, as the program enables it, the news page
+// gets the system's web browser control at its place. It stays hidden until
+// the browser reports its page loaded (our Wine prefix has no HTML engine:
+// the page never loads, so the test fires the browser's load event itself),
+// and the progress view hides it for good.
+class NewsBrowserTest : public LayerTest {
+protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        ASSERT_TRUE(m_ole.ok());
+        AfxEnableControlContainer(&m_manager);
+    }
+    void TearDown() override {
+        LayerTest::TearDown();
+        AfxEnableControlContainer(nullptr);
+    }
+    CNewsBrowser* Browser() {
+        return dynamic_cast<CNewsBrowser*>(CWnd::FromHandlePermanent(::GetDlgItem(m_layer->m_hWnd, kNewsBrowserId)));
+    }
+    // The browser's "top page loaded" event, as the control fires it.
+    void FirePageLoaded() {
+        ComRef<IDispatch> top;
+        ASSERT_EQ(S_OK, Browser()->GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
+        VARIANT address;
+        ::VariantInit(&address);
+        VARIANTARG args[2];
+        ::VariantInit(&args[0]);
+        args[0].vt = VT_VARIANT | VT_BYREF;
+        args[0].pvarVal = &address;
+        ::VariantInit(&args[1]);
+        args[1].vt = VT_DISPATCH;
+        args[1].pdispVal = top.get();
+        DISPPARAMS params = {args, nullptr, 2, 0};
+        EXPECT_EQ(S_OK, Browser()->EventSink()->Invoke(kDispidDocumentComplete, IID_NULL, 0, DISPATCH_METHOD, &params,
+                                                       nullptr, nullptr, nullptr));
+    }
+    OleApartment m_ole;
+    CImpIDispatch m_external;
+    CCustomOccManager m_manager{&m_external};
+};
+
+TEST_F(NewsBrowserTest, TheBrowserWaitsHiddenForItsPageAndTheProgressViewHidesIt) {
+    // Nothing listens at the address (and there is no HTML engine here): the
+    // page never loads, so the browser stays hidden and the art shows where
+    // it stands, no white panel.
+    m_recorder.pages[WebPageRole::kNews] = L"http://127.0.0.1:9/newspage/";
+    Open();
+    ASSERT_NE(nullptr, Browser());
+    EXPECT_EQ(IDC_LAYER_BROWSER, ::GetDlgCtrlID(Browser()->GetSafeHwnd()));
+    EXPECT_EQ(NewsBrowserRect(), PlaceOf(kNewsBrowserId));
+    EXPECT_NE(nullptr, Browser()->GetControlSite());
+    uitest::PumpFor(500);
+    EXPECT_FALSE(Browser()->PageLoaded());
+    EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+    const COLORREF white = RGB(255, 255, 255);
+    const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
+    for (const POINT& p : probes) EXPECT_FALSE(uitest::Near(white, ScreenAt(p.x, p.y))) << p.x;
+    Shot(L"layer_news_browser_waiting");
+}
+
+TEST_F(NewsBrowserTest, ALoadedPageShowsUntilTheProgressView) {
+    // No address: nothing navigates, and the test fires the browser's load.
+    m_recorder.pages[WebPageRole::kNews] = L"";
+    Open();
+    ASSERT_NE(nullptr, Browser());
+    EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+    const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
+    COLORREF art[3];
+    for (int i = 0; i < 3; ++i) art[i] = ScreenAt(probes[i].x, probes[i].y);
+
+    FirePageLoaded();
+    EXPECT_TRUE(Browser()->PageLoaded());
+    EXPECT_TRUE(Visible(m_layer, kNewsBrowserId));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(uitest::Near(art[i], ScreenAt(probes[i].x, probes[i].y))) << i;
+    Shot(L"layer_news_browser_loaded");
+
+    m_layer->ShowProgressView();
+    EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+    EXPECT_TRUE(Browser()->Retired());
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "verify/verify_binding.h"
+#include "services/utf_conversion.h"
+#include "settings/endpoints.h"
+#include "settings/launcher_settings.h"
+#include "settings/layered_setting.h"
+#include "settings/profile_store.h"
+#include "verify/login_verify_box_dlg.h"
+#include "window/layer_binding_rules.h"
+#include "window/shell_browser.h"
+
+#ifndef TESSARIA_VERIFY_URL
+#error "TESSARIA_VERIFY_URL: the build default of VERIFY_URL"
+#endif
+
+void BindVerificationDialogToLauncher() {
+    VerifyServices services;
+    services.serviceBase = [] { return LayeredSetting(SystemProfileStore(), "VERIFY_URL", TESSARIA_VERIFY_URL); };
+    services.language = [] { return gLauncherSettings.Language(); };
+    services.linkAddress = [](VerifyLink link) {
+        const WebPageRole role = link == VerifyLink::kCustomerService ? WebPageRole::kCustomerService
+                                                                      : WebPageRole::kPrivacyPolicy;
+        const std::u16string wide =
+            Utf8ToUtf16(PageUrl(SystemProfileStore(), PageSettingRole(role, gLauncherSettings.IsOverseas())));
+        return std::wstring(wide.begin(), wide.end());
+    };
+    services.openAddress = OpenInSystemBrowser;
+    RegisterVerificationDialog(std::move(services));
+}

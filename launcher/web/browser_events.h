@@ -1,0 +1,62 @@
+// CBrowserEventSink: listens to the web browser control's events
+// (DWebBrowserEvents2) through its connection point and hands the ones the
+// launcher cares about to a callback: a page of the top frame finished
+// loading, or its navigation failed.
+//
+// Like the site, the sink's reference count only counts: its owner keeps it
+// alive while the control may call it and unadvises before it goes. While
+// advised it holds the control's connection point (and so the control), so
+// unadvising is safe after the control's window is gone.
+#pragma once
+#include <windows.h>
+#include <oaidl.h>
+#include <ocidl.h>
+#include <functional>
+#include "handles/com_handles.h"
+
+// The browser's event interface and the two events read here.
+extern const IID kDiidWebBrowserEvents2;
+constexpr DISPID kDispidDocumentComplete = 259;
+constexpr DISPID kDispidNavigateError = 271;
+
+class CBrowserEventSink : public IDispatch {
+public:
+    enum class Event { kTopPageLoaded, kTopPageFailed };
+    using Callback = std::function<void(Event)>;
+
+    explicit CBrowserEventSink(Callback callback) : m_callback(std::move(callback)) {}
+    ~CBrowserEventSink() { Unadvise(); }
+    CBrowserEventSink(const CBrowserEventSink&) = delete;
+    CBrowserEventSink& operator=(const CBrowserEventSink&) = delete;
+
+    // Connects to `control` (the browser object); false when it offers no
+    // browser events. Events of frames inside the page are told apart from
+    // the top page's by comparing the frame with `control`.
+    bool Advise(IUnknown* control);
+    // Disconnects; safe to call twice or without a connection.
+    void Unadvise();
+    bool Advised() const { return m_cookie != 0; }
+    ULONG RefCount() const { return m_refs; }
+
+    // IUnknown
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
+    STDMETHODIMP_(ULONG) Release() override { return m_refs > 0 ? --m_refs : 0; }
+    // IDispatch
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* excepInfo, UINT* argError) override;
+
+private:
+    // Whether the event's frame argument (the first one written in the
+    // event's signature) is the top page, the control itself.
+    bool IsTopFrame(const DISPPARAMS* params) const;
+
+    Callback m_callback;
+    ULONG m_refs = 0;
+    ComRef<IConnectionPoint> m_point;  // held while advised
+    IUnknown* m_control = nullptr;     // the control's identity, only compared
+    DWORD m_cookie = 0;
+};
