@@ -89,6 +89,10 @@ constexpr Probe kOutside[] = {{100, 100}, {246, 300}, {631, 300}};
 
 class NewsBrowserTest : public BrowserHostTest {
 protected:
+    // The window stays up while the browser's navigation fails: no other
+    // test program may cover it or be covered by it meanwhile.
+    uitest::ScreenLock m_screen;
+
     // Pixels of the window as shown: true where the probe sees the key.
     std::vector<bool> KeyAt(const Probe* probes, size_t count) {
         uitest::ScreenLock screen;
