@@ -139,6 +139,7 @@ DWORD SettableAttributes(UInt32 attributes) {
 }  // namespace
 
 bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
+  cancelled_ = false;
   OpenArchive archive;
   if (!archive.Open(path_)) {
     message_ = " " + path_;
@@ -152,7 +153,10 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
   for (UInt32 i = 0; i < db.NumFiles; ++i) {
     const std::wstring name = EntryName(db, i);
     const std::string shownName = archive::CodePageName(name);
-    if (sink && sink->IsUnzipCancelled()) return false;
+    if (sink && sink->IsUnzipCancelled()) {
+      cancelled_ = true;
+      return false;
+    }
     if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), shownName.c_str());
 
     // Names that would land outside the game folder are refused.

@@ -15,15 +15,19 @@ class C7ZipFile {
   // under its exact Unicode name (replacing existing files) and closes it again. The sink (may be null)
   // gets OnUnzipProgress(count, 0, null) once, then for every entry
   // IsUnzipCancelled and OnUnzipProgress(count, i + 1, name in the ANSI code
-  // page). A cancel ends the extraction with failure. On failure the message
+  // page). A cancel ends the extraction unfinished: false, with Cancelled()
+  // true and the message left as it was. On other failures the message
   // is " " followed by the archive path (not opened), the failed entry's name,
   // or one of "can not open output file", "can not write output file",
   // "can not close output file".
   bool ExtractAll(IUnZipSink* sink);
 
   const std::string& Message() const { return message_; }
+  // The last ExtractAll ended because the sink asked it to, not on an error.
+  bool Cancelled() const { return cancelled_; }
 
  private:
   std::string path_;
   std::string message_;
+  bool cancelled_ = false;
 };

@@ -77,6 +77,7 @@ bool CZipFile::Open(const char* path) {
 
 bool CZipFile::ExtractAll(IUnZipSink* sink) {
   unzFile zip = static_cast<unzFile>(archive_);
+  cancelled_ = false;
   if (emptyArchive_) {
     SetLastZipResult(kZipResultOk);
     return true;
@@ -117,7 +118,10 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
     name = archive::ToBackslashes(name);
     const std::string shownName = readable ? archive::CodePageName(name) : archive::ToBackslashes(decoded.bytes);
 
-    if (sink && sink->IsUnzipCancelled()) return true;
+    if (sink && sink->IsUnzipCancelled()) {
+      cancelled_ = true;  // unfinished, but not broken: the caller decides
+      return false;
+    }
     if (sink) sink->OnUnzipProgress(count, static_cast<int>(i + 1), shownName.c_str());
 
     // Names that would land outside the game folder, or that are not text in

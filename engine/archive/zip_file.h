@@ -19,8 +19,9 @@ class CZipFile {
   // Extracts every entry, replacing existing files, and reports to the sink
   // (may be null): OnUnzipProgress(count, 0, null) once, then before each file
   // entry IsUnzipCancelled and OnUnzipProgress(count, i + 1, name). A cancel
-  // ends the extraction with success. A failed entry leaves ", <name>" as
-  // the message and false. An empty archive succeeds without a sink call.
+  // ends the extraction unfinished: false, with Cancelled() true and the
+  // message left as it was. A failed entry leaves ", <name>" as the message
+  // and false. An empty archive succeeds without a sink call.
   // Entry names are UTF-8 when the entry says so (its flag or a Unicode Path
   // field), else in the system's code page; files are created under their
   // exact Unicode names, and the sink and the message get the names in the
@@ -29,13 +30,16 @@ class CZipFile {
 
   // The text of the last error.
   const std::string& Message() const { return message_; }
+  // The last ExtractAll ended because the sink asked it to, not on an error.
+  bool Cancelled() const { return cancelled_; }
 
  private:
   bool ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate);
   void Close();
 
   void* archive_ = nullptr;  // unzFile
-  bool emptyArchive_ = false;  // a valid archive without entries (minizip cannot open it)
+  bool emptyArchive_ = false;
+  bool cancelled_ = false;  // a valid archive without entries (minizip cannot open it)
   std::wstring rootFolder_;
   std::string message_;
 };

@@ -27,6 +27,20 @@ bool EngineEventQueue::TakeFront(EngineEvent* event) {
   return true;
 }
 
+int EngineEventQueue::DiscardAll() {
+  std::deque<EngineEvent> discarded;
+  {
+    CsLock lock(lock_);
+    discarded.swap(events_);
+  }
+  for (const EngineEvent& event : discarded) {
+    // Report records belong to the queue; the pointer of ServerVersionReady
+    // belongs to the server check's task.
+    if (event.id == kStatusReport) delete static_cast<StatusReportRecord*>(event.pointer);
+  }
+  return static_cast<int>(discarded.size());
+}
+
 void PostStatusReport(HWND window, int code, const char* text, int value) {
   auto* record = new StatusReportRecord;
   std::memset(record, 0, sizeof *record);

@@ -12,8 +12,9 @@ struct EngineEvent {
 };
 
 // Process-wide FIFO guarded by one critical section. Created on first use
-// and never destroyed: it outlives GameStop, and events left in it are
-// handled by a later engine of the same process.
+// and never destroyed. It outlives GameStop, but what a stopped engine left
+// in it is discarded (see DiscardAll): a later engine of the same process
+// never handles the events of an earlier one.
 class EngineEventQueue {
  public:
   static EngineEventQueue& Instance();
@@ -22,6 +23,9 @@ class EngineEventQueue {
   int Count();
   // Takes the front entry; false when the queue is empty.
   bool TakeFront(EngineEvent* event);
+  // Removes every entry unhandled, freeing the report records the queue
+  // owns; returns how many there were.
+  int DiscardAll();
 
  private:
   EngineEventQueue() = default;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine_context.h"
+#include "engine_event_queue.h"
 #include "engine_globals.h"
 #include "engine_parameters.h"
 #include "engine_statistics.h"
@@ -88,6 +89,12 @@ void EngineGameStop() {
     context->currentStatus = nullptr;
     ReleaseStatus(status);  // stops its workers
   }
+  // Every worker that posts events has ended now, so what waits in the queue
+  // is this engine's: its ServerVersionReady, its reports and end markers
+  // ("unpatchend" of an extraction that ended as the state went). Drop it
+  // here, or the next GameStart of this process would handle it and move its
+  // own state machine on the strength of this run's results.
+  EngineEventQueue::Instance().DiscardAll();
   UninstallStatistics(context);  // no download task runs any more
   ReleaseSingleInstance();
   CloseLaunchLog();

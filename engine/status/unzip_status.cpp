@@ -41,19 +41,22 @@ int CUnZipStatus::Enter() {
   return task_->Start() ? 1 : 0;
 }
 
-bool CUnZipStatus::Extract(const std::string& path) {
+CUnZipStatus::Outcome CUnZipStatus::Extract(const std::string& path) {
   const std::string extension = Extension(path);
   if (extension == ".zip") {
     CZipFile archive;
-    return archive.Open(path.c_str()) && archive.ExtractAll(this);
+    if (!archive.Open(path.c_str())) return Outcome::kFailed;
+    if (archive.ExtractAll(this)) return Outcome::kDone;
+    return archive.Cancelled() ? Outcome::kStopped : Outcome::kFailed;
   }
   if (extension == ".7z") {
     C7ZipFile archive(path.c_str());
-    if (archive.ExtractAll(this)) return true;
+    if (archive.ExtractAll(this)) return Outcome::kDone;
+    if (archive.Cancelled()) return Outcome::kStopped;
     WriteLaunchLog(archive.Message().c_str());
-    return false;
+    return Outcome::kFailed;
   }
-  return true;  // other extensions are not archives: nothing to extract
+  return Outcome::kDone;  // other extensions are not archives: nothing to extract
 }
 
 int CUnZipStatus::Work() {
@@ -68,7 +71,14 @@ int CUnZipStatus::Work() {
   CVersion reached;  // the to version of the last archive applied
   for (const std::string& path : paths) {
     if (stop_) break;
-    if (!Extract(path)) {
+    const Outcome outcome = Extract(path);
+    // Stopped half way (the player closed the launcher): neither success nor
+    // failure is recorded. The archive stays complete in the update folder,
+    // CurVer and FIRST_PATCH_BQ stay, so the next run finds nothing to download and
+    // extracts this archive again from its first entry. No "unpatchend":
+    // the patches are not all applied.
+    if (outcome == Outcome::kStopped) return 0;
+    if (outcome == Outcome::kFailed) {
       PostStatusReport(hostWindow_, kProgressMain, engine_texts::kDecompressionFailure, -1);
       DeleteFileA(path.c_str());  // the next run downloads it again
       return 0;                   // the update does not go on in this run

@@ -9,7 +9,9 @@
 
 // Extracts the downloaded patches on its worker (UnzipTask) in the list's
 // order, applies their deletion lists, advances CurVer archive by archive and
-// posts "unpatchend".
+// posts "unpatchend". A stop in the middle of an archive records nothing for
+// it: the archive stays, CurVer and FIRST_PATCH_BQ stay, and the next run
+// extracts it again from its first entry.
 class CUnZipStatus : public CStatusBase, public IUnZipSink {
  public:
   CUnZipStatus(HWND hostWindow, CPatchList* patchList);
@@ -27,9 +29,11 @@ class CUnZipStatus : public CStatusBase, public IUnZipSink {
   bool StopRequested() const { return stop_; }
 
  private:
+  enum class Outcome { kDone, kFailed, kStopped };
   // Extracts one archive by its extension (".zip" / ".7z", exactly); other
-  // extensions extract nothing and succeed.
-  bool Extract(const std::string& path);
+  // extensions extract nothing and succeed. kStopped: the stop flag ended it
+  // between two entries.
+  Outcome Extract(const std::string& path);
 
  private:
   CPatchList* patchList_;

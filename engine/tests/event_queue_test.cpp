@@ -134,4 +134,27 @@ TEST(EngineLifecycle, EventsLeftInTheQueueReachTheNextEngine) {
   EXPECT_STREQ(text, "waiting");
 }
 
+// What a stopped engine's workers posted and its host never handled (the
+// server check's result, an end marker) is gone with it: a second engine in
+// the same process starts from its own events only.
+TEST(EngineLifecycle, EventsOfAStoppedEngineNeverReachTheNextOne) {
+  enginetest::GameFolder folder;
+  enginetest::HiddenHostWindow host;
+  EngineGameStart(host.Get(), "");
+  EngineEventQueue::Instance().Post({kServerVersionReady, nullptr, 1});
+  PostStatusReport(kProgressMain, "unpatchend", -1);
+  PostStatusReport(kProgressOverall, "first engine", 5000);
+  EngineGameStop();
+  EXPECT_EQ(EngineEventQueue::Instance().Count(), 0);
+
+  EngineGameStart(host.Get(), "");
+  EngineMsgHandle();
+  char text[512] = "untouched";
+  float step = -1;
+  EngineGetDescAndLoadstep(text, &step);
+  EXPECT_STREQ(text, "");  // neither "unpatchend" nor the text of the server check's result
+  EXPECT_EQ(step, 0.0f);
+  EngineGameStop();
+}
+
 }  // namespace

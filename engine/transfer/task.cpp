@@ -10,16 +10,18 @@ bool CTask::Start() {
   return thread_.valid();
 }
 
-void CTask::Stop() { StopThread(stopEvent_.get(), &thread_); }
+bool CTask::Stop() { return StopThread(stopEvent_.get(), &thread_); }
 
-void CTask::StopThread(HANDLE stopEvent, ScopedHandle* thread) {
-  if (!thread->valid()) return;
+bool CTask::StopThread(HANDLE stopEvent, ScopedHandle* thread) {
+  if (!thread->valid()) return true;
   SetEvent(stopEvent);
-  if (WaitForSingleObject(thread->get(), kTaskStopWaitMs) != WAIT_OBJECT_0) {
+  const bool ended = WaitForSingleObject(thread->get(), kTaskStopWaitMs) == WAIT_OBJECT_0;
+  if (!ended) {
     TerminateThread(thread->get(), 1);
     WaitForSingleObject(thread->get(), kTaskTerminateWaitMs);
   }
   thread->reset();
+  return ended;
 }
 
 DWORD WINAPI CTask::ThreadEntry(void* param) {

@@ -21,8 +21,8 @@ class CTask {
   bool Start();
   // Signals the stop event, waits kTaskStopWaitMs for the thread, terminates
   // it (exit code 1) if it still runs and waits kTaskTerminateWaitMs more.
-  // Nothing when never started.
-  void Stop();
+  // Nothing when never started. False when the thread had to be terminated.
+  bool Stop();
 
   // Thread body: 1 for a null parameter, else Run and 0.
   static DWORD WINAPI ThreadEntry(void* param);
@@ -33,7 +33,7 @@ class CTask {
 
  protected:
   // Stops any thread the same way (used by the queue for its own worker).
-  static void StopThread(HANDLE stopEvent, ScopedHandle* thread);
+  static bool StopThread(HANDLE stopEvent, ScopedHandle* thread);
 
  private:
   ScopedHandle stopEvent_;

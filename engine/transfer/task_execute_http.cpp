@@ -6,6 +6,7 @@ void CTaskExecuteHttp::Execute() {
     CsLock hold(downloaderLock_);
     if (!downloader_) downloader_ = std::make_unique<Downloader>();
     downloader = downloader_.get();
+    if (aborted_) downloader->Abort();  // the downloader honours an abort set before its transfer
   }
   if (post_) {
     downloader->SetPostBody(postBody_);
@@ -17,5 +18,6 @@ void CTaskExecuteHttp::Execute() {
 
 void CTaskExecuteHttp::Abort() {
   CsLock hold(downloaderLock_);
+  aborted_ = true;
   if (downloader_) downloader_->Abort();
 }

@@ -19,7 +19,9 @@ class CTaskExecuteHttp : public CTaskExecute {
   }
 
   void Execute() override;  // makes the downloader on first use, then Request
-  void Abort() override;    // from the queue's Stop, on another thread
+  // From the queue's Stop, on another thread; also when it comes before
+  // Execute has made its downloader (the transfer then ends at once).
+  void Abort() override;
 
   void* Owner() const { return owner_; }
 
@@ -29,5 +31,6 @@ class CTaskExecuteHttp : public CTaskExecute {
   std::string postBody_;
   CriticalSection downloaderLock_;  // Abort may come while Execute makes the downloader
   std::unique_ptr<Downloader> downloader_;
+  bool aborted_ = false;  // guarded by downloaderLock_
   std::string url_;
 };

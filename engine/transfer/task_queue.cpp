@@ -1,5 +1,11 @@
 #include "task_queue.h"
 
+namespace {
+
+void ReleaseRequest(CTaskExecute* request) { request->Release(); }
+
+}  // namespace
+
 CTaskQueue::~CTaskQueue() {
   Stop();
   CsLock lock(lock_);
@@ -16,17 +22,25 @@ bool CTaskQueue::StartWorker() {
 
 void CTaskQueue::Run() {
   for (;;) {
+    RequestRef request;
     {
       CsLock lock(lock_);
+      // Checked under the lock Stop takes to find the running request: either
+      // Stop sees this request and aborts it, or the worker sees the stop.
+      if (StopRequested()) return;
       if (!requests_.empty()) {
-        current_ = requests_.front();
+        current_ = RequestRef(requests_.front(), &ReleaseRequest);
         requests_.pop_front();
+        request = current_;
       }
     }
-    if (CTaskExecute* request = current_) {
+    if (request) {
       request->Execute();
-      request->Release();
-      current_ = nullptr;
+      {
+        CsLock lock(lock_);
+        current_.reset();
+      }
+      request.reset();  // released here, unless a Stop still aborts it
     }
     if (WaitForSingleObject(StopEvent(), kTaskQueuePollMs) == WAIT_OBJECT_0) return;
   }
@@ -38,9 +52,23 @@ void CTaskQueue::Enqueue(CTaskExecute* request) {
   requests_.push_back(request);
 }
 
-void CTaskQueue::Stop() {
-  if (CTaskExecute* request = current_) request->Abort();
-  StopThread(StopEvent(), &worker_);
+bool CTaskQueue::Stop() {
+  SetEvent(StopEvent());  // the worker takes no further request
+  RequestRef running;
+  {
+    CsLock lock(lock_);
+    running = current_;
+  }
+  if (running) running->Abort();  // outside the lock: Abort may take the request's own lock
+  running.reset();
+  const bool ended = StopThread(StopEvent(), &worker_);
+  if (!ended) {
+    // A terminated worker may have left its request half way (inside
+    // libcurl): it is abandoned rather than destroyed.
+    CsLock lock(lock_);
+    static_cast<void>(new RequestRef(std::move(current_)));
+  }
+  return ended;
 }
 
 bool CTaskQueue::Drain(DWORD limitMs) {

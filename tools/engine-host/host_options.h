@@ -8,6 +8,7 @@ struct HostOptions {
   std::vector<std::string> reGameStart;  // ReGameStart texts, sent in order after GameStart
   unsigned timeLimitMs = 600000;         // the host gives up after this long
   bool timestamps = false;               // prefix each output line with the ms since GameStart
+  std::string stopWhenExists;            // GameStop as soon as this path exists (empty: never)
   bool valid = true;
   std::string error;
 };

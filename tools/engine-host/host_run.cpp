@@ -38,6 +38,8 @@ void Tick(EngineModule& engine, HWND window, ProgressPrinter& printer) {
   printer.Update(text, step);
 }
 
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostOutput& output) {
   ProgressPrinter printer(output);
   const DWORD start = GetTickCount();
@@ -52,6 +54,7 @@ int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostO
       if (message.message == WM_QUIT) return kHostQuitRequested;
       if (message.message == WM_TIMER && message.hwnd == window && message.wParam == kTickTimer) {
         Tick(engine, window, printer);
+        if (!options.stopWhenExists.empty() && Exists(options.stopWhenExists)) return kHostStoppedOnFile;
         continue;
       }
       TranslateMessage(&message);
@@ -77,6 +80,7 @@ int RunHost(EngineModule& engine, const HostOptions& options) {
   if (code == kHostGameStarted) output.Line("the engine hid the host window: the game was started");
   if (code == kHostTimeLimit) output.Line("time limit of " + std::to_string(options.timeLimitMs) + " ms reached");
   if (code == kHostQuitRequested) output.Line("the engine asked the host to quit");
+  if (code == kHostStoppedOnFile) output.Line(options.stopWhenExists + " exists: stopping the engine");
   KillTimer(window, kTickTimer);
   engine.GameStop();
   output.Line("engine stopped");

@@ -68,6 +68,8 @@ TEST(SevenZipFile, CancelStopsWithFailure) {
   C7ZipFile archive(Fixture("tree.7z").c_str());
   RecordingSink sink(/*cancelFromCall=*/1);
   EXPECT_FALSE(archive.ExtractAll(&sink));
+  EXPECT_TRUE(archive.Cancelled());
+  EXPECT_EQ("", archive.Message());
   const std::vector<std::string> expected = {"progress 11 0 (null)", "cancelled?", "progress 11 1 a", "cancelled?"};
   EXPECT_EQ(expected, sink.calls);
   EXPECT_FALSE(FileExists("one.txt"));

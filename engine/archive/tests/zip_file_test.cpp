@@ -86,12 +86,14 @@ TEST(ZipFile, EmptyArchiveSucceedsWithoutSinkCalls) {
   EXPECT_TRUE(sink.calls.empty());
 }
 
-TEST(ZipFile, CancelStopsWithSuccess) {
+TEST(ZipFile, CancelStopsUnfinishedAndSaysSo) {
   ScratchGameFolder folder;
   CZipFile zip;
   ASSERT_TRUE(zip.Open(Fixture("tree.zip").c_str()));
   RecordingSink sink(/*cancelFromCall=*/1);
-  EXPECT_TRUE(zip.ExtractAll(&sink));
+  EXPECT_FALSE(zip.ExtractAll(&sink));
+  EXPECT_TRUE(zip.Cancelled());
+  EXPECT_EQ("", zip.Message());
   EXPECT_TRUE(archive_test::FileExists("a\\b\\c.txt"));
   EXPECT_FALSE(archive_test::FileExists("top.txt"));
   const std::vector<std::string> expected = {"progress 6 0 (null)", "cancelled?", "progress 6 3 a\\b\\c.txt",

@@ -93,6 +93,11 @@ void ListPatchCrc(const fs::path& release, const std::string& name) {
   ASSERT_TRUE(Crc32OfFile(archive.string(), &crc));
   bool listed = false;
   ASSERT_NO_FATAL_FAILURE(EditVersionScript(release, [&](IResObject* root) {
+    const char* basePatch = root->GetString("FIRST_PATCH_BQ");
+    if (basePatch && name == basePatch) {
+      root->SetString("FIRST_PATCH_BQ_CRC32", std::to_string(crc).c_str());
+      listed = true;
+    }
     IResObject* updates = root->FindChild("Update");
     for (int i = 0; updates && i < updates->GetChildCount(); ++i) {
       IResObject* file = updates->GetChild(i);

@@ -35,7 +35,8 @@ void RewritePatch(const fs::path& release, const std::string& name,
 // Puts another archive in the place of the patch `name` of the release
 // folder, and lists its CRC-32 in the version script.
 void ReplacePatch(const fs::path& release, const std::string& name, const fs::path& replacement);
-// Lists the CRC-32 of the patch `name` as it now is in the version script.
+// Lists the CRC-32 of the patch `name` (a step or the base patch) as it now
+// is in the version script.
 void ListPatchCrc(const fs::path& release, const std::string& name);
 
 // Changes the version script of the release folder in place: `edit` gets its

@@ -77,18 +77,20 @@ int Occurrences(const std::string& text, const std::string& part) {
 }
 
 bool HostProcess::Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
-                        int timeLimitMs) {
-  const std::string command = "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " +
-                              std::to_string(timeLimitMs);
+                        int timeLimitMs, const std::string& extraArguments) {
+  std::string command = "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " +
+                        std::to_string(timeLimitMs);
+  if (!extraArguments.empty()) command += " " + extraArguments;
   // The stand-in closes by itself soon after it started.
   SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");
   return ChildProcess::Start(command, game.string(), outputPath.string());
 }
 
-HostRun RunHost(const fs::path& game, const std::string& hostName, const fs::path& outputPath, int timeLimitMs) {
+HostRun RunHost(const fs::path& game, const std::string& hostName, const fs::path& outputPath, int timeLimitMs,
+                const std::string& extraArguments) {
   HostRun run;
   HostProcess host;
-  if (!host.Start(game, hostName, outputPath, timeLimitMs)) return run;
+  if (!host.Start(game, hostName, outputPath, timeLimitMs, extraArguments)) return run;
   // The host ends by itself at its time limit at the latest.
   if (!host.Wait(static_cast<DWORD>(timeLimitMs) + 20000)) host.Terminate();
   run.exitCode = host.ExitCode();

@@ -35,13 +35,14 @@ void SetIni(const fs::path& file, const char* key, const std::string& value);
 
 int Occurrences(const std::string& text, const std::string& part);
 
-// One run of the engine host: started in the game folder with the data text,
-// its output (progress texts as UTF-8) written to a file. A host still running
-// when the object goes is terminated and waited for.
+// One run of the engine host: started in the game folder with the data text
+// (and further host arguments, if any), its output (progress texts as UTF-8)
+// written to a file. A host still running when the object goes is terminated
+// and waited for.
 class HostProcess : public tessaria::test::ChildProcess {
  public:
   bool Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
-             int timeLimitMs = kDefaultTimeLimitMs);
+             int timeLimitMs = kDefaultTimeLimitMs, const std::string& extraArguments = std::string());
 };
 
 struct HostRun {
@@ -51,7 +52,7 @@ struct HostRun {
 
 // Starts the host and waits for its end (a little longer than its own limit).
 HostRun RunHost(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
-                int timeLimitMs = kDefaultTimeLimitMs);
+                int timeLimitMs = kDefaultTimeLimitMs, const std::string& extraArguments = std::string());
 
 // A game folder for one case: the engine host (under `hostName`: the engine's
 // single-instance mutex is named after the executable) and start.tsa copied

@@ -1,0 +1,117 @@
+// A restart in one process while the first engine's reports are still in
+// flight, through the real start.tsa: the first engine works against nginx
+// while its host calls no MsgHandle, so its results wait in the event queue
+// when GameStop comes; a second engine then starts on a folder whose server
+// never answers. It must show nothing of the first one's run: not the server
+// check's ServerVersionReady ("正在连接更新资源..."), not its "unpatchend".
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine_dll.h"
+#include "engine_texts.h"
+#include "flow_test_support.h"
+#include "game_folder.h"
+#include "host_window_fixture.h"
+
+namespace {
+
+using enginetest::FileExists;
+using enginetest::ReadFile;
+
+// Nothing listens there: the second engine's server check never succeeds.
+constexpr char kDeadServer[] = "http://127.0.0.1:9/";
+
+// Launch.log lines of the transitions (GBK): "开始检查游戏内容" at
+// ServerVersionReady without patches, "开始检查游戏文件" and "开始更新游戏内容" at
+// "unpatchend".
+constexpr char kLogCheckContent[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD";
+constexpr char kLogCheckFiles[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE";
+constexpr char kLogUpdateContent[] = "\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC2\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD";
+
+class RestartInOneProcess : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dll_.Loaded()); }
+
+  std::string ShownText() {
+    char text[512] = {};
+    float step = 0;
+    dll_.GetDescAndLoadstep(text, &step);
+    return text;
+  }
+  void Pump() { dll_.MsgHandle(host_.Get()); }
+
+  // The second engine on the dead server: a few rounds of MsgHandle (the
+  // first one already takes every event that waits), then its text and its
+  // Launch.log.
+  void ExpectSecondEngineSeesNothing() {
+    enginetest::ConfigureGame(kDeadServer, kDeadServer, "1.0.0.1");
+    dll_.GameStart(host_.Get(), "");
+    for (int i = 0; i < 5; ++i) Pump();
+    const std::string text = ShownText();
+    dll_.GameStop();  // closes Launch.log
+    EXPECT_EQ(text, "");
+    const std::string log = ReadFile("Launch.log");
+    EXPECT_EQ(log.find(kLogCheckContent), std::string::npos) << log;
+    EXPECT_EQ(log.find(kLogCheckFiles), std::string::npos) << log;
+    EXPECT_EQ(log.find(kLogUpdateContent), std::string::npos) << log;
+  }
+
+  enginetest::GameFolder folder_;
+  enginetest::HiddenHostWindow host_;
+  enginetest::TestRelease release_;
+  enginetest::EngineDll dll_;
+};
+
+TEST_F(RestartInOneProcess, SecondEngineNeverHandlesTheFirstOnesServerVersionReady) {
+  enginetest::ServerVersion server;
+  server.curVer = "1.0.0.1";
+  release_.PutServerVersion(server);
+  release_.Put("md5filesdata.dat", enginetest::ChecksumListBytes({}));
+  enginetest::ConfigureGame(release_.BaseUrl(), release_.BaseUrl(), "1.0.0.1");
+
+  dll_.GameStart(host_.Get(), "");
+  // No MsgHandle: the server check fetches and reads "serverver.dat", then
+  // posts ServerVersionReady. GameStop waits for that worker, so once the
+  // file is there the event is queued by the time GameStop returns.
+  bool read = false;
+  for (int i = 0; i < 1000 && !read; ++i) {  // at most about 10 s
+    read = FileExists("serverver.dat");
+    if (!read) Sleep(10);
+  }
+  dll_.GameStop();
+  ASSERT_TRUE(read) << "the first engine never fetched the server version";
+
+  ExpectSecondEngineSeesNothing();
+}
+
+TEST_F(RestartInOneProcess, SecondEngineNeverHandlesTheFirstOnesUnpatchend) {
+  const std::string patch = "p-1.0.0.1-to-1.0.0.2-a.zip";
+  ASSERT_TRUE(enginetest::WriteZip(release_.Put(patch, ""), {{"data/added.txt", "added v2"}}));
+  enginetest::ServerVersion server;
+  server.curVer = "1.0.0.2";
+  server.updates = {{patch, enginetest::Crc32Of(release_.Read(patch))}};
+  release_.PutServerVersion(server);
+  release_.Put("md5filesdata.dat", enginetest::ChecksumListBytes({}));
+  enginetest::ConfigureGame(release_.BaseUrl(), release_.BaseUrl(), "1.0.0.1");
+
+  dll_.GameStart(host_.Get(), "");
+  // Handle events until "fileend" has started the extraction, then no more:
+  // the extraction records CurVer 1.0.0.2 and posts "unpatchend", which waits.
+  ASSERT_TRUE(enginetest::PumpUntil([this] { Pump(); }, [this] { return ShownText() == "fileend"; }, 30000))
+      << ShownText();
+  bool applied = false;
+  for (int i = 0; i < 1000 && !applied; ++i) {  // at most about 10 s
+    applied = enginetest::IniValue("./gameconfig.ini", "CurVer") == "1.0.0.2";
+    if (!applied) Sleep(10);
+  }
+  dll_.GameStop();  // waits for the extraction's worker: "unpatchend" is queued
+  ASSERT_TRUE(applied) << "the first engine never applied its patch";
+  ASSERT_TRUE(FileExists("data/added.txt"));
+
+  ExpectSecondEngineSeesNothing();
+}
+
+}  // namespace
