@@ -1,8 +1,11 @@
 // A stand-in engine for the launcher's progress view: it reports one fixed
 // fraction (environment variable PEBBLET_FIXED_FRACTION, default 0.25) and a
-// fixed progress text in the code page 936, and never starts a game.
+// fixed progress text in the code page 936, and never starts a game. Every
+// parameter ReGameStart receives is appended as a line to "regamestart.txt"
+// in the current folder (the game folder).
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,7 +27,13 @@ extern "C" {
 void __cdecl GameStart(HWND, const char*) {}
 void __cdecl GameStop() {}
 void __cdecl MsgHandle(HWND) {}
-void __cdecl ReGameStart(const char*) {}
+void __cdecl ReGameStart(const char* parameter) {
+  if (FILE* record = std::fopen("regamestart.txt", "ab")) {
+    std::fputs(parameter != nullptr ? parameter : "", record);
+    std::fputc('\n', record);
+    std::fclose(record);
+  }
+}
 
 void __cdecl GetDescAndLoadstep(char* text, float* step) {
   std::memcpy(text, kText, sizeof(kText));

@@ -62,13 +62,12 @@ size_t AppendBody(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-std::string CaFile() { return tessaria::test::FixturePath("standin_ca/tls_test_ca.pem"); }
 
 std::string Transfer(const std::string& url, const std::string* postBody) {
   std::string body;
   CurlEasy curl;
   if (!curl) return body;
-  const std::string ca = CaFile();
+  const std::string ca = TestCaFile();
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_CAINFO, ca.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
@@ -80,6 +79,8 @@ std::string Transfer(const std::string& url, const std::string* postBody) {
 }
 
 }  // namespace
+
+std::string TestCaFile() { return tessaria::test::FixturePath("standin_ca/tls_test_ca.pem"); }
 
 std::string FetchTls(const std::string& url) { return Transfer(url, nullptr); }
 std::string PostTls(const std::string& url, const std::string& body) { return Transfer(url, &body); }
@@ -98,7 +99,7 @@ void UseLauncherServices(const fs::path& game, const std::string& mirrors, const
   for (const char* key : {"EVENT_URL_DOMESTIC", "EVENT_URL_TEST", "EVENT_URL_OVERSEAS_A", "EVENT_URL_OVERSEAS_B"}) {
     e2e::SetIni(configBase, key, TlsUrl("launcher_stats_collector_tls") + "/tessaria");
   }
-  e2e::SetIni(configBase, "HTTPS_CA_FILE", CaFile());
+  e2e::SetIni(configBase, "HTTPS_CA_FILE", TestCaFile());
   fs::remove(game / "configload.ini");
   const std::string control = TlsUrl("pebblet_settings_service") + "/_mirrors" +
                               (mirrorsApiid.empty() ? std::string() : "?apiid=" + mirrorsApiid);
@@ -157,11 +158,10 @@ MessageBoxSeen WaitForMessageBox(DWORD processId, int timeoutMs) {
   return seen;
 }
 
-bool ClickWithTheMouse(HWND control) {
-  RECT area = {};
-  if (!GetWindowRect(control, &area)) return false;
-  std::string command = "/usr/bin/xdotool mousemove --sync " + std::to_string((area.left + area.right) / 2) + " " +
-                        std::to_string((area.top + area.bottom) / 2) + " click 1";
+namespace {
+
+// Starts a program of the host; Wine cannot wait for its end.
+bool StartHostProgram(std::string command) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION started = {};
@@ -171,6 +171,56 @@ bool ClickWithTheMouse(HWND control) {
   ScopedHandle process(started.hProcess);
   ScopedHandle thread(started.hThread);
   return true;
+}
+
+}  // namespace
+
+bool ClickWithTheMouse(HWND control) {
+  RECT area = {};
+  if (!GetWindowRect(control, &area)) return false;
+  return StartHostProgram("/usr/bin/xdotool mousemove --sync " + std::to_string((area.left + area.right) / 2) + " " +
+                          std::to_string((area.top + area.bottom) / 2) + " click 1");
+}
+
+namespace {
+
+// xdotool's words for a click at the centre of a control.
+std::string ClickWords(HWND control) {
+  RECT area = {};
+  if (!GetWindowRect(control, &area)) return std::string();
+  return "mousemove --sync " + std::to_string((area.left + area.right) / 2) + " " +
+         std::to_string((area.top + area.bottom) / 2) + " click 1 sleep 0.3 ";
+}
+
+}  // namespace
+
+void ParkTheMouse() {
+  if (!StartHostProgram("/usr/bin/xdotool mousemove --sync 0 0")) return;
+  POINT at = {1, 1};
+  for (int waited = 0; waited <= 5000 && GetCursorPos(&at) && (at.x != 0 || at.y != 0); waited += 20) Sleep(20);
+}
+
+bool ClickAndType(HWND control, const std::string& text) {
+  const std::string click = ClickWords(control);
+  return !click.empty() && StartHostProgram("/usr/bin/xdotool " + click + "type --delay 40 \"" + text + "\"");
+}
+
+bool ClickAndPressKeys(HWND control, const std::string& keys) {
+  const std::string click = ClickWords(control);
+  return !click.empty() && StartHostProgram("/usr/bin/xdotool " + click + "key --delay 60 " + keys);
+}
+
+bool ShootScreen(const std::string& unixPath, int timeoutMs) {
+  const fs::path local = tessaria::test::HostPath(unixPath);
+  std::error_code error;
+  fs::remove(local, error);
+  if (!StartHostProgram("/usr/bin/import -window root " + unixPath)) return false;
+  for (int waited = 0; waited <= timeoutMs; waited += 200) {
+    const auto size = fs::file_size(local, error);
+    Sleep(200);
+    if (!error && size > 0 && fs::file_size(local, error) == size) return true;
+  }
+  return false;
 }
 
 void PressOk(const MessageBoxSeen& box) { PostMessageW(box.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }

@@ -47,6 +47,8 @@ void UseLauncherServices(const fs::path& game, const std::string& mirrors, const
 std::string FetchTls(const std::string& url);
 std::string PostTls(const std::string& url, const std::string& body);
 std::string TlsUrl(const std::string& server);
+// The test CA's certificate (what HTTPS_CA_FILE names for the stand-ins).
+std::string TestCaFile();
 
 // The visible top-level windows of a process.
 std::vector<HWND> ProcessWindows(DWORD processId);
@@ -71,5 +73,19 @@ MessageBoxSeen WaitForMessageBox(DWORD processId, int timeoutMs);
 // be started.
 bool ClickWithTheMouse(HWND control);
 void PressOk(const MessageBoxSeen& box);
+
+// A click into a control followed by keys typed (xdotool type; ASCII) or
+// named keys pressed (xdotool key, e.g. "Down"), in one xdotool run so that
+// the keys follow the click. Like the mouse click, callers poll for the
+// effect.
+bool ClickAndType(HWND control, const std::string& text);
+// Moves the pointer to the screen's corner (waits until it is there), so that
+// no later test finds a control under it lit up.
+void ParkTheMouse();
+bool ClickAndPressKeys(HWND control, const std::string& keys);
+
+// A screenshot of the whole screen into a file of the build host
+// (ImageMagick's import, a host program); true once the file is there.
+bool ShootScreen(const std::string& unixPath, int timeoutMs = 10000);
 
 }  // namespace pebblet_test
