@@ -22,7 +22,22 @@
 # (size of each sample resource file, default 512), TESSARIA_DEMO_RATE (bytes
 # per second the update server sends of each file, default 256k),
 # TESSARIA_DEMO_KEEP_FRAMES (keep every frame shot during the update).
+#
+#   bash scripts/run.sh --sign-in
+#
+# also signs in on the sign-in page (the run without start.tsa) against the
+# account service stand-in over HTTPS: the keys are typed with xdotool, and
+# screenshots of the filled page and of its answer land beside the others
+# (4-sign-in-typed.png, 5-sign-in-answered.png).
 set -euo pipefail
+
+SIGN_IN=
+for arg in "$@"; do
+  case $arg in
+    --sign-in) SIGN_IN=1 ;;
+    *) printf 'usage: %s [--sign-in]\n' "$0" >&2; exit 2 ;;
+  esac
+done
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(mkdir -p "${TESSARIA_BUILD_DIR:-$ROOT/build}" && cd "${TESSARIA_BUILD_DIR:-$ROOT/build}" && pwd)
@@ -135,6 +150,12 @@ version_port=$(free_port)
 start_server version_file "$version_port" \
   python3 "$ROOT/testenv/version_file_service.py" "$version_port" --channel 110=1.0.0.3 --tls "$TLS"
 
+# The account service (the sign-in page) with one account: 10001, password
+# "secret-pw", or the first question answered "blue sky".
+account_port=$(free_port)
+start_server account_service "$account_port" \
+  python3 "$ROOT/testenv/account_service.py" "$account_port" --account "10001:secret-pw:9018:blue sky" --tls "$TLS"
+
 # The launcher's and the engine's hosts: the stand-ins above. Web pages keep
 # their build defaults (127.0.0.1 port 9, where nothing listens).
 write_configbase() {  # <file> <CurVer>
@@ -145,7 +166,9 @@ write_configbase() {  # <file> <CurVer>
     "EVENT_URL_DOMESTIC=$events/tessaria" "EVENT_URL_TEST=$events/tessaria" \
     "EVENT_URL_OVERSEAS_A=$events/tessaria" "EVENT_URL_OVERSEAS_B=$events/tessaria" \
     "STATS_URL_DOMESTIC=$collector/tessaria" "STATS_URL_INTERNAL=$collector/tessaria" \
-    "STATS_URL_OVERSEAS=$collector/tessaria" "HTTPS_CA_FILE=$ca_windows"
+    "STATS_URL_OVERSEAS=$collector/tessaria" "HTTPS_CA_FILE=$ca_windows" \
+    "AUTH_URL_DOMESTIC=https://127.0.0.1:$account_port" "AUTH_URL_OVERSEAS=https://127.0.0.1:$account_port" \
+    "AUTH_URL_TEST=https://127.0.0.1:$account_port"
 }
 
 log "installing 1.0.0.1 with the launcher into $DEMO/game"
@@ -194,6 +217,25 @@ run_wine "$SPLASH_GAME" Pebblet.exe
 if wait_until 300 log_says "$SPLASH_GAME/MicroRuzuduzuLog.txt" "start.tsa" && wait_until 100 shown pebblet.exe; then
   sleep 1  # a moment for the first paint
   shoot "$SHOTS/1-splash.png"
+  if [ -n "$SIGN_IN" ]; then
+    # The account box has the focus; Tab moves to the password, the
+    # remember and the agreement boxes, then the sign-in button.
+    log "signing in on the sign-in page as 10001 (keys typed with xdotool)"
+    xdotool type --delay 60 10001
+    xdotool key Tab
+    xdotool type --delay 60 secret-pw
+    xdotool key --delay 100 Tab Tab space
+    sleep 0.5
+    shoot "$SHOTS/4-sign-in-typed.png"
+    xdotool key --delay 100 Tab space
+    if wait_until 100 log_says "$DEMO/account_service.log" "auth_security"; then
+      sleep 0.3  # the answer's notice shows for a second
+      shoot "$SHOTS/5-sign-in-answered.png"
+      log "the account service answered: $(python3 -c 'import ssl,sys,urllib.request; print(urllib.request.urlopen(sys.argv[1], context=ssl.create_default_context(cafile=sys.argv[2])).read().decode())' "https://127.0.0.1:$account_port/_requests" "$TLS/tls_test_ca.pem")"
+    else
+      log "no sign-in reached the account service"
+    fi
+  fi
 else
   log "the splash did not appear"
 fi
