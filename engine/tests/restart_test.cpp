@@ -24,13 +24,6 @@ using enginetest::ReadFile;
 // Nothing listens there: the second engine's server check never succeeds.
 constexpr char kDeadServer[] = "http://127.0.0.1:9/";
 
-// Launch.log lines of the transitions (GBK): "开始检查游戏内容" at
-// ServerVersionReady without patches, "开始检查游戏文件" and "开始更新游戏内容" at
-// "unpatchend".
-constexpr char kLogCheckContent[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD";
-constexpr char kLogCheckFiles[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE";
-constexpr char kLogUpdateContent[] = "\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC2\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD";
-
 class RestartInOneProcess : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dll_.Loaded()); }
@@ -54,9 +47,11 @@ class RestartInOneProcess : public ::testing::Test {
     dll_.GameStop();  // closes Launch.log
     EXPECT_EQ(text, "");
     const std::string log = ReadFile("Launch.log");
-    EXPECT_EQ(log.find(kLogCheckContent), std::string::npos) << log;
-    EXPECT_EQ(log.find(kLogCheckFiles), std::string::npos) << log;
-    EXPECT_EQ(log.find(kLogUpdateContent), std::string::npos) << log;
+    // The lines of the transitions at ServerVersionReady and "unpatchend".
+    for (const char* line : {engine_texts::kLogCheckGameContent, engine_texts::kLogCheckGameFiles,
+                             engine_texts::kLogUpdateGameContent}) {
+      EXPECT_EQ(log.find(line), std::string::npos) << log;
+    }
   }
 
   enginetest::GameFolder folder_;

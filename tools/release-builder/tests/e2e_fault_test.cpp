@@ -21,9 +21,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr char kStepZip[] = "tessaria-1.0.0.1-to-1.0.0.2-patch.zip";
-constexpr char kStep7z[] = "tessaria-1.0.0.2-to-1.0.0.3-patch.7z";
-constexpr char kBasePatch[] = "tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip";
 constexpr char kServerArchive[] = "serverBQ.zip";
 
 // Launch.log lines (GBK): "开始检查游戏内容" (no patch: the file check starts at

@@ -23,10 +23,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr char kBasePatch[] = "tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip";
-constexpr char kStepZip[] = "tessaria-1.0.0.1-to-1.0.0.2-patch.zip";
-constexpr char kStep7z[] = "tessaria-1.0.0.2-to-1.0.0.3-patch.7z";
-
 // About 28 MiB in many entries: extracting them takes long enough under Wine
 // (most of it is the cost per file) for a stop to land well inside.
 constexpr int kBulkEntries = 600;

@@ -41,7 +41,7 @@ void ExtractBasePatch(const fs::path& game, const std::string& release) {
   bool ok;
   {
     CZipFile base;
-    ok = base.Open(WorkPath(release + "/tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip").c_str()) &&
+    ok = base.Open(WorkPath(release + "/" + kBasePatch).c_str()) &&
          base.ExtractAll(nullptr);
   }
   fs::current_path(previous);

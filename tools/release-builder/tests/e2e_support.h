@@ -17,6 +17,10 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 constexpr char kServer[] = "e2e_update_server";
+// The patch archives of the releases the server script writes.
+constexpr char kBasePatch[] = "tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip";
+constexpr char kStepZip[] = "tessaria-1.0.0.1-to-1.0.0.2-patch.zip";
+constexpr char kStep7z[] = "tessaria-1.0.0.2-to-1.0.0.3-patch.7z";
 // The data text every host run hands the engine (the launcher's empty account).
 constexpr char kData[] = "baseinfo=ZTJlLWFjY291bnQ*";
 // Long enough for a whole update on a busy machine; runs that end sooner
