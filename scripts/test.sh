@@ -59,7 +59,7 @@ set +e
 ctest --output-on-failure --timeout 300 -j"$JOBS" "${repeat[@]}" "$@" 2>&1 | tee "$OUTPUT"
 status=${PIPESTATUS[0]}
 set -e
-retried=$(grep -oE 'Test +#[0-9]+: [^ ]+ \.+\*\*\*' "$OUTPUT" | sed -E 's/Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
+retried=$(grep -oE 'Test +#[0-9]+: [^ ]+ \.+\*\*\*(Failed|Timeout|Exception)' "$OUTPUT" | sed -E 's/Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u || true)
 if [ -n "$retried" ]; then
   echo "[test] these tests failed once and were run again (the final result above counts the second run):" >&2
   printf '  %s\n' $retried >&2
