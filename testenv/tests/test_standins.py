@@ -209,3 +209,54 @@ class VerificationServiceTest(HttpsStandInTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class AccountServiceTest(HttpsStandInTest):
+    """The account stand-in checks the launcher's signatures and answers with
+    members the launcher's reply cipher opens (checked with the openssl
+    program, the independent reader)."""
+
+    def envelope(self, target, nested_name, nested, salt="7c2e91d04b8a56f3e0d17a9c4b62f8e5", stamp=1700000000):
+        import hashlib
+        auth = hashlib.md5(("source=tess_pebblet&target=%s&time=%d%s" % (target, stamp, salt)).encode()).hexdigest()
+        return json.dumps({"source": "tess_pebblet", "time": stamp, "auth": auth, "target": target,
+                           nested_name: nested}).encode("utf-8")
+
+    def post(self, service, body):
+        status, reply = get("https://127.0.0.1:%d/login/auth_security" % service.port, self.trust(), body)
+        self.assertEqual(200, status)
+        return json.loads(reply)
+
+    def open_member(self, text, iv):
+        digits = "".join(c for c in iv if c.isdigit())
+        n = int(digits) if digits else 0
+        encoded = text[-n:] + text[:-n] if n else text
+        plain = subprocess.run(["openssl", "enc", "-d", "-aes-256-cbc", "-nosalt",
+                                "-K", b"5d0e9a2c7b41f83e6a1d0c95b27e48f3".hex(), "-iv", b"b3e07a1f9c52d846".hex()],
+                               input=__import__("base64").b64decode(encoded), stdout=subprocess.PIPE, check=True)
+        return json.loads(plain.stdout)
+
+    def test_signatures_codes_and_enciphered_members(self):
+        service = StandIn(self, "account_service.py", "--account", "10001:pw:9018:blue sky", "--tls", self.folder)
+        device = {"apiid": 110, "DeviceID": "WIN" + "0" * 32, "cltversion": 3}
+        good = self.post(service, self.envelope("auth", "passwd_auth", dict(device, uin=10001, passwd="pw")))
+        self.assertEqual(0, good["code"])
+        info = self.open_member(good["authinfo"], good["iv"])
+        self.assertEqual(10001, info["Uin"])
+        self.assertIn("isloginsafeverify", self.open_member(good["baseinfo"], good["iv"]))
+        cases = [
+            ("wrong password", self.envelope("auth", "passwd_auth", dict(device, uin=10001, passwd="no")), 1001),
+            ("another salt", self.envelope("auth", "passwd_auth", dict(device, uin=10001, passwd="pw"), salt="x"), 1002),
+            ("not UTF-8", b'{"source": "\xff"}', 1002),
+            ("token of nobody", self.envelope("auth", "authinfo_auth", dict(device, token="none")), 1003),
+            ("issued token", self.envelope("auth", "authinfo_auth", dict(device, token=info["token"])), 0),
+        ]
+        for what, body, code in cases:
+            with self.subTest(what):
+                self.assertEqual(code, self.post(service, body)["code"])
+        first = self.post(service, self.envelope("reg", "reg", dict(device, passwd=device["DeviceID"])))
+        self.assertEqual(0, first["code"])
+        again = self.post(service, self.envelope("reg", "reg", dict(device, passwd=device["DeviceID"])))
+        self.assertEqual(7012, again["code"])
+        status, log = get("https://127.0.0.1:%d/_requests" % service.port, self.trust())
+        self.assertEqual(8, len(json.loads(log)))

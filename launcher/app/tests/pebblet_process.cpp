@@ -63,11 +63,10 @@ size_t AppendBody(char* data, size_t size, size_t count, void* out) {
 }
 
 
-std::string Transfer(const std::string& url, const std::string* postBody) {
+std::string Transfer(const std::string& url, const std::string* postBody, const std::string& ca) {
   std::string body;
   CurlEasy curl;
   if (!curl) return body;
-  const std::string ca = TestCaFile();
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_CAINFO, ca.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
@@ -82,8 +81,8 @@ std::string Transfer(const std::string& url, const std::string* postBody) {
 
 std::string TestCaFile() { return tessaria::test::FixturePath("standin_ca/tls_test_ca.pem"); }
 
-std::string FetchTls(const std::string& url) { return Transfer(url, nullptr); }
-std::string PostTls(const std::string& url, const std::string& body) { return Transfer(url, &body); }
+std::string FetchTls(const std::string& url, const std::string& caFile) { return Transfer(url, nullptr, caFile); }
+std::string PostTls(const std::string& url, const std::string& body) { return Transfer(url, &body, TestCaFile()); }
 std::string TlsUrl(const std::string& server) {
   return "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort(server));
 }

@@ -42,13 +42,13 @@ class PebbletProcess : public tessaria::test::ChildProcess {
 // so that the mirrors come from the settings service.
 void UseLauncherServices(const fs::path& game, const std::string& mirrors, const std::string& mirrorsApiid = "");
 
-// HTTPS requests of the test to the stand-ins (trusting the test CA): the
-// body, or an empty text on failure.
-std::string FetchTls(const std::string& url);
-std::string PostTls(const std::string& url, const std::string& body);
-std::string TlsUrl(const std::string& server);
 // The test CA's certificate (what HTTPS_CA_FILE names for the stand-ins).
 std::string TestCaFile();
+// HTTPS requests of the test to the stand-ins (trusting the test CA, or the
+// CA of caFile): the body, or an empty text on failure.
+std::string FetchTls(const std::string& url, const std::string& caFile = TestCaFile());
+std::string PostTls(const std::string& url, const std::string& body);
+std::string TlsUrl(const std::string& server);
 
 // The visible top-level windows of a process.
 std::vector<HWND> ProcessWindows(DWORD processId);

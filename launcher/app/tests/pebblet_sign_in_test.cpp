@@ -3,7 +3,6 @@
 // a player's mouse clicks and keys (xdotool), the envelope the stand-in
 // checks, the notices, the saved account, the statistics and the open string
 // the engine receives.
-#include <curl/curl.h>  // before windows.h: it brings winsock2.h
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@
 
 #include "codecs/base64.h"
 #include "e2e_support.h"
-#include "handles/curl_handles.h"
 #include "pebblet_process.h"
 #include "release_fixture.h"
 #include "scratch_folder.h"
@@ -158,23 +156,6 @@ std::string DecodeBaseInfo(std::string parameter) {
   std::string encoded = parameter.substr(prefix.size());
   for (char& c : encoded) c = c == '*' ? '=' : c;
   return Base64Decode(encoded);
-}
-
-size_t AppendBody(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-// A GET trusting only the CA of caFile.
-std::string FetchTrusting(const std::string& url, const std::string& caFile) {
-  std::string body;
-  CurlEasy curl;
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 10L);
-  return curl_easy_perform(curl.get()) == CURLE_OK ? body : "(no answer)";
 }
 
 std::string ShotPath(const std::string& name) { return std::string(SIGN_IN_SHOTS_DIR) + "/" + name + ".png"; }
@@ -357,8 +338,8 @@ TEST_F(PebbletSignIn, AMissingServiceAndAForeignCertificateGiveTheGenericNotice)
   }
   CloseLauncher(launcher);
   // The foreign stand-in's own log, read trusting its own CA.
-  const std::string log = FetchTrusting(TlsUrl("pebblet_account_other_ca") + "/_requests",
-                                        tessaria::test::FixturePath("other_ca/tls_test_ca.pem"));
+  const std::string log = FetchTls(TlsUrl("pebblet_account_other_ca") + "/_requests",
+                                    tessaria::test::FixturePath("other_ca/tls_test_ca.pem"));
   EXPECT_EQ("[]", log) << "the launcher reached a service of another CA";
 }
 
