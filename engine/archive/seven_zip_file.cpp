@@ -12,11 +12,15 @@
 
 #include "entry_name.h"
 #include "extract_target.h"
+#include "seven_zip_blocks.h"
 #include "wide_name.h"
+#include "handles/win_handles.h"
 
 namespace {
 
 constexpr size_t kLookAheadBufferSize = 1 << 18;
+// The most one WriteFile call writes.
+constexpr UInt64 kWritePiece = 1 << 20;
 
 const ISzAlloc kAllocMain = {SzAlloc, SzFree};
 const ISzAlloc kAllocTemp = {SzAllocTemp, SzFreeTemp};
@@ -67,29 +71,6 @@ class OpenArchive {
   bool fileOpen_ = false;
 };
 
-// The decoder keeps the last decoded solid block here, so the following
-// entries of the same block are not decoded again.
-class BlockCache {
- public:
-  ~BlockCache() {
-    if (buffer_) ISzAlloc_Free(&kAllocMain, buffer_);
-  }
-  bool Extract(const OpenArchive& archive, UInt32 index, const Byte** data, size_t* size) {
-    size_t offset = 0;
-    if (SzArEx_Extract(&archive.Db(), archive.Stream(), index, &blockIndex_, &buffer_, &bufferSize_, &offset,
-                       size, &kAllocMain, &kAllocTemp) != SZ_OK) {
-      return false;
-    }
-    *data = buffer_ + offset;
-    return true;
-  }
-
- private:
-  UInt32 blockIndex_ = 0xFFFFFFFF;
-  Byte* buffer_ = nullptr;
-  size_t bufferSize_ = 0;
-};
-
 std::wstring EntryName(const CSzArEx& db, UInt32 index) {
   const size_t length = SzArEx_GetFileNameUtf16(&db, index, nullptr);  // with the terminating zero
   std::vector<UInt16> utf16(length + 1, 0);
@@ -109,22 +90,37 @@ std::wstring CreateFoldersOf(std::wstring name) {
   return name;
 }
 
-// Empty on success, else the error text.
-std::string WriteTarget(const std::wstring& target, const Byte* data, size_t size) {
+// Writes the file's bytes from the block reader as they are decoded, and
+// checks them against the archive's checksum. Empty on success, else the
+// error text; `decodeFailed` tells a damaged block from a write error (a
+// file cut short by either is removed again).
+std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks, UInt64 size,
+                        const UInt32* expectedCrc, bool* decodeFailed) {
+  *decodeFailed = false;
   archive::ClearTarget(target);
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "can not open output file";
+  ScopedHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return "can not open output file";
+  UInt32 crc = CRC_INIT_VAL;
   bool wroteAll = true;
-  while (size > 0 && wroteAll) {  // WriteFile takes at most 4 GiB - 1 per call
-    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  while (size > 0 && wroteAll) {
+    const Byte* data = nullptr;
+    size_t got = 0;
+    if (!blocks.Read(static_cast<size_t>(size < kWritePiece ? size : kWritePiece), &data, &got)) {
+      *decodeFailed = true;
+      break;
+    }
+    crc = CrcUpdate(crc, data, got);
     DWORD written = 0;
-    wroteAll = WriteFile(file, data, chunk, &written, nullptr) && written == chunk;
-    data += chunk;
-    size -= chunk;
+    wroteAll = WriteFile(file.get(), data, static_cast<DWORD>(got), &written, nullptr) && written == got;
+    size -= got;
   }
-  const bool closed = CloseHandle(file) != 0;
-  if (!wroteAll) return "can not write output file";
+  if (!*decodeFailed && wroteAll && expectedCrc && CRC_GET_DIGEST(crc) != *expectedCrc) *decodeFailed = true;
+  const bool closed = CloseHandle(file.release()) != 0;
+  if (*decodeFailed || !wroteAll) {
+    DeleteFileW(target.c_str());
+    return *decodeFailed ? std::string() : "can not write output file";
+  }
   if (!closed) return "can not close output file";
   return std::string();
 }
@@ -149,7 +145,7 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
   const int count = static_cast<int>(db.NumFiles);
   if (sink) sink->OnUnzipProgress(count, 0, nullptr);
 
-  BlockCache cache;
+  archive::BlockReader blocks(db, archive.Stream(), path_);
   for (UInt32 i = 0; i < db.NumFiles; ++i) {
     const std::wstring name = EntryName(db, i);
     const std::string shownName = archive::CodePageName(name);
@@ -165,9 +161,7 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
       return false;
     }
     const bool isDir = SzArEx_IsDir(&db, i);
-    const Byte* data = nullptr;
-    size_t size = 0;
-    if (!isDir && !cache.Extract(archive, i, &data, &size)) {
+    if (!isDir && !blocks.Seek(i)) {
       message_ = " " + shownName;
       return false;
     }
@@ -176,7 +170,13 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
       CreateDirectoryW(target.c_str(), nullptr);
       continue;
     }
-    const std::string error = WriteTarget(target, data, size);
+    const UInt32* crc = SzBitWithVals_Check(&db.CRCs, i) ? &db.CRCs.Vals[i] : nullptr;
+    bool decodeFailed = false;
+    const std::string error = WriteTarget(target, blocks, SzArEx_GetFileSize(&db, i), crc, &decodeFailed);
+    if (decodeFailed) {
+      message_ = " " + shownName;
+      return false;
+    }
     if (!error.empty()) {
       message_ = " " + error;
       return false;

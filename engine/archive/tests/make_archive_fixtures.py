@@ -112,11 +112,67 @@ def make_7zs(out):
     shutil.rmtree(stage)
 
 
+def x86_like(size, seed):
+    """Bytes full of x86 CALL and JMP instructions (E8/E9 with a 32-bit
+    relative target), as in a program file, so the branch filter has work."""
+    out = bytearray()
+    i = 0
+    while len(out) < size:
+        i += 1
+        out += bytes(((i * 13 + seed) % 256, (i * 29) % 256, 0x8B))
+        out += bytes((0xE8 if i % 3 else 0xE9,)) + ((i * 977 + seed) % 65536).to_bytes(2, "little") + bytes((0, 0))
+        if i % 5 == 0:
+            out += b"\xFF\xFF\xE8"  # a call cut short by the next one
+    return bytes(out[:size])
+
+
+# Coder chains of the streaming decoder: every one holds the same files in one
+# solid block, sizes crossing the decoder's 1 MiB pieces.
+STREAM_METHODS = {
+    "lzma": ["-m0=LZMA:d=1m"],
+    "lzma2": ["-m0=LZMA2:d=1m"],
+    "bcj-lzma": ["-m0=BCJ", "-m1=LZMA:d=1m"],
+    "bcj-lzma2": ["-m0=BCJ", "-m1=LZMA2:d=1m"],
+    "copy": ["-m0=Copy"],
+}
+
+
+def make_stream_7zs(out):
+    source = os.path.join(out, "stream-source")
+    shutil.rmtree(source, ignore_errors=True)
+    files = {
+        "bin/game.exe": x86_like(3 * 1024 * 1024 + 17, 1),
+        "bin/engine.dll": x86_like(700001, 2),
+        "text.txt": content("text.txt", 2 * 1024 * 1024 + 5),
+        "small.txt": content("small.txt", 100),
+        "tail.exe": x86_like(1048573, 3),
+    }
+    for name, data in files.items():
+        path = os.path.join(source, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    names = sorted(files)
+    for method, args in STREAM_METHODS.items():
+        archive = os.path.join(out, "stream-%s.7z" % method)
+        if os.path.exists(archive):
+            os.remove(archive)
+        run_7z(["a", "-t7z", "-ms=on", "-mmt=1"] + args + [archive] + names, source)
+    # One block per file, alternating chains: the blocks decode side by side.
+    blocks = os.path.join(out, "stream-blocks.7z")
+    if os.path.exists(blocks):
+        os.remove(blocks)
+    for i, name in enumerate(names):
+        method = ["lzma2", "bcj-lzma"][i % 2]
+        run_7z(["a", "-t7z", "-ms=off", "-mmt=1"] + STREAM_METHODS[method] + [blocks, name], source)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     make_zips(out)
     make_7zs(out)
+    make_stream_7zs(out)
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("ok\n")
 
