@@ -23,7 +23,7 @@ log() { printf '[bench] %s\n' "$*" >&2; }
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(mkdir -p "${1:-$ROOT/build}" && cd "${1:-$ROOT/build}" && pwd)
 REPEAT=${TESSARIA_BENCH_REPEAT:-2}
-BIG_FILES=96
+BIG_FILES=1536
 BIG_BYTES=$((1536 << 20))
 ARCHIVE_FILES=2000
 ARCHIVE_BYTES=$((500 << 20))
