@@ -9,11 +9,6 @@ namespace {
 
 std::int32_t DecimalInt(const std::string& text) { return static_cast<std::int32_t>(std::atol(text.c_str())); }
 
-bool Unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
 }  // namespace
 
 AuthRequest InitAuthRequest(const std::string& apiid, const std::string& versionInit, const std::string& deviceId) {
@@ -22,22 +17,6 @@ AuthRequest InitAuthRequest(const std::string& apiid, const std::string& version
   request.cltversion = DecimalInt(versionInit);
   request.deviceId = deviceId;
   return request;
-}
-
-std::string PercentEncode(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (Unreserved(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
 }
 
 std::string QuestionSignature(const AuthRequest& request, std::int32_t questionNumber, const std::string& account,

@@ -1,6 +1,7 @@
 #pragma once
 // The signed request envelope of the account service ("/login/auth_security"):
 // password, question and token sign-ins and the registration. Portable.
+#include "codecs/percent_encoding.h"
 #include <cstdint>
 #include <string>
 
@@ -34,9 +35,7 @@ struct AuthSalts {
 // 0 when they are none) and the device identifier.
 AuthRequest InitAuthRequest(const std::string& apiid, const std::string& versionInit, const std::string& deviceId);
 
-// Every byte outside A-Z, a-z, 0-9 and "-._~" as "%" and two upper-case hex
-// digits.
-std::string PercentEncode(const std::string& text);
+// PercentEncode: codecs/percent_encoding.h.
 
 // A sign-in of the inputs' mode (they passed ValidateLogin): kind 0 with the
 // account number and the password, or kind 1 with the account as a 32-bit

@@ -79,13 +79,8 @@ BOOL CPebbletApp::InitInstance() {
   CWinApp::InitInstance();
 
   ProfileStore& store = SystemProfileStore();
-  gLauncherSettings.ReadDev(store);
-  LoadApiid(store);
-  gLauncherSettings.DetectLanguage();
-  gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
-  UseSettingsTexts();
+  ReadLauncherSettings(store);
   BindLoginWindowToLauncher();
-  SetHttpCaFile(HttpsCaFile(store));
 
   // The engine's update servers, from the settings service.
   FetchServerList(store, gApiid);

@@ -3,34 +3,12 @@
 
 namespace {
 
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '~';
-}
-
 std::string Join(std::string base, const std::string& path) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base + path;
 }
 
 }  // namespace
-
-std::string PercentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
 
 std::string VerifyRequestUrl(const std::string& base, int message, const VerifyFields& f) {
     if (base.empty()) return std::string();

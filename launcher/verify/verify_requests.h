@@ -6,6 +6,7 @@
 // cannot add or change a parameter.
 #pragma once
 #include <string>
+#include "codecs/percent_encoding.h"
 
 enum VerifyMessage {
     kVerifySendPhoneCode = 1,
@@ -22,10 +23,6 @@ struct VerifyFields {
     std::string account;
     std::string language;  // the launcher's language code, as decimal digits
 };
-
-// `text` with every byte but A-Z, a-z, 0-9, "-", "_", "." and "~" written as
-// "%" and two upper-case hexadecimal digits.
-std::string PercentEncode(const std::string& text);
 
 // The whole address of request `message` (1 to 4) at the service `base`
 // (scheme, host and port; one "/" between base and path); empty for another

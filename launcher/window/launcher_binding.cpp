@@ -6,6 +6,7 @@
 #include "account/token_protector.h"
 #include "services/device_identity.h"
 #include "services/logger.h"
+#include "services/http_transfer.h"
 #include "services/utf_conversion.h"
 #include "settings/endpoints.h"
 #include "settings/launcher_settings.h"
@@ -42,6 +43,15 @@ void UseSettingsTexts() {
     };
     source.language = [] { return gLauncherSettings.Language(); };
     SetUiTextSource(std::move(source));
+}
+
+void ReadLauncherSettings(ProfileStore& store) {
+    gLauncherSettings.ReadDev(store);
+    LoadApiid(store);
+    gLauncherSettings.DetectLanguage();
+    gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
+    UseSettingsTexts();
+    SetHttpCaFile(HttpsCaFile(store));
 }
 
 void BindLoginWindowToLauncher() {

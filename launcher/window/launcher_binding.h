@@ -8,3 +8,9 @@ void BindLoginWindowToLauncher();
 // The launcher's windows (login window, notice and verification boxes) take
 // their texts and language from the settings' table.
 void UseSettingsTexts();
+
+// What the program reads at start-up from its folder: the edition (dev), the
+// channel (apiid), the user's language, the text table (which the windows
+// then use) and the CA file for HTTPS.
+class ProfileStore;
+void ReadLauncherSettings(ProfileStore& store);

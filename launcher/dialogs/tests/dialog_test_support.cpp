@@ -63,6 +63,17 @@ void CopyFolderFiles(const std::wstring& from, const std::wstring& to) {
     } while (::FindNextFileW(search.get(), &found));
 }
 
+void InstallLauncherArt(const std::wstring& art) {
+    CopyFolderFiles(art, L"pluginres");
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring programFolder = program;
+    programFolder.resize(programFolder.find_last_of(L'\\'));
+    ::CreateDirectoryW((programFolder + L"\\pluginres").c_str(), nullptr);
+    for (const wchar_t* name : {L"btn_login_s.png", L"btn_login_h.png", L"btn_login_p.png"})
+        ::CopyFileW((art + L"\\" + name).c_str(), (programFolder + L"\\pluginres\\" + name).c_str(), FALSE);
+}
+
 ScreenPixels::ScreenPixels(const RECT& area) : m_width(area.right - area.left), m_height(area.bottom - area.top) {
     if (m_width <= 0 || m_height <= 0) return;
     void* bits = nullptr;

@@ -19,6 +19,10 @@ void WriteSolidPng(const std::wstring& path, int w, int h, COLORREF colour);
 // Copies the files (not the sub-folders) of the folder `from` into `to`,
 // making `to` first.
 void CopyFolderFiles(const std::wstring& from, const std::wstring& to);
+// The launcher's images from `art` as they ship: under ./pluginres, and the
+// confirm button's states also under the program's folder, where the skin's
+// image manager looks them up first.
+void InstallLauncherArt(const std::wstring& art);
 
 // Pixels of a rectangle of the screen.
 class ScreenPixels {

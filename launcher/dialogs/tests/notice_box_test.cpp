@@ -154,16 +154,7 @@ std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end(
 // The notice box with the launcher's own images (the confirm button's are
 // looked up under the program's folder, where they ship).
 TEST_F(NoticeBoxTest, WithTheLaunchersArt) {
-    const std::wstring art = Widen(tessaria::test::HostPath(PLUGINRES_DIR));
-    dlgtest::CopyFolderFiles(art, L"pluginres");
-    wchar_t program[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring programFolder = program;
-    programFolder.resize(programFolder.find_last_of(L'\\'));
-    for (const wchar_t* name : {L"btn_login_s.png", L"btn_login_h.png", L"btn_login_p.png"}) {
-        ::CreateDirectoryW((programFolder + L"\\pluginres").c_str(), nullptr);
-        ::CopyFileW((art + L"\\" + name).c_str(), (programFolder + L"\\pluginres\\" + name).c_str(), FALSE);
-    }
+    dlgtest::InstallLauncherArt(Widen(tessaria::test::HostPath(PLUGINRES_DIR)));
     SetUiTextSource({[](int number, const std::wstring& fallback) -> std::wstring {
                          switch (number) {
                              case 36: return L"提示";

@@ -53,16 +53,8 @@ class VerifyBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         skintest::EnsureGdiplus();
-        // The launcher's own images, the confirm button's under the program's folder.
-        const std::wstring art = Widen(tessaria::test::HostPath(PLUGINRES_DIR));
-        dlgtest::CopyFolderFiles(art, L"pluginres");
-        wchar_t program[MAX_PATH] = {};
-        ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-        std::wstring programFolder = program;
-        programFolder.resize(programFolder.find_last_of(L'\\'));
-        ::CreateDirectoryW((programFolder + L"\\pluginres").c_str(), nullptr);
-        for (const wchar_t* name : {L"btn_login_s.png", L"btn_login_h.png", L"btn_login_p.png"})
-            ::CopyFileW((art + L"\\" + name).c_str(), (programFolder + L"\\pluginres\\" + name).c_str(), FALSE);
+        // The launcher's own images.
+        dlgtest::InstallLauncherArt(Widen(tessaria::test::HostPath(PLUGINRES_DIR)));
 
         SetUiTextSource({[](int number, const std::wstring& fallback) {
                              static const std::map<int, std::wstring> table = {

@@ -30,12 +30,6 @@ TEST(VerifyRequests, EachMessageHasItsPathAndEveryValueIsEncoded) {
     EXPECT_EQ("", VerifyRequestUrl("", kVerifySendPhoneCode, f));
 }
 
-TEST(VerifyRequests, PercentEncodingKeepsOnlyUnreservedBytes) {
-    EXPECT_EQ("AZaz09-_.~", PercentEncode("AZaz09-_.~"));
-    EXPECT_EQ("%20%25%2F%3F%23%0D%0A%00", PercentEncode(std::string(" %/?#\r\n\0", 8)));
-    EXPECT_EQ("%E4%BE%8B", PercentEncode("\xE4\xBE\x8B"));  // UTF-8 bytes one by one
-}
-
 TEST(VerifyRequests, InputRules) {
     struct Case {
         const wchar_t* text;

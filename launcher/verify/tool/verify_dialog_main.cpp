@@ -14,11 +14,8 @@
 #include <string>
 #include "dialogs/pop_box_frame_dlg.h"
 #include "framework/win_app.h"
-#include "services/http_transfer.h"
 #include "services/queued_thread_pool.h"
 #include "services/thread_globals.h"
-#include "settings/endpoints.h"
-#include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
 #include "skin/gdiplus_session.h"
 #include "skin/render_manager.h"
@@ -44,13 +41,7 @@ public:
         FQueuedThreadPoolWin pool;
         if (pool.Create(1, 0, 32 * 1024) == 1) GThreadPool = &pool;
 
-        ProfileStore& store = SystemProfileStore();
-        gLauncherSettings.ReadDev(store);
-        LoadApiid(store);
-        gLauncherSettings.DetectLanguage();
-        gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
-        UseSettingsTexts();
-        SetHttpCaFile(HttpsCaFile(store));
+        ReadLauncherSettings(SystemProfileStore());
         std::wstring face = RegisterPrivateFontFile(kFontFile);
         if (face.empty()) face = kFontFile;
         CRenderManager::GetInstance()->AddFont(face.c_str(), 14, false, false, false, 1);

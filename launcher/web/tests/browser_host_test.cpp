@@ -9,6 +9,7 @@
 #include <mshtmhst.h>
 #include "framework/framework.h"
 #include "framework/ole_control_site.h"
+#include "browser_event_driver.h"
 #include "recording_logger.h"
 #include "ui_test_support.h"
 #include "web/custom_control_site.h"
@@ -63,20 +64,8 @@ protected:
     CWebBrowser2 m_browser;
 };
 
-// Drives one of the browser's events into the news browser's sink, as the
-// control fires it: the frame first, the address second.
 HRESULT FireBrowserEvent(CNewsBrowser& browser, DISPID event, IDispatch* frame) {
-    VARIANT address;
-    ::VariantInit(&address);
-    VARIANTARG args[2];
-    ::VariantInit(&args[0]);
-    args[0].vt = VT_VARIANT | VT_BYREF;
-    args[0].pvarVal = &address;
-    ::VariantInit(&args[1]);
-    args[1].vt = VT_DISPATCH;
-    args[1].pdispVal = frame;
-    DISPPARAMS params = {args, nullptr, 2, 0};
-    return browser.EventSink()->Invoke(event, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    return FireBrowserEvent(browser.EventSink(), event, frame);
 }
 
 // Whether the login window's colour key shows at the probes inside the

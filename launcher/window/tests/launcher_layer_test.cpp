@@ -7,6 +7,7 @@
 #include "handles/com_handles.h"
 #include "services/net_pack_dispatcher.h"
 #include "web/custom_occ_manager.h"
+#include "web/tests/browser_event_driver.h"
 #include "web/external_dispatch.h"
 #include "web/news_browser.h"
 #include "window/launcher_layer_resource.h"
@@ -286,18 +287,7 @@ protected:
     void FirePageLoaded() {
         ComRef<IDispatch> top;
         ASSERT_EQ(S_OK, Browser()->GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
-        VARIANT address;
-        ::VariantInit(&address);
-        VARIANTARG args[2];
-        ::VariantInit(&args[0]);
-        args[0].vt = VT_VARIANT | VT_BYREF;
-        args[0].pvarVal = &address;
-        ::VariantInit(&args[1]);
-        args[1].vt = VT_DISPATCH;
-        args[1].pdispVal = top.get();
-        DISPPARAMS params = {args, nullptr, 2, 0};
-        EXPECT_EQ(S_OK, Browser()->EventSink()->Invoke(kDispidDocumentComplete, IID_NULL, 0, DISPATCH_METHOD, &params,
-                                                       nullptr, nullptr, nullptr));
+        EXPECT_EQ(S_OK, FireBrowserEvent(Browser()->EventSink(), kDispidDocumentComplete, top.get()));
     }
     OleApartment m_ole;
     CImpIDispatch m_external;

@@ -208,6 +208,8 @@ void LayerTest::TearDown() {
 }
 
 void LayerTest::Open() {
+    // A pointer left over the window by an earlier test would show a hover image.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     m_recorder.Install();
     m_splash = new SplashStandIn(kX, kY, kW, kH, m_splashImage);
     m_layer = new CLauncherLayer(m_splash);
