@@ -2,13 +2,14 @@
 #
 #   tessaria_add_test(<name> SOURCES <files...> [LIBS <targets...>]
 #                     [DISPLAY] [SERVERS <server names...>] [LABELS <labels...>]
-#                     [RESOURCE_LOCK <name>])
+#                     [RESOURCE_LOCK <name>] [FIXTURES <CTest fixtures...>])
 #
 # Builds a GoogleTest executable and registers each of its test cases with
 # CTest. In the Windows tree the executable runs under Wine through the
 # emulator wrapper (private prefix, GBK code page, quiet Wine); DISPLAY marks a
 # test that opens windows (the test command provides an X display); SERVERS
 # names local servers from tessaria_add_server that must run meanwhile;
+# FIXTURES names further CTest fixtures the cases require;
 # RESOURCE_LOCK keeps the cases from running at the same time as any other
 # test holding that lock (e.g. processes that share a named system object).
 #
@@ -55,7 +56,7 @@ function(tessaria_add_test name)
   if(TESSARIA_FUZZ)
     return()  # the fuzz tree builds only the libraries and the fuzz targets
   endif()
-  cmake_parse_arguments(T "DISPLAY" "RESOURCE_LOCK" "SOURCES;LIBS;SERVERS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "RESOURCE_LOCK" "SOURCES;LIBS;SERVERS;LABELS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tessaria_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tessaria_test_support GTest::gmock GTest::gtest_main)
@@ -69,6 +70,7 @@ function(tessaria_add_test name)
   foreach(server ${T_SERVERS})
     list(APPEND fixtures ${TESSARIA_TREE}_server_${server})
   endforeach()
+  list(APPEND fixtures ${T_FIXTURES})
   if(T_SERVERS)
     list(APPEND T_LABELS server)
   endif()

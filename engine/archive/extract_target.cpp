@@ -41,6 +41,21 @@ void CreateParentFolders(const std::string& path) {
   if (WidenName(path, /*utf8=*/false, &wide)) CreateParentFolders(wide);
 }
 
+bool IsOutOfSpace(const std::wstring& path, unsigned long long needed) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return true;
+  const size_t slash = path.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
+  ULARGE_INTEGER available = {};
+  if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return false;
+  constexpr unsigned long long kMarginBytes = 64 * 1024;
+  return available.QuadPart < needed + kMarginBytes;
+}
+
+void GiveBackRoom(const std::wstring& lastWritten) {
+  if (!lastWritten.empty()) DeleteFileW(lastWritten.c_str());
+}
+
 std::wstring CurrentFolderWithSeparator() {
   const DWORD needed = GetCurrentDirectoryW(0, nullptr);  // with the terminating zero
   if (needed == 0) return std::wstring();

@@ -23,6 +23,18 @@ void CreateParentFolders(const std::wstring& path);
 // The same for a path in the system's code page (the resource update's names).
 void CreateParentFolders(const std::string& path);
 
+// Whether a failed write or create of `needed` bytes to an output file means
+// that the disk is full: its GetLastError code says so, or (as a disk that
+// fills up first takes part of a write without an error) the disk of the
+// file has less room left than the write needed.
+bool IsOutOfSpace(const std::wstring& path, unsigned long long needed);
+
+// After a full disk stopped an extraction: deletes the last file the
+// extraction wrote whole (empty: nothing), so that the Launch.log line and
+// the next start's own small files find room. The next try extracts the
+// archive again from its start and writes it anew.
+void GiveBackRoom(const std::wstring& lastWritten);
+
 // The current folder followed by "\".
 std::wstring CurrentFolderWithSeparator();
 

@@ -95,12 +95,15 @@ std::wstring CreateFoldersOf(std::wstring name) {
 // error text; `decodeFailed` tells a damaged block from a write error (a
 // file cut short by either is removed again).
 std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks, UInt64 size,
-                        const UInt32* expectedCrc, bool* decodeFailed) {
+                        const UInt32* expectedCrc, bool* decodeFailed, bool* outOfSpace) {
   *decodeFailed = false;
   archive::ClearTarget(target);
   ScopedHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return "can not open output file";
+  if (!file) {
+    *outOfSpace = archive::IsOutOfSpace(target, 0);
+    return "can not open output file";
+  }
   UInt32 crc = CRC_INIT_VAL;
   bool wroteAll = true;
   while (size > 0 && wroteAll) {
@@ -113,6 +116,7 @@ std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks
     crc = CrcUpdate(crc, data, got);
     DWORD written = 0;
     wroteAll = WriteFile(file.get(), data, static_cast<DWORD>(got), &written, nullptr) && written == got;
+    if (!wroteAll) *outOfSpace = archive::IsOutOfSpace(target, got);
     size -= got;
   }
   if (!*decodeFailed && wroteAll && expectedCrc && CRC_GET_DIGEST(crc) != *expectedCrc) *decodeFailed = true;
@@ -121,7 +125,10 @@ std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks
     DeleteFileW(target.c_str());
     return *decodeFailed ? std::string() : "can not write output file";
   }
-  if (!closed) return "can not close output file";
+  if (!closed) {
+    *outOfSpace = archive::IsOutOfSpace(target, 0);
+    return "can not close output file";
+  }
   return std::string();
 }
 
@@ -136,6 +143,8 @@ DWORD SettableAttributes(UInt32 attributes) {
 
 bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
   cancelled_ = false;
+  outOfSpace_ = false;
+  std::wstring lastWritten;  // the last file this extraction wrote whole
   OpenArchive archive;
   if (!archive.Open(path_)) {
     message_ = " " + path_;
@@ -172,15 +181,18 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
     }
     const UInt32* crc = SzBitWithVals_Check(&db.CRCs, i) ? &db.CRCs.Vals[i] : nullptr;
     bool decodeFailed = false;
-    const std::string error = WriteTarget(target, blocks, SzArEx_GetFileSize(&db, i), crc, &decodeFailed);
+    const std::string error =
+        WriteTarget(target, blocks, SzArEx_GetFileSize(&db, i), crc, &decodeFailed, &outOfSpace_);
     if (decodeFailed) {
       message_ = " " + shownName;
       return false;
     }
     if (!error.empty()) {
+      if (outOfSpace_) archive::GiveBackRoom(lastWritten);
       message_ = " " + error;
       return false;
     }
+    lastWritten = target;
     if (SzBitWithVals_Check(&db.Attribs, i)) {
       const DWORD attributes = SettableAttributes(db.Attribs.Vals[i]);
       SetFileAttributesW(target.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);

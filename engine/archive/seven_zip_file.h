@@ -25,9 +25,13 @@ class C7ZipFile {
   const std::string& Message() const { return message_; }
   // The last ExtractAll ended because the sink asked it to, not on an error.
   bool Cancelled() const { return cancelled_; }
+  // The last extraction failed because the disk was full (an output file
+  // could not be created or written for want of space).
+  bool OutOfSpace() const { return outOfSpace_; }
 
  private:
   std::string path_;
   std::string message_;
   bool cancelled_ = false;
+  bool outOfSpace_ = false;
 };

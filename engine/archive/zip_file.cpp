@@ -76,6 +76,7 @@ bool CZipFile::Open(const char* path) {
 }
 
 bool CZipFile::ExtractAll(IUnZipSink* sink) {
+  outOfSpace_ = false;
   unzFile zip = static_cast<unzFile>(archive_);
   cancelled_ = false;
   if (emptyArchive_) {
@@ -97,6 +98,7 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
   if (global.number_entry < 1) return true;
   if (sink) sink->OnUnzipProgress(count, 0, nullptr);
 
+  std::wstring lastWritten;  // the last file this extraction wrote whole
   std::vector<char> rawName(kMaxFieldLength + 1, '\0');
   std::vector<char> extra(kMaxFieldLength + 1, '\0');
   for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
@@ -128,10 +130,13 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
     // their encoding, are refused: no output file.
     const bool safe = readable && archive::IsSafeEntryName(name);
     if (!safe) SetLastZipResult(kZipResultNoOutputFile);
-    if (!safe || !ExtractCurrentEntry(rootFolder_ + name, info.external_fa, info.dosDate)) {
+    const std::wstring target = rootFolder_ + name;
+    if (!safe || !ExtractCurrentEntry(target, info.external_fa, info.dosDate)) {
+      if (outOfSpace_) archive::GiveBackRoom(lastWritten);
       message_ = ", " + shownName;
       return false;
     }
+    lastWritten = target;
   }
   return true;
 }
@@ -143,6 +148,7 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
   HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             CreationAttributes(attributes), nullptr);
   if (file == INVALID_HANDLE_VALUE) {
+    outOfSpace_ = archive::IsOutOfSpace(target, 0);
     SetLastZipResult(kZipResultNoOutputFile);
     return false;
   }
@@ -160,6 +166,7 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
       DWORD written = 0;
       if (!WriteFile(file, block.data(), static_cast<DWORD>(got), &written, nullptr) ||
           written != static_cast<DWORD>(got)) {
+        outOfSpace_ = archive::IsOutOfSpace(target, static_cast<unsigned>(got));
         failure = kZipResultWriteFailed;
         break;
       }
@@ -170,6 +177,9 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
   if (failure == kZipResultOk && result != UNZ_OK) failure = kZipResultCorrupt;
   SetFileTimeFromDos(file, dosDate);
   CloseHandle(file);
+  // A file cut short by a full disk is of no use: its room goes back to the
+  // disk (for the log line, for the next try, which writes it anew).
+  if (outOfSpace_) DeleteFileW(target.c_str());
   SetLastZipResult(failure);
   return failure == kZipResultOk;
 }

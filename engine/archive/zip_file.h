@@ -32,6 +32,9 @@ class CZipFile {
   const std::string& Message() const { return message_; }
   // The last ExtractAll ended because the sink asked it to, not on an error.
   bool Cancelled() const { return cancelled_; }
+  // The last extraction failed because the disk was full (an output file
+  // could not be created or written for want of space).
+  bool OutOfSpace() const { return outOfSpace_; }
 
  private:
   bool ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate);
@@ -42,4 +45,5 @@ class CZipFile {
   bool cancelled_ = false;  // a valid archive without entries (minizip cannot open it)
   std::wstring rootFolder_;
   std::string message_;
+  bool outOfSpace_ = false;
 };

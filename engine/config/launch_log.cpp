@@ -15,6 +15,10 @@ void OpenLaunchLog() {
 
 void CloseLaunchLog() { g_log.reset(); }
 
+void FlushLaunchLog() {
+  if (g_log) std::fflush(g_log.get());
+}
+
 void WriteLaunchLog(const char* text) {
   if (!g_log || !text) return;
   char line[2048];

@@ -38,6 +38,15 @@ inline constexpr char kScanningEn[] = "Scanning the files that need to be update
 inline constexpr char kUpdatingFilesZh[] = "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE...";
 inline constexpr char kUpdatingFilesEn[] = "Updating files...";
 
+// "磁盘空间不足，请清理磁盘后重新启动": a download or an extraction found the disk
+// full; the update stops in this run and goes on at the next start.
+inline constexpr char kDiskFullZh[] =
+    "\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3\xA3\xAC\xC7\xEB\xC7\xE5\xC0\xED\xB4\xC5\xC5\xCC\xBA\xF3"
+    "\xD6\xD8\xD0\xC2\xC6\xF4\xB6\xAF";
+inline constexpr char kDiskFullEn[] = "Not enough disk space, please free some space and restart";
+// Launch.log line: "磁盘空间不足: " + the file that could not be written.
+inline constexpr char kLogDiskFull[] = "\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3: %s";
+
 // Texts that are the same in both languages.
 inline constexpr char kLoading[] = "loading ";
 inline constexpr char kWaitingForExtracting[] = "waiting for extracting";

@@ -10,6 +10,7 @@
 #include "../transfer/download_report.h"
 #include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"
+#include "disk_full_report.h"
 
 namespace {
 
@@ -123,14 +124,19 @@ void CDownLoadStatus::OnDone(const DownloadReport& report) {
   }
 }
 
-void CDownLoadStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
+void CDownLoadStatus::OnDownloadEvent(DownloadReport* report, CTask* task) {
   switch (report->kind) {
     case kDownloadFailed: {
       CsLock hold(lock_);
-      // Same patch, next mirror: at once the first time, then after growing pauses.
-      if (!stop_ && !done_) {
-        StartNext(true, pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
+      if (stop_ || done_) break;
+      if (report->outOfSpace) {
+        // No mirror can help: the update stops here, the partial file stays.
+        done_ = true;
+        ReportDiskFull(hostWindow_, task ? static_cast<CTaskDownload*>(task)->LocalPath() : "");
+        break;
       }
+      // Same patch, next mirror: at once the first time, then after growing pauses.
+      StartNext(true, pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
       break;
     }
     case kDownloadStarted:

@@ -10,6 +10,7 @@
 #include "../transfer/download_report.h"
 #include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"
+#include "disk_full_report.h"
 #include "zip_file.h"
 
 namespace {
@@ -70,6 +71,10 @@ void CGetServerVerStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
   if (report->kind != kDownloadFailed) return;
   CsLock hold(lock_);
   if (stop_) return;
+  if (report->outOfSpace) {
+    ReportDiskFull(hostWindow_, kLocalArchive);  // no retry: another mirror cannot help
+    return;
+  }
   // Retry from the fallback mirror, and keep using it from now on: at once
   // the first time, then after growing pauses.
   tasks_.FinishCurrent();

@@ -12,6 +12,7 @@
 #include "progress_values.h"
 #include "launch_log.h"
 #include "patch_name.h"
+#include "disk_full_report.h"
 #include "seven_zip_file.h"
 #include "zip_file.h"
 
@@ -47,14 +48,15 @@ CUnZipStatus::Outcome CUnZipStatus::Extract(const std::string& path) {
     CZipFile archive;
     if (!archive.Open(path.c_str())) return Outcome::kFailed;
     if (archive.ExtractAll(this)) return Outcome::kDone;
-    return archive.Cancelled() ? Outcome::kStopped : Outcome::kFailed;
+    if (archive.Cancelled()) return Outcome::kStopped;
+    return archive.OutOfSpace() ? Outcome::kOutOfSpace : Outcome::kFailed;
   }
   if (extension == ".7z") {
     C7ZipFile archive(path.c_str());
     if (archive.ExtractAll(this)) return Outcome::kDone;
     if (archive.Cancelled()) return Outcome::kStopped;
     WriteLaunchLog(archive.Message().c_str());
-    return Outcome::kFailed;
+    return archive.OutOfSpace() ? Outcome::kOutOfSpace : Outcome::kFailed;
   }
   return Outcome::kDone;  // other extensions are not archives: nothing to extract
 }
@@ -78,6 +80,12 @@ int CUnZipStatus::Work() {
     // extracts this archive again from its first entry. No "unpatchend":
     // the patches are not all applied.
     if (outcome == Outcome::kStopped) return 0;
+    if (outcome == Outcome::kOutOfSpace) {
+      // The archive is sound: it stays, and the next run extracts it again
+      // from its start once there is room (no new download).
+      ReportDiskFull(hostWindow_, path.c_str());
+      return 0;
+    }
     if (outcome == Outcome::kFailed) {
       PostStatusReport(hostWindow_, kProgressMain, engine_texts::kDecompressionFailure, -1);
       DeleteFileA(path.c_str());  // the next run downloads it again

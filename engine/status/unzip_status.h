@@ -29,10 +29,10 @@ class CUnZipStatus : public CStatusBase, public IUnZipSink {
   bool StopRequested() const { return stop_; }
 
  private:
-  enum class Outcome { kDone, kFailed, kStopped };
+  enum class Outcome { kDone, kFailed, kStopped, kOutOfSpace };
   // Extracts one archive by its extension (".zip" / ".7z", exactly); other
   // extensions extract nothing and succeed. kStopped: the stop flag ended it
-  // between two entries.
+  // between two entries; kOutOfSpace: the disk is full.
   Outcome Extract(const std::string& path);
 
  private:

@@ -22,6 +22,7 @@
 #include "../transfer/retry_seed.h"
 #include "../transfer/file_digest.h"
 #include "../transfer/task_download.h"
+#include "disk_full_report.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ void CUpdateGameResStatus::PruneFinished(CTask* reporting) {
   finished_.swap(keep);
 }
 
-void CUpdateGameResStatus::OnFailed(CTask* task) {
+void CUpdateGameResStatus::OnFailed(CTask* task, bool outOfSpace) {
   CsLock hold(lock_);
   if (stop_) return;
   PruneFinished(task);
@@ -221,6 +222,15 @@ void CUpdateGameResStatus::OnFailed(CTask* task) {
   const int failuresInARow = found->failuresInARow + 1;
   finished_.push_back(found->task);
   running_.erase(found);
+  if (outOfSpace || outOfSpace_) {
+    // No mirror can help: no file is started any more in this run (no
+    // "updateend", so the version is not recorded); the next start checks
+    // the files again.
+    pending_.clear();
+    if (!outOfSpace_) ReportDiskFull(hostWindow_, static_cast<CTaskDownload*>(task)->LocalPath());
+    outOfSpace_ = true;
+    return;
+  }
   // The same file again from the fallback mirror, at once the first time,
   // then after growing pauses; the other files keep the primary one.
   StartDownload(file, WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder, failuresInARow);
@@ -243,7 +253,7 @@ void CUpdateGameResStatus::OnDone(CTask* task) {
       finished_.push_back(found->task);
       running_.erase(found);
     }
-    if (!pending_.empty()) {
+    if (!pending_.empty() && !outOfSpace_) {
       const PendingFile next = pending_.front();
       pending_.pop_front();
       StartDownload(next, fileBaseUrl_);
@@ -304,7 +314,7 @@ void CUpdateGameResStatus::OnDownloadEvent(DownloadReport* report, CTask* task) 
       OnProgress(*report);
       break;
     case kDownloadFailed:
-      OnFailed(task);
+      OnFailed(task, report->outOfSpace);
       break;
     case kDownloadDone:
       OnDone(task);

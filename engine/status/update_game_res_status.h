@@ -53,7 +53,7 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   void PruneFinished(CTask* reporting);
   // A retry (failuresInARow above 0) waits its pause first.
   void StartDownload(const PendingFile& file, const std::string& base, int failuresInARow = 0);
-  void OnFailed(CTask* task);
+  void OnFailed(CTask* task, bool outOfSpace);
   void OnDone(CTask* task);
   void OnProgress(const DownloadReport& report);
   void Complete();
@@ -72,4 +72,5 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   std::unique_ptr<UpdateGameResTask> task_;
   std::atomic<bool> stop_{false};
   RetryPauses pauses_;  // under the lock
+  bool outOfSpace_ = false;  // a download found the disk full (under lock_)
 };

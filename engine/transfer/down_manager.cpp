@@ -52,6 +52,7 @@ void CDownManager::Run() {
   // decides; a failed check deletes it, and the next attempt starts from 0.
   const bool alreadyWhole = resume_ && !fetched && downloader->ResponseCode() == kRangeNotSatisfiable;
   if (!fetched && !alreadyWhole) {
+    outOfSpace_ = downloader->OutOfSpace();
     status_ = kDownStatusFailed;  // the partial temporary file stays for the next attempt
     Finish(status_);
     return;

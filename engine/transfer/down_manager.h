@@ -44,6 +44,8 @@ class CDownManager {
   void Abort();
 
   int Status() const { return status_; }
+  // The failed transfer ended because the disk was full.
+  bool OutOfSpace() const { return outOfSpace_; }
   const char* Url() const { return url_; }
   const char* LocalPath() const { return localPath_; }
   const char* TemporaryPath() const { return temporaryPath_; }
@@ -59,6 +61,7 @@ class CDownManager {
   void Finish(int status);
 
   int status_ = 0;
+  bool outOfSpace_ = false;
   char url_[2084] = {};
   char localPath_[260] = {};
   char temporaryPath_[260] = {};

@@ -16,4 +16,5 @@ struct DownloadReport {
   int64_t total = 0;      // expected size in bytes; 1 when libcurl reports none
   int64_t received = 0;   // bytes received so far (progress and done)
   int32_t speed = 0;      // bytes per second (progress)
+  bool outOfSpace = false;  // failed: the disk is full (another mirror cannot help)
 };

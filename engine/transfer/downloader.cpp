@@ -13,6 +13,7 @@
 #define CURL_DISABLE_DEPRECATION
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstring>
 #include <new>
@@ -28,6 +29,24 @@ constexpr long kLowSpeedSeconds = 8;
 constexpr long kReceiveBufferBytes = 100 * 1024;
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
 constexpr long kPartialContent = 206;
+// Room below which a refused write counts as a full disk: about what the C
+// library buffers, plus a little.
+constexpr int64_t kSpaceMarginBytes = 64 * 1024;
+
+// A write of `needed` bytes to the output file failed because the disk is
+// full: the C library's or the system's error says so, or, as a disk that
+// fills up first takes part of a write without an error, the disk of the
+// file has less room left than the write needed.
+bool WriteFailedForSpace(const std::string& path, int64_t needed) {
+  if (errno == ENOSPC) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return true;
+  const size_t slash = path.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  ULARGE_INTEGER available = {};
+  if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) return false;
+  return available.QuadPart < static_cast<ULONGLONG>(needed) + kSpaceMarginBytes;
+}
 
 // Milliseconds since the first transfer of the process.
 unsigned long ElapsedSinceFirstTransfer() {
@@ -99,6 +118,7 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   received_ = 0;
   keptBefore_ = 0;
   fileWrite_ = FileWrite::kUndecided;
+  outOfSpace_ = false;
   if (!easy) {
     CloseFile();
     return false;
@@ -118,15 +138,30 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   range_ = range;
   curl_easy_setopt(easy, CURLOPT_RANGE, range_.c_str());
 
-  const CURLcode result = curl_easy_perform(easy);
+  CURLcode result = curl_easy_perform(easy);
 
   if (file_) {
     if (fileWrite_ == FileWrite::kUndecided && result == CURLE_OK) DecideFileWrite();  // an empty answer
     if (fileWrite_ == FileWrite::kFromStart || fileWrite_ == FileWrite::kAppend) {
+      // What the C library still buffers reaches the disk here: a disk that
+      // is full by now fails the transfer like a refused block.
+      errno = 0;
+      if (fflush(file_.get()) != 0 && result == CURLE_OK) {
+        outOfSpace_ = WriteFailedForSpace(filePath_, 0);
+        result = CURLE_WRITE_ERROR;
+      }
       // The file may hold a longer answer of an earlier attempt: cut it to
-      // what it kept and this transfer wrote.
-      fflush(file_.get());
-      _chsize_s(_fileno(file_.get()), keptBefore_ + received_);
+      // what it kept and this transfer wrote. After a refused write only
+      // what reached the disk counts (never padded with zeros).
+      const int descriptor = _fileno(file_.get());
+      const int64_t onDisk = _filelengthi64(descriptor);
+      const int64_t wanted = keptBefore_ + received_;
+      int64_t keep = onDisk >= 0 && onDisk < wanted ? onDisk : wanted;
+      // A full disk gets a little room back from the partial file, for the
+      // Launch.log line and the next start's own small files; that part is
+      // fetched again with the rest.
+      if (outOfSpace_) keep = keep > kSpaceMarginBytes ? keep - kSpaceMarginBytes : 0;
+      _chsize_s(descriptor, keep);
     }
     // Else no answer came, or an error page: the file stays as it was, so a
     // partial download of an earlier attempt can still be continued.
@@ -171,8 +206,12 @@ unsigned Downloader::OnData(char* data, unsigned size) {
     const int64_t room = limit_ - received_;
     n = room < 0 ? 0 : (room < n ? room : n);
   }
-  if (file_ && n > 0 && fwrite(data, 1, static_cast<size_t>(n), file_.get()) != static_cast<size_t>(n)) {
-    return 0;  // the disk refused the data: libcurl ends the transfer with an error
+  if (file_ && n > 0) {
+    errno = 0;
+    if (fwrite(data, 1, static_cast<size_t>(n), file_.get()) != static_cast<size_t>(n)) {
+      outOfSpace_ = WriteFailedForSpace(filePath_, n);
+      return 0;  // the disk refused the data: libcurl ends the transfer with an error
+    }
   }
   if (writePointer_ && n > 0) memcpy(writePointer_ + received_, data, static_cast<size_t>(n));
   received_ += n;

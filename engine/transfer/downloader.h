@@ -57,6 +57,8 @@ class Downloader {
   // File mode: the answer is an error (status 300 or above), whose body is
   // dropped so that the file stays as it was.
   bool DiscardingBody() const { return fileWrite_ == FileWrite::kDiscard; }
+  // The last transfer into a file ended because the disk was full.
+  bool OutOfSpace() const { return outOfSpace_; }
 
   friend bool DownloadToFile(const char* path, Downloader* downloader, const char* url);
   friend bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url);
@@ -95,6 +97,7 @@ class Downloader {
   int64_t reportedNow_ = 0;
   unsigned long elapsedMs_ = 0;
   std::atomic<bool> abortRequested_{false};
+  bool outOfSpace_ = false;
 };
 
 // File mode: writes the answer to url into path from its first byte (a

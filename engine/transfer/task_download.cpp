@@ -72,6 +72,7 @@ void CTaskDownload::OnManagerProgress(void* self, CDownManager* manager, int64_t
     report.kind = kDownloadDone;
   } else {
     report.kind = kDownloadFailed;
+    report.outOfSpace = manager->OutOfSpace();
   }
   if (task->sink_) task->sink_->OnDownloadEvent(&report, task);
 }

@@ -104,6 +104,8 @@ for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse Alrea
             PebbletUpdate PebbletSplash PebbletNoEngine PebbletOverseas; do
   ln -s ../release "$work/www/$case"
 done
-ln -s ../release-slow "$work/www/KilledDuringExtraction"
+for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do
+  ln -s ../release-slow "$work/www/$case"
+done
 ln -s ../release-names "$work/www/ChineseNames"
 exec bash "$root/testenv/nginx-serve.sh" "$port" "$work/www" "$work/nginx"

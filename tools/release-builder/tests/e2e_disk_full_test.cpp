@@ -1,0 +1,174 @@
+// End to end, a game folder on a small disk: the real engine host under Wine
+// against the release served by nginx, with the game folder on a size-limited
+// tmpfs that a filler file leaves nearly full. A download or an extraction
+// that runs out of space ends with the disk-space text and a Launch.log line,
+// keeps what it has, records no version, fetches nothing again and again;
+// once the filler is gone (the player freed space) the next run completes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "release_fixture.h"
+#include "test_paths.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+constexpr char kStepZip[] = "tessaria-1.0.0.1-to-1.0.0.2-patch.zip";
+constexpr char kStep7z[] = "tessaria-1.0.0.2-to-1.0.0.3-patch.7z";
+// "磁盘空间不足，请清理磁盘后重新启动": as the host prints it (UTF-8) and in
+// Launch.log (GBK, the line names the file: "磁盘空间不足: <path>").
+constexpr char kDiskFullUtf8[] =
+    "\xE7\xA3\x81\xE7\x9B\x98\xE7\xA9\xBA\xE9\x97\xB4\xE4\xB8\x8D\xE8\xB6\xB3\xEF\xBC\x8C\xE8\xAF\xB7\xE6\xB8\x85"
+    "\xE7\x90\x86\xE7\xA3\x81\xE7\x9B\x98\xE5\x90\x8E\xE9\x87\x8D\xE6\x96\xB0\xE5\x90\xAF\xE5\x8A\xA8";
+constexpr char kLogDiskFullGbk[] = "\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3: ";
+
+std::string HostName(const std::string& label) { return "tessaria-disk-" + label + ".exe"; }
+
+uint64_t FreeBytes(const fs::path& folder) {
+  ULARGE_INTEGER available = {};
+  if (!GetDiskFreeSpaceExA(folder.string().c_str(), &available, nullptr, nullptr)) return 0;
+  return available.QuadPart;
+}
+
+class DiskFull : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    disk_ = fs::path(tessaria::test::HostPath(SMALL_DISK_DIR));
+    if (!fs::exists(disk_ / "small-disk.mounted")) {
+      GTEST_SKIP() << "no size-limited file system at " << disk_.string()
+                   << " (mounting a tmpfs needs root; see small_disk.sh)";
+    }
+  }
+  void Prepare(const std::string& label) {
+    label_ = label;
+    game_ = disk_ / label;
+    filler_ = disk_ / ("filler-" + label);
+    std::error_code ignored;
+    fs::remove(filler_, ignored);
+    fs::remove_all(game_, ignored);
+    ASSERT_FALSE(fs::exists(game_)) << "a host of an earlier run still holds " << game_.string();
+    logStart_ = AccessLogSize();
+    ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label_, HostName(label_), true, "release-slow"));
+  }
+  // Fills the disk until about `leave` bytes are free.
+  void Fill(uint64_t leave) {
+    const uint64_t free = FreeBytes(game_);
+    ASSERT_GT(free, leave + (1u << 20)) << "the small disk is too small for this case";
+    std::ofstream filler(filler_, std::ios::binary);
+    const std::vector<char> block(1 << 20, 'f');
+    uint64_t left = free - leave;
+    while (left > 0 && filler) {
+      const size_t n = left < block.size() ? static_cast<size_t>(left) : block.size();
+      filler.write(block.data(), static_cast<std::streamsize>(n));
+      left -= n;
+    }
+    filler.close();
+    ASSERT_TRUE(filler.good()) << "the filler could not be written";
+    const uint64_t now = FreeBytes(game_);
+    ASSERT_LT(now, leave + (256u << 10)) << "free after filling: " << now;
+  }
+  // The first run: it must end on the disk-space text. The host is then
+  // ended (the engine waits there for the player to close the launcher).
+  // Returns the host's output.
+  std::string RunUntilDiskFull() {
+    HostProcess host;
+    EXPECT_TRUE(host.Start(game_, HostName(label_), scratch_.Path("host-first.txt")));
+    bool seen = false;
+    const DWORD start = GetTickCount();
+    while (!seen && GetTickCount() - start < 60000) {  // well inside the case's time limit
+      seen = host.Output().find(kDiskFullUtf8) != std::string::npos;
+      if (!seen && host.Wait(20)) break;
+    }
+    const std::string output = host.Output();
+    host.Terminate();
+    EXPECT_TRUE(seen) << "no disk-space text (exit code " << host.ExitCode() << "):\n"
+                      << output << "\nLaunch.log:\n" << LaunchLog();
+    // No other text after it: the update stopped there.
+    if (seen) EXPECT_EQ(output.find("text:", output.find(kDiskFullUtf8)), std::string::npos) << output;
+    return output;
+  }
+  std::string LaunchLog() const { return reltest::ReadFile((game_ / "Launch.log").string()); }
+  void FreeSpaceAndRunAgain() {
+    ASSERT_TRUE(fs::remove(filler_));
+    const HostRun second = RunHost(game_, HostName(label_), scratch_.Path("host-second.txt"));
+    ASSERT_EQ(second.exitCode, 0u) << second.output;
+    ExpectGameStarted(game_);
+    ExpectGameMatches(game_, "games-slow/1.0.0.3");
+    EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+    EXPECT_FALSE(fs::exists(game_ / "update" / kStep7z));
+    EXPECT_FALSE(fs::exists(game_ / "update" / (std::string(kStep7z) + ".tmp")));
+  }
+  void TearDown() override {
+    if (game_.empty()) return;
+    CloseGameStandIn(game_);
+    std::error_code ignored;
+    fs::remove(filler_, ignored);
+    fs::remove_all(game_, ignored);  // the next case needs the room
+  }
+
+  reltest::ScratchFolder scratch_;
+  fs::path disk_;
+  fs::path game_;
+  fs::path filler_;
+  std::string label_;
+  size_t logStart_ = 0;
+};
+
+TEST_F(DiskFull, DownloadOutOfSpaceStopsKeepsThePartialFileAndTheNextRunCompletes) {
+  ASSERT_NO_FATAL_FAILURE(Prepare("DiskFullDownload"));
+  const uint64_t archiveSize = fs::file_size(WorkPath("release-slow/" + std::string(kStep7z)));
+  // Room for the small step, not for the large one.
+  ASSERT_NO_FATAL_FAILURE(Fill(archiveSize / 3));
+  const std::string output = RunUntilDiskFull();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(output.find("fileend"), std::string::npos) << output;  // nothing was extracted
+
+  const fs::path partial = game_ / "update" / (std::string(kStep7z) + ".tmp");
+  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStep7z), std::string::npos)
+      << "Launch.log:\n" << LaunchLog();
+  EXPECT_TRUE(fs::exists(partial));
+  EXPECT_FALSE(fs::exists(game_ / "update" / kStep7z));
+  EXPECT_TRUE(fs::exists(game_ / "update" / kStepZip));  // complete: kept for the next run
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
+  // One request for the archive: no retry against a full disk.
+  EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStep7z), 1);
+
+  ASSERT_NO_FATAL_FAILURE(FreeSpaceAndRunAgain());
+  const std::vector<Request> requests = CaseRequests(label_, logStart_);
+  EXPECT_EQ(CountRequests(requests, kStepZip), 1);
+  EXPECT_EQ(CountRequests(requests, kStep7z), 2);
+}
+
+TEST_F(DiskFull, ExtractionOutOfSpaceKeepsTheArchiveRecordsNoVersionAndTheNextRunCompletes) {
+  ASSERT_NO_FATAL_FAILURE(Prepare("DiskFullExtraction"));
+  const uint64_t archiveSize = fs::file_size(WorkPath("release-slow/" + std::string(kStep7z)));
+  // Room for every download (the large step's 1500 small files take far more
+  // on the disk than their packed archive), not for its extraction.
+  ASSERT_NO_FATAL_FAILURE(Fill(archiveSize + (1u << 20)));
+  RunUntilDiskFull();
+  ASSERT_FALSE(HasFailure());
+
+  const fs::path archive = game_ / "update" / kStep7z;
+  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStep7z), std::string::npos)
+      << "Launch.log:\n" << LaunchLog();
+  ASSERT_TRUE(fs::exists(archive));
+  EXPECT_EQ(fs::file_size(archive), archiveSize);
+  // The first step was applied and recorded; the failed one is not.
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.2");
+  EXPECT_FALSE(fs::exists(game_ / "update" / kStepZip));
+
+  ASSERT_NO_FATAL_FAILURE(FreeSpaceAndRunAgain());
+  // The kept archive was extracted, not fetched again.
+  EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStep7z), 1);
+}
+
+}  // namespace
