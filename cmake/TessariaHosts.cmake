@@ -26,3 +26,7 @@ tessaria_host(TESSARIA_STATS_INTERNAL_URL "${TESSARIA_UNROUTED_HOST}/tessaria"
   "Statistics report endpoint of internal builds (gameEnv 1 to 9 and negative)")
 tessaria_host(TESSARIA_STATS_OVERSEAS_URL "${TESSARIA_UNROUTED_HOST}/tessaria"
   "Statistics report endpoint of the overseas edition (gameEnv 10 and above)")
+
+# Not a host, but read beside them by the engine and the launcher: a PEM file
+# of roots trusted besides the system store (HTTPS_CA_FILE in the INI files).
+set(TESSARIA_HTTPS_CA_FILE "" CACHE STRING "PEM file of roots trusted besides the system store (empty: none)")

@@ -5,7 +5,8 @@
 # three versions and its release with the release builder, serves the release
 # with nginx, starts the stand-in services on free ports of 127.0.0.1 (the
 # settings service with the mirror list, the version file and the statistics
-# collector, all three over HTTPS with a test CA), installs the oldest version
+# collector, all three over HTTPS with a test CA, like the update server),
+# installs the oldest version
 # with Pebblet.exe, start.tsa and the launcher's images beside it, and runs
 # Pebblet.exe under Wine with the GBK code page, on the user's display when
 # there is one, else on Xvfb. Screenshots of the splash, of the progress view
@@ -101,7 +102,7 @@ start_server() {
   local pid=$!
   server_pids+=("$pid")
   wait_for_port "$port" "$name" "$pid" || { cat "$DEMO/$name.log" >&2; return 1; }
-  log "$name on http://127.0.0.1:$port (pid $pid)"
+  log "$name on 127.0.0.1:$port (pid $pid)"
 }
 
 ini() {  # ini <file> <key=value>... : an [OPTION] section with CR LF line ends
@@ -121,8 +122,8 @@ python3 "$ROOT/tools/release-builder/sample_game.py" "$DEMO/games" "$STANDIN" --
   --game 1.0.0.3 "$DEMO/games/1.0.0.3" \
   --archive 1.0.0.3 7z
 
-# One test CA for every HTTPS stand-in; the launcher trusts it through
-# HTTPS_CA_FILE (verification stays on).
+# One test CA for every HTTPS stand-in and the update server; the launcher
+# and the engine trust it through HTTPS_CA_FILE (verification stays on).
 TLS="$DEMO/tls"
 python3 "$ROOT/testenv/test_ca.py" "$TLS" >/dev/null
 ca_windows="Z:$(printf '%s' "$TLS/tls_test_ca.pem" | tr / '\\')"
@@ -131,18 +132,15 @@ ca_windows="Z:$(printf '%s' "$TLS/tls_test_ca.pem" | tr / '\\')"
 # few seconds that can be watched (and shot) instead of a blink.
 server_port=$(free_port)
 start_server nginx "$server_port" env TESSARIA_NGINX_LIMIT_RATE="${TESSARIA_DEMO_RATE:-256k}" \
+  TESSARIA_NGINX_TLS_CA_DIR="$TLS" \
   bash "$ROOT/testenv/nginx-serve.sh" "$server_port" "$DEMO/release" "$DEMO/nginx-work"
-mirror="http://127.0.0.1:$server_port/"
-# The launcher's event records go to a collector over HTTPS. The report
-# endpoints are shared with the engine, which trusts only the system's
-# certificate store (it has no CA-file setting): its transfer records and the
-# launcher's action reports go to a second collector over plain HTTP.
-events_port=$(free_port)
-start_server event_collector "$events_port" python3 "$ROOT/testenv/stats_collector.py" "$events_port" --tls "$TLS"
-events="https://127.0.0.1:$events_port"
+mirror="https://127.0.0.1:$server_port/"
+# One collector over HTTPS receives the launcher's event records and action
+# reports and the engine's transfer records.
 stats_port=$(free_port)
-start_server stats_collector "$stats_port" python3 "$ROOT/testenv/stats_collector.py" "$stats_port"
-collector="http://127.0.0.1:$stats_port"
+start_server stats_collector "$stats_port" python3 "$ROOT/testenv/stats_collector.py" "$stats_port" --tls "$TLS"
+collector="https://127.0.0.1:$stats_port"
+events="$collector"
 settings_port=$(free_port)
 start_server settings_service "$settings_port" \
   python3 "$ROOT/testenv/settings_service.py" "$settings_port" --mirrors "$mirror,$mirror" --tls "$TLS"
@@ -279,5 +277,5 @@ case $launcher_rc in
 esac
 summary_rc=0
 python3 "$ROOT/tools/release-builder/demo_summary.py" "$GAME" "$DEMO/games" "$collector" "$server_port" \
-  --events "$events" --ca "$TLS/tls_test_ca.pem" --screenshots "$SHOTS" || summary_rc=$?
+  --ca "$TLS/tls_test_ca.pem" --screenshots "$SHOTS" || summary_rc=$?
 [ "$launcher_rc" -eq 0 ] && [ "$summary_rc" -eq 0 ]

@@ -9,6 +9,9 @@
 # Range header of every request) and <work>/error.log. Stop it by its pid.
 # TESSARIA_NGINX_LIMIT_RATE (for example "200k") limits each response to that
 # many bytes per second, so that an update can be watched.
+# TESSARIA_NGINX_TLS_CA_DIR=<folder> serves HTTPS instead, with a certificate
+# for 127.0.0.1 signed by the test CA of that folder (testenv/test_ca.py; a
+# client trusts <folder>/tls_test_ca.pem).
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -20,6 +23,16 @@ limit_rate=${TESSARIA_NGINX_LIMIT_RATE:-0}
 root=$(mkdir -p "$2" && cd "$2" && pwd)
 work=$(mkdir -p "$3" && cd "$3" && pwd)
 mkdir -p "$work/temp"
+
+listen="127.0.0.1:$port"
+tls=""
+if [ -n "${TESSARIA_NGINX_TLS_CA_DIR:-}" ]; then
+  python3 "$(dirname "$0")/test_ca.py" "$TESSARIA_NGINX_TLS_CA_DIR" \
+    --server-cert "$work/server.pem" "$work/server.key" >/dev/null
+  listen="$listen ssl"
+  tls="ssl_certificate $work/server.pem;
+    ssl_certificate_key $work/server.key;"
+fi
 
 cat >"$work/nginx.conf" <<CONF
 daemon off;
@@ -45,7 +58,8 @@ http {
   tcp_nopush on;
 
   server {
-    listen 127.0.0.1:$port;
+    listen $listen;
+    $tls
     root $root;
     location / {
       limit_rate $limit_rate;

@@ -8,6 +8,9 @@ is valid for another day, and each signs its own server certificate for IP
 <folder>/tls_test_ca.pem (the launcher's HTTPS_CA_FILE, curl's --cacert).
 
     test_ca.py <folder>      makes the CA (if needed) and prints the CA file's path
+    test_ca.py <folder> --server-cert <cert.pem> <key.pem>
+                             also writes a server certificate for 127.0.0.1 and
+                             its key there (for a server such as nginx)
 """
 import fcntl
 import os
@@ -49,12 +52,11 @@ def ensure_ca(folder):
     return cert, key
 
 
-def server_context(folder):
-    """A TLS server context with a fresh certificate for 127.0.0.1 signed by the folder's CA."""
+def issue_server_certificate(folder, cert, key):
+    """Writes a fresh certificate for 127.0.0.1 and "localhost", signed by the folder's CA, and its key."""
     ca_cert, ca_key = ensure_ca(folder)
     with tempfile.TemporaryDirectory() as work:
-        key, csr, cert = (os.path.join(work, n) for n in ("server.key", "server.csr", "server.pem"))
-        ext = os.path.join(work, "server.ext")
+        csr, ext = os.path.join(work, "server.csr"), os.path.join(work, "server.ext")
         openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr, "-subj", "/CN=127.0.0.1")
         with open(ext, "w") as f:
             f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n")
@@ -63,10 +65,21 @@ def server_context(folder):
             fcntl.flock(lock, fcntl.LOCK_SH)
             openssl("x509", "-req", "-in", csr, "-CA", ca_cert, "-CAkey", ca_key, "-CAcreateserial",
                     "-CAserial", os.path.join(work, "ca.srl"), "-out", cert, "-days", "2", "-extfile", ext)
+
+
+def server_context(folder):
+    """A TLS server context with a fresh certificate for 127.0.0.1 signed by the folder's CA."""
+    with tempfile.TemporaryDirectory() as work:
+        cert, key = os.path.join(work, "server.pem"), os.path.join(work, "server.key")
+        issue_server_certificate(folder, cert, key)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
     return context
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 5 and sys.argv[2] == "--server-cert":
+        issue_server_certificate(sys.argv[1], sys.argv[3], sys.argv[4])
+    elif len(sys.argv) != 2:
+        sys.exit("usage: test_ca.py <folder> [--server-cert <cert.pem> <key.pem>]")
     print(ensure_ca(sys.argv[1])[0])

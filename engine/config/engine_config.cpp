@@ -61,4 +61,13 @@ bool WriteServerBaseUrl(const std::string& url) {
   return WriteText(kConfigLoad, "SERVERVER_FILENAME_URL", url.c_str());
 }
 
+std::string ReadHttpsCaFile() {
+  // The first file that names a non-empty path wins, as in the launcher.
+  for (const char* file : {kConfigLoad, kConfigBase}) {
+    std::string path = ReadText(file, "HTTPS_CA_FILE", "", MAX_PATH);
+    if (!path.empty()) return path;
+  }
+  return TESSARIA_HTTPS_CA_FILE;
+}
+
 }  // namespace engine_config

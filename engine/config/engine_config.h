@@ -39,4 +39,10 @@ std::string ReadServerBaseUrl(const char* def = DefaultServerBaseUrl);   // SERV
 std::string ReadServerBaseUrl2(const char* def = DefaultServerBaseUrl);  // SERVERVER_FILENAME_URL2
 bool WriteServerBaseUrl(const std::string& url);
 
+// HTTPS_CA_FILE: a PEM file of roots trusted besides the system store (test
+// and private deployments), from configload.ini, else configbase.ini, else
+// the build's TESSARIA_HTTPS_CA_FILE (by default none). Every transfer reads
+// it when it is set up; TLS is verified with or without it.
+std::string ReadHttpsCaFile();
+
 }  // namespace engine_config

@@ -51,6 +51,28 @@ TEST(Config, ReadsAtTheMomentOfUseAndCutsToTheBuffer) {
   EXPECT_EQ(engine_config::ReadFirstPatchCrc32(), 123u);
 }
 
+// The CA file: configload.ini's non-empty value, else configbase.ini's, else
+// the build's (none in this repository's builds).
+TEST(Config, HttpsCaFileFromConfigLoadElseConfigBase) {
+  const struct {
+    const char* configLoad;
+    const char* configBase;
+    const char* expected;
+  } cases[] = {
+      {"HTTPS_CA_FILE=C:\\load.pem", "HTTPS_CA_FILE=C:\\base.pem", "C:\\load.pem"},
+      {"HTTPS_CA_FILE=", "HTTPS_CA_FILE=C:\\base.pem", "C:\\base.pem"},
+      {"", "HTTPS_CA_FILE=C:\\base.pem", "C:\\base.pem"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.configLoad) + " / " + c.configBase);
+    enginetest::GameFolder folder;
+    WriteFile("configload.ini", std::string("[OPTION]\r\n") + c.configLoad + "\r\n");
+    WriteFile("configbase.ini", std::string("[OPTION]\r\n") + c.configBase + "\r\n");
+    EXPECT_EQ(engine_config::ReadHttpsCaFile(), c.expected);
+  }
+}
+
 TEST(Config, GameEnvFromVoxaCfg) {
   const struct { const char* xml; int expected; } cases[] = {
       {"<Config><GameData><Settinig game_env=\"12\"/></GameData></Config>", 12},

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "down_manager.h"
+#include "transfer_failure_log.h"
 #include "transfer_outcome.h"
 
 bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
   firstPatch_ = url && std::strstr(url, "firstpatch") != nullptr;
   const bool result = Downloader::Download(url, offset, length);
+  if (!result) LogTransferFailure(url, CurlResult(), ResponseCode(), ErrorText());
   ReportTransferOutcome(TransferOutcome{url, result, ResponseCode(), firstPatch_});
   return result;
 }

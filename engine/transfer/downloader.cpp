@@ -20,12 +20,11 @@
 
 #include "curl_global.h"
 #include "handles/curl_handles.h"
+#include "nettransport/transfer_setup.h"
+#include "transfer_settings.h"
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 15;
-constexpr long kLowSpeedBytesPerSecond = 1;
-constexpr long kLowSpeedSeconds = 8;
 constexpr long kReceiveBufferBytes = 100 * 1024;
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
 constexpr long kPartialContent = 206;
@@ -72,17 +71,14 @@ void Downloader::SetUpHandle() {
   if (!*made) return;
   easy_ = std::move(made);
   CURL* easy = easy_->get();
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+  // Time limits, redirections and TLS verification: the engine's network set-up.
+  nettransport::ApplyTransferSetup(easy, EngineTransferSetup());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::WriteCallback);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_PROGRESSFUNCTION, &Downloader::ProgressCallback);
   curl_easy_setopt(easy, CURLOPT_PROGRESSDATA, this);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
   // Receive in 100 KiB blocks, as the curl tool does: with libcurl's 16 KiB
   // default every block is a system call, which halves the throughput of a
@@ -114,6 +110,7 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   CURL* easy = easy_ ? easy_->get() : nullptr;
   reportedTotal_ = reportedNow_ = 0;
   responseCode_ = 0;  // a transfer that gets no answer must not show the last one's status
+  curlResult_ = CURLE_FAILED_INIT;
   elapsedMs_ = ElapsedSinceFirstTransfer();
   received_ = 0;
   keptBefore_ = 0;
@@ -139,6 +136,7 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   curl_easy_setopt(easy, CURLOPT_RANGE, range_.c_str());
 
   CURLcode result = curl_easy_perform(easy);
+  curlResult_ = result;
 
   if (file_) {
     if (fileWrite_ == FileWrite::kUndecided && result == CURLE_OK) DecideFileWrite();  // an empty answer

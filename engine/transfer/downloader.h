@@ -42,6 +42,8 @@ class Downloader {
 
   // HTTP status of the last transfer; 0 when it got no answer.
   long ResponseCode() const { return responseCode_; }
+  // libcurl's result code of the last transfer (0 when it completed).
+  int CurlResult() const { return curlResult_; }
   int64_t Received() const { return received_; }
   int64_t Limit() const { return limit_; }
   int64_t ReportedTotal() const { return reportedTotal_; }
@@ -78,6 +80,7 @@ class Downloader {
   static int ProgressCallback(void* self, double total, double now, double, double);
 
   long responseCode_ = 0;
+  int curlResult_ = 0;
   bool post_ = false;
   std::string postBody_;
   std::unique_ptr<CurlEasy> easy_;

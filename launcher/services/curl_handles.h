@@ -3,6 +3,7 @@
 // ("handles/curl_handles.h"); this header adds the launcher's process-wide
 // libcurl initialisation.
 #include "handles/curl_handles.h"
+#include "nettransport/transfer_setup.h"
 
 // libcurl's global initialisation, done once for the process on first use
 // and never undone while the process runs: per-transfer initialisation and
@@ -10,7 +11,8 @@
 // thread at start-up) may be transferring.
 void EnsureCurlGlobalInit();
 
-// TLS verification of peer and host against the Windows store plus the CA
-// file of SetHttpCaFile (http_transfer.h), for a transfer made outside the
-// functions there.
-void ApplyTlsVerification(CURL* curl);
+// The network set-up of a launcher transfer (nettransport/transfer_setup.h):
+// TLS verified against the Windows store plus the CA file of SetHttpCaFile
+// (http_transfer.h), redirections followed, no time limit. A transfer sets
+// its own limits on the copy, then applies it with ApplyTransferSetup.
+nettransport::TransferSetup LauncherTransferSetup();

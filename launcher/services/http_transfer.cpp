@@ -37,11 +37,10 @@ void EnsureCurlGlobalInit() {
 
 void SetHttpCaFile(const std::string& path) { CaFileSetting() = path; }
 
-void ApplyTlsVerification(CURL* curl) {
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-  if (!CaFileSetting().empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, CaFileSetting().c_str());
+nettransport::TransferSetup LauncherTransferSetup() {
+  nettransport::TransferSetup setup;
+  setup.caFile = CaFileSetting();
+  return setup;
 }
 
 const std::string& HttpCaFile() { return CaFileSetting(); }
@@ -50,15 +49,13 @@ int HttpGet(const std::string& url, std::string* response) {
   EnsureCurlGlobalInit();
   CurlEasy curl;
   if (!curl) return CURLE_FAILED_INIT;
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  nettransport::ApplyTransferSetup(curl.get(), setup);
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 6L);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  ApplyTlsVerification(curl.get());
   const CURLcode result = curl_easy_perform(curl.get());
   if (!Succeeded(result)) {
     if (!response->empty()) {
@@ -80,15 +77,16 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   if (!curl) return CURLE_FAILED_INIT;
   CurlHeaderList headers;
   headers.Append("content-type:application/json");
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.timeoutSeconds = timeoutSeconds;
+  setup.followRedirects = false;
+  nettransport::ApplyTransferSetup(curl.get(), setup);
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeoutSeconds);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);  // time-outs without signals on any thread
-  ApplyTlsVerification(curl.get());
   return curl_easy_perform(curl.get());
 }
 
@@ -102,16 +100,14 @@ std::string HttpGetSync(const std::string& url) {
   }
   std::string reply;
   char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, 6L);
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.connectTimeoutSeconds = 10;
+  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  nettransport::ApplyTransferSetup(curl.get(), setup);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
-  ApplyTlsVerification(curl.get());
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   char range[16];
   std::snprintf(range, sizeof(range), "%d-", 0);

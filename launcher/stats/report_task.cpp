@@ -16,19 +16,17 @@ void ReportTask::Execute() {
   CurlEasy curl;
   if (!curl) return;
   CURL* handle = curl.get();
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.connectTimeoutSeconds = 15;
+  setup.timeoutSeconds = 20;
+  setup.lowSpeedSeconds = 8;  // below 1 byte per second
+  nettransport::ApplyTransferSetup(handle, setup);
   curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 15L);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT, 20L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, 8L);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_);
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
   curl_easy_setopt(handle, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body_.c_str());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
-  ApplyTlsVerification(handle);
   // The service's answer is not examined; without a write function libcurl
   // would print it on standard output.
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });

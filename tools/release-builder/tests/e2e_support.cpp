@@ -164,13 +164,13 @@ void CloseGameStandIn(const fs::path& game) {
   }
 }
 
-std::string AccessLog() { return reltest::ReadFile(WorkPath("nginx/access.log")); }
+std::string AccessLog(const std::string& server) { return reltest::ReadFile(WorkPath(server + "/access.log")); }
 
 size_t AccessLogSize() { return AccessLog().size(); }
 
-std::vector<Request> CaseRequests(const std::string& label, size_t since) {
+std::vector<Request> CaseRequests(const std::string& label, size_t since, const std::string& server) {
   std::vector<Request> requests;
-  const std::string log = AccessLog();
+  const std::string log = AccessLog(server);
   const std::string prefix = "\"GET /" + label + "/";
   for (auto at = log.find(prefix, since); at != std::string::npos; at = log.find(prefix, at + 1)) {
     const auto start = at + prefix.size();

@@ -82,7 +82,9 @@ void CloseGameStandIn(const fs::path& game);
 
 // nginx's access log: one line per request with its status. It grows over
 // every start of the server fixture, so a case counts from its own start.
-std::string AccessLog();
+// `server` is the work folder of the nginx whose log is read (the update
+// server's by default; "nginx-tls" for the HTTPS mirror).
+std::string AccessLog(const std::string& server = "nginx");
 size_t AccessLogSize();
 // The requests nginx logged under the case's path from the byte offset
 // `since` on, in order: the file part after "/<label>/" without the query.
@@ -90,7 +92,7 @@ struct Request {
   std::string file;
   int status = 0;
 };
-std::vector<Request> CaseRequests(const std::string& label, size_t since);
+std::vector<Request> CaseRequests(const std::string& label, size_t since, const std::string& server = "nginx");
 int CountRequests(const std::vector<Request>& requests, const std::string& file);
 
 // The collector's records; waits (bounded) until `marker` occurs at least
