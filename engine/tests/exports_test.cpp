@@ -61,7 +61,8 @@ TEST_F(Exports, StartPreparesTheGameFolderAndEmptiesTheLog) {
     Sleep(5);
   }
   dll_.GameStop();
-  EXPECT_EQ(ReadFile("Launch.log"), "");  // emptied; the server check has logged nothing
+  // Emptied; the server check has logged only its failed attempts.
+  EXPECT_EQ(enginetest::LaunchLogWithoutFailedTransfers(), "");
 }
 
 TEST_F(Exports, LoadUrlAndBaseInfoParametersThroughTheExports) {

@@ -2,6 +2,18 @@
 
 namespace enginetest {
 
+std::string LaunchLogWithoutFailedTransfers() {
+  const std::string log = ReadFile("Launch.log");
+  std::string kept;
+  for (size_t start = 0; start < log.size();) {
+    const size_t end = log.find('\n', start);
+    const size_t next = end == std::string::npos ? log.size() : end + 1;
+    if (log.compare(start, 17, "download failed: ") != 0) kept += log.substr(start, next - start);
+    start = next;
+  }
+  return kept;
+}
+
 GameFolder::GameFolder()
     : folder_(tessaria::test::ScratchFolder::Current::Enter, "tessaria-game"), path_(folder_.Path()) {
   // The engine checks its server at every start and reports its transfers:

@@ -22,4 +22,9 @@ using tessaria::test::FileExists;
 using tessaria::test::ReadFile;
 using tessaria::test::WriteFile;
 
+// The Launch.log of the current folder without the lines of failed transfers
+// ("download failed: ..."), which depend on how many attempts a test's
+// unreachable server got.
+std::string LaunchLogWithoutFailedTransfers();
+
 }  // namespace enginetest

@@ -38,7 +38,11 @@ TEST(ServerCheck, RefusedPrimaryFallsBackAndKeepsTheFallback) {
   EXPECT_EQ(IniValue("./configload.ini", "SERVERVER_FILENAME_URL"), release.BaseUrl());
   EXPECT_EQ(IniValue("./configload.ini", "SERVERVER_FILENAME_URL2"), release.BaseUrl());
   EXPECT_FALSE(enginetest::FileExists("serverver.zip"));
-  EXPECT_EQ(enginetest::ReadFile("Launch.log"), std::string(engine_texts::kLogCheckGameContent) + "\n");
+  // The refused primary is named, then the file check starts.
+  const std::string log = enginetest::ReadFile("Launch.log");
+  EXPECT_EQ(log.rfind("download failed: http://127.0.0.1:1/serverBQ.zip?version=", 0), 0u) << log;
+  EXPECT_NE(log.find("curl error 7: "), std::string::npos) << log;
+  EXPECT_EQ(enginetest::LaunchLogWithoutFailedTransfers(), std::string(engine_texts::kLogCheckGameContent) + "\n");
 }
 
 TEST(ServerCheck, PatchesToFetchEnterTheDownload) {

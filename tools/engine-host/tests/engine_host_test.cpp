@@ -78,7 +78,9 @@ TEST_F(EngineHost, IdlesInTheServerCheckUntilItsTimeLimitThenStopsTheEngine) {
   EXPECT_TRUE(fs::exists(folder_ / "gameconfig.ini"));
   EXPECT_EQ(run.output.rfind("text: \nstep: 0.0000\n", 0), 0u) << run.output;
   EXPECT_NE(run.output.find("time limit of 1500 ms reached\nengine stopped\n"), std::string::npos) << run.output;
-  EXPECT_EQ(ReadAll(folder_ / "Launch.log"), "");
+  // Launch.log names only the failed attempts of the server check.
+  std::istringstream log(ReadAll(folder_ / "Launch.log"));
+  for (std::string line; std::getline(log, line);) EXPECT_EQ(line.rfind("download failed: ", 0), 0u) << line;
 }
 
 TEST_F(EngineHost, TimestampsCountTheMillisecondsSinceGameStart) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 #include "release_fixture.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr char kTrustedMirror[] = "e2e_tls_mirror";    // certificate from the test CA
 constexpr char kForeignMirror[] = "e2e_foreign_tls_mirror";  // certificate from another CA
+// The work folders of the mirrors' nginx (their access logs).
+constexpr char kTrustedLog[] = "nginx-tls";
+constexpr char kForeignLog[] = "nginx-foreign-tls";
 constexpr char kServerArchive[] = "serverBQ.zip";
 constexpr char kStepZip[] = "tessaria-1.0.0.1-to-1.0.0.2-patch.zip";
 constexpr char kStep7z[] = "tessaria-1.0.0.2-to-1.0.0.3-patch.7z";
@@ -33,6 +37,10 @@ class HttpsMirror : public ::testing::Test {
  protected:
   void Prepare(const std::string& label) {
     label_ = label;
+    // The servers' logs grow over every start of their fixtures: count from here.
+    plainLogStart_ = AccessLogSize();
+    trustedLogStart_ = AccessLog(kTrustedLog).size();
+    foreignLogStart_ = AccessLog(kForeignLog).size();
     game_ = fs::path(scratch_.Path("game"));
     ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label_, "tessaria-https-" + label_ + ".exe", true));
   }
@@ -50,9 +58,14 @@ class HttpsMirror : public ::testing::Test {
     if (!game_.empty()) CloseGameStandIn(game_);
   }
 
+  std::vector<Request> TrustedRequests() const { return CaseRequests(label_, trustedLogStart_, kTrustedLog); }
+
   reltest::ScratchFolder scratch_;
   std::string label_;
   fs::path game_;
+  size_t plainLogStart_ = 0;
+  size_t trustedLogStart_ = 0;
+  size_t foreignLogStart_ = 0;
 };
 
 TEST_F(HttpsMirror, UpdatesThroughAMirrorTrustedByTheCaFileSetting) {
@@ -65,11 +78,11 @@ TEST_F(HttpsMirror, UpdatesThroughAMirrorTrustedByTheCaFileSetting) {
 
   ASSERT_NO_FATAL_FAILURE(RunAndExpectUpdated());
   // Everything came over TLS, and nothing failed on the way.
-  const std::vector<Request> requests = CaseRequests(label_, 0, "nginx-tls");
+  const std::vector<Request> requests = TrustedRequests();
   EXPECT_EQ(CountRequests(requests, kServerArchive), 1);
   EXPECT_EQ(CountRequests(requests, kStepZip), 1);
   EXPECT_EQ(CountRequests(requests, kStep7z), 1);
-  EXPECT_TRUE(CaseRequests(label_, 0).empty()) << "a request went to the plain HTTP server";
+  EXPECT_TRUE(CaseRequests(label_, plainLogStart_).empty()) << "a request went to the plain HTTP server";
   EXPECT_EQ(LaunchLog().find("download failed"), std::string::npos) << LaunchLog();
 }
 
@@ -83,8 +96,8 @@ TEST_F(HttpsMirror, MirrorWithACertificateFromAnotherCaIsRefusedAndTheOtherOneUs
 
   ASSERT_NO_FATAL_FAILURE(RunAndExpectUpdated());
   // The refused mirror got no request at all: the handshake failed before one.
-  EXPECT_TRUE(CaseRequests(label_, 0, "nginx-foreign-tls").empty());
-  const std::vector<Request> requests = CaseRequests(label_, 0, "nginx-tls");
+  EXPECT_TRUE(CaseRequests(label_, foreignLogStart_, kForeignLog).empty());
+  const std::vector<Request> requests = TrustedRequests();
   EXPECT_EQ(CountRequests(requests, kServerArchive), 1);
   EXPECT_EQ(CountRequests(requests, kStep7z), 1);
   // Launch.log says which mirror was refused and why (libcurl's error 60).
