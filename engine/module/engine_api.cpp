@@ -4,7 +4,6 @@
 #include <ctime>
 #include <string>
 
-#include "engine_config.h"
 #include "engine_context.h"
 #include "engine_event_queue.h"
 #include "engine_globals.h"
@@ -16,7 +15,6 @@
 #include "res_debug_output.h"
 #include "single_instance.h"
 #include "status/i_status.h"
-#include "transfer/transfer_settings.h"
 #include "update_flow.h"
 
 namespace {
@@ -47,8 +45,6 @@ void EngineGameStart(HWND window, const char* data) {
   context->parameterString = parameters;
   context->hostWindow = EngineGlobals::HostWindow();
   OpenLaunchLog();
-  // Every transfer from now on trusts the CA file of the configuration.
-  SetCaFileReader(&engine_config::ReadHttpsCaFile);
   ParseParameters(context);
   UpdateStatisticsDomain(context);
   if (!AcquireSingleInstance()) {

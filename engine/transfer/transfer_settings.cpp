@@ -1,8 +1,6 @@
 #include "transfer_settings.h"
 
-#include <atomic>
-
-#include "nettransport/transfer_setup.h"
+#include "engine_config.h"
 
 namespace {
 
@@ -10,17 +8,13 @@ constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kLowSpeedBytesPerSecond = 1;
 constexpr long kLowSpeedSeconds = 8;
 
-std::atomic<CaFileReader> g_caFileReader{nullptr};
-
 }  // namespace
-
-void SetCaFileReader(CaFileReader reader) { g_caFileReader = reader; }
 
 nettransport::TransferSetup EngineTransferSetup() {
   nettransport::TransferSetup setup;
   setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
   setup.lowSpeedBytesPerSecond = kLowSpeedBytesPerSecond;
   setup.lowSpeedSeconds = kLowSpeedSeconds;
-  if (const CaFileReader reader = g_caFileReader) setup.caFile = reader();
+  setup.caFile = engine_config::ReadHttpsCaFile();
   return setup;
 }
