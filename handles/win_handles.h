@@ -18,7 +18,16 @@ struct KernelHandleTraits {
   static bool Valid(Type handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
   static void Close(Type handle) { CloseHandle(handle); }
 };
-using ScopedHandle = UniqueHandle<KernelHandleTraits>;
+class ScopedHandle : public UniqueHandle<KernelHandleTraits> {
+ public:
+  using UniqueHandle::UniqueHandle;
+  // Closes now, where the result matters (a written file whose last data may
+  // not reach the disk); false when nothing was held or the close failed.
+  bool CloseChecked() {
+    const HANDLE handle = release();
+    return KernelHandleTraits::Valid(handle) && CloseHandle(handle) != 0;
+  }
+};
 
 struct FindHandleTraits {
   using Type = HANDLE;
@@ -92,10 +101,13 @@ class MemoryDc : public UniqueHandle<MemoryDcTraits> {
   static MemoryDc CompatibleWith(HDC dc) { return MemoryDc(CreateCompatibleDC(dc)); }
 };
 
-// A window's DC (GetDC; null window: the screen), given back with ReleaseDC.
+// A window's DC (GetDC; null window: the screen; with wholeWindow the DC of
+// the whole window, frame included, from GetWindowDC), given back with
+// ReleaseDC.
 class WindowDc {
  public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  explicit WindowDc(HWND window, bool wholeWindow = false)
+      : window_(window), dc_(wholeWindow ? GetWindowDC(window) : GetDC(window)) {}
   ~WindowDc() {
     if (dc_ != nullptr) ReleaseDC(window_, dc_);
   }
@@ -127,6 +139,27 @@ class SelectedObject {
 };
 
 // --- threads --------------------------------------------------------------
+
+// A named mutex held for a scope: created or opened, then waited for at most
+// timeoutMs; released (when the wait got it) and closed when it goes.
+class NamedMutexLock {
+ public:
+  NamedMutexLock(const wchar_t* name, DWORD timeoutMs) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
+    if (!mutex_) return;
+    const DWORD waited = WaitForSingleObject(mutex_.get(), timeoutMs);
+    held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+  }
+  ~NamedMutexLock() {
+    if (held_) ReleaseMutex(mutex_.get());
+  }
+  NamedMutexLock(const NamedMutexLock&) = delete;
+  NamedMutexLock& operator=(const NamedMutexLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  ScopedHandle mutex_;
+  bool held_ = false;
+};
 
 class CriticalSection {
  public:

@@ -120,7 +120,7 @@ std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks
     size -= got;
   }
   if (!*decodeFailed && wroteAll && expectedCrc && CRC_GET_DIGEST(crc) != *expectedCrc) *decodeFailed = true;
-  const bool closed = CloseHandle(file.release()) != 0;
+  const bool closed = file.CloseChecked();
   if (*decodeFailed || !wroteAll) {
     DeleteFileW(target.c_str());
     return *decodeFailed ? std::string() : "can not write output file";

@@ -13,6 +13,7 @@
 #include "wide_name.h"
 #include "zip_entry_name.h"
 #include "zip_result.h"
+#include "handles/win_handles.h"
 
 namespace {
 
@@ -39,12 +40,11 @@ void SetFileTimeFromDos(HANDLE file, unsigned long dosDate) {
 // minizip refuses an archive whose directory end record sits at offset 0,
 // which is exactly what a zip without entries is: recognise that one here.
 bool IsEmptyZip(const char* path) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const ScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return false;
   unsigned char record[22];
   DWORD got = 0;
-  const bool read = ReadFile(file, record, sizeof record, &got, nullptr) && got == sizeof record;
-  CloseHandle(file);
+  const bool read = ReadFile(file.get(), record, sizeof record, &got, nullptr) && got == sizeof record;
   const unsigned entries = record[10] | (record[11] << 8);
   return read && record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 && entries == 0;
 }
@@ -145,9 +145,9 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
   unzFile zip = static_cast<unzFile>(archive_);
   archive::ClearTarget(target);
   archive::CreateParentFolders(target);
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            CreationAttributes(attributes), nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  ScopedHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                CreationAttributes(attributes), nullptr));
+  if (!file) {
     outOfSpace_ = archive::IsOutOfSpace(target, 0);
     SetLastZipResult(kZipResultNoOutputFile);
     return false;
@@ -164,7 +164,7 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
         break;
       }
       DWORD written = 0;
-      if (!WriteFile(file, block.data(), static_cast<DWORD>(got), &written, nullptr) ||
+      if (!WriteFile(file.get(), block.data(), static_cast<DWORD>(got), &written, nullptr) ||
           written != static_cast<DWORD>(got)) {
         outOfSpace_ = archive::IsOutOfSpace(target, static_cast<unsigned>(got));
         failure = kZipResultWriteFailed;
@@ -175,8 +175,8 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
     if (result == UNZ_OK) result = closed;
   }
   if (failure == kZipResultOk && result != UNZ_OK) failure = kZipResultCorrupt;
-  SetFileTimeFromDos(file, dosDate);
-  CloseHandle(file);
+  SetFileTimeFromDos(file.get(), dosDate);
+  file.reset();
   // A file cut short by a full disk is of no use: its room goes back to the
   // disk (for the log line, for the next try, which writes it anew).
   if (outOfSpace_) DeleteFileW(target.c_str());

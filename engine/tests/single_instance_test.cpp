@@ -9,6 +9,7 @@
 #include "engine_dll.h"
 #include "game_folder.h"
 #include "host_window_fixture.h"
+#include "handles/win_handles.h"
 
 namespace {
 
@@ -68,13 +69,12 @@ TEST(SingleInstance, SecondProcessStaysIdle) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  const ScopedHandle second(process.hProcess), secondThread(process.hThread);
   SetEnvironmentVariableA("TESSARIA_SECOND_ENGINE_FOLDER", nullptr);
-  const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+  const DWORD waited = WaitForSingleObject(second.get(), 60000);
   DWORD exitCode = 99;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(second.get(), &exitCode);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(second.get(), 1);
   EXPECT_EQ(waited, WAIT_OBJECT_0);
   EXPECT_EQ(exitCode, 0u);  // the helper's expectations held
   dll.GameStop();

@@ -30,17 +30,13 @@ Capture::Capture(HWND hwnd, Area area) {
     m_width = rect.right - rect.left;
     m_height = rect.bottom - rect.top;
     void* bits = nullptr;
-    HBITMAP dib = CreateTopDownDib32(m_width, m_height, &bits);
-    HDC window = area == Window ? ::GetWindowDC(hwnd) : ::GetDC(hwnd);
-    HDC memory = ::CreateCompatibleDC(window);
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    ::BitBlt(memory, 0, 0, m_width, m_height, window, 0, 0, SRCCOPY);
+    const OwnedBitmap dib(CreateTopDownDib32(m_width, m_height, &bits));
+    const WindowDc window(hwnd, area == Window);
+    const MemoryDc memory = MemoryDc::CompatibleWith(window.get());
+    const SelectedObject selected(memory.get(), dib.get());
+    ::BitBlt(memory.get(), 0, 0, m_width, m_height, window.get(), 0, 0, SRCCOPY);
     ::GdiFlush();
     m_pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(m_width) * m_height);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-    ::ReleaseDC(hwnd, window);
-    ::DeleteObject(dib);
 }
 
 COLORREF Capture::At(int x, int y) const {
@@ -59,15 +55,8 @@ bool Near(COLORREF a, COLORREF b, int tolerance) {
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
-ScreenLock::ScreenLock() : m_mutex(::CreateMutexW(nullptr, FALSE, L"Tessaria.TestScreen")) {
-    if (m_mutex != nullptr) ::WaitForSingleObject(m_mutex, 120000);  // bounded: a stuck holder fails its own test
-}
-
-ScreenLock::~ScreenLock() {
-    if (m_mutex == nullptr) return;
-    ::ReleaseMutex(m_mutex);
-    ::CloseHandle(m_mutex);
-}
+// Bounded: a stuck holder fails its own test.
+ScreenLock::ScreenLock() : m_lock(L"Tessaria.TestScreen", 120000) {}
 
 int GdiObjectCount() {
     ::SetLastError(0);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "handles/win_handles.h"
+
 namespace uitest {
 
 // Dispatches messages (through PreTranslateMessage) for about `ms` milliseconds.
@@ -47,12 +49,9 @@ int ThreadWindowCount();
 class ScreenLock {
 public:
     ScreenLock();
-    ~ScreenLock();
-    ScreenLock(const ScreenLock&) = delete;
-    ScreenLock& operator=(const ScreenLock&) = delete;
 
 private:
-    HANDLE m_mutex;
+    NamedMutexLock m_lock;
 };
 
 }  // namespace uitest

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "handles/file_handles.h"
 #include "services/gbk_conversion.h"
 
 namespace TESSA {
@@ -13,14 +14,13 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 bool ReadWholeFile(const std::string& path, std::string* contents) {
   // fopen shares the file for reading and writing with other programs.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const StdioFile file = StdioFile::Open(path.c_str(), "rb");
   if (!file) return false;
   std::string data;
   char chunk[8192];
   std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) data.append(chunk, got);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
+  while ((got = std::fread(chunk, 1, sizeof(chunk), file.get())) > 0) data.append(chunk, got);
+  const bool ok = !std::ferror(file.get());
   if (ok) *contents = std::move(data);
   return ok;
 }

@@ -21,12 +21,12 @@ int FQueuedThreadWin::Create(FQueuedThreadPool* pool, DWORD_PTR affinityMask, un
   }
   if (wakeEvent_ && lock_) {
     unsigned id = 0;
-    thread_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, stackSize, &ThreadMain, this, 0, &id));
+    thread_.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, stackSize, &ThreadMain, this, 0, &id)));
     threadId_ = id;
-    if (thread_ && affinityMask != 0) SetThreadAffinityMask(thread_, affinityMask);
+    if (thread_ && affinityMask != 0) SetThreadAffinityMask(thread_.get(), affinityMask);
   }
   if (thread_) {
-    NameThreadForDebugger(thread_, L"PoolThread");
+    NameThreadForDebugger(thread_.get(), L"PoolThread");
     return 1;
   }
   pool_ = nullptr;
@@ -76,14 +76,13 @@ bool FQueuedThreadWin::Kill(bool wait, DWORD milliseconds, bool deleteSelf) {
   InterlockedExchange(&stop_, 1);
   wakeEvent_->Trigger();
   bool ended = true;
-  if (wait && WaitForSingleObject(thread_, milliseconds) == WAIT_TIMEOUT) {
-    TerminateThread(thread_, static_cast<DWORD>(-1));
-    std::printf("Thread %p still alive. Kill failed: Aborting.\n", static_cast<void*>(thread_));
+  if (wait && WaitForSingleObject(thread_.get(), milliseconds) == WAIT_TIMEOUT) {
+    TerminateThread(thread_.get(), static_cast<DWORD>(-1));
+    std::printf("Thread %p still alive. Kill failed: Aborting.\n", static_cast<void*>(thread_.get()));
     std::fflush(stdout);
     ended = false;
   }
-  CloseHandle(thread_);
-  thread_ = nullptr;
+  thread_.reset();
   if (SynchronizeFactory* factory = GSynchronizeFactory) {
     factory->Destroy(wakeEvent_);
     factory->Destroy(lock_);

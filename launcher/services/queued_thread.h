@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "handles/win_handles.h"
+
 #include "services/queued_work.h"
 #include "services/sync_objects.h"
 
@@ -39,7 +41,7 @@ class FQueuedThreadWin : public FQueuedThread {
   void Run();
 
   TEvent* wakeEvent_ = nullptr;
-  HANDLE thread_ = nullptr;
+  ScopedHandle thread_;
   DWORD threadId_ = 0;
   volatile LONG stop_ = 0;
   FQueuedWork* work_ = nullptr;

@@ -27,10 +27,6 @@ void DestroyThreadObject(FRunnableThread* thread) {
 
 }  // namespace
 
-FRunnableThreadWin::~FRunnableThreadWin() {
-  if (thread_) CloseHandle(thread_);
-}
-
 bool FRunnableThreadWin::Start(Runnable* runnable, const wchar_t* name, bool deleteSelf, bool deleteRunnable,
                                unsigned stackSize, int priority) {
   runnable_ = runnable;
@@ -40,11 +36,11 @@ bool FRunnableThreadWin::Start(Runnable* runnable, const wchar_t* name, bool del
   // Started suspended and resumed only after it is named: a delete-self thread
   // may otherwise end and delete this object before the name is given.
   unsigned id = 0;
-  thread_ = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, stackSize, &ThreadMain, this, CREATE_SUSPENDED, &id));
+  thread_.reset(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, stackSize, &ThreadMain, this, CREATE_SUSPENDED, &id)));
   if (!thread_) return false;
   threadId_ = id;
-  NameThreadForDebugger(thread_, name);
-  ResumeThread(thread_);
+  NameThreadForDebugger(thread_.get(), name);
+  ResumeThread(thread_.get());
   return true;
 }
 
@@ -63,9 +59,7 @@ DWORD FRunnableThreadWin::Run() {
     runnable_ = nullptr;
   }
   if (deleteSelf_) {
-    CloseHandle(thread_);
-    thread_ = nullptr;
-    DestroyThreadObject(this);
+    DestroyThreadObject(this);  // closes the thread's handle
   }
   return exitCode;
 }
@@ -73,16 +67,16 @@ DWORD FRunnableThreadWin::Run() {
 void FRunnableThreadWin::SetPriority(int priority) {
   if (priority == priority_) return;
   priority_ = priority;
-  SetThreadPriority(thread_, Win32Priority(priority));
+  SetThreadPriority(thread_.get(), Win32Priority(priority));
 }
 
-void FRunnableThreadWin::SetIdealProcessor(DWORD processor) { SetThreadIdealProcessor(thread_, processor); }
+void FRunnableThreadWin::SetIdealProcessor(DWORD processor) { SetThreadIdealProcessor(thread_.get(), processor); }
 
 void FRunnableThreadWin::Suspend(int suspend) {
   if (suspend == 1) {
-    SuspendThread(thread_);
+    SuspendThread(thread_.get());
   } else {
-    ResumeThread(thread_);
+    ResumeThread(thread_.get());
   }
 }
 
@@ -94,14 +88,13 @@ void FRunnableThreadWin::Suspend(int suspend) {
 bool FRunnableThreadWin::Kill(bool wait, DWORD milliseconds) {
   if (runnable_) runnable_->RequestStop();
   bool ended = true;
-  if (wait && thread_ && WaitForSingleObject(thread_, milliseconds) == WAIT_TIMEOUT) {
-    TerminateThread(thread_, static_cast<DWORD>(-1));
-    std::printf("Thread %p still alive. Kill failed: Aborting.\n", static_cast<void*>(thread_));
+  if (wait && thread_ && WaitForSingleObject(thread_.get(), milliseconds) == WAIT_TIMEOUT) {
+    TerminateThread(thread_.get(), static_cast<DWORD>(-1));
+    std::printf("Thread %p still alive. Kill failed: Aborting.\n", static_cast<void*>(thread_.get()));
     std::fflush(stdout);
     ended = false;
   }
-  if (thread_) CloseHandle(thread_);
-  thread_ = nullptr;
+  thread_.reset();
   if (!ended && deleteRunnable_) {
     delete runnable_;
     runnable_ = nullptr;
@@ -110,7 +103,7 @@ bool FRunnableThreadWin::Kill(bool wait, DWORD milliseconds) {
 }
 
 void FRunnableThreadWin::WaitForCompletion() {
-  if (thread_) WaitForSingleObject(thread_, INFINITE);
+  if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
 }
 
 FRunnableThread* FThreadFactoryWin::CreateThread(Runnable* runnable, const wchar_t* name, bool deleteSelf,

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "handles/win_handles.h"
+
 // The body of a runnable thread.
 class Runnable {
  public:
@@ -35,7 +37,6 @@ class FRunnableThread {
 class FRunnableThreadWin : public FRunnableThread {
  public:
   FRunnableThreadWin() = default;
-  ~FRunnableThreadWin() override;
   FRunnableThreadWin(const FRunnableThreadWin&) = delete;
   FRunnableThreadWin& operator=(const FRunnableThreadWin&) = delete;
 
@@ -55,7 +56,7 @@ class FRunnableThreadWin : public FRunnableThread {
   static unsigned __stdcall ThreadMain(void* self);
   DWORD Run();
 
-  HANDLE thread_ = nullptr;
+  ScopedHandle thread_;
   Runnable* runnable_ = nullptr;
   bool deleteSelf_ = false;
   bool deleteRunnable_ = false;

@@ -12,23 +12,18 @@ void FCriticalSection::Lock() {
 
 void FCriticalSection::Unlock() { LeaveCriticalSection(&section_); }
 
-TEventWin::~TEventWin() {
-  if (event_) CloseHandle(event_);
-}
-
 bool TEventWin::Create(bool manualReset, const wchar_t* name) {
-  if (event_) CloseHandle(event_);
-  event_ = CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name);
-  return event_ != nullptr;
+  event_.reset(CreateEventW(nullptr, manualReset ? TRUE : FALSE, FALSE, name));
+  return event_.valid();
 }
 
-void TEventWin::Trigger() { SetEvent(event_); }
+void TEventWin::Trigger() { SetEvent(event_.get()); }
 
-void TEventWin::Reset() { ResetEvent(event_); }
+void TEventWin::Reset() { ResetEvent(event_.get()); }
 
-void TEventWin::Pulse() { PulseEvent(event_); }
+void TEventWin::Pulse() { PulseEvent(event_.get()); }
 
-bool TEventWin::Wait(DWORD milliseconds) { return WaitForSingleObject(event_, milliseconds) == WAIT_OBJECT_0; }
+bool TEventWin::Wait(DWORD milliseconds) { return WaitForSingleObject(event_.get(), milliseconds) == WAIT_OBJECT_0; }
 
 void TEventWin::Lock() { Wait(INFINITE); }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "handles/win_handles.h"
+
 // Lockable objects of the launcher and the factory that makes them.
 
 class Synchronize {
@@ -52,7 +54,6 @@ class TEvent : public Synchronize {
 class TEventWin : public TEvent {
  public:
   TEventWin() = default;
-  ~TEventWin() override;
   TEventWin(const TEventWin&) = delete;
   TEventWin& operator=(const TEventWin&) = delete;
 
@@ -65,7 +66,7 @@ class TEventWin : public TEvent {
   void Unlock() override;
 
  private:
-  HANDLE event_ = nullptr;
+  ScopedHandle event_;
 };
 
 class SynchronizeFactory {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "handles/file_handles.h"
 #include "standin_options.h"
 #include "standin_painting.h"
 
@@ -26,11 +27,14 @@ std::string ExecutableFolder() {
 
 void RecordArguments(const std::string& folder) {
   const std::string arguments = standin::ArgumentsOf(GetCommandLineA());
+  // Written aside and renamed into place, so that a test waiting for the file
+  // never reads it half written.
   const std::string path = folder + standin::kCommandLineFile;
-  if (FILE* out = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(arguments.data(), 1, arguments.size(), out);
-    std::fclose(out);
-  }
+  const std::string partial = path + ".part";
+  StdioFile out = StdioFile::Open(partial.c_str(), "wb");
+  if (!out) return;
+  const bool written = std::fwrite(arguments.data(), 1, arguments.size(), out.get()) == arguments.size();
+  if (out.CloseChecked() && written) MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 struct StandIn {

@@ -8,6 +8,7 @@
 
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
+#include "handles/file_handles.h"
 #include "utf8_file.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +52,7 @@ std::string Md5OfText(const std::string& text) {
 }
 
 bool Md5OfFile(const std::string& path, std::string* hex) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(OpenUtf8File(path, "rb"), &std::fclose);
+  const StdioFile file(OpenUtf8File(path, "rb"));
   if (!file) return false;
   Md5 md5;
   std::vector<char> buffer(1 << 16);

@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "handles/win_handles.h"
 #else
 #include <cerrno>
 #include <sys/wait.h>
@@ -54,11 +56,10 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
     return -1;
   }
-  WaitForSingleObject(info.hProcess, INFINITE);
+  const ScopedHandle process(info.hProcess), thread(info.hThread);
+  WaitForSingleObject(process.get(), INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(info.hProcess, &code);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  GetExitCodeProcess(process.get(), &code);
   return static_cast<int>(code);
 }
 

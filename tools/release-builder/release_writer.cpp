@@ -13,6 +13,7 @@
 
 #include "checksum_list.h"
 #include "game_tree.h"
+#include "handles/file_handles.h"
 #include "patch_names.h"
 #include "process_run.h"
 #include "server_version_script.h"
@@ -22,7 +23,7 @@
 namespace fs = std::filesystem;
 
 bool Crc32OfFile(const std::string& path, unsigned long* crc) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(OpenUtf8File(path, "rb"), &std::fclose);
+  const StdioFile file(OpenUtf8File(path, "rb"));
   if (!file) return false;
   uLong value = crc32(0L, Z_NULL, 0);
   std::vector<unsigned char> buffer(1 << 16);

@@ -64,10 +64,6 @@ class ZipWriter::Source {
   bool failed = false;
 };
 
-ZipWriter::~ZipWriter() {
-  if (file_) std::fclose(file_);
-}
-
 bool ZipWriter::Fail(const std::string& message) {
   if (error_.empty()) error_ = path_ + ": " + message;
   return false;
@@ -75,13 +71,13 @@ bool ZipWriter::Fail(const std::string& message) {
 
 bool ZipWriter::Open(const std::string& path) {
   path_ = path;
-  file_ = OpenUtf8File(path, "wb");
+  file_.reset(OpenUtf8File(path, "wb"));
   if (!file_) return Fail("cannot create the archive");
   return true;
 }
 
 bool ZipWriter::WriteRaw(const void* data, std::size_t length) {
-  if (length && std::fwrite(data, 1, length, file_) != length) return Fail("cannot write (disk full?)");
+  if (length && std::fwrite(data, 1, length, file_.get()) != length) return Fail("cannot write (disk full?)");
   offset_ += length;
   if (offset_ > kZipLimit) return Fail("the archive would reach 4 GiB, beyond a zip without zip64");
   return true;
@@ -89,9 +85,9 @@ bool ZipWriter::WriteRaw(const void* data, std::size_t length) {
 
 bool ZipWriter::Seek(uint64_t offset) {
 #ifdef _WIN32
-  const int rc = _fseeki64(file_, static_cast<long long>(offset), SEEK_SET);
+  const int rc = _fseeki64(file_.get(), static_cast<long long>(offset), SEEK_SET);
 #else
-  const int rc = fseeko(file_, static_cast<off_t>(offset), SEEK_SET);
+  const int rc = fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET);
 #endif
   return rc == 0 || Fail("cannot seek in the archive");
 }
@@ -139,7 +135,7 @@ bool ZipWriter::AddEntry(const std::string& entryName, const std::string& exactN
   const uint64_t end = offset_;
   const std::string header = LocalHeader(entryName, entry.extra, entry.crc, static_cast<uint32_t>(entry.compressedSize),
                                          static_cast<uint32_t>(entry.size));
-  if (!Seek(entry.headerOffset) || std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
+  if (!Seek(entry.headerOffset) || std::fwrite(header.data(), 1, header.size(), file_.get()) != header.size() ||
       !Seek(end)) {
     return Fail("cannot complete the header of \"" + entryName + "\"");
   }
@@ -152,18 +148,15 @@ namespace {
 class PathSource : public ZipWriter::Source {
  public:
   explicit PathSource(const std::string& path) : file_(OpenUtf8File(path, "rb")) { failed = !file_; }
-  ~PathSource() override {
-    if (file_) std::fclose(file_);
-  }
   std::size_t Read(unsigned char* buffer, std::size_t capacity) override {
     if (!file_) return 0;
-    const std::size_t got = std::fread(buffer, 1, capacity, file_);
-    if (std::ferror(file_)) failed = true;
+    const std::size_t got = std::fread(buffer, 1, capacity, file_.get());
+    if (std::ferror(file_.get())) failed = true;
     return got;
   }
 
  private:
-  FILE* file_;
+  StdioFile file_;
 };
 
 class BytesSource : public ZipWriter::Source {
@@ -231,7 +224,6 @@ bool ZipWriter::Close() {
     Put16(tail, 0);
     ok = WriteRaw(directory.data(), directory.size()) && WriteRaw(tail.data(), tail.size());
   }
-  if (std::fclose(file_) != 0) ok = Fail("cannot finish writing");
-  file_ = nullptr;
+  if (!file_.CloseChecked()) ok = Fail("cannot finish writing");
   return ok;
 }

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "handles/file_handles.h"
+
 class ZipWriter {
  public:
   class Source;  // bytes of one entry (zip_writer.cpp)
 
   ZipWriter() = default;
-  ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
 
@@ -41,7 +42,7 @@ class ZipWriter {
   bool WriteRaw(const void* data, std::size_t length);
   bool Seek(uint64_t offset);
 
-  FILE* file_ = nullptr;
+  StdioFile file_;
   std::string path_;
   uint64_t offset_ = 0;
   std::vector<Entry> entries_;

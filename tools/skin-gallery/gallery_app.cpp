@@ -1,10 +1,12 @@
 // The skin gallery: shows every skinned control in each of its states.
 //   skin-gallery.exe [--screenshot <file.png>]
 // With --screenshot it saves its window as PNG and exits (0 on success).
+#include <memory>
 #include <string>
 #include "framework/framework.h"
 #include <shellapi.h>
 #include "gallery_dialog.h"
+#include "handles/win_handles.h"
 #include "skin/gdiplus_session.h"
 
 namespace {
@@ -19,9 +21,8 @@ bool HasFace(const wchar_t* face) {
     wanted.lfCharSet = DEFAULT_CHARSET;
     lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
     bool found = false;
-    HDC dc = ::GetDC(nullptr);
-    ::EnumFontFamiliesExW(dc, &wanted, &NoteFound, reinterpret_cast<LPARAM>(&found), 0);
-    ::ReleaseDC(nullptr, dc);
+    const WindowDc screen(nullptr);
+    ::EnumFontFamiliesExW(screen.get(), &wanted, &NoteFound, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 
@@ -42,21 +43,14 @@ public:
         }
         // In screenshot mode the gallery takes the test programs' screen lock,
         // so that GUI tests running beside it neither cover it nor move the cursor.
-        HANDLE screenLock = nullptr;
-        if (!screenshot.empty()) {
-            screenLock = ::CreateMutexW(nullptr, FALSE, L"Tessaria.TestScreen");
-            if (screenLock != nullptr) ::WaitForSingleObject(screenLock, 120000);
-        }
+        std::unique_ptr<NamedMutexLock> screenLock;
+        if (!screenshot.empty()) screenLock = std::make_unique<NamedMutexLock>(L"Tessaria.TestScreen", 120000);
         CGdiplusSession gdiplus;  // the program builds the skin classes in
         CGalleryDialog dialog(screenshot);
         m_pMainWnd = &dialog;
         INT_PTR result = dialog.DoModal();
         m_pMainWnd = nullptr;
         if (!screenshot.empty() && m_exitCode == 0) m_exitCode = static_cast<int>(result);
-        if (screenLock != nullptr) {
-            ::ReleaseMutex(screenLock);
-            ::CloseHandle(screenLock);
-        }
         return FALSE;  // a dialog program ends when its dialog does
     }
 };

@@ -27,11 +27,6 @@ END_MESSAGE_MAP()
 CGalleryDialog::CGalleryDialog(std::wstring screenshotPath)
     : CSkinDialog(IDD_SKIN_GALLERY), m_screenshotPath(std::move(screenshotPath)) {}
 
-CGalleryDialog::~CGalleryDialog() {
-    for (Tile& tile : m_tiles) ::DeleteObject(tile.bitmap);
-    for (HBITMAP bitmap : m_bitmaps) ::DeleteObject(bitmap);
-}
-
 BOOL CGalleryDialog::OnInitDialog() {
     CSkinDialog::OnInitDialog();
     SetWindowText(L"Veneer 皮肤控件展示 — Skin gallery");
@@ -119,12 +114,14 @@ void CGalleryDialog::BuildSkinButtonTiles() {
 }
 
 void CGalleryDialog::BuildImageButtonTiles() {
-    HBITMAP hover = gallery::MakeFaceBitmap(90, 28, RGB(120, 200, 120));
-    HBITMAP normal = gallery::MakeFaceBitmap(90, 28, RGB(60, 160, 80));
-    HBITMAP pressed = gallery::MakeFaceBitmap(90, 28, RGB(30, 110, 50));
-    HBITMAP box = gallery::MakeBoxBitmap(16);
-    HBITMAP tick = gallery::MakeTickBitmap(16);
-    m_bitmaps.insert(m_bitmaps.end(), {hover, normal, pressed, box, tick});
+    m_bitmaps.push_back(gallery::MakeFaceBitmap(90, 28, RGB(120, 200, 120)));
+    m_bitmaps.push_back(gallery::MakeFaceBitmap(90, 28, RGB(60, 160, 80)));
+    m_bitmaps.push_back(gallery::MakeFaceBitmap(90, 28, RGB(30, 110, 50)));
+    m_bitmaps.push_back(gallery::MakeBoxBitmap(16));
+    m_bitmaps.push_back(gallery::MakeTickBitmap(16));
+    const HBITMAP hover = m_bitmaps[m_bitmaps.size() - 5].get(), normal = m_bitmaps[m_bitmaps.size() - 4].get(),
+                  pressed = m_bitmaps[m_bitmaps.size() - 3].get(), box = m_bitmaps[m_bitmaps.size() - 2].get(),
+                  tick = m_bitmaps.back().get();
     for (int column = 0; column < 5; ++column) {
         CButtonST button;
         CRect rect(kColumnX[column], kImageRowY, kColumnX[column] + 90, kImageRowY + 28);
@@ -218,7 +215,7 @@ void CGalleryDialog::DrawClientArea(CDC* dc, int cx, int cy) {
     for (const Tile& tile : m_tiles) {
         CDC memory;
         memory.CreateCompatibleDC(dc);
-        HGDIOBJ old = memory.SelectObject(tile.bitmap);
+        HGDIOBJ old = memory.SelectObject(tile.bitmap.get());
         dc->BitBlt(tile.rect.left, tile.rect.top, tile.rect.Width(), tile.rect.Height(), &memory, 0, 0, SRCCOPY);
         memory.SelectObject(old);
     }

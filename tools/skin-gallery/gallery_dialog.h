@@ -13,7 +13,6 @@ public:
     // With a screenshot path the gallery saves itself there and closes;
     // DoModal then answers 0 on success.
     explicit CGalleryDialog(std::wstring screenshotPath);
-    ~CGalleryDialog() override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -24,7 +23,7 @@ protected:
 private:
     struct Tile {
         CRect rect;
-        HBITMAP bitmap;
+        OwnedBitmap bitmap;
     };
     void BuildSkinButtonTiles();
     void BuildImageButtonTiles();
@@ -43,5 +42,5 @@ private:
     HFONT m_font = nullptr;
     HFONT m_titleFont = nullptr;
     std::vector<Tile> m_tiles;
-    std::vector<HBITMAP> m_bitmaps;  // given to the image buttons (they keep copies)
+    std::vector<OwnedBitmap> m_bitmaps;  // given to the image buttons (they keep copies)
 };

@@ -55,21 +55,18 @@ void Box(Gdiplus::Graphics& g, int size, Color frame, bool tick) {
     }
 }
 
-HBITMAP Dib(int w, int h, const std::function<void(HDC)>& paint) {
-    HBITMAP bitmap = CreateTopDownDib32(w, h, nullptr);
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    paint(dc);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
+OwnedBitmap Dib(int w, int h, const std::function<void(HDC)>& paint) {
+    OwnedBitmap bitmap(CreateTopDownDib32(w, h, nullptr));
+    const MemoryDc dc = MemoryDc::CompatibleWith(nullptr);
+    const SelectedObject selected(dc.get(), bitmap.get());
+    paint(dc.get());
     return bitmap;
 }
 
 void FillRect(HDC dc, int l, int t, int r, int b, COLORREF colour) {
     RECT rect = {l, t, r, b};
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &rect, brush);
-    ::DeleteObject(brush);
+    const OwnedBrush brush(::CreateSolidBrush(colour));
+    ::FillRect(dc, &rect, brush.get());
 }
 
 // An input board: white inside a rounded frame of `frame`, with a soft
@@ -184,29 +181,26 @@ ImageFiles WriteImageFiles(const std::wstring& folder) {
     return files;
 }
 
-HBITMAP MakeFaceBitmap(int w, int h, COLORREF colour) {
+OwnedBitmap MakeFaceBitmap(int w, int h, COLORREF colour) {
     return Dib(w, h, [&](HDC dc) {
         FillRect(dc, 0, 0, w, h, RGB(0, 0, 0));
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(GetRValue(colour) / 2, GetGValue(colour) / 2, GetBValue(colour) / 2));
-        HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-        HGDIOBJ oldPen = ::SelectObject(dc, pen);
+        const OwnedBrush brush(::CreateSolidBrush(colour));
+        const OwnedPen pen(
+            ::CreatePen(PS_SOLID, 1, RGB(GetRValue(colour) / 2, GetGValue(colour) / 2, GetBValue(colour) / 2)));
+        const SelectedObject selectedBrush(dc, brush.get());
+        const SelectedObject selectedPen(dc, pen.get());
         ::RoundRect(dc, 0, 0, w, h, 12, 12);
-        ::SelectObject(dc, oldBrush);
-        ::SelectObject(dc, oldPen);
-        ::DeleteObject(brush);
-        ::DeleteObject(pen);
     });
 }
 
-HBITMAP MakeBoxBitmap(int size) {
+OwnedBitmap MakeBoxBitmap(int size) {
     return Dib(size, size, [&](HDC dc) {
         FillRect(dc, 0, 0, size, size, RGB(110, 110, 110));
         FillRect(dc, 1, 1, size - 1, size - 1, RGB(255, 255, 255));
     });
 }
 
-HBITMAP MakeTickBitmap(int size) {
+OwnedBitmap MakeTickBitmap(int size) {
     return Dib(size, size, [&](HDC dc) {
         FillRect(dc, 0, 0, size, size, RGB(0, 0, 0));
         FillRect(dc, 4, 4, size - 4, size - 4, RGB(30, 150, 60));

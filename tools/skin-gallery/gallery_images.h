@@ -4,6 +4,8 @@
 #include <string>
 #include <windows.h>
 
+#include "handles/win_handles.h"
+
 namespace gallery {
 
 struct ImageFiles {
@@ -19,9 +21,9 @@ struct ImageFiles {
 ImageFiles WriteImageFiles(const std::wstring& folder);
 
 // A w x h bitmap of a rounded button face in `colour` on black (the key).
-HBITMAP MakeFaceBitmap(int w, int h, COLORREF colour);
+OwnedBitmap MakeFaceBitmap(int w, int h, COLORREF colour);
 // A check box face: a white box, or the tick drawn on black.
-HBITMAP MakeBoxBitmap(int size);
-HBITMAP MakeTickBitmap(int size);
+OwnedBitmap MakeBoxBitmap(int size);
+OwnedBitmap MakeTickBitmap(int size);
 
 }  // namespace gallery

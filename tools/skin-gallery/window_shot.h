@@ -4,12 +4,14 @@
 #include <string>
 #include <windows.h>
 
+#include "handles/win_handles.h"
+
 namespace gallery {
 
 // The client area of hwnd (or its part `area`, client coordinates) as a new bitmap.
-HBITMAP CopyClientArea(HWND hwnd, const RECT& area);
+OwnedBitmap CopyClientArea(HWND hwnd, const RECT& area);
 // The whole window hwnd, frame included, as a new bitmap.
-HBITMAP CopyWindowArea(HWND hwnd);
+OwnedBitmap CopyWindowArea(HWND hwnd);
 // Saves the whole client area as PNG; reloads the file to check its size.
 bool SaveClientAreaAsPng(HWND hwnd, const std::wstring& path);
 

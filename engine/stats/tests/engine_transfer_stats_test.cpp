@@ -87,7 +87,12 @@ TEST_F(EngineTransferStatsTest, FirstPatchTransferPostsWhatWaitsAtOnceWithoutIts
   EXPECT_EQ(0u, statistics.Waiting());
   for (int i = 0; i < 100 && CollectedWith(tag) < 1; ++i) Sleep(100);
   EXPECT_EQ(1, CollectedWith(tag + "-before.bin"));
-  Sleep(300);  // a record of the first-patch transfer would have arrived by now
+  // A later record, posted through the same queue: once it has arrived, a
+  // record of the first-patch transfer, queued before it, would have too.
+  Transfer(transfer_test::PutNginxFile(tag + "-after.bin", "x"));
+  statistics.FlushStatRecords(/*timed=*/false, /*forced=*/true);
+  for (int i = 0; i < 100 && CollectedWith(tag + "-after.bin") < 1; ++i) Sleep(100);
+  ASSERT_EQ(1, CollectedWith(tag + "-after.bin"));
   EXPECT_EQ(0, CollectedWith(tag + "-firstpatch.zip"));
 }
 

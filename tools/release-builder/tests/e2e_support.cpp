@@ -141,10 +141,16 @@ void ExpectGameMatches(const fs::path& game, const std::string& build, const std
 }
 
 void ExpectGameStarted(const fs::path& game) {
+  // The stand-in creates the file and then writes its line: wait for the
+  // whole line, not only for the file.
   const fs::path cmdline = game / "voxapc.cmdline";
-  for (int i = 0; i < 100 && !fs::exists(cmdline); ++i) Sleep(100);
+  std::string arguments;
+  for (int i = 0; i < 100; ++i) {
+    if (fs::exists(cmdline)) arguments = reltest::ReadFile(cmdline.string());
+    if (arguments.find('&') != std::string::npos && arguments.back() != '&') break;
+    Sleep(100);
+  }
   ASSERT_TRUE(fs::exists(cmdline)) << "the game stand-in did not start";
-  const std::string arguments = reltest::ReadFile(cmdline.string());
   const auto amp = arguments.find('&');
   ASSERT_NE(amp, std::string::npos) << arguments;
   EXPECT_EQ(arguments.substr(0, 11), "parenthwnd=");
