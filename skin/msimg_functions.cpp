@@ -1,6 +1,7 @@
 #include "skin/msimg_functions.h"
 #include <vector>
 #include "framework/gdi_objects.h"
+#include "handles/win_handles.h"
 
 namespace skin {
 
@@ -16,13 +17,15 @@ BYTE Mix(DWORD from, DWORD to, int shift, int index, int count) {
     return static_cast<BYTE>(a + (b - a) * index / (count > 1 ? count - 1 : 1));
 }
 
-bool CopyPixels(HDC dc, int x, int y, int cx, int cy, std::vector<DWORD>& pixels, HDC* memory, HBITMAP* bitmap) {
+// The cx x cy pixels of dc at (x, y), copied out through a 32-bit DIB.
+bool CopyPixels(HDC dc, int x, int y, int cx, int cy, std::vector<DWORD>& pixels) {
     void* bits = nullptr;
-    *bitmap = CreateTopDownDib32(cx, cy, &bits);
-    if (*bitmap == nullptr) return false;
-    *memory = ::CreateCompatibleDC(dc);
-    ::SelectObject(*memory, *bitmap);
-    ::BitBlt(*memory, 0, 0, cx, cy, dc, x, y, SRCCOPY);
+    const OwnedBitmap bitmap(CreateTopDownDib32(cx, cy, &bits));
+    if (!bitmap) return false;
+    const MemoryDc memory = MemoryDc::CompatibleWith(dc);
+    if (!memory) return false;
+    const SelectedObject selected(memory.get(), bitmap.get());
+    ::BitBlt(memory.get(), 0, 0, cx, cy, dc, x, y, SRCCOPY);
     ::GdiFlush();
     pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(cx) * cy);
     return true;
@@ -62,18 +65,14 @@ void FillGradientBands(HDC dc, const RECT& rect, DWORD from, DWORD to, bool vert
             band.right = rect.left + end;
         }
         COLORREF colour = RGB(Mix(from, to, 16, i, bands), Mix(from, to, 8, i, bands), Mix(from, to, 0, i, bands));
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        ::FillRect(dc, &band, brush);
-        ::DeleteObject(brush);
+        const OwnedBrush brush(::CreateSolidBrush(colour));
+        ::FillRect(dc, &band, brush.get());
     }
 }
 
 void BlendPerPixel(HDC dst, int x, int y, int cx, int cy, HDC src, BYTE alpha) {
     std::vector<DWORD> under, over;
-    HDC underDC = nullptr, overDC = nullptr;
-    HBITMAP underBmp = nullptr, overBmp = nullptr;
-    if (CopyPixels(dst, x, y, cx, cy, under, &underDC, &underBmp) &&
-        CopyPixels(src, 0, 0, cx, cy, over, &overDC, &overBmp)) {
+    if (CopyPixels(dst, x, y, cx, cy, under) && CopyPixels(src, 0, 0, cx, cy, over)) {
         BITMAPINFO bmi = TopDownDibInfo32(cx, cy);
         for (size_t i = 0; i < under.size(); ++i) {
             DWORD result = 0;
@@ -87,10 +86,6 @@ void BlendPerPixel(HDC dst, int x, int y, int cx, int cy, HDC src, BYTE alpha) {
         ::SetDIBitsToDevice(dst, x, y, static_cast<DWORD>(cx), static_cast<DWORD>(cy), 0, 0, 0,
                             static_cast<UINT>(cy), under.data(), &bmi, DIB_RGB_COLORS);
     }
-    if (underDC != nullptr) ::DeleteDC(underDC);
-    if (overDC != nullptr) ::DeleteDC(overDC);
-    if (underBmp != nullptr) ::DeleteObject(underBmp);
-    if (overBmp != nullptr) ::DeleteObject(overBmp);
 }
 
 }  // namespace skin

@@ -1,6 +1,7 @@
 // The render manager's small GDI drawing operations.
 #include "skin/msimg_functions.h"
 #include "skin/render_manager.h"
+#include "handles/win_handles.h"
 
 SIZE CRenderManager::GetTextSize(HDC dc, const wchar_t* text, HFONT font, UINT) {
     SIZE size = {0, 0};
@@ -50,21 +51,19 @@ void CRenderManager::DrawGradient(HDC dc, const RECT& rect, DWORD from, DWORD to
     }
     const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
     if (cx <= 0 || cy <= 0) return;
-    HDC memory = ::CreateCompatibleDC(dc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, cx, cy);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    const MemoryDc memory = MemoryDc::CompatibleWith(dc);
+    const OwnedBitmap bitmap(::CreateCompatibleBitmap(dc, cx, cy));
+    if (!memory || !bitmap) return;
+    const SelectedObject selected(memory.get(), bitmap.get());
     RECT local = {0, 0, cx, cy};
-    FillGradient(memory, local, from, to, vertical, steps);
+    FillGradient(memory.get(), local, from, to, vertical, steps);
     skin::AlphaBlendFn alphaBlend = skin::SystemAlphaBlend();
     if (alphaBlend != nullptr) {
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
-        alphaBlend(dc, rect.left, rect.top, cx, cy, memory, 0, 0, cx, cy, blend);
+        alphaBlend(dc, rect.left, rect.top, cx, cy, memory.get(), 0, 0, cx, cy, blend);
     } else {
-        skin::BlendPerPixel(dc, rect.left, rect.top, cx, cy, memory, static_cast<BYTE>(alpha));
+        skin::BlendPerPixel(dc, rect.left, rect.top, cx, cy, memory.get(), static_cast<BYTE>(alpha));
     }
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "skin/buttonst/bitmap_tools.h"
+#include "handles/win_handles.h"
 
 namespace buttonst {
 
@@ -44,15 +45,13 @@ HBITMAP CopyBitmap32(HBITMAP source, int* width, int* height) {
     void* bits = nullptr;
     HBITMAP copy = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (copy == nullptr) return nullptr;
-    HDC from = ::CreateCompatibleDC(nullptr);
-    HDC to = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ oldFrom = ::SelectObject(from, source);
-    HGDIOBJ oldTo = ::SelectObject(to, copy);
-    ::BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY);
-    ::SelectObject(from, oldFrom);
-    ::SelectObject(to, oldTo);
-    ::DeleteDC(from);
-    ::DeleteDC(to);
+    {
+        const MemoryDc from = MemoryDc::CompatibleWith(nullptr);
+        const MemoryDc to = MemoryDc::CompatibleWith(nullptr);
+        const SelectedObject fromSelected(from.get(), source);
+        const SelectedObject toSelected(to.get(), copy);
+        ::BitBlt(to.get(), 0, 0, info.bmWidth, info.bmHeight, from.get(), 0, 0, SRCCOPY);
+    }  // deselected and deleted before the copy is handed out
     *width = info.bmWidth;
     *height = info.bmHeight;
     return copy;
@@ -76,19 +75,17 @@ void MakeDarker(HBITMAP bitmap, COLORREF key) {
 HBITMAP MakeMask(HBITMAP image, int width, int height, COLORREF key) {
     HBITMAP mask = ::CreateBitmap(width, height, 1, 1, nullptr);
     if (mask == nullptr) return nullptr;
-    HDC source = ::CreateCompatibleDC(nullptr);
-    HDC target = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ oldSource = ::SelectObject(source, image);
-    HGDIOBJ oldTarget = ::SelectObject(target, mask);
-    ::SetBkColor(source, key);
-    ::BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);  // 1 where the pixel is the key
-    ::SetBkColor(source, key);
-    ::SetTextColor(source, RGB(0, 0, 0));
-    ::BitBlt(source, 0, 0, width, height, target, 0, 0, SRCINVERT);  // key pixels become black
-    ::SelectObject(source, oldSource);
-    ::SelectObject(target, oldTarget);
-    ::DeleteDC(source);
-    ::DeleteDC(target);
+    {
+        const MemoryDc source = MemoryDc::CompatibleWith(nullptr);
+        const MemoryDc target = MemoryDc::CompatibleWith(nullptr);
+        const SelectedObject sourceSelected(source.get(), image);
+        const SelectedObject targetSelected(target.get(), mask);
+        ::SetBkColor(source.get(), key);
+        ::BitBlt(target.get(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY);  // 1 where the pixel is the key
+        ::SetBkColor(source.get(), key);
+        ::SetTextColor(source.get(), RGB(0, 0, 0));
+        ::BitBlt(source.get(), 0, 0, width, height, target.get(), 0, 0, SRCINVERT);  // key pixels become black
+    }  // deselected and deleted before the mask is handed out
     return mask;
 }
 
