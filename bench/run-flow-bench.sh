@@ -92,13 +92,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# shellcheck source=bench_timing.sh
+source "$ROOT/bench/bench_timing.sh"
 # A host path as the Windows programs see it (Wine's Z: drive), with forward
 # slashes, which Windows accepts and curl's config file keeps as they are.
 winpath() { printf 'Z:%s' "$1"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-min() { printf '%s\n' "$@" | sort -n | head -n1; }
-ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
-mib_per_s() { python3 -c "import sys; print('%.1f' % (int(sys.argv[1]) / 1048576 / (int(sys.argv[2]) / 1000)))" "$1" "$2"; }
 field() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }  # field "<k=v k=v>" k
 
 # --- the game, its release and the hotfix ------------------------------------

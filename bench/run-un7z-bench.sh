@@ -50,18 +50,8 @@ trap cleanup EXIT
 eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
 export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8
 
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
-timed() {
-  local out=$1 dir=$2; shift 2
-  local start end
-  start=$(date +%s%N)
-  (cd "$dir" && wine "$@" >"$out" 2>&1) || { log "failed: $* (see below)"; tr -d '\r' <"$out" | tail -5 >&2; return 1; }
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
-}
-min() { printf '%s\n' "$@" | sort -n | head -n1; }
-ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
-tree_shape() { printf '%s files, %s bytes' "$(find "$1" -type f | wc -l)" "$(find "$1" -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}')"; }
+# shellcheck source=bench_timing.sh
+source "$ROOT/bench/bench_timing.sh"
 
 RESULTS=$WORK/results.txt
 : >"$RESULTS"
