@@ -180,3 +180,8 @@ int CTabCtrl::InsertItem(int index, const wchar_t* text) {
     item.pszText = const_cast<wchar_t*>(text);
     return static_cast<int>(SendMessage(TCM_INSERTITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
 }
+
+CSize CTabCtrl::SetItemSize(CSize size) {
+    LRESULT old = SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(size.cx, size.cy));
+    return CSize(LOWORD(old), HIWORD(old));
+}

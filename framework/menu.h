@@ -1,4 +1,7 @@
 // CMenu: owns the menu it created or attached and destroys it with itself.
+// An attached menu carries a pointer to its object in its menu data, so the
+// owner window of an owner-drawn menu finds the object whichever module
+// (program or DLL) made it.
 #pragma once
 #include <string>
 #include <windows.h>
@@ -13,6 +16,14 @@ public:
     CMenu& operator=(const CMenu&) = delete;
 
     HMENU m_hMenu = nullptr;
+
+    // The object attached to `menu`, or null.
+    static CMenu* FromHandlePermanent(HMENU menu);
+    // The menu, of `menu` and its pop-ups, that holds the item `id` (the
+    // command ID, or the handle of a pop-up); `menu` itself when none does.
+    static HMENU FindMenuHolding(HMENU menu, UINT id);
+    // The menu that TrackPopupMenu shows for `owner` right now, or null.
+    static HMENU GetTrackingMenu(HWND owner);
 
     HMENU GetSafeHmenu() const { return m_hMenu; }
     operator HMENU() const { return m_hMenu; }
@@ -36,8 +47,16 @@ public:
     HMENU GetSubMenu(int position) const { return ::GetSubMenu(m_hMenu, position); }
     UINT CheckMenuItem(UINT id, UINT check) { return static_cast<UINT>(::CheckMenuItem(m_hMenu, id, check)); }
     UINT EnableMenuItem(UINT id, UINT enable) { return static_cast<UINT>(::EnableMenuItem(m_hMenu, id, enable)); }
+    // While the menu is shown, the owner window knows it (for measuring
+    // owner-drawn items, whose message names no menu).
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT* = nullptr);
 
+    // Owner-drawn items: the owner window's WM_DRAWITEM and WM_MEASUREITEM
+    // for a menu come here (CWnd::OnDrawItem, CWnd::OnMeasureItem).
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
     virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+private:
+    static const UINT_PTR kTagSalt = 0x5A5AC3C3u;
+    UINT_PTR m_tag = 0;
 };

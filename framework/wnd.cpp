@@ -1,5 +1,6 @@
 #include "framework/wnd.h"
 #include <unordered_map>
+#include "framework/menu.h"
 #include "framework/ole_control_site.h"
 #include "framework/win_app.h"
 
@@ -307,17 +308,35 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd* control, UINT) {
 
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT dis) {
     LRESULT ignored = 0;
-    if (dis->CtlType != ODT_MENU &&
-        ReflectLastMsg(dis->hwndItem, WM_DRAWITEM, m_currentMsg.wParam, m_currentMsg.lParam, &ignored))
+    if (dis->CtlType == ODT_MENU) {
+        // hwndItem names the menu that holds the item.
+        if (CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(dis->hwndItem))) {
+            menu->DrawItem(dis);
+            return;
+        }
+    } else if (ReflectLastMsg(dis->hwndItem, WM_DRAWITEM, m_currentMsg.wParam, m_currentMsg.lParam, &ignored)) {
         return;
+    }
     Default();
 }
 
 void CWnd::OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis) {
     LRESULT ignored = 0;
-    if (mis->CtlType != ODT_MENU &&
-        ReflectLastMsg(::GetDlgItem(m_hWnd, id), WM_MEASUREITEM, m_currentMsg.wParam, m_currentMsg.lParam, &ignored))
+    if (mis->CtlType == ODT_MENU) {
+        // The message names no menu: the item is looked for in the pop-up
+        // being tracked for this window, else in the window's menu bar.
+        HMENU top = CMenu::GetTrackingMenu(m_hWnd);
+        if (top == nullptr) top = ::GetMenu(m_hWnd);
+        CMenu* menu = CMenu::FromHandlePermanent(CMenu::FindMenuHolding(top, mis->itemID));
+        if (menu == nullptr) menu = CMenu::FromHandlePermanent(top);
+        if (menu != nullptr) {
+            menu->MeasureItem(mis);
+            return;
+        }
+    } else if (ReflectLastMsg(::GetDlgItem(m_hWnd, id), WM_MEASUREITEM, m_currentMsg.wParam, m_currentMsg.lParam,
+                              &ignored)) {
         return;
+    }
     Default();
 }
 

@@ -11,6 +11,13 @@ bool ReplaceImage(CImageEx*& slot, const wchar_t* path, RECT* margins) {
     return slot != nullptr;
 }
 
+bool ReplaceImages(std::initializer_list<std::pair<CImageEx**, const wchar_t*>> slots, RECT* margins) {
+    bool ok = true;
+    for (const auto& slot : slots)
+        if (!ReplaceImage(*slot.first, slot.second, margins) && slot.second != nullptr) ok = false;
+    return ok;
+}
+
 void ReleaseImages(std::initializer_list<CImageEx**> slots) {
     CRenderManager* manager = CRenderManager::GetInstance();
     for (CImageEx** slot : slots) manager->RemoveImage(*slot);
