@@ -5,6 +5,10 @@
 #include "skin/render_manager.h"
 #include "skin/skin_button.h"
 #include "skin/skin_edit.h"
+#include "skin/skin_menu.h"
+#include "skin/skin_progress_ctrl.h"
+#include "skin/skin_slider_ctrl.h"
+#include "skin/skin_tab_ctrl.h"
 #include "skin/tt_combo_box.h"
 #include "test_paths.h"
 #include "ui_test_support.h"
@@ -58,6 +62,69 @@ TEST(VeneerDll, ExportedEditAndComboBoxesWorkInAProgramsWindow) {
     EXPECT_EQ(nullptr, CTTComboBox::GetTipWindow());
     ::DestroyWindow(host);
     CWnd::DeleteTempMap();
+}
+
+// A menu made by the library is drawn for a window of the program: the
+// program's framework finds the library's menu object from the menu handle.
+TEST(VeneerDll, ExportedMenuIsDrawnForAProgramsWindow) {
+    const std::wstring image = Widen(tessaria::test::SourcePath("skin/tests/fixtures/red_blue_4x2.png"));
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"", WS_POPUP, CRect(50, 50, 250, 150), nullptr, 0));
+    CSkinMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    ASSERT_TRUE(menu.SetMenuBarImage(image.c_str()));
+    ASSERT_TRUE(menu.AppendMenuW(1, L"菜单 Menu"));
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_DATA;
+    ASSERT_TRUE(::GetMenuItemInfoW(menu, 0, TRUE, &info));
+
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateDIB32(100, 24));
+    HGDIOBJ old = memory.SelectObject(&bitmap);
+    DRAWITEMSTRUCT dis = {};
+    dis.CtlType = ODT_MENU;
+    dis.itemID = 1;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = reinterpret_cast<HWND>(menu.GetSafeHmenu());
+    dis.hDC = memory.GetSafeHdc();
+    dis.rcItem = CRect(0, 0, 100, 24);
+    dis.itemData = info.dwItemData;
+    host.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+    EXPECT_EQ(RGB(112, 123, 136), memory.GetPixel(0, 12));  // the frame
+    EXPECT_EQ(RGB(255, 0, 0), memory.GetPixel(5, 12));      // the bar image's left half
+    EXPECT_EQ(RGB(255, 255, 255), memory.GetPixel(90, 12)); // white without a background image
+    memory.SelectObject(old);
+    EXPECT_TRUE(menu.DestroyMenu());
+    EXPECT_EQ(0, CRenderManager::GetInstance()->ReferenceCount(image.c_str()));
+    host.DestroyWindow();
+}
+
+TEST(VeneerDll, ExportedProgressSliderAndTabsHoldAndGiveBackTheirImages) {
+    const std::wstring image = Widen(tessaria::test::SourcePath("skin/tests/fixtures/red_blue_4x2.png"));
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"", WS_POPUP, CRect(50, 50, 350, 250), nullptr, 0));
+    {
+        CSkinProgressCtrl progress;
+        ASSERT_TRUE(progress.Create(WS_VISIBLE, CRect(5, 5, 105, 15), &host, 1));
+        CSkinSliderCtrl slider;
+        ASSERT_TRUE(slider.Create(WS_VISIBLE, CRect(5, 20, 105, 40), &host, 2));
+        CSkinTabCtrl tabs;
+        ASSERT_TRUE(tabs.Create(WS_VISIBLE, CRect(5, 50, 205, 80), &host, 3));
+        EXPECT_TRUE(progress.SetStepImage(image.c_str()));
+        EXPECT_TRUE(slider.SetThumImage(image.c_str()));
+        EXPECT_EQ(0, tabs.AddItem(10));
+        EXPECT_TRUE(tabs.SetItemIconImage(0, image.c_str(), nullptr));
+        EXPECT_EQ(3, CRenderManager::GetInstance()->ReferenceCount(image.c_str()));
+        slider.SetRange(0, 10);
+        slider.SetPos(5);
+        EXPECT_EQ(5, slider.GetPos());
+        EXPECT_EQ(1, tabs.GetItemCount());
+    }
+    EXPECT_EQ(0, CRenderManager::GetInstance()->ReferenceCount(image.c_str()));
+    host.DestroyWindow();
 }
 
 TEST(VeneerDll, WorkDirectoryIsTheProgramsFolder) {
