@@ -8,7 +8,8 @@
 
 namespace {
 const UINT WM_BUILD_TILES = WM_APP + 1;
-const int kClientW = 780, kClientH = 900;
+const int kClientW = 1240, kClientH = 900;
+const int kLeftColumnW = 780;  // buttons, edits and combo boxes; the menu and the rest to the right
 const int kColumnX[5] = {170, 290, 410, 530, 650};
 const wchar_t* const kColumnNames[5] = {L"正常 Normal", L"悬停 Hover", L"按下 Pressed", L"焦点 Focus", L"选中 Checked"};
 const int kSkinRowY[4] = {108, 150, 192, 234};
@@ -22,6 +23,7 @@ enum class State { Normal, Hover, Pressed, Focus, Checked };
 
 BEGIN_MESSAGE_MAP(CGalleryDialog, CSkinDialog)
     ON_MESSAGE(WM_BUILD_TILES, OnBuildTiles)
+    ON_NOTIFY(NM_RCLICK, 1500, OnTabArrowClicked)
 END_MESSAGE_MAP()
 
 CGalleryDialog::CGalleryDialog(std::wstring screenshotPath)
@@ -33,6 +35,7 @@ BOOL CGalleryDialog::OnInitDialog() {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     m_files = gallery::WriteImageFiles(std::wstring(temp) + L"tessaria-skin-gallery");
+    m_menuFiles = gallery::WriteMenuImageFiles(std::wstring(temp) + L"tessaria-skin-gallery");
     CRenderManager* manager = CRenderManager::GetInstance();
     manager->AddFont(L"WenQuanYi Micro Hei", 14, false, false, false, 1);
     m_font = manager->GetEndFont();
@@ -154,6 +157,10 @@ LRESULT CGalleryDialog::OnBuildTiles(WPARAM, LPARAM) {
     BuildEditTiles();
     BuildComboTiles();
     BuildDroppedComboTiles();
+    BuildMenuTiles();
+    BuildProgressTiles();
+    BuildSliderTiles();
+    BuildTabTiles();
     Invalidate(FALSE);
     UpdateWindow();
     if (!m_screenshotPath.empty())
@@ -179,7 +186,7 @@ void CGalleryDialog::DrawClientArea(CDC* dc, int cx, int cy) {
     for (int column = 0; column < 5; ++column) DrawLabel(dc, kColumnNames[column], kColumnX[column], 88, m_font, kInk);
     for (int row = 0; row < 4; ++row) DrawLabel(dc, kSkinRowNames[row], 24, kSkinRowY[row] + 6, m_font, kInk);
 
-    manager->DrawLine(hdc, CRect(16, 276, cx - 16, 276), 1, RGB(180, 195, 215), PS_SOLID);
+    manager->DrawLine(hdc, CRect(16, 276, kLeftColumnW - 16, 276), 1, RGB(180, 195, 215), PS_SOLID);
     DrawLabel(dc, L"CButtonST 图像按钮", 16, 282, m_titleFont, kInk);
     for (int column = 0; column < 5; ++column)
         DrawLabel(dc, kImageColumnNames[column], kColumnX[column], 316, m_font, kInk);
@@ -188,7 +195,7 @@ void CGalleryDialog::DrawClientArea(CDC* dc, int cx, int cy) {
     DrawLabel(dc, L"未选 off", kColumnX[0] + 24, kImageCheckY, m_font, kInk);
     DrawLabel(dc, L"已选 on", kColumnX[1] + 24, kImageCheckY, m_font, kInk);
 
-    manager->DrawLine(hdc, CRect(16, 410, cx - 16, 410), 1, RGB(180, 195, 215), PS_SOLID);
+    manager->DrawLine(hdc, CRect(16, 410, kLeftColumnW - 16, 410), 1, RGB(180, 195, 215), PS_SOLID);
     DrawLabel(dc, L"CImageEx · CRenderManager 绘制", 16, 420, m_titleFont, kInk);
     CImageEx* panel = manager->GetImage(m_files.panel.c_str());
     CImageEx* icon = manager->GetImage(m_files.icon.c_str());
@@ -210,7 +217,8 @@ void CGalleryDialog::DrawClientArea(CDC* dc, int cx, int cy) {
     manager->DrawRoundRect(hdc, CRect(590, 450, 710, 520), 10, 10, 1, RGB(120, 150, 200));
     manager->RemoveImage(panel);
     manager->RemoveImage(icon);
-    DrawInputLabels(dc, cx);
+    DrawInputLabels(dc, kLeftColumnW);
+    DrawMenuLabels(dc, cx);
 
     for (const Tile& tile : m_tiles) {
         CDC memory;

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 #include "gallery_images.h"
+#include "gallery_menu_images.h"
 #include "skin/skin_dialog.h"
+#include "skin/skin_tab_ctrl.h"
 
 class CGalleryDialog : public CSkinDialog {
 public:
     // With a screenshot path the gallery saves itself there and closes;
     // DoModal then answers 0 on success.
     explicit CGalleryDialog(std::wstring screenshotPath);
+    // Adds a tile of a window shown now (a pop-up menu while it is tracked).
+    void TakeWindowShot(HWND hwnd);
 
 protected:
     BOOL OnInitDialog() override;
@@ -32,6 +36,14 @@ private:
     void BuildComboTiles();
     void BuildDroppedComboTiles();
     void DrawInputLabels(CDC* dc, int cx);
+    // Menu, progress bars, sliders and tabs (gallery_menu_tiles.cpp).
+    void BuildMenuTiles();
+    void BuildProgressTiles();
+    void BuildSliderTiles();
+    void BuildTabTiles();
+    void MakeTabs(CSkinTabCtrl& tabs, int y, const wchar_t* const (&texts)[3], bool icons);
+    void OnTabArrowClicked(NMHDR*, LRESULT* result);
+    void DrawMenuLabels(CDC* dc, int cx);
     void Capture(CWnd& control);
     // The whole window (frame included) of a control or of a pop-up.
     void CaptureWindow(HWND hwnd);
@@ -39,6 +51,8 @@ private:
 
     std::wstring m_screenshotPath;
     gallery::ImageFiles m_files;
+    gallery::MenuImageFiles m_menuFiles;
+    CSkinTabCtrl* m_pressedArrowTabs = nullptr;  // copied when its arrow's click arrives
     HFONT m_font = nullptr;
     HFONT m_titleFont = nullptr;
     std::vector<Tile> m_tiles;

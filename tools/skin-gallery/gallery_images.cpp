@@ -6,7 +6,6 @@
 
 namespace gallery {
 
-namespace {
 using Gdiplus::Color;
 
 std::wstring Write(const std::wstring& folder, const wchar_t* name, int w, int h,
@@ -23,6 +22,8 @@ std::wstring Write(const std::wstring& folder, const wchar_t* name, int w, int h
     return path;
 }
 
+namespace {
+
 // The outline of a w x h rectangle with corners of radius 3.
 void RoundedOutline(Gdiplus::GraphicsPath& path, int w, int h) {
     const int r = 6;
@@ -33,6 +34,8 @@ void RoundedOutline(Gdiplus::GraphicsPath& path, int w, int h) {
     path.CloseFigure();
 }
 
+}  // namespace
+
 // A rounded rectangle with a vertical two-colour fill and a frame.
 void Face(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom, Color frame) {
     Gdiplus::GraphicsPath path;
@@ -42,6 +45,8 @@ void Face(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom, Color fra
     Gdiplus::Pen pen(frame, 1.0f);
     g.DrawPath(&pen, &path);
 }
+
+namespace {
 
 void Box(Gdiplus::Graphics& g, int size, Color frame, bool tick) {
     Gdiplus::SolidBrush white(Color(255, 255, 255, 255));

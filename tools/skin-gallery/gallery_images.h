@@ -4,7 +4,9 @@
 #include <string>
 #include <windows.h>
 
+#include <functional>
 #include "handles/win_handles.h"
+#include "skin/gdiplus_include.h"
 
 namespace gallery {
 
@@ -16,6 +18,12 @@ struct ImageFiles {
     // the list's selection bar, the edit's icon.
     std::wstring inputNormal, inputHot, dropNormal, dropHot, dropPushed, listSelect, editIcon;
 };
+
+// Writes a w x h PNG painted by `paint` into folder\name; answers its path.
+std::wstring Write(const std::wstring& folder, const wchar_t* name, int w, int h,
+                   const std::function<void(Gdiplus::Graphics&)>& paint);
+// A rounded rectangle with a vertical two-colour fill and a frame.
+void Face(Gdiplus::Graphics& g, int w, int h, Gdiplus::Color top, Gdiplus::Color bottom, Gdiplus::Color frame);
 
 // Writes the PNG files into `folder` (created when missing).
 ImageFiles WriteImageFiles(const std::wstring& folder);
