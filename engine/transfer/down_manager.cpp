@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "file_digest.h"
+#include "download_digest.h"
 #include "handles/file_handles.h"
 #include "launch_log.h"
 
@@ -45,8 +45,14 @@ void CDownManager::Run() {
     downloader = downloader_.get();
     if (aborted_) downloader->Abort();  // aborted before the transfer began
   }
+  DigestKinds kinds;
+  kinds.crc32 = expectedCrc32_ != 0;
+  kinds.md5 = !expectedMd5_.empty();
+  DownloadDigest digest(kinds);
+  if (kinds.Any()) downloader->ObserveFileBytes(&digest);
   const bool fetched = resume_ ? ResumeDownloadToFile(temporaryPath_, downloader, url_)
                                : DownloadToFile(temporaryPath_, downloader, url_);
+  downloader->ObserveFileBytes(nullptr);
   // "Range not satisfiable" to a continued download: the temporary file
   // already holds the whole file (or more). The check of the whole file
   // decides; a failed check deletes it, and the next attempt starts from 0.
@@ -57,11 +63,11 @@ void CDownManager::Run() {
     Finish(status_);
     return;
   }
-  Verify();
+  Verify(&digest);
 }
 
-void CDownManager::Verify() {
-  const int error = CheckAndMove();
+void CDownManager::Verify(DownloadDigest* digest) {
+  const int error = CheckAndMove(digest);
   status_ = error ? kDownStatusFailed : kDownStatusDone;
   if (error) {
     char line[512];
@@ -72,16 +78,15 @@ void CDownManager::Verify() {
   Finish(status_);
 }
 
-int CDownManager::CheckAndMove() {
+int CDownManager::CheckAndMove(DownloadDigest* streamed) {
   StdioFile file = StdioFile::Open(temporaryPath_, "rb");
   if (!file) return kVerifyCannotOpen;
   const bool wantCrc = expectedCrc32_ != 0;
   const bool wantMd5 = !expectedMd5_.empty();
   FileDigest digest;
-  const FileDigestResult read =
-      wantCrc || wantMd5 ? DigestFile(file.get(), wantCrc, wantMd5, &digest) : FileDigestResult::kOk;
+  const bool read = !(wantCrc || wantMd5) || streamed->DigestOf(file.get(), &digest);
   file.reset();  // closed before the file is moved
-  if (read != FileDigestResult::kOk) return kVerifyCannotRead;
+  if (!read) return kVerifyCannotRead;
   if (wantCrc && digest.crc32 != expectedCrc32_) return kVerifyCrcMismatch;
   if (wantMd5 && digest.md5Hex != expectedMd5_) return kVerifyMd5Mismatch;
   // A read-only target is not replaced. Otherwise the file is replaced in one

@@ -20,6 +20,8 @@ enum DownloadVerifyError {
   kVerifyRenameFailed = 5,   // the target could not be replaced
 };
 
+class DownloadDigest;
+
 class CDownManager {
  public:
   // Called with (received, total, 0) during the transfer and once with
@@ -56,8 +58,8 @@ class CDownManager {
   void OnTransferProgress(int64_t received, int64_t total);
 
  private:
-  void Verify();
-  int CheckAndMove();
+  void Verify(DownloadDigest* digest);
+  int CheckAndMove(DownloadDigest* digest);
   void Finish(int status);
 
   int status_ = 0;

@@ -7,6 +7,7 @@
 #include <mmsystem.h>
 
 #include <io.h>
+#include <share.h>
 
 // The classic progress callback (totals as doubles) is the one this
 // downloader is built around; curl marks its option deprecated.
@@ -46,6 +47,11 @@ bool WriteFailedForSpace(const std::string& path, int64_t needed) {
   if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) return false;
   return available.QuadPart < static_cast<ULONGLONG>(needed) + kSpaceMarginBytes;
 }
+
+// The output file is shared for reading only while a transfer writes it:
+// no other program changes its bytes behind the checksums that are computed
+// as they arrive.
+StdioFile OpenOutputFile(const char* path, const char* mode) { return StdioFile(_fsopen(path, mode, _SH_DENYWR)); }
 
 // Milliseconds since the first transfer of the process.
 unsigned long ElapsedSinceFirstTransfer() {
@@ -185,11 +191,19 @@ void Downloader::DecideFileWrite() {
   if (code >= 300) {
     fileWrite_ = FileWrite::kDiscard;
   } else if (code == kPartialContent && resumeFrom_ > 0) {
-    fileWrite_ = FileWrite::kAppend;  // the file is positioned after its bytes
+    fileWrite_ = FileWrite::kAppend;
     keptBefore_ = resumeFrom_;
+    if (observer_) {
+      // The kept bytes are read once, before the first appended one.
+      observer_->OnRestart();
+      _fseeki64(file_.get(), 0, SEEK_SET);
+      observer_->OnKept(file_.get(), resumeFrom_);
+      _fseeki64(file_.get(), resumeFrom_, SEEK_SET);
+    }
   } else {
     fileWrite_ = FileWrite::kFromStart;  // a whole answer: the earlier bytes go
     _fseeki64(file_.get(), 0, SEEK_SET);
+    if (observer_) observer_->OnRestart();
   }
 }
 
@@ -210,6 +224,7 @@ unsigned Downloader::OnData(char* data, unsigned size) {
       outOfSpace_ = WriteFailedForSpace(filePath_, n);
       return 0;  // the disk refused the data: libcurl ends the transfer with an error
     }
+    if (observer_) observer_->OnWritten(data, static_cast<size_t>(n));
   }
   if (writePointer_ && n > 0) memcpy(writePointer_ + received_, data, static_cast<size_t>(n));
   received_ += n;
@@ -240,8 +255,8 @@ bool Downloader::PrepareFile(const char* path, bool resume) {
     filePath_ = path;
   }
   if (!file_) {
-    file_ = StdioFile::Open(path, "rb+");
-    if (!file_) file_ = StdioFile::Open(path, "wb");
+    file_ = OpenOutputFile(path, "rb+");
+    if (!file_) file_ = OpenOutputFile(path, "wb");
     if (!file_) return false;
   }
   resumeFrom_ = 0;

@@ -15,6 +15,22 @@ class CurlEasy;  // handles/curl_handles.h: curl.h must not follow windows.h
 
 constexpr int64_t kRequestBufferSize = 204800;  // memory mode keeps at most this much
 
+// Sees the bytes of a file-mode transfer's output file in order, from its
+// first byte, so that their checksums need no second read of the file.
+class IFileBytesObserver {
+ public:
+  // The file is written from its first byte.
+  virtual void OnRestart() = 0;
+  // A continued download keeps the file's first `size` bytes: read them from
+  // `file`, positioned at its start.
+  virtual void OnKept(std::FILE* file, int64_t size) = 0;
+  // These bytes were written after the earlier ones.
+  virtual void OnWritten(const char* data, size_t size) = 0;
+
+ protected:
+  ~IFileBytesObserver() = default;
+};
+
 class Downloader {
  public:
   Downloader();
@@ -36,6 +52,8 @@ class Downloader {
   // The request carries this body (POST) from now on, or no longer.
   void SetPostBody(const std::string& body);
   void ClearPostBody();
+  // File mode: the observer sees the output file's bytes from now on (null: none).
+  void ObserveFileBytes(IFileBytesObserver* observer) { observer_ = observer; }
   // Ends the running transfer (any thread). Also honoured when set before
   // the transfer starts; cleared once a transfer has ended.
   void Abort() { abortRequested_ = true; }
@@ -101,6 +119,7 @@ class Downloader {
   unsigned long elapsedMs_ = 0;
   std::atomic<bool> abortRequested_{false};
   bool outOfSpace_ = false;
+  IFileBytesObserver* observer_ = nullptr;
 };
 
 // File mode: writes the answer to url into path from its first byte (a

@@ -17,9 +17,9 @@ namespace {
 using transfer_test::Pattern;
 using transfer_test::ReadFile;
 
-constexpr int64_t kSize = 300000;
-constexpr uint32_t kPatternCrc = 0x2a7d47f3;                      // Pattern(0, 300000)
-const char* const kPatternMd5 = "29f03fb9f0c343d73d817b1823dd3486";  // Pattern(0, 300000)
+constexpr int64_t kSize = transfer_test::kPatternFileSize;
+constexpr uint32_t kPatternCrc = transfer_test::kPatternFileCrc;
+const char* const kPatternMd5 = transfer_test::kPatternFileMd5;
 const std::string kOldTarget = "the target as it was";
 
 enum class Situation {

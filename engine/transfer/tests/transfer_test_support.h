@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the downloader tests: the local servers' addresses, their
 // recorded requests, and the bytes they serve.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ std::vector<std::string> RecordedRanges(const std::string& tag);
 
 // Bytes start..end-1 of the fault server's pattern.
 std::string Pattern(size_t start, size_t end);
+
+// The file of the verification tests, Pattern(0, 300000), and its checksums.
+constexpr int64_t kPatternFileSize = 300000;
+constexpr uint32_t kPatternFileCrc = 0x2a7d47f3;
+constexpr const char* kPatternFileMd5 = "29f03fb9f0c343d73d817b1823dd3486";
 
 // A file of the nginx folder (written by the test), as a URL and a path.
 std::string PutNginxFile(const std::string& name, const std::string& bytes);

@@ -1,0 +1,29 @@
+#pragma once
+// The checksums of a download task's file, computed while its bytes arrive
+// (and, for a continued download, over the bytes the file already held, read
+// once before the first new byte), so the check after the transfer needs no
+// second read of a file that may be several GiB.
+#include <cstdint>
+#include <cstdio>
+
+#include "downloader.h"
+#include "stream_digest.h"
+
+class DownloadDigest : public IFileBytesObserver {
+ public:
+  explicit DownloadDigest(DigestKinds kinds) : stream_(kinds) {}
+
+  void OnRestart() override;
+  void OnKept(std::FILE* file, int64_t size) override;
+  void OnWritten(const char* data, size_t size) override { stream_.Update(data, size); }
+
+  // The checksums of the file, open and positioned at its start: those
+  // computed during the transfer when they cover the file from its first
+  // byte to its size on disk now, else read from the file (a file that was
+  // already whole before the transfer, or one whose size changed since).
+  bool DigestOf(std::FILE* file, FileDigest* digest);
+
+ private:
+  StreamDigest stream_;
+  bool fromFirstByte_ = false;
+};

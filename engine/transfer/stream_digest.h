@@ -1,0 +1,53 @@
+#pragma once
+// The checksums of a downloaded file, fed block by block: the one place that
+// computes them, whether the bytes come from the transfer as they arrive or
+// from the disk. A further checksum belongs here, beside the two below.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// Which checksums a digest computes.
+struct DigestKinds {
+  bool crc32 = false;
+  bool md5 = false;
+  bool Any() const { return crc32 || md5; }
+};
+
+struct FileDigest {
+  uint32_t crc32 = 0;
+  std::string md5Hex;  // 32 lower-case hexadecimal digits
+};
+
+class StreamDigest {
+ public:
+  explicit StreamDigest(DigestKinds kinds);
+  ~StreamDigest();
+  StreamDigest(const StreamDigest&) = delete;
+  StreamDigest& operator=(const StreamDigest&) = delete;
+
+  // Back to no bytes seen.
+  void Restart();
+  void Update(const void* data, size_t size);
+  // Feeds `length` bytes read from the file's current position; false when
+  // the file ends before or cannot be read (the digest is then unusable).
+  bool UpdateFromFile(std::FILE* file, int64_t length);
+  // Reads the file from its current position to its end; false on a read error.
+  bool UpdateToEndOfFile(std::FILE* file);
+  // The checksums of the bytes seen; false when a checksum engine failed.
+  bool Finish(FileDigest* digest);
+
+  DigestKinds Kinds() const { return kinds_; }
+  int64_t Bytes() const { return bytes_; }
+
+ private:
+  struct Md5Context;
+  DigestKinds kinds_;
+  uint32_t crc_ = 0;
+  std::unique_ptr<Md5Context> md5_;
+  int64_t bytes_ = 0;
+  bool failed_ = false;
+};
+
+// MD5 of a byte string as 32 lower-case hexadecimal digits.
+std::string Md5HexOfBytes(const void* data, size_t size);
