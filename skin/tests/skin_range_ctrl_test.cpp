@@ -123,8 +123,16 @@ protected:
         m_slider.SetRange(10, 20);
         m_slider.SetPos(10);
     }
-    void TearDown() override { m_slider.DestroyWindow(); }
+    void TearDown() override {
+        m_slider.DestroyWindow();
+        ::SetCursorPos(2, 2);
+    }
+    // The real cursor goes there too: the system's own mouse moves (on a
+    // capture change, say) then agree with the posted ones.
     void Mouse(UINT message, int x, int y = 10) {
+        CPoint screen(x, y);
+        m_slider.ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
         m_slider.PostMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
         uitest::PumpFor(10);
     }
