@@ -2,6 +2,8 @@
 // the positions their ranges give (lower bound included, empty ranges
 // drawing nothing), the moving highlight, and slider clicks and drags.
 #include <gtest/gtest.h>
+#include <climits>
+#include "skin/range_fraction.h"
 #include "skin/skin_progress_ctrl.h"
 #include "skin/skin_slider_ctrl.h"
 #include "skin_test_support.h"
@@ -26,6 +28,27 @@ std::wstring TwoHalves(const wchar_t* name, int w, int h, bool vertical, COLORRE
             g.FillRectangle(&b, w / 2, 0, w - w / 2, h);
         }
     });
+}
+
+TEST(RangeFraction, MeasuresFromTheLowerBoundWithinTheRange) {
+    struct Case {
+        int pos, lower, upper, length, offset;
+    } cases[] = {
+        {15, 10, 20, 190, 95},  {10, 10, 20, 190, 0},    {20, 10, 20, 190, 190}, {25, 10, 20, 190, 190},
+        {-5, 10, 20, 190, 0},   {5, 5, 5, 190, 0},       {5, 10, 0, 190, 0},     {0, INT_MIN, INT_MAX, 100, 50},
+        {INT_MAX, INT_MIN, INT_MAX, 100, 100},            {50, 0, 100, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.offset, skin::ScaleToRange(c.pos, c.lower, c.upper, c.length))
+            << c.pos << " in " << c.lower << ".." << c.upper << " over " << c.length;
+    struct Back {
+        int offset, length, lower, upper, pos;
+    } back[] = {
+        {95, 190, 10, 20, 15}, {190, 190, 10, 20, 20}, {400, 190, 10, 20, 20}, {-9, 190, 10, 20, 10},
+        {50, 0, 10, 20, 10},   {50, 100, 5, 5, 5},     {100, 100, INT_MIN, INT_MAX, INT_MAX},
+    };
+    for (const Back& b : back)
+        EXPECT_EQ(b.pos, skin::PositionAt(b.offset, b.length, b.lower, b.upper)) << b.offset << " of " << b.length;
 }
 
 class RangeCtrlTest : public ::testing::Test {
