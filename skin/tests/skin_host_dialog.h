@@ -11,6 +11,19 @@
 class SkinHostDialog : public CSkinDialog {
 public:
     explicit SkinHostDialog(UINT templateId = IDD_SKIN_HOST) : CSkinDialog(templateId) {}
+    ~SkinHostDialog() override {
+        if (m_hWnd != nullptr) DestroyWindow();
+    }
+
+    // Gives the activation up first (the dialog takes it with the focus, even
+    // hidden): a window destroyed while active hands the foreground to the
+    // next visible window on the desktop, under Wine another program's too,
+    // and a window test running beside this one would lose its activation
+    // and find its owner window raised over its own.
+    BOOL DestroyWindow() override {
+        if (m_hWnd != nullptr && ::GetActiveWindow() == m_hWnd) ::SetActiveWindow(nullptr);
+        return CSkinDialog::DestroyWindow();
+    }
 
     CSkinButton m_push, m_check, m_icon, m_menu;
     CButtonST m_stPush, m_stCheck, m_stOther;
