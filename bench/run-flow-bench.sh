@@ -66,6 +66,7 @@ OLDEST=1.0.0.1 MIDDLE=1.0.0.2 NEWEST=1.0.0.3 HOTFIX=1.0.0.4
 
 DEPS=$(bash "$ROOT/scripts/build-deps.sh" | tail -n1)
 [ -f "$DEPS/bin/curl.exe" ] || { log "missing $DEPS/bin/curl.exe (scripts/build-deps.sh builds it)"; exit 1; }
+OPENSSL=$(bash "$ROOT/scripts/build-openssl-tool.sh" "$DEPS" | tail -n1)
 if [ ! -f "$BUILD/win/build.ninja" ] || [ ! -f "$BUILD/native/build.ninja" ]; then
   bash "$ROOT/scripts/build.sh" "$BUILD"
 fi
@@ -192,6 +193,45 @@ timed_curl() {
   end=$(now_ms)
   echo $((end - start))
 }
+# timed_tool <log> <folder> <program> <args...>: a Windows program run in the
+# folder; prints its wall-clock ms.
+timed_tool() {
+  local out=$1 dir=$2 start end
+  shift 2
+  start=$(now_ms)
+  (cd "$dir" && wine "$@" >"$out" 2>&1) || { log "failed: $*"; tail -5 "$out" >&2; return 1; }
+  end=$(now_ms)
+  echo $((end - start))
+}
+# scan_references <run>: the MD5 tools over the files the engine's scan reads
+# next (bench/scan_file_list.py), in the game folder: openssl.exe dgst -md5
+# under Wine (the file names in batches: a Windows command line is limited;
+# each process's start-up is left out) and the native md5sum. Both must give
+# the same digests.
+scan_references() {
+  local run=$1 start end batches=0 batch
+  read -r scan_files scan_bytes < <(python3 "$ROOT/bench/scan_file_list.py" "$GAME" "$GAME/md5filesdata.dat" \
+    "$WORK/scan-files.txt" 600)
+  : >"$WORK/openssl-scan.txt"
+  start=$(now_ms)
+  while read -r batch; do
+    # shellcheck disable=SC2086  # the batch is a list of names without spaces
+    (cd "$GAME" && wine "$OPENSSL" dgst -md5 -r $batch >>"$WORK/openssl-scan.txt" 2>"$WORK/openssl-scan.err") ||
+      { log "openssl.exe dgst failed"; tail -5 "$WORK/openssl-scan.err" >&2; return 1; }
+    batches=$((batches + 1))
+  done <"$WORK/scan-files.txt.batches"
+  end=$(now_ms)
+  keep_best openssl.scan "$((end - start - batches * OPENSSL_START))"
+  log "repair run $run: openssl.exe dgst -md5 $((end - start)) ms ($batches processes, $scan_files files)"
+  start=$(now_ms)
+  (cd "$GAME" && xargs -d '\n' -a "$WORK/scan-files.txt" md5sum >"$WORK/md5sum-scan.txt")
+  end=$(now_ms)
+  keep_best md5sum.scan "$((end - start))"
+  if ! diff -q <(tr -d '\r' <"$WORK/openssl-scan.txt" | sed 's/ \*/  /') "$WORK/md5sum-scan.txt" >/dev/null; then
+    log "repair run $run: openssl.exe and md5sum disagree"; exit 1
+  fi
+  [ "$(wc -l <"$WORK/md5sum-scan.txt")" -eq "$scan_files" ] || { log "repair run $run: md5sum missed files"; exit 1; }
+}
 # same_files <folder> <served folder> <name list>: every listed file byte for byte.
 same_files() {
   python3 - "$@" <<'EOF'
@@ -210,6 +250,10 @@ starts=()
 for _ in 1 2 3; do starts+=("$(timed_curl "$WORK/curl-version.txt" --version)"); done
 CURL_START=$(min "${starts[@]}")
 log "curl.exe --version: ${starts[*]} ms; $CURL_START ms is taken as the cost of a Windows process"
+starts=()
+for _ in 1 2 3; do starts+=("$(timed_tool "$WORK/openssl-version.txt" "$WORK" "$OPENSSL" version)"); done
+OPENSSL_START=$(min "${starts[@]}")
+log "openssl.exe version: ${starts[*]} ms; $OPENSSL_START ms per openssl.exe process is left out"
 
 declare -A best runs
 keep_best() {  # keep_best <name> <ms>
@@ -244,6 +288,7 @@ for run in $(seq 1 "$REPEAT"); do
   python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
   rm -f "$GAME/md5filesdatacmp.dat"
   ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$URL/hotfix/" "SERVERVER_FILENAME_URL2=$URL/hotfix/"
+  scan_references "$run"
   seen=$(wc -l <"$ACCESS_LOG")
   started=$(now_ms)
   phases=$(run_engine "repair-$run")
@@ -287,3 +332,11 @@ echo "fetch phase ($DAMAGED files, $((fetch_bytes >> 10)) KiB): engine ${best[re
   "($(python3 -c "print('%.0f' % ($DAMAGED / (${best[repair.fetch]} / 1000)))") files/s), curl.exe" \
   "${best[curl.fetch]} ms [${runs[curl.fetch]}], ratio $(ratio "${best[curl.fetch]}" "${best[repair.fetch]}")"
 echo "curl.exe times less $CURL_START ms, the best time of curl.exe --version"
+scan_ratio=$(ratio "${best[openssl.scan]}" "${best[repair.scan]}")
+echo "scan ($scan_files files, $((scan_bytes >> 20)) MiB read and hashed): engine ${best[repair.scan]} ms" \
+  "($(mib_per_s "$scan_bytes" "${best[repair.scan]}") MiB/s) [${runs[repair.scan]}]," \
+  "openssl.exe dgst -md5 ${best[openssl.scan]} ms [${runs[openssl.scan]}], ratio $scan_ratio" \
+  "(target >= 0.90: $(python3 -c "import sys; print('met' if float(sys.argv[1]) >= 0.9 else 'not met')" "$scan_ratio"))"
+echo "scan, native md5sum (the line we cannot pass): ${best[md5sum.scan]} ms [${runs[md5sum.scan]}]," \
+  "$(mib_per_s "$scan_bytes" "${best[md5sum.scan]}") MiB/s, ratio $(ratio "${best[md5sum.scan]}" "${best[repair.scan]}")"
+echo "openssl.exe times less $OPENSSL_START ms per process (the best time of openssl.exe version)"

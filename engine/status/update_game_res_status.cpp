@@ -6,10 +6,10 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "../archive/extract_target.h"
 #include "codecs/ascii_case.h"
-#include "handles/file_handles.h"
 #include "checksum_list.h"
 #include "engine_config.h"
 #include "engine_event_queue.h"
@@ -23,13 +23,14 @@
 #include "../transfer/file_digest.h"
 #include "../transfer/task_download.h"
 #include "disk_full_report.h"
+#include "file_md5_reader.h"
+#include "scan_ahead.h"
 
 namespace {
 
 constexpr char kChecksumList[] = "md5filesdata.dat";
 constexpr char kPreviousChecksumList[] = "md5filesdatacmp.dat";
 constexpr char kResourceFolder[] = "maindata/";
-constexpr size_t kSmallFileBytes = 4096;
 constexpr DWORD kPercentTextIntervalMs = 500;
 
 std::string ReadWholeFile(const char* path, bool* exists) {
@@ -55,18 +56,15 @@ bool IsTopFolderFileType(const std::string& lowerName) {
   return false;
 }
 
-// MD5 of a file's content; empty when it cannot be read. Small files go
-// through one buffer of the scan thread.
-std::string ContentMd5(const std::string& path) {
-  StdioFile file = StdioFile::Open(path.c_str(), "rb");
-  if (!file) return std::string();
-  static thread_local char small[kSmallFileBytes];
-  const size_t got = std::fread(small, 1, sizeof small, file.get());
-  if (got < sizeof small && !std::ferror(file.get())) return Md5HexOfBytes(small, got);
-  std::rewind(file.get());
-  FileDigest digest;
-  if (DigestFile(file.get(), false, true, &digest) != FileDigestResult::kOk) return std::string();
-  return digest.md5Hex;
+bool IsSettingsFile(const std::string& path) {
+  return path.find(".cfg") != std::string::npos || path.find(".ini") != std::string::npos;
+}
+
+// A path as the file system compares it: case and the two slashes alike.
+std::string SameFileKey(const std::string& path) {
+  std::string key = AsciiLower(path);
+  std::replace(key.begin(), key.end(), '/', '\\');
+  return key;
 }
 
 }  // namespace
@@ -115,14 +113,17 @@ void CUpdateGameResStatus::BuildPathMap() {
   }
 }
 
-void CUpdateGameResStatus::CheckPath(const std::string& path, const PendingFile& file) {
-  if (path.find(".cfg") != std::string::npos || path.find(".ini") != std::string::npos) return;  // the player's settings
-  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (ContentMd5(path) == file.contentMd5) return;
+bool CUpdateGameResStatus::Decide(const std::string& path, const PendingFile& file, const FileMd5& local) {
+  bool cleared = false;
+  if (local.kind != FileMd5::kMissing) {
+    // A file that exists but cannot be read has no MD5 and is replaced.
+    if (local.md5Hex == file.contentMd5) return false;
     archive::ClearTarget(path);  // renamed aside, then deleted
+    cleared = true;
   }
   CsLock hold(lock_);
   pending_.push_back(file);
+  return cleared;
 }
 
 int CUpdateGameResStatus::Work() {
@@ -137,30 +138,7 @@ int CUpdateGameResStatus::Work() {
   const std::vector<ChecksumRecord> records = ParseChecksumList(ReadWholeFile(kChecksumList, &exists));
   if (!exists) return 0;  // no list: no "updateend" in this run
 
-  const int count = static_cast<int>(std::count_if(records.begin(), records.end(),
-                                                   [](const ChecksumRecord& r) { return r.takesPart; }));
-  const int env = EngineGlobals::GameEnv();
-  int index = 0;
-  for (const ChecksumRecord& record : records) {
-    if (stop_) break;
-    if (!record.takesPart) continue;
-    ++index;
-    char text[kStatusTextSize];
-    std::snprintf(text, sizeof text, engine_texts::ByLanguage(env, engine_texts::kScanningZh, engine_texts::kScanningEn),
-                  index, count);
-    PostStatusReport(hostWindow_, kProgressOverall, text, static_cast<int>(int64_t{index} * 10000 / count));
-    // A key names a local file: anything but 32 lower-case hex digits could
-    // reach outside "maindata/".
-    if (!IsChecksumKey(record.key)) continue;
-    const auto mapped = pathMap_.find(record.key);
-    if (mapped != pathMap_.end()) {
-      CheckPath(mapped->second, {record.key, record.contentMd5, mapped->second});
-    } else if (updateMode_) {
-      const auto before = previous.find(record.key);
-      if (before != previous.end() && before->second == record.contentMd5) continue;
-      CheckPath(kResourceFolder + record.key, {record.key, record.contentMd5, ""});
-    }
-  }
+  Scan(records, previous);
 
   bool empty = false;
   {
@@ -180,6 +158,71 @@ int CUpdateGameResStatus::Work() {
     PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUpdateEnd, 10000);
   }
   return 0;
+}
+
+void CUpdateGameResStatus::Scan(const std::vector<ChecksumRecord>& records,
+                               const std::unordered_map<std::string, std::string>& previous) {
+  // First which records need their local file read, then the reports and
+  // decisions in the list's order, while ScanAhead reads and hashes those
+  // files ahead on two threads.
+  struct Step {
+    PendingFile file;   // path: the local file to read; empty: nothing to read
+    int ahead = -1;     // index into the files hashed ahead
+  };
+  std::vector<Step> steps;
+  std::vector<std::string> toRead;
+  for (const ChecksumRecord& record : records) {
+    if (!record.takesPart) continue;
+    Step step;
+    // A key names a local file: anything but 32 lower-case hex digits could
+    // reach outside "maindata/".
+    if (IsChecksumKey(record.key)) {
+      const auto mapped = pathMap_.find(record.key);
+      if (mapped != pathMap_.end()) {
+        step.file = {record.key, record.contentMd5, mapped->second};
+        step.ahead = 0;
+      } else if (updateMode_) {
+        const auto before = previous.find(record.key);
+        if (before == previous.end() || before->second != record.contentMd5) {
+          step.file = {record.key, record.contentMd5, ""};
+          step.ahead = 0;
+        }
+      }
+    }
+    if (step.ahead == 0) {
+      const std::string path = step.file.path.empty() ? kResourceFolder + record.key : step.file.path;
+      if (IsSettingsFile(path)) {
+        step.ahead = -1;  // the player's settings are never read nor replaced
+      } else {
+        step.ahead = static_cast<int>(toRead.size());
+        toRead.push_back(path);
+      }
+    }
+    steps.push_back(step);
+  }
+
+  ScanAhead ahead(toRead, stop_);
+  FileMd5Reader again;                        // a file replaced earlier in this scan is read anew
+  std::unordered_set<std::string> replaced;  // SameFileKey of the files cleared so far
+  const int count = static_cast<int>(steps.size());
+  const int env = EngineGlobals::GameEnv();
+  int index = 0;
+  for (const Step& step : steps) {
+    if (stop_) break;
+    ++index;
+    char text[kStatusTextSize];
+    std::snprintf(text, sizeof text, engine_texts::ByLanguage(env, engine_texts::kScanningZh, engine_texts::kScanningEn),
+                  index, count);
+    PostStatusReport(hostWindow_, kProgressOverall, text, static_cast<int>(int64_t{index} * 10000 / count));
+    if (step.ahead < 0) continue;
+    const std::string& path = toRead[step.ahead];
+    // Two records may name one file (a key listed twice, a program file
+    // whose name differs only in case): what was hashed ahead is stale once
+    // an earlier record replaced it.
+    const FileMd5 local = replaced.count(SameFileKey(path)) ? again.Read(path, &stop_) : ahead.Take(step.ahead);
+    if (local.kind == FileMd5::kStopped) break;
+    if (Decide(path, step.file, local)) replaced.insert(SameFileKey(path));
+  }
 }
 
 void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::string& base, int failuresInARow) {

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "checksum_list.h"
+#include "file_md5_reader.h"
 #include "patch_list.h"
 #include "status_work_tasks.h"
 #include "../transfer/retry_pause.h"
@@ -47,8 +49,11 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   };
 
   void BuildPathMap();
-  // Compares one local file with the record; queues it when it differs or is missing.
-  void CheckPath(const std::string& path, const PendingFile& file);
+  // Reads the listed files that take part, posting a report for each.
+  void Scan(const std::vector<ChecksumRecord>& records, const std::unordered_map<std::string, std::string>& previous);
+  // Compares one local file with its record: deletes it when it differs and
+  // queues it when it differed or was missing. True when it deleted it.
+  bool Decide(const std::string& path, const PendingFile& file, const FileMd5& local);
   // Under the lock.
   void PruneFinished(CTask* reporting);
   // A retry (failuresInARow above 0) waits its pause first.
