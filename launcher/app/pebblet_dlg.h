@@ -67,7 +67,6 @@ class CPebbletDlg : public CDialog {
   // it cannot be shown.
   bool ShowSplash();
   void FailSplash(const wchar_t* message);
-  void LoadEngine();
   // Loads "start.tsa", starts it and the engine timer; false when it cannot
   // be bound.
   bool BindEngine();

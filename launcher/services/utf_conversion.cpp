@@ -24,19 +24,43 @@ std::u16string Utf8ToUtf16(const std::string& text) {
   return out;
 }
 
+namespace {
+
+bool IsHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendUtf8(std::string& out, unsigned long value) {
+  if (value < 0x80) {
+    out += static_cast<char>(value);
+  } else if (value < 0x800) {
+    out += static_cast<char>(0xC0 | (value >> 6));
+    out += static_cast<char>(0x80 | (value & 0x3F));
+  } else if (value < 0x10000) {
+    out += static_cast<char>(0xE0 | (value >> 12));
+    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (value & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (value >> 18));
+    out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (value & 0x3F));
+  }
+}
+
+}  // namespace
+
 std::string Utf16ToUtf8(const std::u16string& text) {
+  const unsigned long kReplacement = 0xFFFD;
   std::string out;
-  for (char16_t unit : text) {
-    const unsigned value = unit;
-    if (value < 0x80) {
-      out += static_cast<char>(value);
-    } else if (value < 0x800) {
-      out += static_cast<char>(0xC0 | (value >> 6));
-      out += static_cast<char>(0x80 | (value & 0x3F));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      const unsigned low = text[++i];
+      AppendUtf8(out, 0x10000 + ((static_cast<unsigned long>(unit - 0xD800) << 10) | (low - 0xDC00)));
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      AppendUtf8(out, kReplacement);
     } else {
-      out += static_cast<char>(0xE0 | (value >> 12));
-      out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (value & 0x3F));
+      AppendUtf8(out, unit);
     }
   }
   return out;

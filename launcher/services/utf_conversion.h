@@ -15,5 +15,6 @@
 std::u16string Utf8ToUtf16(const std::string& text);
 
 // Utf16ToUtf8: below 0x80 one byte, below 0x800 two bytes, else three bytes;
-// surrogate halves are written one by one, as three bytes each.
+// a surrogate pair (a character beyond U+FFFF) is one four-byte sequence, and
+// a surrogate half without its partner becomes U+FFFD (three bytes).
 std::string Utf16ToUtf8(const std::u16string& text);

@@ -19,10 +19,20 @@ TEST(UtfConversionTest, Utf8ToUtf16FollowsTheLeadByteRule) {
   EXPECT_EQ(Utf8ToUtf16(std::string("a\0b", 3)), u"a");
 }
 
-TEST(UtfConversionTest, Utf16ToUtf8WritesOneToThreeBytesPerUnit) {
-  EXPECT_EQ(Utf16ToUtf8(u"A\u00e9\u4e2d"), "A\xc3\xa9\xe4\xb8\xad");
-  // A surrogate pair is written half by half.
-  EXPECT_EQ(Utf16ToUtf8(u"\U0001F600"), "\xed\xa0\xbd\xed\xb8\x80");
+TEST(UtfConversionTest, Utf16ToUtf8WritesOneToFourBytesPerCharacter) {
+  const std::u16string high(1, char16_t(0xD83D)), low(1, char16_t(0xDE00));
+  const std::pair<std::u16string, std::string> cases[] = {
+      {u"A\u00e9\u4e2d", "A\xc3\xa9\xe4\xb8\xad"},
+      {u"\u07ff\u0800\uffff", "\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf"},  // the edges of two and three bytes
+      {u"\U0001F600", "\xf0\x9f\x98\x80"},                        // a surrogate pair: one character
+      {u"x\U00010000\U0010FFFF", "x\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+      {high, "\xef\xbf\xbd"},                                     // a lone half: U+FFFD
+      {low + u"a", "\xef\xbf\xbd" "a"},
+      {high + u"a" + low, "\xef\xbf\xbd" "a" "\xef\xbf\xbd"},
+      {low + high, "\xef\xbf\xbd\xef\xbf\xbd"},                   // halves in the wrong order
+      {high + high + low, "\xef\xbf\xbd\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.first), c.second);
 }
 
 TEST(UtfConversionTest, LongTextsConvertWhole) {
