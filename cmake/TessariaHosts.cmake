@@ -30,3 +30,9 @@ tessaria_host(TESSARIA_STATS_OVERSEAS_URL "${TESSARIA_UNROUTED_HOST}/tessaria"
 # Not a host, but read beside them by the engine and the launcher: a PEM file
 # of roots trusted besides the system store (HTTPS_CA_FILE in the INI files).
 set(TESSARIA_HTTPS_CA_FILE "" CACHE STRING "PEM file of roots trusted besides the system store (empty: none)")
+
+# Not a host either: the public key of the operator's release signing key
+# (64 hexadecimal digits, the raw Ed25519 key; RELEASE_PUBLIC_KEY of
+# configbase.ini wins over it). Empty: releases are not checked for a
+# signature, as before signing existed.
+set(TESSARIA_RELEASE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key of signed releases, 64 hex digits (empty: none)")

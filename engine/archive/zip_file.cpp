@@ -75,6 +75,26 @@ bool CZipFile::Open(const char* path) {
   return true;
 }
 
+bool CZipFile::ReadEntry(const char* name, size_t maxSize, std::string* bytes) {
+  unzFile zip = static_cast<unzFile>(archive_);
+  bytes->clear();
+  if (!zip || unzLocateFile(zip, name, 1) != UNZ_OK) return false;
+  unz_file_info64 info;
+  if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  if (info.uncompressed_size > maxSize) return false;
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+  std::vector<char> block(kInflateBlockSize);
+  int got = 0;
+  while ((got = unzReadCurrentFile(zip, block.data(), kInflateBlockSize)) > 0 && bytes->size() <= maxSize) {
+    bytes->append(block.data(), static_cast<size_t>(got));
+  }
+  // Closing checks the CRC-32 of an entry read to its end.
+  const bool whole = got == 0 && unzCloseCurrentFile(zip) == UNZ_OK && bytes->size() <= maxSize;
+  if (got != 0) unzCloseCurrentFile(zip);
+  if (!whole) bytes->clear();
+  return whole;
+}
+
 bool CZipFile::ExtractAll(IUnZipSink* sink) {
   outOfSpace_ = false;
   unzFile zip = static_cast<unzFile>(archive_);

@@ -28,6 +28,11 @@ class CZipFile {
   // system's code page.
   bool ExtractAll(IUnZipSink* sink);
 
+  // Reads the file entry named exactly `name` into memory, nothing written to
+  // disk; false when there is no such entry, it is larger than maxSize, or it
+  // cannot be read whole (a damaged entry fails its CRC-32 at the end).
+  bool ReadEntry(const char* name, size_t maxSize, std::string* bytes);
+
   // The text of the last error.
   const std::string& Message() const { return message_; }
   // The last ExtractAll ended because the sink asked it to, not on an error.

@@ -70,4 +70,12 @@ std::string ReadHttpsCaFile() {
   return TESSARIA_HTTPS_CA_FILE;
 }
 
+std::string ReadReleasePublicKey() {
+  // Only the installed configbase.ini: configload.ini is written from what
+  // the settings service answers, and the server must not choose the key
+  // that checks its own releases.
+  std::string key = ReadText(kConfigBase, "RELEASE_PUBLIC_KEY", "", 128);
+  return key.empty() ? std::string(TESSARIA_RELEASE_PUBLIC_KEY) : key;
+}
+
 }  // namespace engine_config

@@ -7,7 +7,9 @@
 
 #include "engine_config.h"
 #include "game_path.h"
+#include "codecs/ascii_case.h"
 #include "patch_name.h"
+#include "release_signature.h"
 #include "res_interfaces.h"
 #include "res_ptr.h"
 
@@ -31,6 +33,26 @@ bool IsFileChild(IResObject* child) {
   return name && lstrcmpiA(name, "FILE") == 0;
 }
 
+// A SHA-256 member of a signed release, in the form the digests are compared in.
+std::string Sha256Member(IResObject* object, const char* name) {
+  const std::string value = Member(object, name);
+  return release_signature::IsHex64(value) ? AsciiLower(value) : std::string();
+}
+
+// A signed release names the digest of every archive it lists: the base
+// patch, each step and the checksum list. The signature covers the script,
+// these digests carry it over to the archives.
+bool HasEveryDigest(IResObject* root) {
+  if (Member(root, "FIRST_PATCH_BQ").empty() || Sha256Member(root, "FIRST_PATCH_BQ_SHA256").empty()) return false;
+  if (Sha256Member(root, "MD5FILESDATA_SHA256").empty()) return false;
+  IResObject* updates = root->FindChild("Update");
+  for (int i = 0; updates && i < updates->GetChildCount(); ++i) {
+    IResObject* child = updates->GetChild(i);
+    if (IsFileChild(child) && Sha256Member(child, "SHA256").empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CPatch MakePatch(const std::string& src, const std::string& des, uint32_t crc32, const std::string& localFolder) {
@@ -45,7 +67,7 @@ CPatch MakePatch(const std::string& src, const std::string& des, uint32_t crc32,
   return patch;
 }
 
-int CPatchList::Load() {
+int CPatchList::Load(bool requireDigests) {
   firstPatchName = engine_config::ReadFirstPatchName();
   firstPatchCrc32 = engine_config::ReadFirstPatchCrc32();
 
@@ -57,6 +79,11 @@ int CPatchList::Load() {
   ResPtr<IResScript> script(manager->LoadScriptFile(kServerVersionFile, 0, 1));
   IResObject* root = script ? script->GetRoot() : nullptr;
   if (!root) return 0;
+  if (requireDigests && !HasEveryDigest(root)) return kLoadRefused;
+  // Without a key the digests are not used: the release is read as always.
+  auto digest = [requireDigests](IResObject* object, const char* name) {
+    return requireDigests ? Sha256Member(object, name) : std::string();
+  };
 
   serverVersion.Parse(Member(root, "CurVer").c_str());
   patches.clear();
@@ -65,6 +92,7 @@ int CPatchList::Load() {
     const std::string name = Member(root, "FIRST_PATCH_BQ");
     const std::string crcText = Member(root, "FIRST_PATCH_BQ_CRC32");
     const std::string version = Member(root, "FIRST_PATCH_BQ_VER");
+    std::string sha256;  // of the base patch named by this server
     // A server name that would reach outside the game folder is not taken:
     // nothing of it is recorded, as if the server named no first patch.
     if (!name.empty() && IsInsideGameFolder(name)) {
@@ -73,10 +101,15 @@ int CPatchList::Load() {
       localVersion.Parse(version.c_str());
       engine_config::WriteCurVer(version);
       engine_config::WriteFirstPatch(name, crcText);
+      sha256 = digest(root, "FIRST_PATCH_BQ_SHA256");
     }
-    // Names that would reach outside the game folder are never fetched.
-    if (IsInsideGameFolder(firstPatchName))
+    // Names that would reach outside the game folder are never fetched; with
+    // a signed release, neither is a base patch the signed script does not
+    // name (nothing would check it).
+    if (IsInsideGameFolder(firstPatchName) && (!requireDigests || !sha256.empty())) {
       patches.push_back(MakePatch(firstPatchName, "firstpatch", firstPatchCrc32, kPatchFolder));
+      patches.back().sha256 = sha256;
+    }
   }
 
   IResObject* updates = root->FindChild("Update");
@@ -87,6 +120,7 @@ int CPatchList::Load() {
     const std::string src = Member(child, "SRC");
     if (!IsInsideGameFolder(src)) continue;  // never written outside "update\\"
     CPatch patch = MakePatch(src, Member(child, "DES"), Crc32FromText(Member(child, "CRC32")), kPatchFolder);
+    patch.sha256 = digest(child, "SHA256");
     if (CVersion::IsAtLeastEach(patch.fromVersion, serverVersion)) continue;
     if (CVersion::IsLess(localVersion, patch.toVersion)) patches.push_back(patch);
   }
@@ -101,6 +135,7 @@ int CPatchList::Load() {
   if (CVersion::IsLess(localVersion, serverVersion)) {
     DeleteFileA(kChecksumListFile);
     patches.push_back(MakePatch(kChecksumListFile, "md5filesdata", 0, ""));
+    patches.back().sha256 = digest(root, "MD5FILESDATA_SHA256");
   }
 
   if (!patches.empty()) {

@@ -15,6 +15,7 @@ class CPatch {
   std::string des;
   std::string src;
   uint32_t crc32 = 0;
+  std::string sha256;       // 64 lower-case hex digits from a signed release; empty = none
   std::string localFolder;  // "update\\" for patches, empty for the checksum list
 };
 
@@ -26,7 +27,11 @@ class CPatchList {
   // Reads "serverver.dat" (enciphered resource script) of the current folder
   // into the list; 1 on success, 0 when the manager, the file, its root or
   // its "Update" child is missing. Runs on the server check's download thread.
-  int Load();
+  // With requireDigests (a signed release), a script that lacks a SHA-256
+  // for the base patch, for any "Update" FILE or for the checksum list is
+  // refused before anything is read or written: kLoadRefused.
+  int Load(bool requireDigests = false);
+  static constexpr int kLoadRefused = -1;
 
   CVersion localVersion;
   std::vector<CPatch> patches;

@@ -64,9 +64,10 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
           mirrors_[mirrorIndex_] + patch.src + "?version=" + patchList_->localVersion.Format();
       auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, patch.crc32, nullptr, "");
       task->SetStartPause(pauseMs);
+      task->SetExpectedSha256(patch.sha256);  // empty unless the release is signed
       // A partial file is continued only when the whole file is checked
       // afterwards: the checksum list keeps its name from release to release.
-      task->SetResume(patch.crc32 != 0);
+      task->SetResume(patch.crc32 != 0 || !patch.sha256.empty());
       tasks_.SetCurrent(task);
       done_ = false;
       task->Start();

@@ -9,7 +9,9 @@
 #include "task_list.h"
 
 // Fetches the server version archive, reads "serverver.dat" into the patch
-// list and posts ServerVersionReady. A failed download is retried without
+// list and posts ServerVersionReady. With a release public key configured,
+// the archive must carry the operator's signature of the script (else the
+// attempt counts as failed). A failed download is retried without
 // limit from the fallback base URL, which also becomes the primary one in
 // "./configload.ini": the first retry at once, later ones after growing
 // pauses (retry_pause.h).
@@ -31,6 +33,13 @@ class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
   // pauseMs; false when the thread could not be made.
   bool StartAttempt(DWORD pauseMs);
   void OnDone(DownloadReport* report);
+  // With the operator's public key: reads "serverver.dat" and
+  // "serverver.sig" from the archive, and writes the script to the game
+  // folder only when the signature verifies (else logs why: false).
+  bool TakeSignedScript(const std::string& publicKey);
+  // The current attempt failed: a new one from the fallback base URL, which
+  // becomes the primary one. Under the lock, the stop flag clear.
+  void RetryOnFallback();
 
   CPatchList* patchList_;
   char serverUrl_[260] = {};  // base URL + "/" + archive name

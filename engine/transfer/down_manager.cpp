@@ -48,6 +48,7 @@ void CDownManager::Run() {
   DigestKinds kinds;
   kinds.crc32 = expectedCrc32_ != 0;
   kinds.md5 = !expectedMd5_.empty();
+  kinds.sha256 = !expectedSha256_.empty();
   DownloadDigest digest(kinds);
   if (kinds.Any()) downloader->ObserveFileBytes(&digest);
   const bool fetched = resume_ ? ResumeDownloadToFile(temporaryPath_, downloader, url_)
@@ -83,12 +84,14 @@ int CDownManager::CheckAndMove(DownloadDigest* streamed) {
   if (!file) return kVerifyCannotOpen;
   const bool wantCrc = expectedCrc32_ != 0;
   const bool wantMd5 = !expectedMd5_.empty();
+  const bool wantSha256 = !expectedSha256_.empty();
   FileDigest digest;
-  const bool read = !(wantCrc || wantMd5) || streamed->DigestOf(file.get(), &digest);
+  const bool read = !(wantCrc || wantMd5 || wantSha256) || streamed->DigestOf(file.get(), &digest);
   file.reset();  // closed before the file is moved
   if (!read) return kVerifyCannotRead;
   if (wantCrc && digest.crc32 != expectedCrc32_) return kVerifyCrcMismatch;
   if (wantMd5 && digest.md5Hex != expectedMd5_) return kVerifyMd5Mismatch;
+  if (wantSha256 && digest.sha256Hex != expectedSha256_) return kVerifySha256Mismatch;
   // A read-only target is not replaced. Otherwise the file is replaced in one
   // step, so a target that cannot be replaced stays as it was instead of
   // being deleted first.

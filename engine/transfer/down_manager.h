@@ -1,6 +1,7 @@
 #pragma once
 // Does the work of one download task: fetches the URL into "<target>.tmp",
-// checks it against the expected CRC-32 and MD5, and moves it into place.
+// checks it against the expected CRC-32, MD5 and SHA-256, and moves it into
+// place.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ enum DownloadVerifyError {
   kVerifyCrcMismatch = 3,
   kVerifyMd5Mismatch = 4,
   kVerifyRenameFailed = 5,   // the target could not be replaced
+  kVerifySha256Mismatch = 6, // not the archive the signed release names
 };
 
 class DownloadDigest;
@@ -38,6 +40,9 @@ class CDownManager {
   // compared case-sensitively with 32 lower-case hexadecimal digits.
   void Setup(const char* url, const char* localPath, void* userData, ProgressCallback callback,
              uint32_t expectedCrc32, const char* expectedMd5);
+  // After Setup: the SHA-256 (64 lower-case hexadecimal digits) the file must
+  // have; empty = no SHA-256 check. A signed release lists one per archive.
+  void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
   // Continue a partial temporary file of an earlier attempt (set after Setup).
   void SetResume(bool resume) { resume_ = resume; }
   // The whole download; the thread of the task.
@@ -71,6 +76,7 @@ class CDownManager {
   void* userData_ = nullptr;
   uint32_t expectedCrc32_ = 0;
   std::string expectedMd5_;
+  std::string expectedSha256_;
   CriticalSection downloaderLock_;  // the host thread aborts while the task's thread runs
   std::unique_ptr<CDownReal> downloader_;
   bool aborted_ = false;

@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "handles/openssl_handles.h"
+
 namespace {
 
 constexpr size_t kFileBlockSize = 1 << 20;
@@ -21,9 +23,24 @@ std::string Hex(const unsigned char* bytes, unsigned length) {
 
 }  // namespace
 
-struct StreamDigest::Md5Context {
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  ~Md5Context() { EVP_MD_CTX_free(context); }
+// One OpenSSL digest (MD5 or SHA-256) fed block by block.
+struct StreamDigest::EvpContext {
+  EvpDigestContext context{EVP_MD_CTX_new()};
+
+  // A fresh context for `kind`; null when it cannot be made.
+  static std::unique_ptr<EvpContext> Start(const EVP_MD* kind) {
+    std::unique_ptr<EvpContext> made(new (std::nothrow) EvpContext);
+    if (!made || !made->context || EVP_DigestInit_ex(made->context.get(), kind, nullptr) != 1) return nullptr;
+    return made;
+  }
+  bool Update(const void* data, size_t size) { return EVP_DigestUpdate(context.get(), data, size) == 1; }
+  bool Finish(std::string* hex) {
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (EVP_DigestFinal_ex(context.get(), value, &length) != 1) return false;
+    *hex = Hex(value, length);
+    return true;
+  }
 };
 
 StreamDigest::StreamDigest(DigestKinds kinds) : kinds_(kinds) { Restart(); }
@@ -35,8 +52,12 @@ void StreamDigest::Restart() {
   failed_ = false;
   crc_ = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
   if (kinds_.md5) {
-    md5_.reset(new (std::nothrow) Md5Context);
-    failed_ = !md5_ || !md5_->context || EVP_DigestInit_ex(md5_->context, EVP_md5(), nullptr) != 1;
+    md5_ = EvpContext::Start(EVP_md5());
+    failed_ = failed_ || !md5_;
+  }
+  if (kinds_.sha256) {
+    sha256_ = EvpContext::Start(EVP_sha256());
+    failed_ = failed_ || !sha256_;
   }
 }
 
@@ -44,7 +65,8 @@ void StreamDigest::Update(const void* data, size_t size) {
   if (failed_ || size == 0) return;
   bytes_ += static_cast<int64_t>(size);
   if (kinds_.crc32) crc_ = static_cast<uint32_t>(crc32(crc_, static_cast<const Bytef*>(data), static_cast<uInt>(size)));
-  if (kinds_.md5 && EVP_DigestUpdate(md5_->context, data, size) != 1) failed_ = true;
+  if (kinds_.md5 && !md5_->Update(data, size)) failed_ = true;
+  if (kinds_.sha256 && !sha256_->Update(data, size)) failed_ = true;
 }
 
 bool StreamDigest::UpdateFromFile(std::FILE* file, int64_t length) {
@@ -67,12 +89,9 @@ bool StreamDigest::Finish(FileDigest* digest) {
   if (failed_) return false;
   digest->crc32 = kinds_.crc32 ? crc_ : 0;
   digest->md5Hex.clear();
-  if (kinds_.md5) {
-    unsigned char value[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    if (EVP_DigestFinal_ex(md5_->context, value, &length) != 1) return false;
-    digest->md5Hex = Hex(value, length);
-  }
+  digest->sha256Hex.clear();
+  if (kinds_.md5 && !md5_->Finish(&digest->md5Hex)) return false;
+  if (kinds_.sha256 && !sha256_->Finish(&digest->sha256Hex)) return false;
   return true;
 }
 

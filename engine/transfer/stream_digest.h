@@ -1,7 +1,7 @@
 #pragma once
 // The checksums of a downloaded file, fed block by block: the one place that
 // computes them, whether the bytes come from the transfer as they arrive or
-// from the disk. A further checksum belongs here, beside the two below.
+// from the disk: CRC-32, MD5 and SHA-256 (the archives of signed releases).
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,12 +11,14 @@
 struct DigestKinds {
   bool crc32 = false;
   bool md5 = false;
-  bool Any() const { return crc32 || md5; }
+  bool sha256 = false;  // the archives of a signed release
+  bool Any() const { return crc32 || md5 || sha256; }
 };
 
 struct FileDigest {
   uint32_t crc32 = 0;
-  std::string md5Hex;  // 32 lower-case hexadecimal digits
+  std::string md5Hex;     // 32 lower-case hexadecimal digits
+  std::string sha256Hex;  // 64 lower-case hexadecimal digits
 };
 
 class StreamDigest {
@@ -41,10 +43,11 @@ class StreamDigest {
   int64_t Bytes() const { return bytes_; }
 
  private:
-  struct Md5Context;
+  struct EvpContext;
   DigestKinds kinds_;
   uint32_t crc_ = 0;
-  std::unique_ptr<Md5Context> md5_;
+  std::unique_ptr<EvpContext> md5_;
+  std::unique_ptr<EvpContext> sha256_;
   int64_t bytes_ = 0;
   bool failed_ = false;
 };

@@ -27,6 +27,7 @@ void CTaskDownload::Run() {
   } else {
     manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_,
                     expectedMd5_.c_str());
+    manager_->SetExpectedSha256(expectedSha256_);
     manager_->SetResume(resume_);
     Transfer();
   }

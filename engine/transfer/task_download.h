@@ -1,6 +1,6 @@
 #pragma once
 // A task that downloads one file of the update on its own thread: into
-// "<target>.tmp", checked against the expected CRC-32 / MD5, then moved into
+// "<target>.tmp", checked against the expected CRC-32 / MD5 / SHA-256, then moved into
 // place. Every report goes to the sink on the task's thread: kind 3 per block
 // received, then exactly one of kind 4 (done) or 1 (failed).
 #include <cstdint>
@@ -30,6 +30,9 @@ class CTaskDownload : public CTask {
   // ResumeDownloadToFile). Only for files with an expected CRC-32: the check
   // of the whole file is what catches a server whose file changed meanwhile.
   void SetResume(bool resume) { resume_ = resume; }
+  // Before Start: the SHA-256 the file must have (64 lower-case hexadecimal
+  // digits, from a signed release); a mismatch is a verification failure.
+  void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
 
   void Run() override;  // the pause, Setup of the manager, then Transfer
   // Aborts, waits for the thread without limit and closes it, and starts
@@ -57,6 +60,7 @@ class CTaskDownload : public CTask {
   std::unique_ptr<CDownManager> manager_;
   uint32_t expectedCrc32_;
   std::string expectedMd5_;
+  std::string expectedSha256_;
   std::string tag_;
   DWORD startPauseMs_ = 0;
   bool resume_ = false;

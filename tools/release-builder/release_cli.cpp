@@ -3,13 +3,47 @@
 #include <cstdio>
 
 #include "release_plan.h"
+#include "release_signing.h"
 #include "release_writer.h"
+
+namespace {
+
+// keygen --private FILE --public FILE: a new signing key pair. The private
+// key is never printed; the public key is (it is no secret).
+int RunKeygen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string privatePath, publicPath;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--private" && i + 1 < args.size()) {
+      privatePath = args[++i];
+    } else if (args[i] == "--public" && i + 1 < args.size()) {
+      publicPath = args[++i];
+    } else {
+      err << "release-builder: unknown or incomplete argument \"" << args[i] << "\"\n" << kReleaseUsage;
+      return kReleaseRefused;
+    }
+  }
+  if (privatePath.empty() || publicPath.empty()) {
+    err << "release-builder: keygen needs --private FILE and --public FILE\n";
+    return kReleaseRefused;
+  }
+  std::string publicHex, error;
+  if (!WriteKeyPair(privatePath, publicPath, &publicHex, &error)) {
+    err << "release-builder: " << error << "\n";
+    return kReleaseRefused;
+  }
+  out << "private key written to " << privatePath << " (keep it secret, off the update servers)\n"
+      << "public key written to " << publicPath << ": RELEASE_PUBLIC_KEY=" << publicHex << "\n";
+  return kReleaseWritten;
+}
+
+}  // namespace
 
 int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? err : out) << kReleaseUsage;
     return args.empty() ? kReleaseRefused : kReleaseWritten;
   }
+  if (args[0] == "keygen") return RunKeygen(args, out, err);
   const PlanResult parsed = ParseReleaseArguments(args);
   if (!parsed.error.empty()) {
     err << "release-builder: " << parsed.error << "\n";
@@ -31,6 +65,7 @@ int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, s
     std::snprintf(line, sizeof line, "  %-48s %10llu bytes  crc32 %lu\n", file.name.c_str(), file.size, file.crc32);
     out << line;
   }
+  if (!parsed.plan.signKey.empty()) out << "  signed: serverver.sig, SHA-256 of every archive listed\n";
   out << "  maindata/: " << result.resourceFiles << " files, md5filesdata.dat: " << result.resourceFiles << " records\n";
   return kReleaseWritten;
 }

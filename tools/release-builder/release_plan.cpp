@@ -4,13 +4,15 @@
 #include <filesystem>
 
 #include "patch_names.h"
+#include "release_signing.h"
 
 namespace fs = std::filesystem;
 
 const char kReleaseUsage[] =
     "usage: release-builder --out FOLDER --game VERSION FOLDER [--game VERSION FOLDER]...\n"
     "                       [--archive VERSION zip|7z] [--name PRODUCT] [--server-archive NAME]\n"
-    "                       [--7z-command PATH] [--code-page N]\n"
+    "                       [--7z-command PATH] [--code-page N] [--sign-key KEY.pem]\n"
+    "       release-builder keygen --private KEY.pem --public KEY.pub\n"
     "  --game VERSION FOLDER   a game build folder and its version (oldest first, increasing)\n"
     "  --archive VERSION FMT   format of the patch that arrives at VERSION (default zip)\n"
     "  --name PRODUCT          first piece of every patch name (letters, digits, _; default tessaria)\n"
@@ -18,6 +20,9 @@ const char kReleaseUsage[] =
     "  --7z-command PATH       the 7-Zip program for 7z patches (default: TESSARIA_7Z, else 7zz or 7z on PATH)\n"
     "  --code-page N           the players' Windows code page, in which the game's file names are listed\n"
     "                          (default 936); a file name it cannot spell is refused\n"
+    "  --sign-key KEY.pem      sign the release with this Ed25519 private key (see keygen)\n"
+    "  keygen                  make a signing key pair: the private key (PEM, owner-only) and the public\n"
+    "                          key as the engine's RELEASE_PUBLIC_KEY takes it (64 hex digits)\n"
     "The release folder must be missing or empty.\n";
 
 bool ParseStrictVersion(const std::string& text, CVersion* version) {
@@ -73,6 +78,11 @@ std::string CheckReleasePlan(const ReleasePlan& plan) {
     return "the server archive name \"" + archive + "\" must be a plain file name ending in \".zip\"";
   }
   if (!IsKnownCodePage(plan.codePage)) return "code page " + std::to_string(plan.codePage) + " is not known here";
+  if (!plan.signKey.empty()) {
+    EvpKey key;
+    std::string error;
+    if (!LoadSigningKey(plan.signKey, &key, &error)) return error;
+  }
   if (plan.builds.empty()) return "no game build given (--game VERSION FOLDER)";
   for (std::size_t i = 0; i < plan.builds.size(); ++i) {
     const GameBuild& build = plan.builds[i];
@@ -109,6 +119,8 @@ PlanResult ParseReleaseArguments(const std::vector<std::string>& args) {
       plan.serverArchive = args[++i];
     } else if (arg == "--7z-command" && need(1)) {
       plan.sevenZipCommand = args[++i];
+    } else if (arg == "--sign-key" && need(1)) {
+      plan.signKey = args[++i];
     } else if (arg == "--code-page" && need(1)) {
       const std::string text = args[++i];
       if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {

@@ -23,6 +23,7 @@ struct ReleasePlan {
   std::string serverArchive = "serverBQ.zip";  // the server version archive
   std::string sevenZipCommand;                 // empty: looked up when a 7z patch is asked for
   int codePage = kDefaultPlayerCodePage;       // the players' ANSI code page: names in the lists
+  std::string signKey;                         // Ed25519 private key (PEM) signing the release; empty: unsigned
   std::vector<GameBuild> builds;               // oldest first
 };
 

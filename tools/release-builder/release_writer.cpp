@@ -16,6 +16,8 @@
 #include "handles/file_handles.h"
 #include "patch_names.h"
 #include "process_run.h"
+#include "release_signature.h"
+#include "release_signing.h"
 #include "server_version_script.h"
 #include "utf8_file.h"
 #include "zip_writer.h"
@@ -75,12 +77,33 @@ class Writer {
   bool WriteZip(const std::string& name, const StepContent& content);
   bool WriteSevenZip(const std::string& name, const StepContent& content);
   bool Record(const std::string& name);
+  // Signed releases: the SHA-256 of a written file of the release folder
+  // (empty when unsigned; false when it cannot be read).
+  bool Digest(const std::string& name, std::string* sha256);
+  // Signs the script's bytes as written into "serverver.sig" beside it.
+  bool SignScript(const fs::path& script, const fs::path& signature);
   std::string SevenZipProgram();
 
   const ReleasePlan& plan_;
   fs::path out_;
   ReleaseResult result_;
+  EvpKey signKey_;  // null: the release is not signed
 };
+
+bool Writer::Digest(const std::string& name, std::string* sha256) {
+  sha256->clear();
+  if (!signKey_) return true;
+  return Sha256OfFile((out_ / name).u8string(), sha256) || Fail("cannot read back \"" + name + "\"");
+}
+
+bool Writer::SignScript(const fs::path& script, const fs::path& signature) {
+  std::ifstream in(script, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return Fail("cannot read back \"serverver.dat\"");
+  const std::string signed_ = SignBytes(signKey_.get(), bytes);
+  if (signed_.size() != release_signature::kSignatureSize) return Fail("the version script could not be signed");
+  return WriteFileBytes(signature, signed_) || Fail("cannot write \"serverver.sig\"");
+}
 
 bool Writer::Record(const std::string& name) {
   ReleaseFile file;
@@ -172,6 +195,14 @@ ReleaseResult Writer::Run() {
       return result_;
     }
   }
+  if (!plan_.signKey.empty()) {
+    std::string error;
+    if (!LoadSigningKey(plan_.signKey, &signKey_, &error)) {
+      result_.refused = true;
+      Fail(error);
+      return result_;
+    }
+  }
   std::error_code ec;
   fs::create_directories(out_ / "maindata", ec);
   if (ec) {
@@ -192,6 +223,7 @@ ReleaseResult Writer::Run() {
   content.firstPatch = baseName;
   content.firstPatchCrc32 = result_.archives.back().crc32;
   content.firstPatchVer = oldest.versionText;
+  if (!Digest(baseName, &content.firstPatchSha256)) return result_;
 
   for (std::size_t i = 1; i < plan_.builds.size(); ++i) {
     const GameBuild& from = plan_.builds[i - 1];
@@ -209,7 +241,8 @@ ReleaseResult Writer::Run() {
     step.deletionListName = DeletionListName(from.version, to.version);
     step.deletionList = DeletionListBytes(RemovedPaths(trees[i - 1].files, trees[i].files));
     if (!(sevenZip ? WriteSevenZip(name, step) : WriteZip(name, step))) return result_;
-    content.updates.push_back({name, "patch", result_.archives.back().crc32});
+    content.updates.push_back({name, "patch", result_.archives.back().crc32, ""});
+    if (!Digest(name, &content.updates.back().sha256)) return result_;
   }
 
   // Single files for the resource update, and the checksum list they answer to.
@@ -225,6 +258,7 @@ ReleaseResult Writer::Run() {
     Fail("cannot write \"md5filesdata.dat\"");
     return result_;
   }
+  if (!Digest("md5filesdata.dat", &content.checksumListSha256)) return result_;
 
   // The server version archive, holding the enciphered "serverver.dat".
   {
@@ -237,8 +271,12 @@ ReleaseResult Writer::Run() {
       Fail(error);
       return result_;
     }
+    // The signature is over the exact bytes of the enciphered script.
+    const fs::path signature = staging.path / release_signature::kSignatureFile;
+    if (signKey_ && !SignScript(script, signature)) return result_;
     ZipWriter zip;
-    const bool ok = zip.Open((out_ / plan_.serverArchive).u8string()) && zip.AddFile("serverver.dat", script);
+    bool ok = zip.Open((out_ / plan_.serverArchive).u8string()) && zip.AddFile("serverver.dat", script);
+    if (signKey_) ok = ok && zip.AddFile(release_signature::kSignatureFile, signature.string());
     if (!zip.Close() || !ok) {
       Fail(zip.Error());
       return result_;

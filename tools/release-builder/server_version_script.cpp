@@ -19,6 +19,11 @@ bool WriteServerVersionScript(const ServerVersionContent& content, const std::st
   root->SetString("FIRST_PATCH_BQ", content.firstPatch.c_str());
   root->SetString("FIRST_PATCH_BQ_CRC32", std::to_string(content.firstPatchCrc32).c_str());
   root->SetString("FIRST_PATCH_BQ_VER", content.firstPatchVer.c_str());
+  // Members of signed releases: an engine without the key stores and ignores them.
+  if (!content.firstPatchSha256.empty()) root->SetString("FIRST_PATCH_BQ_SHA256", content.firstPatchSha256.c_str());
+  if (!content.checksumListSha256.empty()) {
+    root->SetString("MD5FILESDATA_SHA256", content.checksumListSha256.c_str());
+  }
 
   IResObject* update = root->InsertChild(-1);
   update->SetName("Update", nullptr);
@@ -28,6 +33,7 @@ bool WriteServerVersionScript(const ServerVersionContent& content, const std::st
     file->SetString("SRC", patch.src.c_str());
     file->SetString("DES", patch.des.c_str());
     file->SetString("CRC32", std::to_string(patch.crc32).c_str());
+    if (!patch.sha256.empty()) file->SetString("SHA256", patch.sha256.c_str());
   }
   IResObject* programs = root->InsertChild(-1);
   programs->SetName("gameprog", nullptr);

@@ -8,6 +8,7 @@ struct PatchEntry {
   std::string src;  // file name on the server; carries FROM and TO
   std::string des;
   unsigned long crc32 = 0;
+  std::string sha256;  // signed releases only: SHA256 member
 };
 
 struct ServerVersionContent {
@@ -15,6 +16,9 @@ struct ServerVersionContent {
   std::string firstPatch;  // empty: no base patch offered
   unsigned long firstPatchCrc32 = 0;
   std::string firstPatchVer;
+  // Signed releases only (empty: the members are not written).
+  std::string firstPatchSha256;    // FIRST_PATCH_BQ_SHA256
+  std::string checksumListSha256;  // MD5FILESDATA_SHA256
   std::vector<PatchEntry> updates;       // in order
   std::vector<std::string> programFiles; // the "gameprog" names
 };

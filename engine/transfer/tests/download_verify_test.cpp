@@ -20,6 +20,8 @@ using transfer_test::ReadFile;
 constexpr int64_t kSize = transfer_test::kPatternFileSize;
 constexpr uint32_t kPatternCrc = transfer_test::kPatternFileCrc;
 const char* const kPatternMd5 = transfer_test::kPatternFileMd5;
+// SHA-256 of the same pattern file, computed with another tool.
+const char* const kPatternSha256 = "ad4ceb3730813ce540ab852a706a19675d6975a9b4a11fb81dadc0da95b108c1";
 const std::string kOldTarget = "the target as it was";
 
 enum class Situation {
@@ -36,6 +38,7 @@ struct Case {
   uint32_t crc;
   const char* md5;
   Situation situation;
+  const char* sha256;  // expected SHA-256 (signed releases); empty: none
   int errorCode;  // 0: success
 };
 
@@ -71,6 +74,7 @@ TEST_P(DownloadVerify, OutcomeLogLineAndFiles) {
   };
   {
     CTaskDownload task(url.c_str(), target.c_str(), &sink, c.crc, c.md5, "");
+    task.SetExpectedSha256(c.sha256);
     ASSERT_TRUE(task.Start());
     ASSERT_TRUE(sink.WaitFinished());
   }
@@ -98,14 +102,18 @@ TEST_P(DownloadVerify, OutcomeLogLineAndFiles) {
 }
 
 const Case kCases[] = {
-    {"BothChecksPass", kPatternCrc, kPatternMd5, Situation::kNone, 0},
-    {"NoChecksAsked", 0, "", Situation::kNone, 0},
-    {"CrcOnly", kPatternCrc, "", Situation::kNone, 0},
-    {"TemporaryCannotBeOpened", 0, kPatternMd5, Situation::kTemporaryHeldByOthers, 1},
-    {"CrcMismatch", kPatternCrc ^ 1, kPatternMd5, Situation::kNone, 3},
-    {"Md5Mismatch", 0, "29f03fb9f0c343d73d817b1823dd3487", Situation::kNone, 4},
-    {"Md5InUpperCase", 0, "29F03FB9F0C343D73D817B1823DD3486", Situation::kNone, 4},
-    {"ReadOnlyTarget", kPatternCrc, kPatternMd5, Situation::kReadOnlyTarget, 5},
+    {"BothChecksPass", kPatternCrc, kPatternMd5, Situation::kNone, "", 0},
+    {"NoChecksAsked", 0, "", Situation::kNone, "", 0},
+    {"CrcOnly", kPatternCrc, "", Situation::kNone, "", 0},
+    {"TemporaryCannotBeOpened", 0, kPatternMd5, Situation::kTemporaryHeldByOthers, "", 1},
+    {"CrcMismatch", kPatternCrc ^ 1, kPatternMd5, Situation::kNone, "", 3},
+    {"Md5Mismatch", 0, "29f03fb9f0c343d73d817b1823dd3487", Situation::kNone, "", 4},
+    {"Md5InUpperCase", 0, "29F03FB9F0C343D73D817B1823DD3486", Situation::kNone, "", 4},
+    {"ReadOnlyTarget", kPatternCrc, kPatternMd5, Situation::kReadOnlyTarget, "", 5},
+    {"CrcAndSha256Pass", kPatternCrc, "", Situation::kNone, kPatternSha256, 0},
+    // The CRC-32 matches, the SHA-256 of the signed release does not.
+    {"Sha256Mismatch", kPatternCrc, "", Situation::kNone,
+     "ad4ceb3730813ce540ab852a706a19675d6975a9b4a11fb81dadc0da95b108c0", 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadVerify, ::testing::ValuesIn(kCases),

@@ -130,12 +130,25 @@ void UseVersionScript(const fs::path& release, const std::function<void(IResObje
     if (!save) return;
     ASSERT_TRUE(loaded->SaveText(script.c_str(), 1));
   }
-  ZipWriter zip;
-  const bool ok = zip.Open((release / kServerArchive).string()) && zip.AddFile(kVersionScript, script);
-  ASSERT_TRUE(zip.Close() && ok) << zip.Error();
+  ArchiveEntries entries;
+  for (const auto& [name, bytes] : reltest::ReadTree(folder.string())) entries.emplace_back(name, bytes);
+  ASSERT_NO_FATAL_FAILURE(WriteServerArchive(release, entries));
 }
 
 }  // namespace
+
+void ReadServerArchive(const fs::path& release, ArchiveEntries* entries) {
+  ASSERT_NO_FATAL_FAILURE(ReadPatchEntries(release / kServerArchive, entries));
+}
+
+void WriteServerArchive(const fs::path& release, const ArchiveEntries& entries) {
+  const fs::path archive = release / kServerArchive;
+  fs::remove(archive);
+  ZipWriter zip;
+  bool ok = zip.Open(archive.string());
+  for (const auto& [name, bytes] : entries) ok = ok && zip.AddBytes(name, bytes);
+  ASSERT_TRUE(zip.Close() && ok) << zip.Error();
+}
 
 void EditVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& edit) {
   UseVersionScript(release, edit, true);

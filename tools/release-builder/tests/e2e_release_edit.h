@@ -41,8 +41,13 @@ void ListPatchCrc(const fs::path& release, const std::string& name);
 
 // Changes the version script of the release folder in place: `edit` gets its
 // root object; the enciphered script is then written back into the server
-// version archive.
+// version archive, beside what else it holds (a signature stays as it was).
 void EditVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& edit);
+// The entries of the release's server version archive ("serverver.dat",
+// and "serverver.sig" when signed), and the archive written anew from entries.
+void ReadServerArchive(const fs::path& release, ArchiveEntries* entries);
+void WriteServerArchive(const fs::path& release, const ArchiveEntries& entries);
+
 // Reads the version script of the release folder (to check an edit).
 void ReadVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& read);
 

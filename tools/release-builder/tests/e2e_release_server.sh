@@ -81,6 +81,18 @@ PY
   --game 1.0.0.3 "$work/games-names/1.0.0.3" \
   --archive 1.0.0.3 7z
 
+# The signed release: the sample game signed with a key of the work folder,
+# and a second key that signs nothing of the operator's (the "other key" case).
+rm -rf "$work/keys" "$work/release-signed"
+mkdir -p "$work/keys"
+"$builder" keygen --private "$work/keys/release.pem" --public "$work/keys/release.pub" >/dev/null
+"$builder" keygen --private "$work/keys/other.pem" --public "$work/keys/other.pub" >/dev/null
+"$builder" --out "$work/release-signed" --sign-key "$work/keys/release.pem" \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.2 "$work/games/1.0.0.2" \
+  --game 1.0.0.3 "$work/games/1.0.0.3" \
+  --archive 1.0.0.3 7z
+
 # The release builder's column of the archive readers' name table: a tiny game
 # whose top folder gains the table's names (those the code page spells),
 # released for the players' code pages 936 and 1252 (builder_names_test.cpp
@@ -97,7 +109,8 @@ done
 
 # Each test case fetches the release under a path of its own. The cases
 # that serve an altered release (MaliciousEntry, MaliciousDeletion,
-# MaliciousSource) copy it to their path themselves: no link there.
+# MaliciousSource, the refused signed releases) copy it to their path
+# themselves: no link there.
 rm -rf "$work/www"
 mkdir -p "$work/www"
 for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse AlreadyCurrent EnglishTexts \
@@ -108,4 +121,8 @@ for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do
   ln -s ../release-slow "$work/www/$case"
 done
 ln -s ../release-names "$work/www/ChineseNames"
+# The refused signed cases copy the signed release to their own two paths.
+for case in SignedKeyed SignedKeyedFresh SignedKeyless; do
+  ln -s ../release-signed "$work/www/$case"
+done
 exec bash "$root/testenv/nginx-serve.sh" "$port" "$work/www" "$work/nginx"

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "patch_list.h"
+#include "release_cli.h"
 #include "release_fixture.h"
+#include "release_signing.h"
 #include "release_writer.h"
 #include "zip_file.h"
 
@@ -85,5 +88,72 @@ INSTANTIATE_TEST_SUITE_P(
                   "tessaria-1.0.0.2-to-1.0.0.3-patch.zip", "md5filesdata.dat"},
                  "1.0.0.1"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.label); });
+
+// A keyed engine reads the SHA-256 of every archive from a signed script,
+// and refuses a script without them before it reads or records anything.
+struct DigestCase {
+  const char* label;
+  bool signedRelease;
+  bool requireDigests;
+  int loaded;         // what Load returns
+  bool withDigests;   // every patch carries the SHA-256 of its archive
+};
+
+class EngineReadsDigests : public ::testing::TestWithParam<DigestCase> {};
+
+TEST_P(EngineReadsDigests, OnlyWhenAKeyAsksForThem) {
+  reltest::ScratchFolder root;
+  ReleasePlan plan = reltest::FixturePlan(root, std::string());
+  if (GetParam().signedRelease) {
+    std::ostringstream out, err;
+    ASSERT_EQ(RunReleaseBuilder({"keygen", "--private", root.Path("k.pem"), "--public", root.Path("k.pub")}, out, err),
+              kReleaseWritten)
+        << err.str();
+    plan.signKey = root.Path("k.pem");
+  }
+  const ReleaseResult release = WriteRelease(plan);
+  ASSERT_TRUE(release.ok) << release.error;
+
+  const fs::path game = root.Path("game");
+  fs::create_directories(game);
+  const fs::path previous = fs::current_path();
+  fs::current_path(game);
+  {
+    CZipFile server;
+    ASSERT_TRUE(server.Open(root.Path("release/serverBQ.zip").c_str()));
+    ASSERT_TRUE(server.ExtractAll(nullptr));
+  }
+  // A fresh folder: a taken script records the server's base patch.
+  WritePrivateProfileStringA("OPTION", "CurVer", "1.0.0.0", ".\\gameconfig.ini");
+  WritePrivateProfileStringA("OPTION", "FIRST_PATCH_BQ", "pending", ".\\gameconfig.ini");
+  CPatchList list;
+  list.localVersion.Parse("1.0.0.0");
+  const int loaded = list.Load(GetParam().requireDigests);
+  char recorded[260] = "";
+  GetPrivateProfileStringA("OPTION", "FIRST_PATCH_BQ", "", recorded, sizeof recorded, ".\\gameconfig.ini");
+  fs::current_path(previous);
+
+  ASSERT_EQ(loaded, GetParam().loaded);
+  if (loaded == CPatchList::kLoadRefused) {
+    EXPECT_STREQ(recorded, "pending");
+    EXPECT_TRUE(list.patches.empty());
+    return;
+  }
+  ASSERT_EQ(list.patches.size(), 4u);
+  for (const CPatch& patch : list.patches) {
+    std::string expected;
+    if (GetParam().withDigests) {
+      ASSERT_TRUE(Sha256OfFile(root.Path("release/" + patch.src), &expected));
+    }
+    EXPECT_EQ(patch.sha256, expected) << patch.src;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, EngineReadsDigests,
+    ::testing::Values(DigestCase{"SignedKeyed", true, true, 1, true},
+                      DigestCase{"SignedKeyless", true, false, 1, false},
+                      DigestCase{"UnsignedKeyed", false, true, CPatchList::kLoadRefused, false}),
+    [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

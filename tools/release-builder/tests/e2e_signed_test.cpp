@@ -1,0 +1,246 @@
+// End to end, signed releases: the real engine host under Wine against the
+// release signed by the builder (e2e_release_server.sh), served by nginx.
+// With the operator's public key in "configbase.ini" the engine takes the
+// signed release and refuses one that is unsigned, altered, signed by
+// another key, or whose patch was swapped for an archive with the same
+// CRC-32; each refused one counts as a failed download, so the engine goes
+// on to the other mirror, which serves the genuine release. Without a key
+// the signed release updates the game as any release does.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "e2e_release_edit.h"
+#include "e2e_support.h"
+#include "release_fixture.h"
+#include "release_signing.h"
+#include "res_interfaces.h"
+#include "zip_writer.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+constexpr char kSigned[] = "release-signed";
+constexpr char kServerArchive[] = "serverBQ.zip";
+constexpr char kSignatureInvalid[] = "release signature invalid";
+
+std::string HostName(const std::string& label) { return "tessaria-signed-" + label + ".exe"; }
+
+std::string PublicKey(const char* name) {
+  std::string hex = reltest::ReadFile(WorkPath(std::string("keys/") + name + ".pub"));
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
+  return hex;
+}
+
+struct SignedStart {
+  const char* label;
+  bool installed;  // 1.0.0.1 installed (else a fresh folder: the base patch's SHA-256 is checked too)
+  bool keyed;      // the operator's public key in configbase.ini
+};
+
+class SignedUpdate : public ::testing::TestWithParam<SignedStart> {
+ protected:
+  void TearDown() override {
+    if (!game_.empty()) CloseGameStandIn(game_);
+  }
+  reltest::ScratchFolder scratch_;
+  fs::path game_;
+};
+
+TEST_P(SignedUpdate, UpdatesToTheNewestVersion) {
+  const SignedStart& start = GetParam();
+  game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, start.label, HostName(start.label), start.installed, kSigned));
+  const std::string key = PublicKey("release");
+  ASSERT_EQ(key.size(), 64u);
+  if (start.keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", key);
+
+  const HostRun run = RunHost(game_, HostName(start.label), scratch_.Path("host-output.txt"));
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  ExpectGameStarted(game_);
+  ExpectGameMatches(game_, "games/1.0.0.3");
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  EXPECT_EQ(log.find(kSignatureInvalid), std::string::npos) << log;
+  EXPECT_EQ(log.find("release digests missing"), std::string::npos) << log;
+  EXPECT_EQ(log.find("read failed"), std::string::npos) << log;
+  // A keyed engine keeps only the script from the server version archive.
+  if (start.keyed) {
+    EXPECT_FALSE(fs::exists(game_ / "serverver.sig"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SignedUpdate,
+                         ::testing::Values(SignedStart{"SignedKeyed", true, true},
+                                           SignedStart{"SignedKeyedFresh", false, true},
+                                           SignedStart{"SignedKeyless", true, false}),
+                         [](const ::testing::TestParamInfo<SignedStart>& info) { return std::string(info.param.label); });
+
+// --- the refused releases ---
+
+void DropSignature(const fs::path& release) {
+  ArchiveEntries entries;
+  ASSERT_NO_FATAL_FAILURE(ReadServerArchive(release, &entries));
+  const size_t before = entries.size();
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [](const auto& entry) { return entry.first == "serverver.sig"; }),
+                entries.end());
+  ASSERT_EQ(entries.size() + 1, before);
+  ASSERT_NO_FATAL_FAILURE(WriteServerArchive(release, entries));
+}
+
+// A version the genuine release never names: taken, it would end in CurVer.
+void AlterScript(const fs::path& release) {
+  ASSERT_NO_FATAL_FAILURE(EditVersionScript(release, [](IResObject* root) { root->SetString("CurVer", "1.0.0.9"); }));
+}
+
+void SignWithOtherKey(const fs::path& release) {
+  ArchiveEntries entries;
+  ASSERT_NO_FATAL_FAILURE(ReadServerArchive(release, &entries));
+  EvpKey other;
+  std::string error;
+  ASSERT_TRUE(LoadSigningKey(WorkPath("keys/other.pem"), &other, &error)) << error;
+  bool replaced = false;
+  for (auto& [name, bytes] : entries) {
+    if (name != "serverver.sig") continue;
+    for (const auto& [scriptName, script] : entries) {
+      if (scriptName == "serverver.dat") bytes = SignBytes(other.get(), script);
+    }
+    replaced = bytes.size() == 64;
+  }
+  ASSERT_TRUE(replaced);
+  ASSERT_NO_FATAL_FAILURE(WriteServerArchive(release, entries));
+}
+
+uint32_t Crc32Of(const std::string& bytes) {
+  return static_cast<uint32_t>(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Four bytes that, appended to `prefix`, give the whole the CRC-32 `wanted`.
+// The CRC register is run backwards from the wanted value for four steps
+// (each table entry has a distinct top byte, so every step back is
+// determined); the difference to the register after the prefix is the bytes.
+std::string CrcForcingSuffix(const std::string& prefix, uint32_t wanted) {
+  uint32_t table[256];
+  int indexOfTop[256];
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    table[n] = c;
+    indexOfTop[c >> 24] = static_cast<int>(n);
+  }
+  const uint32_t after = Crc32Of(prefix) ^ 0xFFFFFFFFu;
+  uint32_t state = wanted ^ 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t index = static_cast<uint32_t>(indexOfTop[state >> 24]);
+    state = ((state ^ table[index]) << 8) | index;
+  }
+  const uint32_t x = state ^ after;
+  return std::string{static_cast<char>(x), static_cast<char>(x >> 8), static_cast<char>(x >> 16),
+                     static_cast<char>(x >> 24)};
+}
+
+constexpr char kSwappedBytes[] = "swapped in by the mirror";
+
+// The zip step replaced by an archive of other content whose CRC-32 is the
+// genuine one: its files changed, then a four-byte zip comment chosen so
+// that the CRC-32 of the whole archive comes out as listed. The signed
+// script is left as it is: the CRC-32 check cannot tell, the SHA-256 can.
+void SwapPatchKeepingCrc(const fs::path& release) {
+  const fs::path patch = release / kStepZip;
+  const std::string genuine = reltest::ReadFile(patch.string());
+  ArchiveEntries entries;
+  ASSERT_NO_FATAL_FAILURE(ReadPatchEntries(patch, &entries));
+  for (auto& [name, bytes] : entries) {
+    if (name.rfind("DelFiles", 0) != 0) bytes = kSwappedBytes;
+  }
+  fs::remove(patch);
+  {
+    ZipWriter zip;
+    bool ok = zip.Open(patch.string());
+    for (const auto& [name, bytes] : entries) ok = ok && zip.AddBytes(name, bytes);
+    ASSERT_TRUE(zip.Close() && ok) << zip.Error();
+  }
+  std::string swapped = reltest::ReadFile(patch.string());
+  // The end record (22 bytes, no comment yet) ends the file; its last two
+  // bytes are the comment's length.
+  ASSERT_GT(swapped.size(), 22u);
+  ASSERT_EQ(swapped.substr(swapped.size() - 22, 4), std::string("PK\x05\x06", 4));
+  ASSERT_EQ(swapped.substr(swapped.size() - 2), std::string("\0\0", 2));
+  swapped[swapped.size() - 2] = 4;
+  swapped += CrcForcingSuffix(swapped, Crc32Of(genuine));
+  ASSERT_EQ(Crc32Of(swapped), Crc32Of(genuine));
+  ASSERT_NE(swapped, genuine);
+  reltest::WriteFile(patch.string(), swapped);
+  // Still an archive the engine's reader takes, with the swapped content.
+  ArchiveEntries read;
+  ASSERT_NO_FATAL_FAILURE(ReadPatchEntries(patch, &read));
+  EXPECT_EQ(read.size(), entries.size());
+}
+
+struct Refusal {
+  const char* label;
+  void (*alter)(const fs::path& release);
+  const char* logLine;      // why, in Launch.log
+  const char* refusedFile;  // what the altered mirror served and the genuine one served again
+};
+
+class RefusedRelease : public ::testing::TestWithParam<Refusal> {
+ protected:
+  void TearDown() override {
+    if (!game_.empty()) CloseGameStandIn(game_);
+  }
+  reltest::ScratchFolder scratch_;
+  fs::path game_;
+};
+
+TEST_P(RefusedRelease, IsNotAppliedAndTheOtherMirrorsGenuineReleaseIs) {
+  const Refusal& refusal = GetParam();
+  const std::string label = refusal.label;
+  const std::string genuineLabel = label + "Genuine";
+  ASSERT_NO_FATAL_FAILURE(refusal.alter(CopyReleaseForCase(label, kSigned)));
+  CopyReleaseForCase(genuineLabel, kSigned);
+  const size_t logStart = AccessLogSize();
+
+  game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, HostName(label), true, kSigned));
+  SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
+  SetIni(game_ / "configload.ini", "SERVERVER_FILENAME_URL2", CaseBaseUrl(genuineLabel));
+
+  const HostRun run = RunHost(game_, HostName(label), scratch_.Path("host-output.txt"));
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  ExpectGameStarted(game_);
+  ExpectGameMatches(game_, "games/1.0.0.3");
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+
+  // Launch.log says why the first attempt failed.
+  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  EXPECT_NE(log.find(refusal.logLine), std::string::npos) << log;
+  // The retry: the altered mirror served the file once, then the other
+  // mirror served it again, and nothing of the altered file is left.
+  const std::vector<Request> altered = CaseRequests(label, logStart);
+  const std::vector<Request> genuine = CaseRequests(genuineLabel, logStart);
+  EXPECT_EQ(CountRequests(altered, refusal.refusedFile), 1);
+  EXPECT_EQ(CountRequests(genuine, refusal.refusedFile), 1);
+  EXPECT_FALSE(fs::exists(game_ / "update" / (std::string(kStepZip) + ".tmp")));
+  EXPECT_FALSE(fs::exists(game_ / "serverver.zip"));
+  for (const auto& [name, bytes] : reltest::ReadTree(game_.string())) {
+    EXPECT_EQ(bytes.find(kSwappedBytes), std::string::npos) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, RefusedRelease,
+    ::testing::Values(Refusal{"SignedUnsigned", &DropSignature, kSignatureInvalid, kServerArchive},
+                      Refusal{"SignedAltered", &AlterScript, kSignatureInvalid, kServerArchive},
+                      Refusal{"SignedOtherKey", &SignWithOtherKey, kSignatureInvalid, kServerArchive},
+                      Refusal{"SignedSwappedPatch", &SwapPatchKeepingCrc,
+                              "-patch.zip.tmp read failed error_code = 6", kStepZip}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.label); });
+
+}  // namespace
