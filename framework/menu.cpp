@@ -17,18 +17,34 @@ namespace {
 
 const wchar_t kTrackingMenuProp[] = L"Tessaria.TrackingMenu";
 
-ULONG_PTR MenuData(HMENU menu) {
+// The menu's data and help ID: an attached object's address and its check
+// value (both zero when the menu carries no object).
+struct MenuTag {
+    ULONG_PTR data = 0;
+    DWORD check = 0;
+};
+
+const DWORD kCheckSalt = 0x5A5AC3C3u;
+DWORD CheckOf(ULONG_PTR data) { return static_cast<DWORD>(data) ^ kCheckSalt; }
+
+MenuTag TagOf(HMENU menu) {
     MENUINFO info = {};
     info.cbSize = sizeof(info);
-    info.fMask = MIM_MENUDATA;
-    return ::GetMenuInfo(menu, &info) ? info.dwMenuData : 0;
+    info.fMask = MIM_MENUDATA | MIM_HELPID;
+    MenuTag tag;
+    if (::GetMenuInfo(menu, &info)) {
+        tag.data = info.dwMenuData;
+        tag.check = info.dwContextHelpID;
+    }
+    return tag;
 }
 
-void SetMenuData(HMENU menu, ULONG_PTR data) {
+void SetTag(HMENU menu, ULONG_PTR data) {
     MENUINFO info = {};
     info.cbSize = sizeof(info);
-    info.fMask = MIM_MENUDATA;
+    info.fMask = MIM_MENUDATA | MIM_HELPID;
     info.dwMenuData = data;
+    info.dwContextHelpID = data != 0 ? CheckOf(data) : 0;
     ::SetMenuInfo(menu, &info);
 }
 
@@ -52,14 +68,15 @@ HMENU FindHolding(HMENU menu, UINT id, int depth) {
 
 }  // namespace
 
-// A menu's data holds the object and, beside it, a tag made from the object's
-// address: menu data that some other code set is not taken for an object.
+// A menu's data holds the object, its help ID a check value made from the
+// address: menu data that some other code set is never taken for an object
+// (nor read through).
 CMenu* CMenu::FromHandlePermanent(HMENU menu) {
     if (menu == nullptr || !::IsMenu(menu)) return nullptr;
-    CMenu* object = reinterpret_cast<CMenu*>(MenuData(menu));
-    if (object == nullptr) return nullptr;
-    return object->m_hMenu == menu && object->m_tag == (reinterpret_cast<UINT_PTR>(object) ^ kTagSalt) ? object
-                                                                                                         : nullptr;
+    const MenuTag tag = TagOf(menu);
+    if (tag.data == 0 || tag.check != CheckOf(tag.data)) return nullptr;
+    CMenu* object = reinterpret_cast<CMenu*>(tag.data);
+    return object->m_hMenu == menu ? object : nullptr;
 }
 
 HMENU CMenu::FindMenuHolding(HMENU menu, UINT id) {
@@ -74,18 +91,15 @@ HMENU CMenu::GetTrackingMenu(HWND owner) {
 BOOL CMenu::Attach(HMENU menu) {
     if (m_hMenu != nullptr || menu == nullptr) return FALSE;
     m_hMenu = menu;
-    if (MenuData(menu) == 0) {
-        m_tag = reinterpret_cast<UINT_PTR>(this) ^ kTagSalt;
-        SetMenuData(menu, reinterpret_cast<ULONG_PTR>(this));
-    }
+    const MenuTag tag = TagOf(menu);
+    if (tag.data == 0 && tag.check == 0) SetTag(menu, reinterpret_cast<ULONG_PTR>(this));
     return TRUE;
 }
 
 HMENU CMenu::Detach() {
     HMENU menu = m_hMenu;
-    if (menu != nullptr && FromHandlePermanent(menu) == this) SetMenuData(menu, 0);
+    if (menu != nullptr && FromHandlePermanent(menu) == this) SetTag(menu, 0);
     m_hMenu = nullptr;
-    m_tag = 0;
     return menu;
 }
 

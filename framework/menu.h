@@ -1,7 +1,7 @@
 // CMenu: owns the menu it created or attached and destroys it with itself.
-// An attached menu carries a pointer to its object in its menu data, so the
-// owner window of an owner-drawn menu finds the object whichever module
-// (program or DLL) made it.
+// An attached menu carries a pointer to its object in its menu data (and a
+// check value of it in its help ID), so the owner window of an owner-drawn
+// menu finds the object whichever module (program or DLL) made it.
 #pragma once
 #include <string>
 #include <windows.h>
@@ -55,8 +55,4 @@ public:
     // for a menu come here (CWnd::OnDrawItem, CWnd::OnMeasureItem).
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
     virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
-
-private:
-    static const UINT_PTR kTagSalt = 0x5A5AC3C3u;
-    UINT_PTR m_tag = 0;
 };
