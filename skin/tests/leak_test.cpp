@@ -1,10 +1,16 @@
 // A thousand create/destroy cycles of a skinned dialog with all its controls
-// (buttons; edits and combo boxes) leave no GDI object and no window behind.
+// (buttons; edits and combo boxes; menu, progress bar, slider and tabs) leave
+// no GDI object, window, menu hook or cached image behind.
 #include <functional>
 #include <gtest/gtest.h>
+#include "skin/menu_window_hook.h"
 #include "skin/render_manager.h"
 #include "skin/skin_combo_box.h"
 #include "skin/skin_edit.h"
+#include "skin/skin_menu.h"
+#include "skin/skin_progress_ctrl.h"
+#include "skin/skin_slider_ctrl.h"
+#include "skin/skin_tab_ctrl.h"
 #include "skin/tt_combo_box.h"
 #include "skin_host_dialog.h"
 #include "skin_test_support.h"
@@ -75,6 +81,87 @@ void OneInputCycle(const std::wstring& image) {
     dialog.DestroyWindow();
 }
 
+// A menu drawn for the dialog, a progress bar with its moving highlight, a
+// slider dragged and a tab strip with a tip, all with images.
+void OneMenuRangeTabCycle(const std::wstring& image) {
+    SkinHostDialog dialog(IDD_SKIN_HIDDEN);
+    ASSERT_TRUE(dialog.Create(IDD_SKIN_HIDDEN));
+    RECT margins = {2, 2, 2, 2};
+    {
+        CSkinMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        for (auto setter : {&CSkinMenu::SetMenuBarImage, &CSkinMenu::SetMenuBackImage, &CSkinMenu::SetMenuHovenImage,
+                            &CSkinMenu::SetSeparatorImage})
+            (menu.*setter)(image.c_str(), &margins);
+        menu.SetCheckImage(image.c_str());
+        menu.SetArrowImage(image.c_str());
+        menu.AppendMenuW(1, L"one", image.c_str(), image.c_str(), MF_STRING | MF_CHECKED);
+        menu.AppendSeparator();
+        menu.InsertMenuW(2, L"two", 2, image.c_str());
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_DATA;
+        ::GetMenuItemInfoW(menu, 0, TRUE, &info);
+        MEASUREITEMSTRUCT mis = {};
+        mis.CtlType = ODT_MENU;
+        mis.itemData = info.dwItemData;
+        menu.MeasureItem(&mis);
+        CClientDC dc(&dialog);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_MENU;
+        dis.itemState = ODS_SELECTED | ODS_CHECKED;
+        dis.hwndItem = reinterpret_cast<HWND>(menu.GetSafeHmenu());
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = CRect(0, 0, 80, 24);
+        dis.itemData = info.dwItemData;
+        dialog.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+        menu.RemoveMenu(1, MF_BYPOSITION);
+    }
+    CSkinProgressCtrl progress;
+    progress.Create(PBS_SMOOTH, CRect(10, 120, 110, 130), &dialog, 3101);
+    progress.SetBackImage(image.c_str(), true);
+    progress.SetStepImage(image.c_str());
+    progress.SetFloatImage(image.c_str(), 10);
+    progress.SetPos(50);
+    progress.SendMessage(WM_TIMER, CSkinProgressCtrl::kFloatTimer);
+    progress.SendMessage(WM_PAINT);
+
+    CSkinSliderCtrl slider;
+    slider.Create(TBS_HORZ, CRect(10, 140, 110, 160), &dialog, 3102);
+    slider.SetBackImage(image.c_str(), false);
+    slider.SetDisImage(image.c_str());
+    slider.SetTraceImage(image.c_str(), &margins);
+    slider.SetThumImage(image.c_str());
+    slider.SetButtonImage(image.c_str());
+    slider.SetRange(0, 10);
+    slider.SetPos(5);
+    const CPoint thumb = slider.GetThumbRectangle().CenterPoint();
+    slider.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(thumb.x, thumb.y));
+    slider.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(thumb.x, thumb.y));
+    slider.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, thumb.y));
+    slider.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(90, thumb.y));
+    slider.SendMessage(WM_PAINT);
+
+    CSkinTabCtrl tabs;
+    tabs.Create(0, CRect(10, 170, 200, 200), &dialog, 3103);
+    tabs.SetBackImage(image.c_str(), &margins);
+    tabs.SetItemsImage(image.c_str(), image.c_str(), image.c_str(), &margins);
+    tabs.SetItemsArrowImage(image.c_str(), image.c_str());
+    for (int i = 0; i < 2; ++i) {
+        tabs.AddItem(i, CSkinTabCtrlItem::kArrowStyle);
+        tabs.SetItemText(i, L"tab");
+        tabs.SetItemBack(i, image.c_str(), image.c_str(), image.c_str(), &margins);
+        tabs.SetItemArrowImage(i, image.c_str(), image.c_str());
+        tabs.SetItemIconImage(i, image.c_str(), image.c_str());
+        tabs.SetItemToolTipText(i, L"tip");
+    }
+    tabs.SetItemSize(CSize(60, 24));
+    tabs.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(70, 5));
+    tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 5));
+    tabs.SendMessage(WM_PAINT);
+    dialog.DestroyWindow();
+}
+
 // Runs `cycle` once (first use makes the process-wide objects: fonts, hooks),
 // then a thousand times, and compares what is left.
 void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle) {
@@ -83,6 +170,7 @@ void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle) {
     const int gdiBefore = uitest::GdiObjectCount();
     const int windowsBefore = uitest::ThreadWindowCount();
     const size_t imagesBefore = CRenderManager::GetInstance()->CachedImageCount();
+    const int menuHooksBefore = skin::MenuWindowHookUsers();
     for (int round = 0; round < 1000; ++round) {
         cycle();
         if (round % 50 == 0) uitest::PumpFor(0);
@@ -91,6 +179,7 @@ void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle) {
     EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
     EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
     EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
+    EXPECT_EQ(menuHooksBefore, skin::MenuWindowHookUsers());
 }
 
 TEST(Leaks, AThousandDialogCyclesLeaveNothingBehind) {
@@ -108,3 +197,10 @@ TEST(Leaks, AThousandEditAndComboBoxCyclesLeaveNothingBehind) {
 }
 
 }  // namespace
+
+TEST(Leaks, AThousandMenuProgressSliderAndTabCyclesLeaveNothingBehind) {
+    skintest::EnsureGdiplus();
+    const std::wstring image = skintest::MakeSolidImage(L"leak_menu.png", 8, 8, RGB(10, 20, 30));
+    ExpectAThousandCyclesLeaveNothing([&] { OneMenuRangeTabCycle(image); });
+    EXPECT_EQ(0, skin::MenuWindowHookUsers());  // the last skinned menu took the hook with it
+}
