@@ -32,6 +32,15 @@
 # records, reads and hashes every listed file; it deletes the 1000 damaged
 # ones and fetches them again, two at a time.
 #
+# Run 3, check: the repaired game set back to 1.0.0.3 with no previous list:
+# the scan reads and hashes every listed file again, finds all of them right
+# and fetches nothing. Its scan phase is the scan's own throughput, compared
+# with openssl.exe dgst -md5 (scripts/build-openssl-tool.sh builds it from the
+# same source as our libcrypto) under the same Wine and with the native
+# md5sum (the line we cannot pass), both over the same files
+# (bench/scan_file_list.py) just before run 3; run 2's scan also deletes the
+# 1000 damaged files.
+#
 # Phase times come from the host's --timestamps output (bench/flow_phases.py
 # defines each boundary by the progress texts of the engine's states).
 # Ratios: curl.exe time / our time, curl.exe fetching the same files from the
@@ -288,7 +297,6 @@ for run in $(seq 1 "$REPEAT"); do
   python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
   rm -f "$GAME/md5filesdatacmp.dat"
   ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$URL/hotfix/" "SERVERVER_FILENAME_URL2=$URL/hotfix/"
-  scan_references "$run"
   seen=$(wc -l <"$ACCESS_LOG")
   started=$(now_ms)
   phases=$(run_engine "repair-$run")
@@ -315,12 +323,33 @@ for run in $(seq 1 "$REPEAT"); do
   same_files "$WORK/curl-fetch" "$WWW/release/maindata" "$WORK/damaged.txt"
   keep_best curl.fetch "$((ms - CURL_START))"
   log "repair run $run: curl.exe fetch $ms ms"
+
+  # --- run 3: the check of a whole game ---
+  # The repaired game at 1.0.0.3 again, with no previous list: the scan reads
+  # and hashes every listed file as in run 2, but all are right, so it
+  # deletes and fetches nothing. The MD5 tools read the same files first.
+  scan_references "$run"
+  sed -i "s/^CurVer=.*\r\$/CurVer=$NEWEST\r/" "$GAME/gameconfig.ini"
+  grep -q "^CurVer=$NEWEST" "$GAME/gameconfig.ini" || { log "check run $run: CurVer not set back"; exit 1; }
+  rm -f "$GAME/md5filesdatacmp.dat"
+  seen=$(wc -l <"$ACCESS_LOG")
+  started=$(now_ms)
+  phases=$(run_engine "check-$run")
+  wall=$(($(now_ms) - started))
+  check_game "$HOTFIX" || { log "check run $run: the game folder is not $HOTFIX"; exit 1; }
+  launch_log_has "$UPDATE_MODE_LOG" || { log "check run $run: the scan did not run in update mode"; exit 1; }
+  if tail -n +"$((seen + 1))" "$ACCESS_LOG" | grep -q '"GET /hotfix/maindata/'; then
+    log "check run $run: the engine fetched resource files of a whole game"; exit 1
+  fi
+  log "check run $run: $phases (host process $wall ms); nothing fetched; game folder checked"
+  for p in check download extract scan fetch total; do keep_best "check.$p" "$(field "$phases" "$p")"; done
+  keep_best check.wall "$wall"
 done
 
 fetch_bytes=$(cd "$WWW/release/maindata" && xargs stat -L -c %s <"$WORK/damaged.txt" | awk '{s += $1} END {print s}')
 echo
 echo "Results (best of $REPEAT runs, ms; $(date -u '+%Y-%m-%d %H:%M UTC')):"
-for scenario in update repair; do
+for scenario in update repair check; do
   line="$scenario:"
   for p in check download extract scan fetch total wall; do line+=" $p ${best[$scenario.$p]} [${runs[$scenario.$p]}]"; done
   echo "$line"
@@ -332,11 +361,13 @@ echo "fetch phase ($DAMAGED files, $((fetch_bytes >> 10)) KiB): engine ${best[re
   "($(python3 -c "print('%.0f' % ($DAMAGED / (${best[repair.fetch]} / 1000)))") files/s), curl.exe" \
   "${best[curl.fetch]} ms [${runs[curl.fetch]}], ratio $(ratio "${best[curl.fetch]}" "${best[repair.fetch]}")"
 echo "curl.exe times less $CURL_START ms, the best time of curl.exe --version"
-scan_ratio=$(ratio "${best[openssl.scan]}" "${best[repair.scan]}")
-echo "scan ($scan_files files, $((scan_bytes >> 20)) MiB read and hashed): engine ${best[repair.scan]} ms" \
-  "($(mib_per_s "$scan_bytes" "${best[repair.scan]}") MiB/s) [${runs[repair.scan]}]," \
+scan_ratio=$(ratio "${best[openssl.scan]}" "${best[check.scan]}")
+echo "scan ($scan_files files, $((scan_bytes >> 20)) MiB read and hashed, run 3): engine ${best[check.scan]} ms" \
+  "($(mib_per_s "$scan_bytes" "${best[check.scan]}") MiB/s) [${runs[check.scan]}]," \
   "openssl.exe dgst -md5 ${best[openssl.scan]} ms [${runs[openssl.scan]}], ratio $scan_ratio" \
   "(target >= 0.90: $(python3 -c "import sys; print('met' if float(sys.argv[1]) >= 0.9 else 'not met')" "$scan_ratio"))"
+echo "scan with the 1000 damaged files deleted (run 2): engine ${best[repair.scan]} ms [${runs[repair.scan]}]," \
+  "ratio to openssl.exe dgst -md5 $(ratio "${best[openssl.scan]}" "${best[repair.scan]}")"
 echo "scan, native md5sum (the line we cannot pass): ${best[md5sum.scan]} ms [${runs[md5sum.scan]}]," \
-  "$(mib_per_s "$scan_bytes" "${best[md5sum.scan]}") MiB/s, ratio $(ratio "${best[md5sum.scan]}" "${best[repair.scan]}")"
+  "$(mib_per_s "$scan_bytes" "${best[md5sum.scan]}") MiB/s, ratio $(ratio "${best[md5sum.scan]}" "${best[check.scan]}")"
 echo "openssl.exe times less $OPENSSL_START ms per process (the best time of openssl.exe version)"
