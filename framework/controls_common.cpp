@@ -37,6 +37,13 @@ BOOL CHeaderCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
+int CHeaderCtrl::HitTest(POINT point) const {
+    HDHITTESTINFO info = {};
+    info.pt = point;
+    int column = static_cast<int>(SendMessage(HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    return (info.flags & HHT_ONHEADER) || (info.flags & HHT_ONDIVIDER) ? column : -1;
+}
+
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CreateCommon(this, WC_LISTVIEWW, style, rect, parent, id);
 }
@@ -55,6 +62,23 @@ int CListCtrl::InsertItem(int index, const wchar_t* text) {
     item.mask = LVIF_TEXT;
     item.iItem = index;
     item.pszText = const_cast<wchar_t*>(text);
+    return InsertItem(&item);
+}
+
+int CListCtrl::InsertItem(int index, const wchar_t* text, int image) {
+    return InsertItem(LVIF_TEXT | LVIF_IMAGE, index, text, 0, 0, image, 0);
+}
+
+int CListCtrl::InsertItem(UINT mask, int index, const wchar_t* text, UINT state, UINT stateMask, int image,
+                          LPARAM param) {
+    LVITEMW item = {};
+    item.mask = mask;
+    item.iItem = index;
+    item.pszText = const_cast<wchar_t*>(text);
+    item.state = state;
+    item.stateMask = stateMask;
+    item.iImage = image;
+    item.lParam = param;
     return InsertItem(&item);
 }
 
@@ -129,6 +153,28 @@ HTREEITEM CTreeCtrl::InsertItem(const wchar_t* text, HTREEITEM parent, HTREEITEM
     insert.item.mask = TVIF_TEXT;
     insert.item.pszText = const_cast<wchar_t*>(text);
     return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const wchar_t* text, int image, int selectedImage, HTREEITEM parent,
+                                HTREEITEM after) {
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = const_cast<wchar_t*>(text);
+    insert.item.iImage = image;
+    insert.item.iSelectedImage = selectedImage;
+    return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const {
+    TVITEMW tv = {};
+    tv.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    tv.hItem = item;
+    if (!SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) return FALSE;
+    image = tv.iImage;
+    selectedImage = tv.iSelectedImage;
+    return TRUE;
 }
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const {

@@ -2,11 +2,7 @@
 #include "handles/win_handles.h"
 #include "skin/combo_messages.h"
 #include "skin/image_slot.h"
-
-namespace {
-const int kTextLeft = 4;      // the text starts this far into the item
-const int kTextMargins = 8;   // and is given the item's width less this
-}  // namespace
+#include "skin/item_canvas.h"
 
 BEGIN_MESSAGE_MAP(CSkinComboBox_ListBox, CListBox)
     ON_WM_SHOWWINDOW()
@@ -40,31 +36,21 @@ std::wstring CSkinComboBox_ListBox::ItemText(const DRAWITEMSTRUCT& dis) const {
 }
 
 void CSkinComboBox_ListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
-    const CRect item(dis->rcItem);
-    if (item.IsRectEmpty()) return;
-    CDC target;
-    target.Attach(dis->hDC);
-    CDC memory;
-    memory.CreateCompatibleDC(&target);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dis->hDC, item.Width(), item.Height());
-    SelectedObject bitmapIn(memory.GetSafeHdc(), bitmap);
-
-    const CRect local(0, 0, item.Width(), item.Height());
+    if (::IsRectEmpty(&dis->rcItem)) return;
+    skin::ItemCanvas canvas(dis->hDC, dis->rcItem);
+    CDC* memory = canvas.dc();
+    const CRect local = canvas.Local();
     const bool selected = (dis->itemState & ODS_SELECTED) != 0;
-    memory.FillSolidRect(&local, selected ? kSelectedBack : RGB(255, 255, 255));
+    memory->FillSolidRect(&local, selected ? kSelectedBack : RGB(255, 255, 255));
     if (selected && skin::IsLoaded(m_pSelectImg)) {
         CRect inner(local);
         inner.DeflateRect(1, 1);
-        m_pSelectImg->Draw(&memory, inner);
+        m_pSelectImg->Draw(memory, inner);
     }
-    SelectedObject fontIn(memory.GetSafeHdc(), m_hFont);
-    memory.SetBkMode(TRANSPARENT);
-    memory.SetTextColor(selected ? m_colSelectText : m_colNormalText);
-    CRect text(kTextLeft, 0, kTextLeft + item.Width() - kTextMargins, item.Height());
-    memory.DrawText(ItemText(*dis), &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    target.BitBlt(item.left, item.top, item.Width(), item.Height(), &memory, 0, 0, SRCCOPY);
-    target.Detach();
+    SelectedObject fontIn(memory->GetSafeHdc(), m_hFont);
+    memory->SetBkMode(TRANSPARENT);
+    memory->SetTextColor(selected ? m_colSelectText : m_colNormalText);
+    skin::DrawRowText(memory, ItemText(*dis), local);
 }
 
 void CSkinComboBox_ListBox::DrawListFrame() {

@@ -1,4 +1,5 @@
 #include "skin/skin_edit.h"
+#include "skin/frame_area.h"
 #include "skin/image_slot.h"
 #include "skin/memory_dc.h"
 
@@ -206,17 +207,8 @@ void CSkinEdit::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
 
 void CSkinEdit::OnNcPaint() {
     CWindowDC windowDC(this);
-    CRect window;
-    GetWindowRect(&window);
-    CRect whole(0, 0, window.Width(), window.Height());
     // The client area is the edit's own: the frame drawing leaves it alone.
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    windowDC.IntersectClipRect(whole);
-    windowDC.ExcludeClipRect(client);
-
+    const CRect whole = skin::ClipToFrame(m_hWnd, windowDC);
     CMemoryDC dc(&windowDC, whole);
     dc.FillSolidRect(&whole, m_colours.Background());
     DrawParentWndBg(m_hWnd, dc.GetSafeHdc());

@@ -1,0 +1,6 @@
+#pragma once
+#define IDD_LISTS_HIDDEN 300
+#define IDC_LISTS_BOX 3001
+#define IDC_LISTS_CTRL 3002
+#define IDC_LISTS_TREE 3003
+#define IDC_LISTS_HEADER 3004
