@@ -1,5 +1,6 @@
 #pragma once
-// Owned libcurl handles: the easy handle of a transfer and a header list.
+// Owned libcurl handles: the easy handle of a transfer, a share handle and a
+// header list.
 #include <curl/curl.h>
 
 #include "unique_handle.h"
@@ -15,6 +16,20 @@ struct CurlEasyTraits {
 class CurlEasy : public UniqueHandle<CurlEasyTraits> {
  public:
   CurlEasy() : UniqueHandle(curl_easy_init()) {}
+};
+
+struct CurlShareTraits {
+  using Type = CURLSH*;
+  static Type Empty() { return nullptr; }
+  static bool Valid(Type handle) { return handle != nullptr; }
+  static void Close(Type handle) { curl_share_cleanup(handle); }
+};
+
+// A new share handle (empty when libcurl could not make one). Every easy
+// handle that uses it must be gone before it is cleaned up.
+class CurlShare : public UniqueHandle<CurlShareTraits> {
+ public:
+  CurlShare() : UniqueHandle(curl_share_init()) {}
 };
 
 class CurlHeaderList {

@@ -225,13 +225,19 @@ void CUpdateGameResStatus::Scan(const std::vector<ChecksumRecord>& records,
   }
 }
 
-void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::string& base, int failuresInARow) {
+std::string CUpdateGameResStatus::PrepareDownload(const PendingFile& file, const std::string& base,
+                                                  std::string* localPath) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  const std::string url = base + file.key + "?version=" + std::to_string(std::rand());
-  const std::string localPath = file.path.empty() ? kResourceFolder + file.key : file.path;
+  *localPath = file.path.empty() ? kResourceFolder + file.key : file.path;
   // The download writes beside its target: a fresh game folder has no
   // "maindata/" yet, and a program file may live in a sub-folder.
-  archive::CreateParentFolders(localPath);
+  archive::CreateParentFolders(*localPath);
+  return base + file.key + "?version=" + std::to_string(std::rand());
+}
+
+void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::string& base, int failuresInARow) {
+  std::string localPath;
+  const std::string url = PrepareDownload(file, base, &localPath);
   auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, 0, file.contentMd5.c_str(), file.key.c_str());
   if (failuresInARow > 0) {
     task->SetStartPause(pauses_.PauseAfter(failuresInARow, engine_config::ReadRetryPauseSettings()));
@@ -292,14 +298,27 @@ void CUpdateGameResStatus::OnDone(CTask* task) {
     PruneFinished(task);
     const auto found = std::find_if(running_.begin(), running_.end(),
                                     [task](const RunningDownload& d) { return d.task == task; });
-    if (found != running_.end()) {
-      finished_.push_back(found->task);
-      running_.erase(found);
-    }
-    if (!pending_.empty() && !outOfSpace_) {
-      const PendingFile next = pending_.front();
+    const bool more = !pending_.empty() && !outOfSpace_;
+    if (found != running_.end() && more) {
+      // The task that ended takes the next file on its own thread: no new
+      // thread per file, still two downloads at a time.
+      found->file = pending_.front();
+      found->failuresInARow = 0;
       pending_.pop_front();
-      StartDownload(next, fileBaseUrl_);
+      std::string localPath;
+      const std::string url = PrepareDownload(found->file, fileBaseUrl_, &localPath);
+      found->task->ContinueWith(url.c_str(), localPath.c_str(), 0, found->file.contentMd5.c_str(),
+                                found->file.key.c_str());
+    } else {
+      if (found != running_.end()) {
+        finished_.push_back(found->task);
+        running_.erase(found);
+      }
+      if (more) {
+        const PendingFile next = pending_.front();
+        pending_.pop_front();
+        StartDownload(next, fileBaseUrl_);
+      }
     }
   }
   if (!allDone) {

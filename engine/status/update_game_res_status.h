@@ -56,6 +56,9 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   bool Decide(const std::string& path, const PendingFile& file, const FileMd5& local);
   // Under the lock.
   void PruneFinished(CTask* reporting);
+  // The URL of the file on base (with a fresh "?version=" number) and its
+  // local path, whose folders are made.
+  static std::string PrepareDownload(const PendingFile& file, const std::string& base, std::string* localPath);
   // A retry (failuresInARow above 0) waits its pause first.
   void StartDownload(const PendingFile& file, const std::string& base, int failuresInARow = 0);
   void OnFailed(CTask* task, bool outOfSpace);

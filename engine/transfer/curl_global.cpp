@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+#include "transfer_log.h"
+#include "transfer_share.h"
+
 namespace {
 
 std::mutex g_lock;
@@ -13,12 +16,20 @@ int g_liveDownloaders = 0;
 
 void AcquireCurlGlobal() {
   std::lock_guard<std::mutex> guard(g_lock);
-  if (g_liveDownloaders++ == 0) curl_global_init(CURL_GLOBAL_ALL);
+  if (g_liveDownloaders++ == 0) {
+    curl_global_init(CURL_GLOBAL_ALL);
+    OpenTransferShare();
+    OpenTransferLog();
+  }
 }
 
 void ReleaseCurlGlobal() {
   std::lock_guard<std::mutex> guard(g_lock);
-  if (g_liveDownloaders > 0 && --g_liveDownloaders == 0) curl_global_cleanup();
+  if (g_liveDownloaders > 0 && --g_liveDownloaders == 0) {
+    CloseTransferLog();
+    CloseTransferShare();  // closes the cached connections; no easy handle is left
+    curl_global_cleanup();
+  }
 }
 
 int LiveDownloaderCount() {

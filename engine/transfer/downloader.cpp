@@ -22,7 +22,9 @@
 #include "curl_global.h"
 #include "handles/curl_handles.h"
 #include "nettransport/transfer_setup.h"
+#include "transfer_log.h"
 #include "transfer_settings.h"
+#include "transfer_share.h"
 
 namespace {
 
@@ -85,7 +87,11 @@ void Downloader::SetUpHandle() {
   curl_easy_setopt(easy, CURLOPT_PROGRESSDATA, this);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
-  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+  // libcurl's verbose account goes to the transfer log when a setting turns
+  // it on; written for every file, it slowed the fetch of small files.
+  AttachTransferLog(easy);
+  // Connections are kept for the next transfer, of this downloader or another.
+  curl_easy_setopt(easy, CURLOPT_SHARE, TransferShare());
   // Receive in 100 KiB blocks, as the curl tool does: with libcurl's 16 KiB
   // default every block is a system call, which halves the throughput of a
   // large patch under Wine. Nothing else about the transfer changes.

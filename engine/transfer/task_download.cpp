@@ -21,6 +21,13 @@ CTaskDownload::~CTaskDownload() {
 }
 
 void CTaskDownload::Run() {
+  do {
+    RunOne();
+  } while (TakeNext());
+  SetEvent(runEnded_.get());
+}
+
+void CTaskDownload::RunOne() {
   if (startPauseMs_ > 0 && WaitForSingleObject(StopEvent(), startPauseMs_) == WAIT_OBJECT_0) {
     // Stopped while pausing: no transfer, and the one report is a failure.
     OnManagerProgress(this, manager_.get(), 0, 1, kDownStatusFailed);
@@ -31,19 +38,52 @@ void CTaskDownload::Run() {
     manager_->SetResume(resume_);
     Transfer();
   }
-  SetEvent(runEnded_.get());
+}
+
+void CTaskDownload::ContinueWith(const char* url, const char* localPath, uint32_t expectedCrc32,
+                                 const char* expectedMd5, const char* tag) {
+  next_ = std::make_unique<NextFile>(NextFile{url ? url : "", localPath ? localPath : "", expectedCrc32,
+                                              expectedMd5 ? expectedMd5 : "", tag ? tag : ""});
+}
+
+bool CTaskDownload::TakeNext() {
+  if (!next_) return false;
+  const std::unique_ptr<NextFile> next = std::move(next_);
+  snprintf(url_, sizeof url_, "%s", next->url.c_str());
+  snprintf(localPath_, sizeof localPath_, "%s", next->localPath.c_str());
+  expectedCrc32_ = next->expectedCrc32;
+  expectedMd5_ = next->expectedMd5;
+  tag_ = next->tag;
+  report_ = DownloadReport();
+  startPauseMs_ = 0;
+  resume_ = false;
+  bool stopped = false;
+  {
+    // Abort signals the stop event before it takes this lock: either it finds
+    // the new manager and aborts it, or the stop is seen here.
+    CsLock hold(managerLock_);
+    manager_ = std::make_unique<CDownManager>();
+    stopped = StopRequested();
+  }
+  if (stopped) {
+    OnManagerProgress(this, manager_.get(), 0, 1, kDownStatusFailed);
+    return false;
+  }
+  return true;
 }
 
 void CTaskDownload::Transfer() { manager_->Run(); }
 
 void CTaskDownload::Abort() {
-  SetEvent(StopEvent());  // ends a retry's pause
+  SetEvent(StopEvent());  // ends a retry's pause, and the files given by ContinueWith
+  CsLock hold(managerLock_);
   if (manager_) manager_->Abort();
 }
 
 void CTaskDownload::Reset() {
   Abort();
   WaitForRunToEnd();
+  CsLock hold(managerLock_);
   manager_ = std::make_unique<CDownManager>();
 }
 

@@ -34,7 +34,17 @@ class CTaskDownload : public CTask {
   // digits, from a signed release); a mismatch is a verification failure.
   void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
 
-  void Run() override;  // the pause, Setup of the manager, then Transfer
+  // The pause, Setup of the manager, then Transfer; then each file given by
+  // ContinueWith meanwhile, the same way on the same thread.
+  void Run() override;
+  // From the sink's final report (done or failed) of the current file, on
+  // the task's thread: the task fetches this file next, with a fresh manager
+  // and no pause, instead of the owner creating a task and a thread for it.
+  // Every file gets its own reports, ending in exactly one done or failed; a
+  // stop or abort that comes first ends the task, and the file is reported
+  // failed without a transfer. Arguments as the constructor's.
+  void ContinueWith(const char* url, const char* localPath, uint32_t expectedCrc32, const char* expectedMd5,
+                    const char* tag);
   // Aborts, waits for the thread without limit and closes it, and starts
   // over with a fresh manager (Start may follow).
   virtual void Reset();
@@ -46,18 +56,30 @@ class CTaskDownload : public CTask {
   const char* LocalPath() const { return localPath_; }
   const std::string& Tag() const { return tag_; }
   const DownloadReport& Report() const { return report_; }
-  CDownManager* Manager() const { return manager_.get(); }
 
  private:
   static void OnManagerProgress(void* self, CDownManager* manager, int64_t received, int64_t total,
                                 int finishedStatus);
   void WaitForRunToEnd();
+  void RunOne();
+  // Takes the file given by ContinueWith, if any: false when there is none.
+  bool TakeNext();
+
+  struct NextFile {
+    std::string url;
+    std::string localPath;
+    uint32_t expectedCrc32 = 0;
+    std::string expectedMd5;
+    std::string tag;
+  };
 
   char localPath_[260] = {};
   char url_[260] = {};
   DownloadReport report_;
   IDownloadSink* sink_;
+  CriticalSection managerLock_;  // Abort (any thread) against the switch to the next file
   std::unique_ptr<CDownManager> manager_;
+  std::unique_ptr<NextFile> next_;  // task's thread only
   uint32_t expectedCrc32_;
   std::string expectedMd5_;
   std::string expectedSha256_;
