@@ -42,7 +42,9 @@ struct SignedStart {
   bool keyed;      // the operator's public key in configbase.ini
 };
 
-class SignedUpdate : public ::testing::TestWithParam<SignedStart> {
+// A case's scratch folder and game folder; the game stand-in is closed at the end.
+template <typename Param>
+class SignedCase : public ::testing::TestWithParam<Param> {
  protected:
   void TearDown() override {
     if (!game_.empty()) CloseGameStandIn(game_);
@@ -50,6 +52,8 @@ class SignedUpdate : public ::testing::TestWithParam<SignedStart> {
   reltest::ScratchFolder scratch_;
   fs::path game_;
 };
+
+class SignedUpdate : public SignedCase<SignedStart> {};
 
 TEST_P(SignedUpdate, UpdatesToTheNewestVersion) {
   const SignedStart& start = GetParam();
@@ -190,14 +194,7 @@ struct Refusal {
   const char* refusedFile;  // what the altered mirror served and the genuine one served again
 };
 
-class RefusedRelease : public ::testing::TestWithParam<Refusal> {
- protected:
-  void TearDown() override {
-    if (!game_.empty()) CloseGameStandIn(game_);
-  }
-  reltest::ScratchFolder scratch_;
-  fs::path game_;
-};
+class RefusedRelease : public SignedCase<Refusal> {};
 
 TEST_P(RefusedRelease, IsNotAppliedAndTheOtherMirrorsGenuineReleaseIs) {
   const Refusal& refusal = GetParam();
