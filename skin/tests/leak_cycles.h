@@ -10,12 +10,16 @@
 
 namespace skintest {
 
-inline void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle) {
+// `alsoCounted`, when given, is one more count that must come back (the
+// menu hook's users, say).
+inline void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle,
+                                              const std::function<int()>& alsoCounted = nullptr) {
     cycle();
     CWnd::DeleteTempMap();
     const int gdiBefore = uitest::GdiObjectCount();
     const int windowsBefore = uitest::ThreadWindowCount();
     const size_t imagesBefore = CRenderManager::GetInstance()->CachedImageCount();
+    const int otherBefore = alsoCounted ? alsoCounted() : 0;
     for (int round = 0; round < 1000; ++round) {
         cycle();
         if (round % 50 == 0) uitest::PumpFor(0);
@@ -24,6 +28,7 @@ inline void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle
     EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
     EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
     EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
+    if (alsoCounted) EXPECT_EQ(otherBefore, alsoCounted());
 }
 
 }  // namespace skintest

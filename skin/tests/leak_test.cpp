@@ -12,6 +12,7 @@
 #include "skin/skin_slider_ctrl.h"
 #include "skin/skin_tab_ctrl.h"
 #include "skin/tt_combo_box.h"
+#include "leak_cycles.h"
 #include "skin_host_dialog.h"
 #include "skin_test_support.h"
 #include "ui_test_support.h"
@@ -162,38 +163,18 @@ void OneMenuRangeTabCycle(const std::wstring& image) {
     dialog.DestroyWindow();
 }
 
-// Runs `cycle` once (first use makes the process-wide objects: fonts, hooks),
-// then a thousand times, and compares what is left.
-void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle) {
-    cycle();
-    CWnd::DeleteTempMap();
-    const int gdiBefore = uitest::GdiObjectCount();
-    const int windowsBefore = uitest::ThreadWindowCount();
-    const size_t imagesBefore = CRenderManager::GetInstance()->CachedImageCount();
-    const int menuHooksBefore = skin::MenuWindowHookUsers();
-    for (int round = 0; round < 1000; ++round) {
-        cycle();
-        if (round % 50 == 0) uitest::PumpFor(0);
-    }
-    CWnd::DeleteTempMap();
-    EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
-    EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
-    EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
-    EXPECT_EQ(menuHooksBefore, skin::MenuWindowHookUsers());
-}
-
 TEST(Leaks, AThousandDialogCyclesLeaveNothingBehind) {
     skintest::EnsureGdiplus();
     const std::wstring image = skintest::MakeSolidImage(L"leak.png", 8, 8, RGB(10, 20, 30));
     HBITMAP bitmap = static_cast<HBITMAP>(::CreateBitmap(8, 8, 1, 32, nullptr));
-    ExpectAThousandCyclesLeaveNothing([&] { OneCycle(image, bitmap); });
+    skintest::ExpectAThousandCyclesLeaveNothing([&] { OneCycle(image, bitmap); }, skin::MenuWindowHookUsers);
     ::DeleteObject(bitmap);
 }
 
 TEST(Leaks, AThousandEditAndComboBoxCyclesLeaveNothingBehind) {
     skintest::EnsureGdiplus();
     const std::wstring image = skintest::MakeSolidImage(L"leak_input.png", 8, 8, RGB(10, 20, 30));
-    ExpectAThousandCyclesLeaveNothing([&] { OneInputCycle(image); });
+    skintest::ExpectAThousandCyclesLeaveNothing([&] { OneInputCycle(image); }, skin::MenuWindowHookUsers);
 }
 
 }  // namespace
@@ -201,6 +182,6 @@ TEST(Leaks, AThousandEditAndComboBoxCyclesLeaveNothingBehind) {
 TEST(Leaks, AThousandMenuProgressSliderAndTabCyclesLeaveNothingBehind) {
     skintest::EnsureGdiplus();
     const std::wstring image = skintest::MakeSolidImage(L"leak_menu.png", 8, 8, RGB(10, 20, 30));
-    ExpectAThousandCyclesLeaveNothing([&] { OneMenuRangeTabCycle(image); });
+    skintest::ExpectAThousandCyclesLeaveNothing([&] { OneMenuRangeTabCycle(image); }, skin::MenuWindowHookUsers);
     EXPECT_EQ(0, skin::MenuWindowHookUsers());  // the last skinned menu took the hook with it
 }

@@ -1,6 +1,6 @@
 #include "gallery_list_panel.h"
+#include "gallery_images.h"
 #include "skin/gdiplus_include.h"
-#include "skin/png_writer.h"
 
 namespace gallery {
 
@@ -9,20 +9,6 @@ using Gdiplus::Color;
 
 const int kBoxY = 34, kListY = 250, kTreeY = 514;
 const COLORREF kListInk = RGB(30, 40, 60);
-
-std::wstring Write(const std::wstring& folder, const wchar_t* name, int w, int h,
-                   const std::function<void(Gdiplus::Graphics&)>& paint) {
-    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-        g.Clear(Color(0, 0, 0, 0));
-        paint(g);
-    }
-    std::wstring path = folder + L"\\" + name;
-    SaveBitmapAsPng(bitmap, path.c_str());
-    return path;
-}
 
 void Gradient(Gdiplus::Graphics& g, int w, int h, Color top, Color bottom) {
     Gdiplus::LinearGradientBrush fill(Gdiplus::Point(0, -1), Gdiplus::Point(0, h + 1), top, bottom);

@@ -1,7 +1,7 @@
 // The gallery's second window: a program that uses Veneer.dll as any
 // outside program would, linking the library and building its window only
 // from the library's exported classes (buttons, edit, combo box, lists and
-// tree), each set to a state worth seeing.
+// tree, progress bars, sliders and tabs), each set to a state worth seeing.
 //   veneer-gallery.exe [--screenshot <file.png>]
 // With --screenshot it saves its window as PNG and exits (0 on success).
 #include <memory>
@@ -9,16 +9,22 @@
 #include "framework/framework.h"
 #include <shellapi.h>
 #include "gallery_list_panel.h"
+#include "gallery_menu_images.h"
 #include "handles/win_handles.h"
 #include "skin/render_manager.h"
 #include "skin/skin_button.h"
 #include "skin/skin_combo_box.h"
 #include "skin/skin_edit.h"
+#include "skin/skin_progress_ctrl.h"
+#include "skin/skin_slider_ctrl.h"
+#include "skin/skin_tab_ctrl.h"
 #include "window_shot.h"
 
 namespace {
 
-const int kClientW = 440, kClientH = 900;
+const int kClientW = 860, kClientH = 900;
+const int kRightX = 450;  // the progress bars, sliders and tabs
+const COLORREF kBackground = RGB(234, 241, 249);
 const CPoint kPanelAt(24, 150);
 const UINT WM_SHOW_READY = WM_APP + 1;
 
@@ -70,15 +76,72 @@ protected:
         m_combo.AddString(L"English");
         m_combo.SetCurSel(0);
         m_panel = std::make_unique<gallery::ListPanel>(this, kPanelAt, m_font, m_files);
+        CreateRangesAndTabs(std::wstring(temp) + L"tessaria-veneer-window");
         PostMessage(WM_SHOW_READY);
         return result;
+    }
+
+    // Two progress bars, a slider in use and a disabled one, and tabs with
+    // one selected and one hovered.
+    void CreateRangesAndTabs(const std::wstring& folder) {
+        const gallery::MenuImageFiles f = gallery::WriteMenuImageFiles(folder);
+        // The window's background, for the controls that copy it under themselves.
+        m_backBitmap = OwnedBitmap(::CreateCompatibleBitmap(WindowDc(m_hWnd).get(), kClientW, kClientH));
+        m_backDc = MemoryDc::CompatibleWith(nullptr);
+        m_backSelected = std::make_unique<SelectedObject>(m_backDc.get(), m_backBitmap.get());
+        const CRect whole(0, 0, kClientW, kClientH);
+        ::SetBkColor(m_backDc.get(), kBackground);
+        ::ExtTextOutW(m_backDc.get(), 0, 0, ETO_OPAQUE, &whole, nullptr, 0, nullptr);
+        const int values[2] = {60, 25};
+        for (int i = 0; i < 2; ++i) {
+            CSkinProgressCtrl& bar = m_bars[i];
+            bar.Create(WS_VISIBLE, CRect(kRightX, 100 + 30 * i, kRightX + 340, 114 + 30 * i), this, 20 + i);
+            bar.SetParentBack(m_backDc.get());
+            bar.SetBackImage(f.progressBack.c_str());
+            bar.SetStepImage(f.progressStep.c_str());
+            bar.SetRange32(0, 100);
+            bar.SetPos(values[i]);
+        }
+        RECT traceMargins = {3, 0, 3, 0};
+        for (int i = 0; i < 2; ++i) {
+            CSkinSliderCtrl& slider = m_sliders[i];
+            slider.Create(WS_VISIBLE | TBS_HORZ, CRect(kRightX, 200 + 34 * i, kRightX + 340, 220 + 34 * i), this, 30 + i);
+            slider.SetParentBack(m_backDc.get());
+            slider.SetBackImage(f.sliderBack.c_str(), false);
+            slider.SetDisImage(f.sliderDisabled.c_str());
+            slider.SetTraceImage(f.sliderTrace.c_str(), &traceMargins);
+            slider.SetButtonImage(f.sliderButton.c_str());
+            slider.SetRange(0, 100);
+            slider.SetPos(i == 0 ? 70 : 40);
+        }
+        m_sliders[1].EnableWindow(FALSE);
+        m_tabs.Create(WS_VISIBLE, CRect(kRightX, 310, kRightX + 380, 344), this, 40);
+        m_tabs.SetParentBack(m_backDc.get());
+        RECT backMargins = {2, 2, 2, 4};
+        RECT faceMargins = {6, 6, 6, 2};
+        m_tabs.SetBackImage(f.tabBack.c_str(), &backMargins);
+        m_tabs.SetItemsImage(f.tabNormal.c_str(), f.tabHover.c_str(), f.tabSelected.c_str(), &faceMargins);
+        m_tabs.SetCtrlFont(m_font);
+        m_tabs.SetNormalText(RGB(40, 50, 70));
+        const wchar_t* const texts[3] = {L"首页 Home", L"设置 Settings", L"下载 Download"};
+        for (int i = 0; i < 3; ++i) {
+            m_tabs.AddItem(i);
+            m_tabs.SetItemText(i, texts[i]);
+            m_tabs.SetItemIconImage(i, f.tabIcon.c_str(), f.tabIconSelected.c_str());
+            m_tabs.SetItemPadding(i, 2);
+        }
+        m_tabs.SetItemSize(CSize(116, 28));
+        m_tabs.SetLeftTop(6, 6);
+        m_tabs.SetCurSel(0);
+        const CRect second = m_tabs.GetItemRectangle(1);
+        m_tabs.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 5, second.top + 5));
     }
 
     void OnPaint() {
         CPaintDC dc(this);
         CRect client;
         GetClientRect(&client);
-        dc.FillSolidRect(&client, RGB(234, 241, 249));
+        dc.FillSolidRect(&client, kBackground);
         CRenderManager::GetInstance()->DrawGradient(dc.GetSafeHdc(), CRect(0, 0, client.Width(), 50), 0xFF2A5CAA,
                                                     0xFF5FA8E8, false, 64);
         HGDIOBJ old = dc.SelectObject(m_titleFont);
@@ -87,6 +150,16 @@ protected:
         dc.TextOut(16, 14, L"Veneer.dll · 外部程序 An outside program");
         dc.SelectObject(old);
         gallery::ListPanel::DrawLabels(&dc, kPanelAt, m_font, m_titleFont, RGB(40, 50, 70));
+        old = dc.SelectObject(m_titleFont);
+        dc.SetTextColor(RGB(40, 50, 70));
+        dc.TextOut(kRightX, 66, L"CSkinProgressCtrl 进度条");
+        dc.TextOut(kRightX, 166, L"CSkinSliderCtrl 滑块");
+        dc.TextOut(kRightX, 276, L"CSkinTabCtrl 标签页");
+        dc.SelectObject(m_font);
+        dc.TextOut(kRightX + 350, 98, L"60%");
+        dc.TextOut(kRightX + 350, 128, L"25%");
+        dc.TextOut(kRightX, 352, L"选中 Selected · 悬停 Hover · 普通 Normal");
+        dc.SelectObject(old);
     }
 
     LRESULT OnShowReady(WPARAM, LPARAM) {
@@ -116,6 +189,12 @@ private:
     CSkinEdit m_edit;
     CSkinComboBox m_combo;
     std::unique_ptr<gallery::ListPanel> m_panel;
+    OwnedBitmap m_backBitmap;
+    MemoryDc m_backDc;
+    std::unique_ptr<SelectedObject> m_backSelected;  // goes before the DC and the bitmap
+    CSkinProgressCtrl m_bars[2];
+    CSkinSliderCtrl m_sliders[2];
+    CSkinTabCtrl m_tabs;
 };
 
 BEGIN_MESSAGE_MAP(CVeneerWindow, CWnd)
