@@ -74,7 +74,9 @@ HOST_LIMIT_MS=600000
 OLDEST=1.0.0.1 MIDDLE=1.0.0.2 NEWEST=1.0.0.3 HOTFIX=1.0.0.4
 
 DEPS=$(bash "$ROOT/scripts/build-deps.sh" | tail -n1)
-[ -f "$DEPS/bin/curl.exe" ] || { log "missing $DEPS/bin/curl.exe (scripts/build-deps.sh builds it)"; exit 1; }
+for tool in curl.exe miniunz.exe 7zdec.exe; do
+  [ -f "$DEPS/bin/$tool" ] || { log "missing $DEPS/bin/$tool (scripts/build-deps.sh builds it)"; exit 1; }
+done
 OPENSSL=$(bash "$ROOT/scripts/build-openssl-tool.sh" "$DEPS" | tail -n1)
 if [ ! -f "$BUILD/win/build.ninja" ] || [ ! -f "$BUILD/native/build.ninja" ]; then
   bash "$ROOT/scripts/build.sh" "$BUILD"
@@ -241,6 +243,8 @@ scan_references() {
   fi
   [ "$(wc -l <"$WORK/md5sum-scan.txt")" -eq "$scan_files" ] || { log "repair run $run: md5sum missed files"; exit 1; }
 }
+# less_start <ms> <start ms>: a tool's time less the start and exit of its process.
+less_start() { local ms=$(($1 - $2)); echo $((ms < 0 ? 0 : ms)); }
 # same_files <folder> <served folder> <name list>: every listed file byte for byte.
 same_files() {
   python3 - "$@" <<'EOF'
@@ -265,6 +269,7 @@ OPENSSL_START=$(min "${starts[@]}")
 log "openssl.exe version: ${starts[*]} ms; $OPENSSL_START ms per openssl.exe process is left out"
 
 declare -A best runs
+whole_runs=()
 keep_best() {  # keep_best <name> <ms>
   if [ -z "${best[$1]:-}" ] || [ "$2" -lt "${best[$1]}" ]; then best[$1]=$2; fi
   runs[$1]="${runs[$1]:-}${runs[$1]:+, }$2"
@@ -292,6 +297,30 @@ for run in $(seq 1 "$REPEAT"); do
   same_files "$WORK/curl-dl" "$WWW/release" "$WORK/patch-names.txt"
   keep_best curl.download "$((ms - CURL_START))"
   log "update run $run: curl.exe download $ms ms"
+
+  # The same work as the update by the reference tools: the download above,
+  # the two patches extracted by miniunz and the 7z sample (each into an
+  # empty folder), and the MD5 tool over the files the scan hashes (the top
+  # folder's programs, libraries, icons and lists; its settings files are
+  # skipped).
+  rm -rf "$WORK/ref-x"; mkdir -p "$WORK/ref-x/zip" "$WORK/ref-x/7z"
+  unzip_ms=$(timed_tool "$WORK/ref-unzip.log" "$WORK/ref-x/zip" "$DEPS/bin/miniunz.exe" -x -o \
+    "$(winpath "$WWW/release/${PATCHES[0]}")")
+  un7z_ms=$(timed_tool "$WORK/ref-un7z.log" "$WORK/ref-x/7z" "$DEPS/bin/7zdec.exe" x "$(winpath "$WWW/release/${PATCHES[1]}")")
+  rm -rf "$WORK/ref-x"
+  mapfile -t scanned < <(cd "$GAME" && find . -maxdepth 1 -type f \( -iname '*.exe' -o -iname '*.dll' -o -iname '*.ico' \
+    -o -iname '*.dat' \) -printf '%f\n' | sort)
+  md5_ms=$(timed_tool "$WORK/ref-md5.log" "$GAME" "$OPENSSL" dgst -md5 "${scanned[@]}")
+  [ "$(grep -c '^MD5(' "$WORK/ref-md5.log")" -eq "${#scanned[@]}" ] || { log "openssl.exe did not hash every file"; exit 1; }
+  tool_ms=("$((ms - CURL_START))" "$(less_start "$unzip_ms" "$CURL_START")" "$(less_start "$un7z_ms" "$CURL_START")"
+    "$(less_start "$md5_ms" "$OPENSSL_START")")
+  ref_parts="curl ${tool_ms[0]} + miniunz ${tool_ms[1]} + 7zdec ${tool_ms[2]} + md5 ${tool_ms[3]} (${#scanned[@]} files)"
+  ref_sum=$((tool_ms[0] + tool_ms[1] + tool_ms[2] + tool_ms[3]))
+  update_sum=$(($(field "$phases" download) + $(field "$phases" extract) + $(field "$phases" scan)))
+  keep_best update.whole "$update_sum"
+  keep_best tools.whole "$ref_sum"
+  whole_runs+=("$ref_parts")
+  log "update run $run: reference tools $ref_parts = $ref_sum ms; engine download + extraction + scan $update_sum ms"
 
   # --- run 2: the repair ---
   python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
@@ -360,7 +389,7 @@ echo "download phase ($((download_bytes >> 20)) MiB: ${PATCHES[*]}): engine ${be
 echo "fetch phase ($DAMAGED files, $((fetch_bytes >> 10)) KiB): engine ${best[repair.fetch]} ms" \
   "($(python3 -c "print('%.0f' % ($DAMAGED / (${best[repair.fetch]} / 1000)))") files/s), curl.exe" \
   "${best[curl.fetch]} ms [${runs[curl.fetch]}], ratio $(ratio "${best[curl.fetch]}" "${best[repair.fetch]}")"
-echo "curl.exe times less $CURL_START ms, the best time of curl.exe --version"
+echo "curl.exe, miniunz.exe and 7zdec.exe times less $CURL_START ms, the best time of curl.exe --version"
 scan_ratio=$(ratio "${best[openssl.scan]}" "${best[check.scan]}")
 echo "scan ($scan_files files, $((scan_bytes >> 20)) MiB read and hashed, run 3): engine ${best[check.scan]} ms" \
   "($(mib_per_s "$scan_bytes" "${best[check.scan]}") MiB/s) [${runs[check.scan]}]," \
@@ -371,3 +400,7 @@ echo "scan with the 1000 damaged files deleted (run 2): engine ${best[repair.sca
 echo "scan, native md5sum (the line we cannot pass): ${best[md5sum.scan]} ms [${runs[md5sum.scan]}]," \
   "$(mib_per_s "$scan_bytes" "${best[md5sum.scan]}") MiB/s, ratio $(ratio "${best[md5sum.scan]}" "${best[check.scan]}")"
 echo "openssl.exe times less $OPENSSL_START ms per process (the best time of openssl.exe version)"
+echo "whole update (download + extraction + scan): engine ${best[update.whole]} ms [${runs[update.whole]}]," \
+  "reference tools ${best[tools.whole]} ms [${runs[tools.whole]}], engine / tools" \
+  "$(ratio "${best[update.whole]}" "${best[tools.whole]}") (target <= 1.30:" \
+  "$(python3 -c "print('met' if ${best[update.whole]} <= 1.3 * ${best[tools.whole]} else 'not met')")); tools by run: $(IFS=';'; echo "${whole_runs[*]}")"

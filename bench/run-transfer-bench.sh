@@ -112,8 +112,9 @@ result "download + CRC-32 + MD5 verification of 2 GiB (CDownManager): peak worki
 # --- archives: CZipFile against miniunz, C7ZipFile against the 7z sample ------
 log "archives: making $ARCHIVE_FILES files, $((ARCHIVE_BYTES >> 20)) MiB, and packing them"
 # Fast compression levels (-mx=1) keep the packing short; extraction speed
-# hardly depends on them. Solid blocks of 64 MiB, so a block fits a 32-bit
-# process whole, as both 7z readers decode one block at a time into memory.
+# hardly depends on them. Solid blocks of 64 MiB, so that a block fits a
+# 32-bit process whole: the 7z sample decodes each block into one buffer
+# (C7ZipFile streams a block into the entry files, whatever its size).
 python3 "$ROOT/bench/make_bench_tree.py" "$WORK/tree" "$ARCHIVE_FILES" "$ARCHIVE_BYTES"
 expected=$(tree_shape "$WORK/tree")
 (cd "$WORK/tree" && 7zz a -bd -tzip -mx=1 "$WORK/bench.zip" . >/dev/null)

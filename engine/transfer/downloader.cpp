@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr long kReceiveBufferBytes = 100 * 1024;
+constexpr long kReceiveBufferBytes = 1024 * 1024;
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
 constexpr long kPartialContent = 206;
 // Room below which a refused write counts as a full disk: about what the C
@@ -92,9 +92,12 @@ void Downloader::SetUpHandle() {
   AttachTransferLog(easy);
   // Connections are kept for the next transfer, of this downloader or another.
   curl_easy_setopt(easy, CURLOPT_SHARE, TransferShare());
-  // Receive in 100 KiB blocks, as the curl tool does: with libcurl's 16 KiB
-  // default every block is a system call, which halves the throughput of a
-  // large patch under Wine. Nothing else about the transfer changes.
+  // Receive in blocks of up to 1 MiB: under Wine every receive is a trip
+  // through the wine server, so libcurl's 16 KiB default halves the
+  // throughput of a large patch, and even the curl tool's 100 KiB leaves a
+  // quarter to a third of it (docs/performance.md). The data callback then
+  // gets larger blocks too: fewer file writes and progress reports. Nothing
+  // else about the transfer changes.
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
