@@ -299,14 +299,14 @@ for run in $(seq 1 "$REPEAT"); do
   log "update run $run: curl.exe download $ms ms"
 
   # The same work as the update by the reference tools: the download above,
-  # the two patches extracted by miniunz and the 7z sample (each into an
-  # empty folder), and the MD5 tool over the files the scan hashes (the top
-  # folder's programs, libraries, icons and lists; its settings files are
-  # skipped).
-  rm -rf "$WORK/ref-x"; mkdir -p "$WORK/ref-x/zip" "$WORK/ref-x/7z"
-  unzip_ms=$(timed_tool "$WORK/ref-unzip.log" "$WORK/ref-x/zip" "$DEPS/bin/miniunz.exe" -x -o \
+  # the two patches extracted in turn by miniunz and the 7z sample into a
+  # copy of the installed game (replacing its files, as the engine does),
+  # and the MD5 tool over the files the scan hashes (the top folder's
+  # programs, libraries, icons and lists; its settings files are skipped).
+  rm -rf "$WORK/ref-x"; cp -a "$INSTALLED" "$WORK/ref-x"
+  unzip_ms=$(timed_tool "$WORK/ref-unzip.log" "$WORK/ref-x" "$DEPS/bin/miniunz.exe" -x -o \
     "$(winpath "$WWW/release/${PATCHES[0]}")")
-  un7z_ms=$(timed_tool "$WORK/ref-un7z.log" "$WORK/ref-x/7z" "$DEPS/bin/7zdec.exe" x "$(winpath "$WWW/release/${PATCHES[1]}")")
+  un7z_ms=$(timed_tool "$WORK/ref-un7z.log" "$WORK/ref-x" "$DEPS/bin/7zdec.exe" x "$(winpath "$WWW/release/${PATCHES[1]}")")
   rm -rf "$WORK/ref-x"
   mapfile -t scanned < <(cd "$GAME" && find . -maxdepth 1 -type f \( -iname '*.exe' -o -iname '*.dll' -o -iname '*.ico' \
     -o -iname '*.dat' \) -printf '%f\n' | sort)
