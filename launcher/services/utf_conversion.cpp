@@ -19,7 +19,15 @@ std::u16string Utf8ToUtf16(const std::string& text) {
       ++read;
     }
     if (read < continuations) break;  // cut short by the end of the text
-    out += static_cast<char16_t>(value & 0xFFFFu);
+    if (value < 0x10000) {
+      out += static_cast<char16_t>(value);
+    } else if (value <= 0x10FFFF) {  // beyond U+FFFF: a surrogate pair
+      value -= 0x10000;
+      out += static_cast<char16_t>(0xD800 | (value >> 10));
+      out += static_cast<char16_t>(0xDC00 | (value & 0x3FFu));
+    } else {
+      out += static_cast<char16_t>(0xFFFD);  // no such character
+    }
   }
   return out;
 }

@@ -5,7 +5,9 @@
 //
 // Utf8ToUtf16: each lead byte's further leading 1-bits give the number of
 // continuation bytes, each adding its low 6 bits (marker bits are not checked);
-// a byte below 0x80 stands for itself; each result is cut to 16 bits.
+// a byte below 0x80 stands for itself; a character beyond U+FFFF becomes a
+// surrogate pair (cutting it to 16 bits turned U+1F600 into U+F600), and a
+// value beyond U+10FFFF (a five- or six-byte form) becomes U+FFFD.
 // Conversion stops at a zero byte or at the end of the input; a sequence cut
 // short by either is dropped.
 //

@@ -12,7 +12,9 @@ TEST(UtfConversionTest, Utf8ToUtf16FollowsTheLeadByteRule) {
       {"a\0b", u"a"},                                  // stops at a zero byte (within the literal)
       {"\xc3", u""},                                   // cut short by the end
       {"x\xe4\xb8", u"x"},
-      {"\xf0\x9f\x98\x80", std::u16string(1, char16_t(0xf600))},  // U+1F600 cut to 16 bits
+      {"\xf0\x9f\x98\x80", u"\U0001F600"},         // beyond U+FFFF: a surrogate pair
+      {"\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", u"\U00010000\U0010FFFF"},
+      {"\xf8\x88\x80\x80\x80", u"\ufffd"},            // beyond U+10FFFF: no such character
       {"\xc3\x29", u"\u00e9"},                         // continuation marker bits are not checked
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.first), c.second);
@@ -36,6 +38,7 @@ TEST(UtfConversionTest, Utf16ToUtf8WritesOneToFourBytesPerCharacter) {
 }
 
 TEST(UtfConversionTest, LongTextsConvertWhole) {
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("\xf0\x9f\x98\x80 ok")), "\xf0\x9f\x98\x80 ok");
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "\xe4\xb8\xad";
   const std::u16string wide = Utf8ToUtf16(text);
