@@ -158,6 +158,17 @@ PORT=$(free_port)
 start_server nginx "$PORT" bash "$ROOT/testenv/nginx-serve.sh" "$PORT" "$WWW" "$WORK/nginx"
 URL=http://127.0.0.1:$PORT
 ACCESS_LOG=$WORK/nginx/access.log
+# The latency proxy (testenv/latency_proxy.py): TESSARIA_BENCH_LATENCY_MS of
+# round-trip time (default 20; 0: no runs through it) added to each new
+# connection and to each request.
+LATENCY_MS=${TESSARIA_BENCH_LATENCY_MS:-20}
+PROXY_URL=
+if [ "$LATENCY_MS" != 0 ]; then
+  PROXY_PORT=$(free_port)
+  start_server latency_proxy "$PROXY_PORT" python3 "$ROOT/testenv/latency_proxy.py" "$PROXY_PORT" "$PORT" \
+    --rtt-ms "$LATENCY_MS"
+  PROXY_URL=http://127.0.0.1:$PROXY_PORT
+fi
 STATS_PORT=$(free_port)
 start_server stats_collector "$STATS_PORT" python3 "$ROOT/testenv/stats_collector.py" "$STATS_PORT"
 COLLECTOR=http://127.0.0.1:$STATS_PORT/tessaria
@@ -275,6 +286,57 @@ keep_best() {  # keep_best <name> <ms>
   runs[$1]="${runs[$1]:-}${runs[$1]:+, }$2"
 }
 UPDATE_MODE_LOG='\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC2\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD'  # "开始更新游戏内容"
+# repair <name> <server URL> <run>: run 2 on the updated game, the engine and
+# curl.exe fetching from <server URL> (nginx, or the latency proxy in front of
+# it); the engine's phases are kept as <name>.<phase>, curl.exe's fetch of
+# the same files as curl.<name>. A repeated repair first puts the game back
+# to the version before the hotfix.
+repair() {
+  local name=$1 url=$2 run=$3 ms started phases wall seen fetched
+  python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
+  rm -f "$GAME/md5filesdatacmp.dat"
+  set_cur_ver "$GAME/gameconfig.ini" "$NEWEST"
+  ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$url/hotfix/" "SERVERVER_FILENAME_URL2=$url/hotfix/"
+  seen=$(wc -l <"$ACCESS_LOG")
+  started=$(now_ms)
+  phases=$(run_engine "$name-$run")
+  wall=$(($(now_ms) - started))
+  check_game "$HOTFIX" || { log "$name run $run: the game folder is not $HOTFIX"; exit 1; }
+  launch_log_has "$UPDATE_MODE_LOG" || { log "$name run $run: the scan did not run in update mode"; exit 1; }
+  cmp -s "$GAME/md5filesdata.dat" "$GAME/md5filesdatacmp.dat" || { log "$name run $run: no md5filesdatacmp.dat"; exit 1; }
+  tail -n +"$((seen + 1))" "$ACCESS_LOG" | sed -n 's|.*"GET /hotfix/maindata/\([0-9a-f]\{32\}\)?[^"]*" 20[06] .*|\1|p' \
+    >"$WORK/fetched.txt"
+  fetched=$(wc -l <"$WORK/fetched.txt")
+  if ! diff -q <(sort -u "$WORK/fetched.txt") <(sort -u "$WORK/damaged.txt") >/dev/null; then
+    log "$name run $run: the engine fetched other files than the $DAMAGED damaged ones"; exit 1
+  fi
+  log "$name run $run ($url): $phases (host process $wall ms); $fetched files fetched; game folder checked"
+  for p in check download extract scan fetch total; do keep_best "$name.$p" "$(field "$phases" "$p")"; done
+  keep_best "$name.wall" "$wall"
+
+  rm -rf "$WORK/curl-fetch"; mkdir -p "$WORK/curl-fetch"
+  while read -r key; do
+    printf 'url = "%s/hotfix/maindata/%s?version=%s"\noutput = "%s"\n' "$url" "$key" "$run" \
+      "Z:$WORK/curl-fetch/$key"
+  done <"$WORK/damaged.txt" >"$WORK/curl-fetch.cfg"
+  ms=$(timed_curl "$WORK/curl-fetch.log" -s -S -f --parallel --parallel-max 2 -K "$(winpath "$WORK/curl-fetch.cfg")")
+  same_files "$WORK/curl-fetch" "$WWW/release/maindata" "$WORK/damaged.txt"
+  keep_best "curl.$name" "$((ms - CURL_START))"
+  log "$name run $run: curl.exe fetch $ms ms"
+}
+# set_cur_ver <gameconfig.ini> <version>: the CurVer line rewritten in place.
+set_cur_ver() {
+  python3 - "$1" "$2" <<'EOF'
+import re, sys
+path, version = sys.argv[1:]
+text = open(path, "rb").read().decode("latin-1")
+text, count = re.subn(r"(?m)^CurVer=[^\r\n]*", "CurVer=" + version, text, 1)
+if count != 1:
+    sys.exit("no CurVer in %s" % path)
+open(path, "wb").write(text.encode("latin-1"))
+EOF
+}
+
 
 for run in $(seq 1 "$REPEAT"); do
   # --- run 1: the update ---
@@ -322,36 +384,9 @@ for run in $(seq 1 "$REPEAT"); do
   whole_runs+=("$ref_parts")
   log "update run $run: reference tools $ref_parts = $ref_sum ms; engine download + extraction + scan $update_sum ms"
 
-  # --- run 2: the repair ---
-  python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
-  rm -f "$GAME/md5filesdatacmp.dat"
-  ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$URL/hotfix/" "SERVERVER_FILENAME_URL2=$URL/hotfix/"
-  seen=$(wc -l <"$ACCESS_LOG")
-  started=$(now_ms)
-  phases=$(run_engine "repair-$run")
-  wall=$(($(now_ms) - started))
-  check_game "$HOTFIX" || { log "repair run $run: the game folder is not $HOTFIX"; exit 1; }
-  launch_log_has "$UPDATE_MODE_LOG" || { log "repair run $run: the scan did not run in update mode"; exit 1; }
-  cmp -s "$GAME/md5filesdata.dat" "$GAME/md5filesdatacmp.dat" || { log "repair run $run: no md5filesdatacmp.dat"; exit 1; }
-  tail -n +"$((seen + 1))" "$ACCESS_LOG" | sed -n 's|.*"GET /hotfix/maindata/\([0-9a-f]\{32\}\)?[^"]*" 20[06] .*|\1|p' \
-    >"$WORK/fetched.txt"
-  fetched=$(wc -l <"$WORK/fetched.txt")
-  if ! diff -q <(sort -u "$WORK/fetched.txt") <(sort -u "$WORK/damaged.txt") >/dev/null; then
-    log "repair run $run: the engine fetched other files than the $DAMAGED damaged ones"; exit 1
-  fi
-  log "repair run $run: $phases (host process $wall ms); $fetched files fetched; game folder checked"
-  for p in check download extract scan fetch total; do keep_best "repair.$p" "$(field "$phases" "$p")"; done
-  keep_best repair.wall "$wall"
-
-  rm -rf "$WORK/curl-fetch"; mkdir -p "$WORK/curl-fetch"
-  while read -r key; do
-    printf 'url = "%s/hotfix/maindata/%s?version=%s"\noutput = "%s"\n' "$URL" "$key" "$run" \
-      "Z:$WORK/curl-fetch/$key"
-  done <"$WORK/damaged.txt" >"$WORK/curl-fetch.cfg"
-  ms=$(timed_curl "$WORK/curl-fetch.log" -s -S -f --parallel --parallel-max 2 -K "$(winpath "$WORK/curl-fetch.cfg")")
-  same_files "$WORK/curl-fetch" "$WWW/release/maindata" "$WORK/damaged.txt"
-  keep_best curl.fetch "$((ms - CURL_START))"
-  log "repair run $run: curl.exe fetch $ms ms"
+  # --- run 2: the repair, from nginx and through the latency proxy ---
+  repair repair "$URL" "$run"
+  if [ -n "$PROXY_URL" ]; then repair latency "$PROXY_URL" "$run"; fi
 
   # --- run 3: the check of a whole game ---
   # The repaired game at 1.0.0.3 again, with no previous list: the scan reads
@@ -378,7 +413,9 @@ done
 fetch_bytes=$(cd "$WWW/release/maindata" && xargs stat -L -c %s <"$WORK/damaged.txt" | awk '{s += $1} END {print s}')
 echo
 echo "Results (best of $REPEAT runs, ms; $(date -u '+%Y-%m-%d %H:%M UTC')):"
-for scenario in update repair check; do
+scenarios=(update repair check)
+[ -n "$PROXY_URL" ] && scenarios+=(latency)
+for scenario in "${scenarios[@]}"; do
   line="$scenario:"
   for p in check download extract scan fetch total wall; do line+=" $p ${best[$scenario.$p]} [${runs[$scenario.$p]}]"; done
   echo "$line"
@@ -386,9 +423,17 @@ done
 echo "download phase ($((download_bytes >> 20)) MiB: ${PATCHES[*]}): engine ${best[update.download]} ms" \
   "($(mib_per_s "$download_bytes" "${best[update.download]}") MiB/s), curl.exe ${best[curl.download]} ms" \
   "[${runs[curl.download]}], ratio $(ratio "${best[curl.download]}" "${best[update.download]}")"
-echo "fetch phase ($DAMAGED files, $((fetch_bytes >> 10)) KiB): engine ${best[repair.fetch]} ms" \
-  "($(python3 -c "print('%.0f' % ($DAMAGED / (${best[repair.fetch]} / 1000)))") files/s), curl.exe" \
-  "${best[curl.fetch]} ms [${runs[curl.fetch]}], ratio $(ratio "${best[curl.fetch]}" "${best[repair.fetch]}")"
+# fetch_line <label> <name>: the fetch phase of run <name> against curl.exe's, target 0.80.
+fetch_line() {
+  local r
+  r=$(ratio "${best[curl.$2]}" "${best[$2.fetch]}")
+  echo "$1 ($DAMAGED files, $((fetch_bytes >> 10)) KiB): engine ${best[$2.fetch]} ms [${runs[$2.fetch]}]" \
+    "($(python3 -c "print('%.0f' % ($DAMAGED / (${best[$2.fetch]} / 1000)))") files/s), curl.exe" \
+    "${best[curl.$2]} ms [${runs[curl.$2]}], ratio $r, target 0.80:" \
+    "$(python3 -c "import sys; print('met' if float(sys.argv[1]) >= 0.8 else 'not met')" "$r")"
+}
+fetch_line "fetch phase" repair
+[ -n "$PROXY_URL" ] && fetch_line "fetch phase through the latency proxy ($LATENCY_MS ms per connection and per request)" latency
 echo "curl.exe, miniunz.exe and 7zdec.exe times less $CURL_START ms, the best time of curl.exe --version"
 scan_ratio=$(ratio "${best[openssl.scan]}" "${best[check.scan]}")
 echo "scan ($scan_files files, $((scan_bytes >> 20)) MiB read and hashed, run 3): engine ${best[check.scan]} ms" \
