@@ -8,5 +8,17 @@
 void AcquireCurlGlobal();
 void ReleaseCurlGlobal();
 
-// Number of live downloaders (for tests and diagnostics).
+// Number of live downloaders and CurlGlobalUse holders (for tests and diagnostics).
 int LiveDownloaderCount();
+
+// Holds libcurl's global state (and so the shared connection cache) for its
+// lifetime, between the downloaders its owner makes one after another: a
+// download task keeps its connections while it moves from one file to the
+// next, even when no downloader of the process lives at that moment.
+class CurlGlobalUse {
+ public:
+  CurlGlobalUse() { AcquireCurlGlobal(); }
+  ~CurlGlobalUse() { ReleaseCurlGlobal(); }
+  CurlGlobalUse(const CurlGlobalUse&) = delete;
+  CurlGlobalUse& operator=(const CurlGlobalUse&) = delete;
+};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "curl_global.h"
 #include "down_manager.h"
 #include "download_report.h"
 #include "download_sink.h"
@@ -77,6 +78,9 @@ class CTaskDownload : public CTask {
   char url_[260] = {};
   DownloadReport report_;
   IDownloadSink* sink_;
+  // Keeps the connection cache between this task's files (declared before
+  // the manager, so it outlives the manager's downloader).
+  CurlGlobalUse curlInUse_;
   CriticalSection managerLock_;  // Abort (any thread) against the switch to the next file
   std::unique_ptr<CDownManager> manager_;
   std::unique_ptr<NextFile> next_;  // task's thread only

@@ -37,12 +37,13 @@ ConnectionCounts CountsOf(const std::string& tag) {
 }
 
 // Fetches count files of size bytes from <path prefix>/<n>, two at a time,
-// each by a new download task started from the report of the one that ended,
-// as the repair of resource files does. True when every file was done.
+// the next file started from the report of the one that ended: on a new
+// download task, or (continueOnTask) on the task that ended, as the repair of
+// resource files does. Run: true when every file was done.
 class TwoAtATime : public IDownloadSink {
  public:
-  TwoAtATime(std::string urlPrefix, std::string tag, int count)
-      : urlPrefix_(std::move(urlPrefix)), tag_(std::move(tag)), count_(count),
+  TwoAtATime(std::string urlPrefix, std::string tag, int count, bool continueOnTask = false)
+      : urlPrefix_(std::move(urlPrefix)), tag_(std::move(tag)), count_(count), continueOnTask_(continueOnTask),
         ended_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
   ~TwoAtATime() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -66,20 +67,24 @@ class TwoAtATime : public IDownloadSink {
     return targets_[static_cast<size_t>(n)];
   }
 
-  void OnDownloadEvent(DownloadReport* report, CTask*) override {
+  void OnDownloadEvent(DownloadReport* report, CTask* task) override {
     if (report->kind != kDownloadDone && report->kind != kDownloadFailed) return;
     std::lock_guard<std::mutex> hold(lock_);
     if (report->kind == kDownloadDone) ++done_;
     if (++ended_count_ == count_) SetEvent(ended_.get());
-    StartNext();
+    StartNext(continueOnTask_ ? static_cast<CTaskDownload*>(task) : nullptr);
   }
 
  private:
-  void StartNext() {
+  void StartNext(CTaskDownload* ended = nullptr) {
     if (next_ >= count_) return;
     const int n = next_++;
     const std::string url = urlPrefix_ + "/" + std::to_string(n) + "?tag=" + tag_;
     targets_.push_back(transfer_test::WorkFile("reuse-" + tag_ + "-" + std::to_string(n)));  // removed first
+    if (ended) {
+      ended->ContinueWith(url.c_str(), targets_.back().c_str(), 0, "", "");
+      return;
+    }
     tasks_.push_back(std::make_unique<CTaskDownload>(url.c_str(), targets_.back().c_str(), this, 0, "", ""));
     tasks_.back()->Start();
   }
@@ -87,6 +92,7 @@ class TwoAtATime : public IDownloadSink {
   std::string urlPrefix_;
   std::string tag_;
   int count_;
+  bool continueOnTask_;
   std::mutex lock_;
   std::vector<std::unique_ptr<CTaskDownload>> tasks_;
   std::vector<std::string> targets_;
@@ -105,6 +111,18 @@ TEST(ConnectionReuse, TwoDownloadsAtATimeFetchManyFilesOverTwoConnections) {
   EXPECT_EQ(40, counts.requests);
   EXPECT_GE(counts.opened, 1);
   EXPECT_LE(counts.opened, 2);  // one per download running at a time, not one per file
+}
+
+TEST(ConnectionReuse, TasksTakingTheNextFileThemselvesKeepTheirConnections) {
+  // Between two files of a task no downloader may live for a moment: the
+  // connection cache must stay all the same.
+  const std::string tag = transfer_test::NewTag();
+  TwoAtATime fetch(CountServer() + "/keep/3000", tag, 40, /*continueOnTask=*/true);
+  ASSERT_TRUE(fetch.Run());
+  for (int n = 0; n < 40; ++n) EXPECT_TRUE(Pattern(0, 3000) == ReadFile(fetch.Target(n))) << n;
+  const ConnectionCounts counts = CountsOf(tag);
+  EXPECT_EQ(40, counts.requests);
+  EXPECT_LE(counts.opened, 2);
 }
 
 TEST(ConnectionReuse, ServerClosingIdleConnectionsStillDeliversEveryFile) {
