@@ -2,7 +2,8 @@
 #
 #   tessaria_add_test(<name> SOURCES <files...> [LIBS <targets...>]
 #                     [DISPLAY] [SERVERS <server names...>] [LABELS <labels...>]
-#                     [RESOURCE_LOCK <name>] [FIXTURES <CTest fixtures...>])
+#                     [RESOURCE_LOCK <name>] [FIXTURES <CTest fixtures...>]
+#                     [RUN_SERIAL])
 #
 # Builds a GoogleTest executable and registers each of its test cases with
 # CTest. In the Windows tree the executable runs under Wine through the
@@ -11,7 +12,9 @@
 # names local servers from tessaria_add_server that must run meanwhile;
 # FIXTURES names further CTest fixtures the cases require;
 # RESOURCE_LOCK keeps the cases from running at the same time as any other
-# test holding that lock (e.g. processes that share a named system object).
+# test holding that lock (e.g. processes that share a named system object);
+# RUN_SERIAL runs each case with no other test at the same time (cases that
+# change settings every program of the prefix reads, such as the proxy).
 #
 #   tessaria_add_server(<name> COMMAND <command...>)
 #
@@ -56,7 +59,7 @@ function(tessaria_add_test name)
   if(TESSARIA_FUZZ)
     return()  # the fuzz tree builds only the libraries and the fuzz targets
   endif()
-  cmake_parse_arguments(T "DISPLAY" "RESOURCE_LOCK" "SOURCES;LIBS;SERVERS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LIBS;SERVERS;LABELS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   tessaria_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tessaria_test_support GTest::gmock GTest::gtest_main)
@@ -89,11 +92,15 @@ function(tessaria_add_test name)
   # Kept for tessaria_add_locale_run.
   set_property(TARGET ${name} PROPERTY TESSARIA_TEST_FIXTURES "${fixtures}")
   set_property(TARGET ${name} PROPERTY TESSARIA_TEST_LABELS "${T_LABELS}")
+  set(run_serial FALSE)
+  if(T_RUN_SERIAL)
+    set(run_serial TRUE)
+  endif()
   set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${properties_file}
     "foreach(t IN LISTS ${name}_TESTS)\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\" FIXTURES_REQUIRED \"${fixtures}\"\n"
-    "                      RESOURCE_LOCK \"${T_RESOURCE_LOCK}\"\n"
+    "                      RESOURCE_LOCK \"${T_RESOURCE_LOCK}\" RUN_SERIAL ${run_serial}\n"
     "                      SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})

@@ -1,5 +1,7 @@
 #include "nettransport/transfer_setup.h"
 
+#include "nettransport/proxy_choice.h"
+
 namespace nettransport {
 
 void ApplyTransferSetup(CURL* easy, const TransferSetup& setup) {
@@ -19,6 +21,39 @@ void ApplyTransferSetup(CURL* easy, const TransferSetup& setup) {
   curl_easy_setopt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   // libcurl copies the text; null restores its built-in bundle (none here).
   curl_easy_setopt(easy, CURLOPT_CAINFO, setup.caFile.empty() ? nullptr : setup.caFile.c_str());
+
+  // An empty proxy is a direct connection and keeps libcurl from taking one
+  // from the environment (http_proxy, no_proxy): only our settings decide.
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+}
+
+std::string SetTransferUrl(CURL* easy, const TransferSetup& setup, const char* url) {
+  if (!easy || !url) return std::string();
+  const std::string proxy = ProxyForUrl(setup.proxy, url);
+  curl_easy_setopt(easy, CURLOPT_URL, url);
+  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  // http through the proxy as absolute-form requests, https with CONNECT.
+  curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 0L);
+  return proxy;
+}
+
+bool ProxyAskedForCredentials(CURL* easy) {
+  if (!easy) return false;
+  long connectCode = 0, responseCode = 0;
+  curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+  if (connectCode == 407) return true;
+  // A plain http request through the proxy gets the 407 as its answer.
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode);
+  return responseCode == 407;
+}
+
+std::string ProxyCredentialsLine(const std::string& proxy, const char* url) {
+  return "proxy " + proxy + " asks for a user name and password (HTTP 407), which are not supported: " +
+         (url ? url : "") + " failed; let the proxy pass this host without credentials, or set PROXY in " +
+         "configbase.ini";
 }
 
 }  // namespace nettransport

@@ -2,8 +2,9 @@
 // The one place where a libcurl easy handle gets its network options, for
 // every transfer of the engine and of the launcher: TLS verification, time
 // limits, redirections, no signals. A caller sets what belongs to its request
-// (URL, body, range, headers, write and progress functions) and nothing of
-// the network. Proxy settings will be added here, and only here.
+// (body, range, headers, write and progress functions) and nothing of the
+// network; it sets its URL with SetTransferUrl, which also chooses the proxy
+// for that URL (proxy_settings.h, proxy_choice.h).
 //
 // TLS is always verified, peer and host name, against the Windows certificate
 // store plus an optional CA file (PEM) whose certificates are trusted as well
@@ -11,6 +12,8 @@
 #include <curl/curl.h>
 
 #include <string>
+
+#include "nettransport/proxy_choice.h"
 
 namespace nettransport {
 
@@ -27,6 +30,9 @@ struct TransferSetup {
   bool followRedirects = true;
   // The CA file trusted besides the system store; empty for none.
   std::string caFile;
+  // The proxy settings (ReadProxySettings); by default every transfer
+  // connects directly.
+  ProxySettings proxy;
 };
 
 // A redirection loop ends with CURLE_TOO_MANY_REDIRECTS after this many.
@@ -34,6 +40,21 @@ constexpr long kMaxRedirections = 10;
 
 // Applies the setup to the handle. The handle keeps a copy of the CA file's
 // path, so the setup may go away afterwards.
+// No proxy yet: SetTransferUrl chooses it.
 void ApplyTransferSetup(CURL* easy, const TransferSetup& setup);
+
+// Sets the URL of the transfer and the proxy that setup.proxy names for it
+// (an HTTP proxy; https is tunnelled with CONNECT and verified against the
+// real host as without a proxy), or a direct connection. Returns the proxy
+// chosen ("http://host:port"), "" for a direct connection. Redirections are
+// followed over the same connection choice.
+std::string SetTransferUrl(CURL* easy, const TransferSetup& setup, const char* url);
+
+// After a transfer through a proxy: the proxy answered 407, it asks for a
+// user name and password. None are ever sent, so the transfer failed.
+bool ProxyAskedForCredentials(CURL* easy);
+
+// The log line for such a transfer, the same in both programs.
+std::string ProxyCredentialsLine(const std::string& proxy, const char* url);
 
 }  // namespace nettransport

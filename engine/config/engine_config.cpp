@@ -78,4 +78,15 @@ std::string ReadReleasePublicKey() {
   return key.empty() ? std::string(TESSARIA_RELEASE_PUBLIC_KEY) : key;
 }
 
+int64_t ReadDownloadLimitKib() {
+  for (const char* file : {kGameConfig, kConfigBase}) {
+    const std::string text = ReadText(file, "DOWNLOAD_LIMIT_KIB", "", 32);
+    if (text.empty()) continue;
+    const long long kib = std::strtoll(text.c_str(), nullptr, 10);
+    // Beyond 4 TiB/s no line is that fast: the same as no limit.
+    return kib > 0 && kib < (1LL << 32) ? kib : 0;
+  }
+  return 0;
+}
+
 }  // namespace engine_config

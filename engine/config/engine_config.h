@@ -52,4 +52,10 @@ std::string ReadHttpsCaFile();
 // release (signing was asked for; nothing can satisfy it).
 std::string ReadReleasePublicKey();
 
+// DOWNLOAD_LIMIT_KIB: kibibytes per second for all update downloads together
+// (transfer/download_limiter.h), read at the start of each download; from
+// gameconfig.ini (the player's), else configbase.ini (the release's default).
+// 0, missing, negative or no number: no limit.
+int64_t ReadDownloadLimitKib();
+
 }  // namespace engine_config

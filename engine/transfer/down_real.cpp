@@ -3,11 +3,15 @@
 #include <cstring>
 
 #include "down_manager.h"
+#include "download_limiter.h"
+#include "engine_config.h"
 #include "transfer_failure_log.h"
 #include "transfer_outcome.h"
 
 bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
   firstPatch_ = url && std::strstr(url, "firstpatch") != nullptr;
+  // The bandwidth limit in force for this download (and those running with it).
+  SharedDownloadLimiter().SetRate(engine_config::ReadDownloadLimitKib() * 1024);
   const bool result = Downloader::Download(url, offset, length);
   if (!result) LogTransferFailure(url, CurlResult(), ResponseCode(), ErrorText());
   ReportTransferOutcome(TransferOutcome{url, result, ResponseCode(), firstPatch_});
@@ -17,6 +21,9 @@ bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
 unsigned CDownReal::OnData(char* data, unsigned size) {
   const unsigned kept = Downloader::OnData(data, size);
   if (manager_ && !DiscardingBody()) manager_->OnTransferProgress(ReportReceived(), ReportTotal());
+  // Waits here until the shared budget covers the block: libcurl reads no
+  // further meanwhile. A stop ends the wait at once.
+  SharedDownloadLimiter().Take(size, AbortFlag());
   return kept;
 }
 

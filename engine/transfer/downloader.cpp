@@ -79,8 +79,8 @@ void Downloader::SetUpHandle() {
   if (!*made) return;
   easy_ = std::move(made);
   CURL* easy = easy_->get();
-  // Time limits, redirections and TLS verification: the engine's network set-up.
-  nettransport::ApplyTransferSetup(easy, EngineTransferSetup());
+  // The engine's network set-up (time limits, redirections, TLS, the proxy)
+  // is applied by Download, read once for each transfer.
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Downloader::WriteCallback);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy, CURLOPT_PROGRESSFUNCTION, &Downloader::ProgressCallback);
@@ -136,7 +136,11 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
     return false;
   }
 
-  curl_easy_setopt(easy, CURLOPT_URL, url);
+  // Time limits, redirections, TLS verification and the proxy for this URL:
+  // the engine's network set-up, from the settings in force now.
+  const nettransport::TransferSetup setup = EngineTransferSetup();
+  nettransport::ApplyTransferSetup(easy, setup);
+  const std::string proxy = nettransport::SetTransferUrl(easy, setup, url);
   if (post_) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody_.c_str());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody_.size()));
@@ -152,6 +156,7 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
 
   CURLcode result = curl_easy_perform(easy);
   curlResult_ = result;
+  if (!proxy.empty() && nettransport::ProxyAskedForCredentials(easy)) LogProxyAskedForCredentials(proxy, url);
 
   if (file_) {
     if (fileWrite_ == FileWrite::kUndecided && result == CURLE_OK) DecideFileWrite();  // an empty answer

@@ -57,6 +57,8 @@ class Downloader {
   // Ends the running transfer (any thread). Also honoured when set before
   // the transfer starts; cleared once a transfer has ended.
   void Abort() { abortRequested_ = true; }
+  // Set while a stop of the running transfer is pending (for waits inside it).
+  const std::atomic<bool>& AbortFlag() const { return abortRequested_; }
 
   // HTTP status of the last transfer; 0 when it got no answer.
   long ResponseCode() const { return responseCode_; }

@@ -1,8 +1,11 @@
 #include "services/http_transfer.h"
 
+#include <atomic>
 #include <cstdio>
 
+#include "nettransport/proxy_settings.h"
 #include "services/curl_handles.h"
+#include "services/logger.h"
 
 namespace {
 
@@ -28,6 +31,26 @@ size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
 
 bool Succeeded(CURLcode result) { return result == CURLE_OK || result == CURLE_ABORTED_BY_CALLBACK; }
 
+void LogLine(const std::string& text, int level) {
+  if (Logger* log = Logger::Instance()) log->Log(text, level);
+}
+
+// A proxy that asks for credentials fails the transfer with a line in the
+// log: no user name or password is ever sent. The result is
+// CURLE_COULDNT_CONNECT for http and https alike (libcurl ends a refused
+// CONNECT with a receive error; a plain http request gets the proxy's 407 as
+// its answer, which is no answer of the service, so its body goes).
+CURLcode CheckProxyAnswer(CURL* curl, const std::string& proxy, const std::string& url, CURLcode result,
+                          std::string* body) {
+  if (proxy.empty() || !nettransport::ProxyAskedForCredentials(curl)) return result;
+  const std::string line = nettransport::ProxyCredentialsLine(proxy, url.c_str());
+  LogLine(line, 0);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  if (body) body->clear();
+  return CURLE_COULDNT_CONNECT;
+}
+
 }  // namespace
 
 void EnsureCurlGlobalInit() {
@@ -38,8 +61,16 @@ void EnsureCurlGlobalInit() {
 void SetHttpCaFile(const std::string& path) { CaFileSetting() = path; }
 
 nettransport::TransferSetup LauncherTransferSetup() {
+  static std::atomic<bool> autoConfigLogged{false};
   nettransport::TransferSetup setup;
   setup.caFile = CaFileSetting();
+  // The proxy settings in force now (configbase.ini's PROXY, else the
+  // system's), read for every transfer like the engine does.
+  const nettransport::ProxySettingsRead proxy = nettransport::ReadProxySettings();
+  if (proxy.autoConfigIgnored && !autoConfigLogged.exchange(true)) {
+    LogLine("proxy: the system names an automatic configuration script, which is not supported", 1);
+  }
+  setup.proxy = proxy.settings;
   return setup;
 }
 
@@ -52,11 +83,11 @@ int HttpGet(const std::string& url, std::string* response) {
   nettransport::TransferSetup setup = LauncherTransferSetup();
   setup.lowSpeedSeconds = 6;  // below 1 byte per second
   nettransport::ApplyTransferSetup(curl.get(), setup);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  const CURLcode result = curl_easy_perform(curl.get());
+  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, curl_easy_perform(curl.get()), response);
   if (!Succeeded(result)) {
     if (!response->empty()) {
       std::printf("Connect to failed, error : %s \n", response->c_str());
@@ -81,13 +112,13 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   setup.timeoutSeconds = timeoutSeconds;
   setup.followRedirects = false;
   nettransport::ApplyTransferSetup(curl.get(), setup);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  return curl_easy_perform(curl.get());
+  return CheckProxyAnswer(curl.get(), proxy, url, curl_easy_perform(curl.get()), response);
 }
 
 std::string HttpGetSync(const std::string& url) {
@@ -108,11 +139,11 @@ std::string HttpGetSync(const std::string& url) {
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   char range[16];
   std::snprintf(range, sizeof(range), "%d-", 0);
   curl_easy_setopt(curl.get(), CURLOPT_RANGE, range);
-  const CURLcode result = curl_easy_perform(curl.get());
+  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, curl_easy_perform(curl.get()), &reply);
   if (Succeeded(result)) {
     long code = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);

@@ -71,6 +71,7 @@ const char* DefaultLogger::LevelTag(int level) {
 
 void DefaultLogger::Log(const std::string& text, int level) {
   const std::tm now = LocalTime();
+  std::lock_guard<std::mutex> hold(lock_);
   line_.str(std::string());
   line_.clear();
   line_ << std::setfill('0') << std::setw(2) << now.tm_mday << '/' << std::setw(2) << (now.tm_mon + 1) << '/'
@@ -84,6 +85,7 @@ void DefaultLogger::Log(const std::string& text, int level) {
 }
 
 void DefaultLogger::Open(const std::string& path, bool append) {
+  std::lock_guard<std::mutex> hold(lock_);
   if (file_.is_open()) file_.close();
   file_.clear();
   file_.open(path, std::ios::out | std::ios::binary | (append ? std::ios::app : std::ios::trunc));

@@ -1,5 +1,6 @@
 #pragma once
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -26,7 +27,8 @@ class Singleton {
 
 // The launcher's event log interface. Levels: 0 error, 1 warning, 2 standard,
 // 3 information, 4 insane detail; lines above the threshold are dropped.
-// No lock: used on the window thread only.
+// The window thread logs; the file logger also takes lines from the pool
+// workers (a transfer's proxy refusal), one whole line at a time.
 class Logger : public Singleton<Logger> {
  public:
   virtual ~Logger() = default;
@@ -61,6 +63,7 @@ class DefaultLogger : public Logger {
  private:
   void WriteLine(const std::string& line);
 
+  std::mutex lock_;  // one line at a time, from any thread
   std::ofstream file_;
   std::ostringstream line_;
   std::vector<std::pair<std::string, int>> held_;

@@ -24,7 +24,7 @@ void ReportTask::Execute() {
   curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_);
   curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
-  curl_easy_setopt(handle, CURLOPT_URL, url_.c_str());
+  nettransport::SetTransferUrl(handle, setup, url_.c_str());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body_.c_str());
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
   // The service's answer is not examined; without a write function libcurl

@@ -114,7 +114,8 @@ done
 rm -rf "$work/www"
 mkdir -p "$work/www"
 for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse AlreadyCurrent EnglishTexts \
-            PebbletUpdate PebbletSplash PebbletNoEngine PebbletOverseas HttpsMirror HttpsForeignCa; do
+            PebbletUpdate PebbletSplash PebbletNoEngine PebbletOverseas HttpsMirror HttpsForeignCa \
+            SystemProxy ProxySettingEmpty ProxyCredentials; do
   ln -s ../release "$work/www/$case"
 done
 for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do

@@ -21,19 +21,6 @@ size_t Append(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-std::string Fetch(const std::string& url) {
-  std::string body;
-  CURL* curl = curl_easy_init();
-  if (!curl) return body;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
-  if (curl_easy_perform(curl) != CURLE_OK) body.clear();
-  curl_easy_cleanup(curl);
-  return body;
-}
-
 // The base patch of a release: the oldest version as an installer lays it out.
 void ExtractBasePatch(const fs::path& game, const std::string& release) {
   const fs::path previous = fs::current_path();
@@ -49,6 +36,20 @@ void ExtractBasePatch(const fs::path& game, const std::string& release) {
 }
 
 }  // namespace
+
+std::string Fetch(const std::string& url) {
+  std::string body;
+  CURL* curl = curl_easy_init();
+  if (!curl) return body;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");  // never through a proxy of the environment
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Append);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 10L);
+  if (curl_easy_perform(curl) != CURLE_OK) body.clear();
+  curl_easy_cleanup(curl);
+  return body;
+}
 
 std::string WorkPath(const std::string& relative) {
   return tessaria::test::HostPath(std::string(E2E_WORK_DIR) + "/" + relative);

@@ -27,6 +27,9 @@ constexpr char kData[] = "baseinfo=ZTJlLWFjY291bnQ*";
 // return at once.
 constexpr int kDefaultTimeLimitMs = 180000;
 
+// The body of a GET from a local server (direct, 10 s at most); "" on failure.
+std::string Fetch(const std::string& url);
+
 // <e2e work folder>/<relative>, as this program's file functions take it.
 std::string WorkPath(const std::string& relative);
 
