@@ -12,8 +12,9 @@
 //
 // These registry values are read directly, not through
 // WinHttpGetIEProxyConfigForCurrentUser: Windows' own settings dialog writes
-// them, and Wine's WinHTTP answers from the binary DefaultConnectionSettings
-// record only, so the values would be missed there. Automatic configuration
+// them, and they read the same under Wine, where the WinHTTP call answers
+// from the binary DefaultConnectionSettings record instead (as far as we
+// know; not relied on). Automatic configuration
 // (a script named by AutoConfigURL) is not supported: it is reported through
 // autoConfigIgnored, and the fixed proxy (if ProxyEnable is on) still applies.
 #include <string>
