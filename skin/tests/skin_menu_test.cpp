@@ -63,6 +63,10 @@ void CALLBACK ReadMenuThenEnd(HWND, UINT, UINT_PTR id, DWORD) {
 
 class SkinMenuTest : public ::testing::Test {
 protected:
+    // Held for every case: each case shows an owner window, which takes the
+    // activation from a menu another case of this program is tracking.
+    uitest::ScreenLock m_screenLock;
+
     void SetUp() override {
         skintest::EnsureGdiplus();
         m_owner = std::make_unique<skintest::PaintWindow>(40, 40, 200, 100, [](CDC* dc) {
@@ -129,17 +133,22 @@ TEST_F(SkinMenuTest, MeasuresTextItemsAndSeparators) {
 }
 
 TEST_F(SkinMenuTest, PoppedUpMenuDrawsItsImagesSeparatorAndFrame) {
-    uitest::ScreenLock screen;
     CSkinMenu menu;
     Fill(menu);
-    g_tracking = Tracking();
-    g_tracking.owner = m_owner->m_hWnd;
-    g_tracking.menu = menu;
-    ::SetCursorPos(5, 5);
-    m_owner->SetForegroundWindow();
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ReadMenuThenEnd);
-    ASSERT_NE(0u, timer);
-    menu.TrackPopupMenu(60, 60, m_owner.get());
+    // A menu ends at once when its owner loses the activation, which a test
+    // program beside this one may take (a dialog it creates gets the focus):
+    // such a try shows nothing and is made again, a bounded number of times.
+    for (int attempt = 0; attempt < 5 && !g_tracking.shown.captured; ++attempt) {
+        g_tracking = Tracking();
+        g_tracking.owner = m_owner->m_hWnd;
+        g_tracking.menu = menu;
+        ::SetCursorPos(5, 5);
+        m_owner->SetForegroundWindow();
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ReadMenuThenEnd);
+        ASSERT_NE(0u, timer);
+        menu.TrackPopupMenu(60, 60, m_owner.get());
+        ::KillTimer(nullptr, timer);
+    }
     const ShownMenu& shown = g_tracking.shown;
     ASSERT_TRUE(shown.captured) << "the menu window never showed its first item selected";
     // The items lie inside the system's own margins (none on Windows, whose
