@@ -75,20 +75,22 @@ void CDownManager::Verify(DownloadDigest* digest) {
     snprintf(line, sizeof line, "%s read failed error_code = %d", temporaryPath_, error);
     WriteLaunchLog(line);
   }
-  DeleteFileA(temporaryPath_);  // nothing left after a successful rename
+  if (error) DeleteFileA(temporaryPath_);  // a moved file left nothing behind
   Finish(status_);
 }
 
 int CDownManager::CheckAndMove(DownloadDigest* streamed) {
-  StdioFile file = StdioFile::Open(temporaryPath_, "rb");
-  if (!file) return kVerifyCannotOpen;
   const bool wantCrc = expectedCrc32_ != 0;
   const bool wantMd5 = !expectedMd5_.empty();
   const bool wantSha256 = !expectedSha256_.empty();
   FileDigest digest;
-  const bool read = !(wantCrc || wantMd5 || wantSha256) || streamed->DigestOf(file.get(), &digest);
-  file.reset();  // closed before the file is moved
-  if (!read) return kVerifyCannotRead;
+  if (wantCrc || wantMd5 || wantSha256) {
+    if (!streamed->DigestOf(temporaryPath_, &digest)) {
+      return GetFileAttributesA(temporaryPath_) == INVALID_FILE_ATTRIBUTES ? kVerifyCannotOpen : kVerifyCannotRead;
+    }
+  } else if (GetFileAttributesA(temporaryPath_) == INVALID_FILE_ATTRIBUTES) {
+    return kVerifyCannotOpen;
+  }
   if (wantCrc && digest.crc32 != expectedCrc32_) return kVerifyCrcMismatch;
   if (wantMd5 && digest.md5Hex != expectedMd5_) return kVerifyMd5Mismatch;
   if (wantSha256 && digest.sha256Hex != expectedSha256_) return kVerifySha256Mismatch;

@@ -1,17 +1,20 @@
+// libcurl (through the transfer settings) needs winsock2.h before any windows.h.
+#include <winsock2.h>
+
 #include "down_real.h"
 
 #include <cstring>
 
 #include "down_manager.h"
 #include "download_limiter.h"
-#include "engine_config.h"
 #include "transfer_failure_log.h"
 #include "transfer_outcome.h"
+#include "transfer_settings.h"
 
 bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
   firstPatch_ = url && std::strstr(url, "firstpatch") != nullptr;
   // The bandwidth limit in force for this download (and those running with it).
-  SharedDownloadLimiter().SetRate(engine_config::ReadDownloadLimitKib() * 1024);
+  SharedDownloadLimiter().SetRate(CurrentTransferSettings().limitBytesPerSecond);
   const bool result = Downloader::Download(url, offset, length);
   if (!result) LogTransferFailure(url, CurlResult(), ResponseCode(), ErrorText());
   ReportTransferOutcome(TransferOutcome{url, result, ResponseCode(), firstPatch_});

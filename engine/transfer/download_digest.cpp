@@ -1,6 +1,8 @@
 #include "download_digest.h"
 
-#include <io.h>
+#include <windows.h>
+
+#include "handles/file_handles.h"
 
 void DownloadDigest::OnRestart() {
   stream_.Restart();
@@ -11,9 +13,12 @@ void DownloadDigest::OnKept(std::FILE* file, int64_t size) {
   if (!stream_.UpdateFromFile(file, size)) fromFirstByte_ = false;  // the check reads the file instead
 }
 
-bool DownloadDigest::DigestOf(std::FILE* file, FileDigest* digest) {
-  const int64_t size = _filelengthi64(_fileno(file));
+bool DownloadDigest::DigestOf(const char* path, FileDigest* digest) {
+  WIN32_FILE_ATTRIBUTE_DATA found;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &found)) return false;
+  const int64_t size = (static_cast<int64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
   if (fromFirstByte_ && size == stream_.Bytes()) return stream_.Finish(digest);
+  StdioFile file = StdioFile::Open(path, "rb");
   StreamDigest fromDisk(stream_.Kinds());
-  return fromDisk.UpdateToEndOfFile(file) && fromDisk.Finish(digest);
+  return file && fromDisk.UpdateToEndOfFile(file.get()) && fromDisk.Finish(digest);
 }

@@ -17,11 +17,12 @@ class DownloadDigest : public IFileBytesObserver {
   void OnKept(std::FILE* file, int64_t size) override;
   void OnWritten(const char* data, size_t size) override { stream_.Update(data, size); }
 
-  // The checksums of the file, open and positioned at its start: those
-  // computed during the transfer when they cover the file from its first
-  // byte to its size on disk now, else read from the file (a file that was
-  // already whole before the transfer, or one whose size changed since).
-  bool DigestOf(std::FILE* file, FileDigest* digest);
+  // The checksums of the file at `path`: those computed during the
+  // transfer when they cover the file from its first byte to its size on
+  // disk now (the file is then not opened again), else read from the file (a
+  // file that was already whole before the transfer, or one whose size
+  // changed since). False when the file cannot be found or read.
+  bool DigestOf(const char* path, FileDigest* digest);
 
  private:
   StreamDigest stream_;

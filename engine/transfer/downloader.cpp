@@ -6,8 +6,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <fcntl.h>
 #include <io.h>
-#include <share.h>
 
 // The classic progress callback (totals as doubles) is the one this
 // downloader is built around; curl marks its option deprecated.
@@ -50,10 +50,28 @@ bool WriteFailedForSpace(const std::string& path, int64_t needed) {
   return available.QuadPart < static_cast<ULONGLONG>(needed) + kSpaceMarginBytes;
 }
 
-// The output file is shared for reading only while a transfer writes it:
-// no other program changes its bytes behind the checksums that are computed
-// as they arrive.
-StdioFile OpenOutputFile(const char* path, const char* mode) { return StdioFile(_fsopen(path, mode, _SH_DENYWR)); }
+// The output file, opened as it is or created empty, in one call: a name
+// that does not exist yet costs a search of its whole folder under Wine (a
+// resource folder holds thousands of files), so trying to open it and then
+// creating it would pay that twice. It is shared for reading only while a
+// transfer writes it: no other program changes its bytes behind the
+// checksums that are computed as they arrive. Only a continued download
+// reads it (the bytes it keeps).
+StdioFile OpenOutputFile(const char* path, bool forReading) {
+  const DWORD access = forReading ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+  HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return StdioFile();
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<intptr_t>(handle), (forReading ? _O_RDWR : _O_WRONLY) | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(handle);
+    return StdioFile();
+  }
+  // The mode of an existing descriptor: nothing is truncated here.
+  std::FILE* file = _fdopen(descriptor, forReading ? "rb+" : "wb");
+  if (!file) _close(descriptor);  // closes the handle too
+  return StdioFile(file);
+}
 
 // Milliseconds since the first transfer of the process.
 unsigned long ElapsedSinceFirstTransfer() {
@@ -138,7 +156,7 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
 
   // Time limits, redirections, TLS verification and the proxy for this URL:
   // the engine's network set-up, from the settings in force now.
-  const nettransport::TransferSetup setup = EngineTransferSetup();
+  const nettransport::TransferSetup setup = CurrentTransferSettings().setup;
   nettransport::ApplyTransferSetup(easy, setup);
   const std::string proxy = nettransport::SetTransferUrl(easy, setup, url);
   if (post_) {
@@ -269,8 +287,7 @@ bool Downloader::PrepareFile(const char* path, bool resume) {
     filePath_ = path;
   }
   if (!file_) {
-    file_ = OpenOutputFile(path, "rb+");
-    if (!file_) file_ = OpenOutputFile(path, "wb");
+    file_ = OpenOutputFile(path, resume);
     if (!file_) return false;
   }
   resumeFrom_ = 0;

@@ -1,8 +1,11 @@
 #include "transfer_settings.h"
 
+#include <windows.h>
+
 #include <atomic>
 
 #include "engine_config.h"
+#include "handles/win_handles.h"
 #include "launch_log.h"
 #include "nettransport/proxy_settings.h"
 
@@ -15,9 +18,7 @@ constexpr long kLowSpeedSeconds = 8;
 std::atomic<bool> g_autoConfigLogged{false};
 std::atomic<bool> g_credentialsLogged{false};
 
-}  // namespace
-
-nettransport::TransferSetup EngineTransferSetup() {
+nettransport::TransferSetup ReadTransferSetup() {
   nettransport::TransferSetup setup;
   setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
   setup.lowSpeedBytesPerSecond = kLowSpeedBytesPerSecond;
@@ -33,6 +34,39 @@ nettransport::TransferSetup EngineTransferSetup() {
   }
   setup.proxy = proxy.settings;
   return setup;
+}
+
+constexpr DWORD kSettingsFreshMs = 1000;
+
+struct Snapshot {
+  CriticalSection lock;
+  EngineTransferSettings settings;
+  std::string folder;  // the INI files are read from the current folder
+  DWORD readAt = 0;
+  bool read = false;
+};
+
+Snapshot& TheSnapshot() {
+  static Snapshot snapshot;
+  return snapshot;
+}
+
+}  // namespace
+
+EngineTransferSettings CurrentTransferSettings() {
+  Snapshot& snapshot = TheSnapshot();
+  CsLock hold(snapshot.lock);
+  const DWORD now = GetTickCount();
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof folder, folder);
+  if (!snapshot.read || now - snapshot.readAt >= kSettingsFreshMs || snapshot.folder != folder) {
+    snapshot.folder = folder;
+    snapshot.settings.setup = ReadTransferSetup();
+    snapshot.settings.limitBytesPerSecond = engine_config::ReadDownloadLimitKib() * 1024;
+    snapshot.readAt = now;
+    snapshot.read = true;
+  }
+  return snapshot.settings;
 }
 
 void LogProxyAskedForCredentials(const std::string& proxy, const char* url) {

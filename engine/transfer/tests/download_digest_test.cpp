@@ -141,11 +141,8 @@ TEST(DownloadDigest, FileNotCoveredByTheTransferIsReadForTheCheck) {
     streamed.OnWritten(c.written, std::strlen(c.written));
     transfer_test::WriteFile(path, c.onDisk);
     const FileDigest expected = OnDisk(path);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(nullptr, file);
     FileDigest got;
-    EXPECT_TRUE(streamed.DigestOf(file, &got));
-    std::fclose(file);
+    EXPECT_TRUE(streamed.DigestOf(path.c_str(), &got));
     EXPECT_EQ(expected.crc32, got.crc32);
     EXPECT_EQ(expected.md5Hex, got.md5Hex);
   }

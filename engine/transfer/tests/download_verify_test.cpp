@@ -27,11 +27,13 @@ const std::string kOldTarget = "the target as it was";
 enum class Situation {
   kNone,
   kReadOnlyTarget,          // the target cannot be replaced
-  kTemporaryHeldByOthers,   // another program keeps the temporary file from being read
+  kTemporaryHeldByOthers,   // another program holds the temporary file, denying reads
 };
 // Error code 2 (no memory for a block, or a read error after the file
 // opened) has no situation here: Wine does not enforce byte-range locks on
-// reads, and the blocks are small.
+// reads, and the blocks are small. Nor has code 1 (the temporary file gone
+// at the check): nobody can delete it while the transfer writes it, and the
+// check follows at once.
 
 struct Case {
   const char* name;
@@ -105,7 +107,9 @@ const Case kCases[] = {
     {"BothChecksPass", kPatternCrc, kPatternMd5, Situation::kNone, "", 0},
     {"NoChecksAsked", 0, "", Situation::kNone, "", 0},
     {"CrcOnly", kPatternCrc, "", Situation::kNone, "", 0},
-    {"TemporaryCannotBeOpened", 0, kPatternMd5, Situation::kTemporaryHeldByOthers, "", 1},
+    // The checksums came with the bytes, so the file is not read again; the
+    // program holding it keeps it from being moved.
+    {"TemporaryHeldByOthers", 0, kPatternMd5, Situation::kTemporaryHeldByOthers, "", 5},
     {"CrcMismatch", kPatternCrc ^ 1, kPatternMd5, Situation::kNone, "", 3},
     {"Md5Mismatch", 0, "29f03fb9f0c343d73d817b1823dd3487", Situation::kNone, "", 4},
     {"Md5InUpperCase", 0, "29F03FB9F0C343D73D817B1823DD3486", Situation::kNone, "", 4},
