@@ -11,11 +11,18 @@
 //               (a new connection each time)
 //   fresh-pool  libcurl alone: two workers, a new easy handle per file
 //   reuse-pool  libcurl alone: two workers, one easy handle each, reused
+//   share-pool  libcurl alone: two workers, a new easy handle per file, the
+//               connections kept in a share handle's cache
 //   thread-reuse libcurl alone: a thread per file, easy handles shared
 //               through a share handle's connection cache
 //   steps       the cost of each step the engine takes per file besides the
 //               transfer (thread, INI read, easy handle, file and rename)
-// verbose (any fourth argument): libcurl's verbose log to standard error.
+// verbose (any fifth argument): libcurl's verbose log to standard error.
+// TESSARIA_PROBE_BUFFER_BYTES: the receive buffer of the libcurl-alone modes
+// (default 102400, the curl tool's). Under Wine every receive costs time in
+// proportion to this size, not to the bytes received: a small file fetched
+// with 1 MiB takes about twice as long as with 100 KiB, while one large
+// download is a third faster with 1 MiB than with 256 KiB.
 #include <winsock2.h>
 
 #include <windows.h>
@@ -24,6 +31,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -42,6 +50,7 @@ std::vector<std::string> g_names;
 std::string g_base;
 std::string g_folder;
 bool g_verbose = false;
+long g_bufferBytes = 102400;
 std::atomic<size_t> g_next{0};
 std::atomic<int> g_failed{0};
 
@@ -58,7 +67,7 @@ bool FetchWith(CURL* easy, size_t index) {
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteToFile);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, file);
   curl_easy_setopt(easy, CURLOPT_VERBOSE, g_verbose ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 102400L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, g_bufferBytes);
   const CURLcode result = curl_easy_perform(easy);
   std::fclose(file);
   return result == CURLE_OK;
@@ -71,16 +80,16 @@ void FreshOne(size_t index, CURLSH* share) {
   curl_easy_cleanup(easy);
 }
 
-void Pool(bool reuse) {
+void Pool(bool reuse, CURLSH* share) {
   std::vector<std::thread> workers;
   for (int w = 0; w < 2; ++w) {
-    workers.emplace_back([reuse] {
+    workers.emplace_back([reuse, share] {
       CURL* kept = reuse ? curl_easy_init() : nullptr;
       for (size_t i = g_next++; i < g_names.size(); i = g_next++) {
         if (kept) {
           if (!FetchWith(kept, i)) ++g_failed;
         } else {
-          FreshOne(i, nullptr);
+          FreshOne(i, share);
         }
       }
       if (kept) curl_easy_cleanup(kept);
@@ -217,6 +226,7 @@ int main(int argc, char** argv) {
   g_folder = argv[3];
   const std::string mode = argv[4];
   g_verbose = argc > 5;
+  if (const char* bytes = std::getenv("TESSARIA_PROBE_BUFFER_BYTES")) g_bufferBytes = std::atol(bytes);
   curl_global_init(CURL_GLOBAL_ALL);
   CURLSH* share = curl_share_init();
   curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &LockShare);
@@ -235,9 +245,11 @@ int main(int argc, char** argv) {
   } else if (mode == "thread-reuse") {
     ThreadPerFile(share);
   } else if (mode == "fresh-pool") {
-    Pool(false);
+    Pool(false, nullptr);
+  } else if (mode == "share-pool") {
+    Pool(false, share);
   } else if (mode == "reuse-pool") {
-    Pool(true);
+    Pool(true, nullptr);
   } else {
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;

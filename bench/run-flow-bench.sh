@@ -47,7 +47,11 @@
 # same nginx: the two patches and the checksum list one after another (the
 # engine fetches one patch at a time) for the download phase; the 1000 files
 # with --parallel --parallel-max 2 (the engine's two downloads at a time) for
-# the fetch phase. curl.exe's time is its wall-clock time less the start-up
+# the fetch phase, written into a copy of the game's resource folder as the
+# engine found it (the damaged files removed), as the engine writes each file
+# beside some 2000 others: under Wine every new name costs a search of its
+# folder, so an empty folder would spare curl.exe that part of the work.
+# curl.exe's time is its wall-clock time less the start-up
 # and exit of a Windows process (the best time of "curl.exe --version"), as
 # the engine's phase times include no process start.
 #
@@ -314,7 +318,10 @@ repair() {
   for p in check download extract scan fetch total; do keep_best "$name.$p" "$(field "$phases" "$p")"; done
   keep_best "$name.wall" "$wall"
 
-  rm -rf "$WORK/curl-fetch"; mkdir -p "$WORK/curl-fetch"
+  # The resource folder as the engine's fetch found it: hard links of the
+  # repaired game's files, less the damaged ones.
+  rm -rf "$WORK/curl-fetch"; cp -al "$GAME/maindata" "$WORK/curl-fetch"
+  (cd "$WORK/curl-fetch" && xargs rm -f <"$WORK/damaged.txt")
   while read -r key; do
     printf 'url = "%s/hotfix/maindata/%s?version=%s"\noutput = "%s"\n' "$url" "$key" "$run" \
       "Z:$WORK/curl-fetch/$key"

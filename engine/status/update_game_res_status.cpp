@@ -239,6 +239,7 @@ void CUpdateGameResStatus::StartDownload(const PendingFile& file, const std::str
   std::string localPath;
   const std::string url = PrepareDownload(file, base, &localPath);
   auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, 0, file.contentMd5.c_str(), file.key.c_str());
+  task->SetReceiveBufferBytes(kSmallFileReceiveBytes);
   if (failuresInARow > 0) {
     task->SetStartPause(pauses_.PauseAfter(failuresInARow, engine_config::ReadRetryPauseSettings()));
   }

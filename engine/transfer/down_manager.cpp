@@ -51,6 +51,7 @@ void CDownManager::Run() {
   kinds.sha256 = !expectedSha256_.empty();
   DownloadDigest digest(kinds);
   if (kinds.Any()) downloader->ObserveFileBytes(&digest);
+  downloader->SetReceiveBufferBytes(receiveBufferBytes_);
   const bool fetched = resume_ ? ResumeDownloadToFile(temporaryPath_, downloader, url_)
                                : DownloadToFile(temporaryPath_, downloader, url_);
   downloader->ObserveFileBytes(nullptr);
@@ -79,6 +80,25 @@ void CDownManager::Verify(DownloadDigest* digest) {
   Finish(status_);
 }
 
+namespace {
+
+// The checked file takes the target's name. A read-only target is not
+// replaced; any other is replaced in one step, so a target that cannot be
+// replaced stays as it was instead of being deleted first. Moved without
+// replacing first: the target of a repair does not exist (the scan removed
+// it), and every look for a missing name searches the whole folder under
+// Wine, so asking for its attributes first would search it once more.
+bool MoveIntoPlace(const char* temporaryPath, const char* targetPath) {
+  if (MoveFileExA(temporaryPath, targetPath, 0)) return true;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
+  const DWORD attributes = GetFileAttributesA(targetPath);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  return MoveFileExA(temporaryPath, targetPath, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+}  // namespace
+
 int CDownManager::CheckAndMove(DownloadDigest* streamed) {
   const bool wantCrc = expectedCrc32_ != 0;
   const bool wantMd5 = !expectedMd5_.empty();
@@ -94,13 +114,7 @@ int CDownManager::CheckAndMove(DownloadDigest* streamed) {
   if (wantCrc && digest.crc32 != expectedCrc32_) return kVerifyCrcMismatch;
   if (wantMd5 && digest.md5Hex != expectedMd5_) return kVerifyMd5Mismatch;
   if (wantSha256 && digest.sha256Hex != expectedSha256_) return kVerifySha256Mismatch;
-  // A read-only target is not replaced. Otherwise the file is replaced in one
-  // step, so a target that cannot be replaced stays as it was instead of
-  // being deleted first.
-  const DWORD attributes = GetFileAttributesA(localPath_);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return kVerifyRenameFailed;
-  if (!MoveFileExA(temporaryPath_, localPath_, MOVEFILE_REPLACE_EXISTING)) return kVerifyRenameFailed;
-  return 0;
+  return MoveIntoPlace(temporaryPath_, localPath_) ? 0 : kVerifyRenameFailed;
 }
 
 void CDownManager::OnTransferProgress(int64_t received, int64_t total) {

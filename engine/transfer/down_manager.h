@@ -45,6 +45,8 @@ class CDownManager {
   void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
   // Continue a partial temporary file of an earlier attempt (set after Setup).
   void SetResume(bool resume) { resume_ = resume; }
+  // The receive buffer of the transfer (downloader.h; set after Setup).
+  void SetReceiveBufferBytes(long bytes) { receiveBufferBytes_ = bytes; }
   // The whole download; the thread of the task.
   void Run();
   // Ends the running transfer (any thread); also one that has not begun yet.
@@ -81,4 +83,5 @@ class CDownManager {
   std::unique_ptr<CDownReal> downloader_;
   bool aborted_ = false;
   bool resume_ = false;
+  long receiveBufferBytes_ = kLargeFileReceiveBytes;
 };

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr long kReceiveBufferBytes = 1024 * 1024;
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
 constexpr long kPartialContent = 206;
 // Room below which a refused write counts as a full disk: about what the C
@@ -110,13 +109,6 @@ void Downloader::SetUpHandle() {
   AttachTransferLog(easy);
   // Connections are kept for the next transfer, of this downloader or another.
   curl_easy_setopt(easy, CURLOPT_SHARE, TransferShare());
-  // Receive in blocks of up to 1 MiB: under Wine every receive is a trip
-  // through the wine server, so libcurl's 16 KiB default halves the
-  // throughput of a large patch, and even the curl tool's 100 KiB leaves a
-  // quarter to a third of it (docs/performance.md). The data callback then
-  // gets larger blocks too: fewer file writes and progress reports. Nothing
-  // else about the transfer changes.
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
 }
 
 void Downloader::CloseFile() { file_.reset(); }
@@ -171,6 +163,11 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   }
   range_ = range;
   curl_easy_setopt(easy, CURLOPT_RANGE, range_.c_str());
+  // Receive in blocks of up to this size: under Wine every receive is a trip
+  // through the wine server, so libcurl's 16 KiB default halves the
+  // throughput of a large patch (docs/performance.md); the data callback
+  // then gets larger blocks too: fewer file writes and progress reports.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, receiveBufferBytes_);
 
   CURLcode result = curl_easy_perform(easy);
   curlResult_ = result;
@@ -197,7 +194,7 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
       // Launch.log line and the next start's own small files; that part is
       // fetched again with the rest.
       if (outOfSpace_) keep = keep > kSpaceMarginBytes ? keep - kSpaceMarginBytes : 0;
-      _chsize_s(descriptor, keep);
+      if (keep != onDisk) _chsize_s(descriptor, keep);
     }
     // Else no answer came, or an error page: the file stays as it was, so a
     // partial download of an earlier attempt can still be continued.

@@ -15,6 +15,16 @@ class CurlEasy;  // handles/curl_handles.h: curl.h must not follow windows.h
 
 constexpr int64_t kRequestBufferSize = 204800;  // memory mode keeps at most this much
 
+// The receive buffer libcurl is given. Under Wine each receive costs time in
+// proportion to the buffer it offers, not to the bytes that arrive: a large
+// download is about a third faster with 1 MiB than with 256 KiB (fewer trips
+// through the wine server), while a file of a few KiB takes twice as long
+// with 1 MiB as with 100 KiB (bench/bench_fetch_probe.cpp). Patches and the
+// checksum list get the large buffer; the resource files a repair fetches,
+// mostly small and two at a time, the smaller one.
+constexpr long kLargeFileReceiveBytes = 1024 * 1024;
+constexpr long kSmallFileReceiveBytes = 256 * 1024;
+
 // Sees the bytes of a file-mode transfer's output file in order, from its
 // first byte, so that their checksums need no second read of the file.
 class IFileBytesObserver {
@@ -52,6 +62,9 @@ class Downloader {
   // The request carries this body (POST) from now on, or no longer.
   void SetPostBody(const std::string& body);
   void ClearPostBody();
+  // The receive buffer of the transfers from now on (kLargeFileReceiveBytes
+  // until set).
+  void SetReceiveBufferBytes(long bytes) { receiveBufferBytes_ = bytes; }
   // File mode: the observer sees the output file's bytes from now on (null: none).
   void ObserveFileBytes(IFileBytesObserver* observer) { observer_ = observer; }
   // Ends the running transfer (any thread). Also honoured when set before
@@ -104,6 +117,7 @@ class Downloader {
   bool post_ = false;
   std::string postBody_;
   std::unique_ptr<CurlEasy> easy_;
+  long receiveBufferBytes_ = kLargeFileReceiveBytes;
   char errorBuffer_[256] = {};
   std::string range_;
   CriticalSection lock_;

@@ -36,6 +36,7 @@ void CTaskDownload::RunOne() {
                     expectedMd5_.c_str());
     manager_->SetExpectedSha256(expectedSha256_);
     manager_->SetResume(resume_);
+    manager_->SetReceiveBufferBytes(receiveBufferBytes_);
     Transfer();
   }
 }

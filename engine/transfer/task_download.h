@@ -34,6 +34,9 @@ class CTaskDownload : public CTask {
   // Before Start: the SHA-256 the file must have (64 lower-case hexadecimal
   // digits, from a signed release); a mismatch is a verification failure.
   void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
+  // Before Start: the receive buffer of this task's transfers, the files
+  // given by ContinueWith included (downloader.h).
+  void SetReceiveBufferBytes(long bytes) { receiveBufferBytes_ = bytes; }
 
   // The pause, Setup of the manager, then Transfer; then each file given by
   // ContinueWith meanwhile, the same way on the same thread.
@@ -90,6 +93,7 @@ class CTaskDownload : public CTask {
   std::string tag_;
   DWORD startPauseMs_ = 0;
   bool resume_ = false;
+  long receiveBufferBytes_ = kLargeFileReceiveBytes;
   // Set when Run returns: lets the owner wait for the thread without limit
   // (the base class only waits a bounded time before terminating it).
   ScopedHandle runEnded_;
