@@ -7,6 +7,7 @@
 #include "download_digest.h"
 #include "handles/file_handles.h"
 #include "launch_log.h"
+#include "move_into_place.h"
 
 namespace {
 constexpr long kRangeNotSatisfiable = 416;
@@ -79,25 +80,6 @@ void CDownManager::Verify(DownloadDigest* digest) {
   if (error) DeleteFileA(temporaryPath_);  // a moved file left nothing behind
   Finish(status_);
 }
-
-namespace {
-
-// The checked file takes the target's name. A read-only target is not
-// replaced; any other is replaced in one step, so a target that cannot be
-// replaced stays as it was instead of being deleted first. Moved without
-// replacing first: the target of a repair does not exist (the scan removed
-// it), and every look for a missing name searches the whole folder under
-// Wine, so asking for its attributes first would search it once more.
-bool MoveIntoPlace(const char* temporaryPath, const char* targetPath) {
-  if (MoveFileExA(temporaryPath, targetPath, 0)) return true;
-  const DWORD error = GetLastError();
-  if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
-  const DWORD attributes = GetFileAttributesA(targetPath);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-  return MoveFileExA(temporaryPath, targetPath, MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
-}  // namespace
 
 int CDownManager::CheckAndMove(DownloadDigest* streamed) {
   const bool wantCrc = expectedCrc32_ != 0;
