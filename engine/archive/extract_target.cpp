@@ -28,6 +28,18 @@ void ClearTarget(const std::string& path) {
   if (WidenName(path, /*utf8=*/false, &wide)) ClearTarget(wide);
 }
 
+ScopedHandle OpenExtractTarget(const std::wstring& path, unsigned long share, unsigned long attributes) {
+  ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, attributes, nullptr));
+  if (file) return file;
+  if (GetLastError() == ERROR_PATH_NOT_FOUND) {
+    CreateParentFolders(path);  // nothing can be there yet
+  } else {
+    ClearTarget(path);
+  }
+  file.reset(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, attributes, nullptr));
+  return file;
+}
+
 void CreateParentFolders(const std::wstring& path) {
   for (size_t i = 1; i < path.size(); ++i) {
     if (path[i] != L'\\' && path[i] != L'/') continue;

@@ -4,6 +4,8 @@
 // system intact, whatever the system's code page.
 #include <string>
 
+#include "handles/win_handles.h"
+
 namespace archive {
 
 // Clears the read-only attribute of an existing target and removes it from
@@ -16,6 +18,18 @@ namespace archive {
 void ClearTarget(const std::wstring& path);
 // The same for a path in the system's code page (the resource update's names).
 void ClearTarget(const std::string& path);
+
+// Opens an entry's target for writing, created or emptied, with this sharing
+// and these attributes; invalid when it cannot be opened (GetLastError tells
+// why). An existing file is written over in place where the system allows
+// it: the usual case, a game file nobody holds, then costs no search of its
+// folder (under Wine every look for a name that does not exist searches the
+// whole folder, and renaming the old file aside to a new name, then
+// creating the target anew, would do that twice). A target that cannot be
+// written over (read-only, hidden, a running program's file, one held by
+// another program) is cleared first (ClearTarget) and created anew; a
+// missing folder on the way is created.
+ScopedHandle OpenExtractTarget(const std::wstring& path, unsigned long share, unsigned long attributes);
 
 // Creates every missing folder on the way to the file path (separators "\"
 // or "/"); the last component is the file itself and is not created.

@@ -97,9 +97,7 @@ std::wstring CreateFoldersOf(std::wstring name) {
 std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks, UInt64 size,
                         const UInt32* expectedCrc, bool* decodeFailed, bool* outOfSpace) {
   *decodeFailed = false;
-  archive::ClearTarget(target);
-  ScopedHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file = archive::OpenExtractTarget(target, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL);
   if (!file) {
     *outOfSpace = archive::IsOutOfSpace(target, 0);
     return "can not open output file";

@@ -163,10 +163,7 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
 
 bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate) {
   unzFile zip = static_cast<unzFile>(archive_);
-  archive::ClearTarget(target);
-  archive::CreateParentFolders(target);
-  ScopedHandle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                CreationAttributes(attributes), nullptr));
+  ScopedHandle file = archive::OpenExtractTarget(target, 0, CreationAttributes(attributes));
   if (!file) {
     outOfSpace_ = archive::IsOutOfSpace(target, 0);
     SetLastZipResult(kZipResultNoOutputFile);
