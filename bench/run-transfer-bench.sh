@@ -83,7 +83,7 @@ for i in $(seq 1 "$REPEAT"); do
 done
 rm -f "$WWW/download.bin"
 best_ours=$(min "${ours[@]}") best_theirs=$(min "${theirs[@]}")
-result "download 512 MiB: Downloader $(mib_per_s "$DOWNLOAD_BYTES" "$best_ours") MiB/s, curl.exe $(mib_per_s "$DOWNLOAD_BYTES" "$best_theirs") MiB/s, ratio $(ratio "$best_theirs" "$best_ours") (target >= 0.90); runs ms: ours ${ours[*]} / curl ${theirs[*]}"
+result "download 512 MiB: Downloader $(mib_per_s "$DOWNLOAD_BYTES" "$best_ours") MiB/s, curl.exe $(mib_per_s "$DOWNLOAD_BYTES" "$best_theirs") MiB/s, ratio $(ratio "$best_theirs" "$best_ours") (target >= 0.95); runs ms: ours ${ours[*]} / curl ${theirs[*]}"
 
 # --- verification: CDownManager's whole task on a 2 GiB file ------------------
 log "verification: making a $((VERIFY_BYTES >> 30)) GiB file and its checksums"
