@@ -28,8 +28,10 @@ namespace {
 
 using enginetest::WriteFile;
 
-// A quick schedule: steps of 400, 800, 1600, 1600, ... ms.
-constexpr int kBaseMs = 400;
+// A quick schedule: steps of 800, 1600, 1600, ... ms. The first step is long
+// enough that a retry "at once" stays below it on a loaded machine (one took
+// 407 ms there).
+constexpr int kBaseMs = 800;
 constexpr int kCapMs = 1600;
 // Time a loaded machine may add to a pause (thread start, connection).
 constexpr double kSlackMs = 800;

@@ -28,7 +28,9 @@ inline void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle
     EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
     EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
     EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
-    if (alsoCounted) EXPECT_EQ(otherBefore, alsoCounted());
+    if (alsoCounted) {
+      EXPECT_EQ(otherBefore, alsoCounted());
+    }
 }
 
 }  // namespace skintest

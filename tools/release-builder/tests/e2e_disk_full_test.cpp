@@ -93,7 +93,9 @@ class DiskFull : public ::testing::Test {
     EXPECT_TRUE(seen) << "no disk-space text (exit code " << host.ExitCode() << "):\n"
                       << output << "\nLaunch.log:\n" << LaunchLog();
     // No other text after it: the update stopped there.
-    if (seen) EXPECT_EQ(output.find("text:", output.find(kDiskFullUtf8)), std::string::npos) << output;
+    if (seen) {
+      EXPECT_EQ(output.find("text:", output.find(kDiskFullUtf8)), std::string::npos) << output;
+    }
     return output;
   }
   std::string LaunchLog() const { return reltest::ReadFile((game_ / "Launch.log").string()); }

@@ -121,7 +121,9 @@ TEST_P(StopDuringExtraction, RecordsNothingAndTheNextRunExtractsTheArchiveAgain)
   // Over both runs every archive came over the wire once: the one the stop
   // interrupted was extracted again from the copy in "update\".
   const std::vector<Request> requests = CaseRequests(label_, logStart_);
-  if (!GetParam().installed) EXPECT_EQ(CountRequests(requests, kBasePatch), 1);
+  if (!GetParam().installed) {
+    EXPECT_EQ(CountRequests(requests, kBasePatch), 1);
+  }
   EXPECT_EQ(CountRequests(requests, kStepZip), 1);
   EXPECT_EQ(CountRequests(requests, kStep7z), 1);
 }
