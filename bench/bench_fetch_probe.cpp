@@ -162,6 +162,7 @@ class TaskChain : public IDownloadSink {
       return;
     }
     auto* task = new CTaskDownload(url.c_str(), path.c_str(), this, 0, "", g_names[i].c_str());
+    task->SetReceiveBufferBytes(kSmallFileReceiveBytes);  // as the repair's tasks
     tasks_.push_back(task);
     task->Start();
   }
