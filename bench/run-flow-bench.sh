@@ -290,23 +290,33 @@ keep_best() {  # keep_best <name> <ms>
   runs[$1]="${runs[$1]:-}${runs[$1]:+, }$2"
 }
 UPDATE_MODE_LOG='\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC2\xD3\xCE\xCF\xB7\xC4\xDA\xC8\xDD'  # "开始更新游戏内容"
-# repair <name> <server URL> <run>: run 2 on the updated game, the engine and
-# curl.exe fetching from <server URL> (nginx, or the latency proxy in front of
-# it); the engine's phases are kept as <name>.<phase>, curl.exe's fetch of
-# the same files as curl.<name>. A repeated repair first puts the game back
-# to the version before the hotfix.
-repair() {
-  local name=$1 url=$2 run=$3 ms started phases wall seen fetched
-  python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
-  rm -f "$GAME/md5filesdatacmp.dat"
-  set_cur_ver "$GAME/gameconfig.ini" "$NEWEST"
-  ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$url/hotfix/" "SERVERVER_FILENAME_URL2=$url/hotfix/"
+# hotfix_run <name> <run>: the engine on the game prepared for the hotfix
+# (runs 2 and 3); checks that the game ends at the hotfix and that the scan
+# ran in update mode, and keeps the phases as <name>.<phase>. Sets `seen`
+# (nginx's log lines before the run), `phases` and `wall`.
+hotfix_run() {
+  local name=$1 run=$2 started
   seen=$(wc -l <"$ACCESS_LOG")
   started=$(now_ms)
   phases=$(run_engine "$name-$run")
   wall=$(($(now_ms) - started))
   check_game "$HOTFIX" || { log "$name run $run: the game folder is not $HOTFIX"; exit 1; }
   launch_log_has "$UPDATE_MODE_LOG" || { log "$name run $run: the scan did not run in update mode"; exit 1; }
+  for p in check download extract scan fetch total; do keep_best "$name.$p" "$(field "$phases" "$p")"; done
+  keep_best "$name.wall" "$wall"
+}
+# repair <name> <server URL> <run>: run 2 on the updated game, the engine and
+# curl.exe fetching from <server URL> (nginx, or the latency proxy in front of
+# it); the engine's phases are kept as <name>.<phase>, curl.exe's fetch of
+# the same files as curl.<name>. A repeated repair first puts the game back
+# to the version before the hotfix.
+repair() {
+  local name=$1 url=$2 run=$3 ms fetched
+  python3 "$ROOT/bench/damage_resources.py" "$GAME" "$WORK/games/$NEWEST" "$DAMAGED" "$WORK/damaged.txt"
+  rm -f "$GAME/md5filesdatacmp.dat"
+  set_cur_ver "$GAME/gameconfig.ini" "$NEWEST"
+  ini "$GAME/configload.ini" "SERVERVER_FILENAME_URL=$url/hotfix/" "SERVERVER_FILENAME_URL2=$url/hotfix/"
+  hotfix_run "$name" "$run"
   cmp -s "$GAME/md5filesdata.dat" "$GAME/md5filesdatacmp.dat" || { log "$name run $run: no md5filesdatacmp.dat"; exit 1; }
   tail -n +"$((seen + 1))" "$ACCESS_LOG" | sed -n 's|.*"GET /hotfix/maindata/\([0-9a-f]\{32\}\)?[^"]*" 20[06] .*|\1|p' \
     >"$WORK/fetched.txt"
@@ -315,8 +325,6 @@ repair() {
     log "$name run $run: the engine fetched other files than the $DAMAGED damaged ones"; exit 1
   fi
   log "$name run $run ($url): $phases (host process $wall ms); $fetched files fetched; game folder checked"
-  for p in check download extract scan fetch total; do keep_best "$name.$p" "$(field "$phases" "$p")"; done
-  keep_best "$name.wall" "$wall"
 
   # The resource folder as the engine's fetch found it: hard links of the
   # repaired game's files, less the damaged ones.
@@ -403,18 +411,11 @@ for run in $(seq 1 "$REPEAT"); do
   sed -i "s/^CurVer=.*\r\$/CurVer=$NEWEST\r/" "$GAME/gameconfig.ini"
   grep -q "^CurVer=$NEWEST" "$GAME/gameconfig.ini" || { log "check run $run: CurVer not set back"; exit 1; }
   rm -f "$GAME/md5filesdatacmp.dat"
-  seen=$(wc -l <"$ACCESS_LOG")
-  started=$(now_ms)
-  phases=$(run_engine "check-$run")
-  wall=$(($(now_ms) - started))
-  check_game "$HOTFIX" || { log "check run $run: the game folder is not $HOTFIX"; exit 1; }
-  launch_log_has "$UPDATE_MODE_LOG" || { log "check run $run: the scan did not run in update mode"; exit 1; }
+  hotfix_run check "$run"
   if tail -n +"$((seen + 1))" "$ACCESS_LOG" | grep -q '"GET /hotfix/maindata/'; then
     log "check run $run: the engine fetched resource files of a whole game"; exit 1
   fi
   log "check run $run: $phases (host process $wall ms); nothing fetched; game folder checked"
-  for p in check download extract scan fetch total; do keep_best "check.$p" "$(field "$phases" "$p")"; done
-  keep_best check.wall "$wall"
 done
 
 fetch_bytes=$(cd "$WWW/release/maindata" && xargs stat -L -c %s <"$WORK/damaged.txt" | awk '{s += $1} END {print s}')
