@@ -123,6 +123,9 @@ TEST_F(FaultCase, PrimaryMirrorRefusingConnectionsFallsBackAndKeepsTheWorkingUrl
   EXPECT_TRUE(closed.Refuses()) << "the refusing port changed during the run";
 }
 
+// The host's extraction progress text, "解压进度(" in UTF-8.
+constexpr char kExtractionText[] = "\xE8\xA7\xA3\xE5\x8E\x8B\xE8\xBF\x9B\xE5\xBA\xA6(";
+
 // The release of this case adds many files in its last step (a 7z archive),
 // so extracting it takes a while (see e2e_release_server.sh).
 TEST_F(FaultCase, HostKilledDuringExtractionFinishesOnTheNextRunWithoutFetchingAgain) {
@@ -134,11 +137,15 @@ TEST_F(FaultCase, HostKilledDuringExtractionFinishesOnTheNextRunWithoutFetchingA
     HostProcess host;
     ASSERT_TRUE(host.Start(game_, HostName(label_), scratch_.Path("host-first.txt")));
     // Kill it once the first step is applied (CurVer at the middle version)
-    // while the last archive still waits in "update\" being extracted.
+    // and the host has shown the extraction under way, while the last
+    // archive still waits in "update\" being extracted. (The first step's
+    // few files extract within a tick of the host, so CurVer alone can come
+    // before any extraction text.)
     bool killed = false;
     for (int i = 0; i < 12000 && !killed; ++i) {  // at most about 2 minutes
       if (host.Wait(0)) break;
-      if (IniValue(gameConfig, "CurVer") == "1.0.0.2" && fs::exists(lastArchive)) {
+      if (IniValue(gameConfig, "CurVer") == "1.0.0.2" && fs::exists(lastArchive) &&
+          host.Output().find(kExtractionText) != std::string::npos) {
         host.Terminate();
         killed = true;
       } else {
@@ -148,9 +155,8 @@ TEST_F(FaultCase, HostKilledDuringExtractionFinishesOnTheNextRunWithoutFetchingA
     ASSERT_TRUE(killed) << "the host ended before the last archive was extracted (exit code " << host.ExitCode()
                         << "):\n"
                         << host.Output();
-    // The extraction was under way ("解压进度(", UTF-8).
-    EXPECT_NE(host.Output().find("\xE8\xA7\xA3\xE5\x8E\x8B\xE8\xBF\x9B\xE5\xBA\xA6("), std::string::npos)
-        << host.Output();
+    // The extraction was under way.
+    EXPECT_NE(host.Output().find(kExtractionText), std::string::npos) << host.Output();
   }
   // The state the kill left: the first step applied and recorded, the last
   // archive complete in "update\" (no partial download beside it).
