@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -71,7 +72,8 @@ TEST(JsonvHostileInput, TinyNumbersReadAsZero) {
 }
 
 // Every cut of a document that uses every feature of the reader fails, keeps
-// what was complete, and does not crash.
+// exactly the members whose values were complete before the cut, and does not
+// crash.
 TEST(JsonvHostileInput, EveryTruncationFails) {
   const std::string document =
       "// saved by the launcher\n"
@@ -81,10 +83,22 @@ TEST(JsonvHostileInput, EveryTruncationFails) {
   Object full;
   ASSERT_TRUE(full.parse(document));
   ASSERT_EQ(full.size(), 4u);
+  // Each member and the text its value ends with: complete once the cut
+  // keeps that text.
+  const struct {
+    const char* key;
+    const char* valueEnd;
+  } members[] = {{"name", "aria'"}, {"list", "{}, ]"}, {"nested", "1e21}]]]}"}, {"last", "\"}\""}};
   for (std::size_t cut = 0; cut < document.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    Object expected;
+    for (const auto& member : members) {
+      const std::size_t end = document.find(member.valueEnd) + std::strlen(member.valueEnd);
+      if (end <= cut) expected.import(member.key, full.members().at(member.key));
+    }
     Object o;
-    EXPECT_FALSE(o.parse(document.substr(0, cut))) << "cut at " << cut;
-    EXPECT_LE(o.size(), full.size());
+    EXPECT_FALSE(o.parse(document.substr(0, cut)));
+    EXPECT_EQ(o.json(), expected.json());
   }
 }
 
