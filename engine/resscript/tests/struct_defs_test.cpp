@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "res_script.h"
 #include "script_holder.h"
 #include "struct_defs.h"
 
@@ -55,11 +56,21 @@ TEST(StructDefs, BadLinesFailWithTheirLineNumber) {
 
 TEST(StructDefs, LaterStructReplacesEarlierAndMissingFileFails) {
   restest::ScratchFolder folder;
-  restest::WriteFile("d.txt", "struct A = 1\ndim int x\nstruct a = 2\n");
+  restest::WriteFile("d.txt", "struct A = 1\ndim int x\nstruct a = 2\ndim byte y:3\n");
   restest::LoadedScript loaded;
   loaded.script = loaded.mgr->CreateScript(0);
   EXPECT_EQ(loaded.script->LoadStructDefs("d.txt"), 1);
   EXPECT_EQ(loaded.script->LoadStructDefs("missing.txt"), 0);
+  // Names differ only in case: the later definition is the one kept, and
+  // the failed load left it as it was.
+  const StructDefMap& defs = static_cast<CResScript*>(loaded.script)->StructDefs();
+  ASSERT_EQ(defs.size(), 1u);
+  const resscript::StructDef& def = defs.at("a");
+  EXPECT_EQ(def.name, "a");
+  EXPECT_EQ(def.number, 2);
+  ASSERT_EQ(def.fields.size(), 1u);
+  EXPECT_EQ(def.fields[0].name, "y");
+  EXPECT_EQ(def.fields[0].size, 3);
 }
 
 }  // namespace
