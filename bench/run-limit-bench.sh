@@ -3,7 +3,8 @@
 # 64 MiB patch alone, and two resource files at once sharing the one budget,
 # downloaded by the update's downloader (bench_limit.exe, CDownReal) from nginx
 # on 127.0.0.1 under Wine. Prints the rates against the limit (target: within
-# 10 %), and the same download without a limit for comparison.
+# 10 %), and the same download without a limit for comparison; exits 1 when a
+# limited rate is outside the target.
 #
 #   bash bench/run-limit-bench.sh [build-dir]     (default: <repo>/build)
 #
@@ -57,7 +58,9 @@ run() {
 }
 value() { sed -n "s/^$1=//p"; }
 kib_per_s() { python3 -c "import sys; print('%.0f' % (int(sys.argv[1]) / 1024 / (float(sys.argv[2]) / 1000)))" "$1" "$2"; }
-within() { python3 -c "import sys; r = float(sys.argv[1]) / float(sys.argv[2]); print('%.3f of the limit, %s' % (r, 'within 10 %' if abs(r - 1) <= 0.10 else 'OUTSIDE 10 %'))" "$1" "$2"; }
+# within <rate> <limit>: the rate as a share of the limit; fails outside 10 %.
+within() { python3 -c "import sys; r = float(sys.argv[1]) / float(sys.argv[2]); ok = abs(r - 1) <= 0.10; print('%.3f of the limit, %s' % (r, 'within 10 %' if ok else 'OUTSIDE 10 %')); sys.exit(0 if ok else 1)" "$1" "$2"; }
+outside=0
 
 ini "$WORK/game/gameconfig.ini" "DOWNLOAD_LIMIT_KIB=0"
 out=$(run unlimited "$URL/patch.bin")
@@ -69,10 +72,16 @@ ini "$WORK/game/gameconfig.ini" "DOWNLOAD_LIMIT_KIB=$LIMIT_KIB"
 out=$(run single "$URL/patch.bin")
 ms=$(value download_0_ms <<<"$out")
 rate=$(kib_per_s "$PATCH_BYTES" "$ms")
-echo "limit $LIMIT_KIB KiB/s: 64 MiB patch in $ms ms = $rate KiB/s, $(within "$rate" "$LIMIT_KIB")"
+verdict=$(within "$rate" "$LIMIT_KIB") || outside=1
+echo "limit $LIMIT_KIB KiB/s: 64 MiB patch in $ms ms = $rate KiB/s, $verdict"
 
 out=$(run pair "$URL/resource-a.bin" "$URL/resource-b.bin")
 ms=$(value elapsed_ms <<<"$out")
 a=$(value download_0_ms <<<"$out") b=$(value download_1_ms <<<"$out")
 rate=$(kib_per_s $((2 * RESOURCE_BYTES)) "$ms")
-echo "limit $LIMIT_KIB KiB/s: two $((RESOURCE_BYTES >> 20)) MiB resource files at once in $ms ms together = $rate KiB/s, $(within "$rate" "$LIMIT_KIB"); each file at $(kib_per_s "$RESOURCE_BYTES" "$a") and $(kib_per_s "$RESOURCE_BYTES" "$b") KiB/s"
+verdict=$(within "$rate" "$LIMIT_KIB") || outside=1
+echo "limit $LIMIT_KIB KiB/s: two $((RESOURCE_BYTES >> 20)) MiB resource files at once in $ms ms together = $rate KiB/s, $verdict; each file at $(kib_per_s "$RESOURCE_BYTES" "$a") and $(kib_per_s "$RESOURCE_BYTES" "$b") KiB/s"
+if [ "$outside" != 0 ]; then
+  log "a limited rate is outside 10 % of the limit"
+  exit 1
+fi

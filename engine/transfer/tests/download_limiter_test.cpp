@@ -51,7 +51,9 @@ TEST(DownloadLimiter, TwoDownloadsShareOneBudget) {
   limiter.SetRate(1 * kMiB);
   const std::atomic<bool> stop{false};
   // Blocks of two downloads arriving in turn: together they keep to the rate
-  // (each alone would get about half of it).
+  // (each alone would get about half of it). That the update's downloads
+  // charge this one budget, from the setting, download_limit_test.cpp shows
+  // with two real downloads.
   for (int i = 0; i < 40; ++i) {
     ASSERT_TRUE(limiter.Take(64 * kKiB, stop));
     ASSERT_TRUE(limiter.Take(32 * kKiB, stop));

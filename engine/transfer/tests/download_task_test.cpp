@@ -91,11 +91,16 @@ TEST(DownloadTask, DestroyingARunningTaskAbortsItsTransfer) {
 }
 
 TEST(DownloadTask, TwoDownloadsRunInParallel) {
-  const std::string urlA = transfer_test::PutNginxFile("parallel-a.bin", Pattern(0, 300000));
-  const std::string urlB = transfer_test::PutNginxFile("parallel-b.bin", Pattern(5, 200005));
+  // Served at 300000 bytes a second in tenths: each takes about a second, so
+  // that one after the other would end the first before the second begins.
+  const std::string urlA = transfer_test::FaultServer() + "/slow/300000/300000/parallel-a.bin";
+  const std::string urlB = transfer_test::FaultServer() + "/slow/200000/300000/parallel-b.bin";
   const std::string targetA = transfer_test::WorkFile("parallel-a.bin");
   const std::string targetB = transfer_test::WorkFile("parallel-b.bin");
   RecordingDownloadSink sinkA, sinkB;
+  ReportOrder order;
+  order.Watch(&sinkA, 'a');
+  order.Watch(&sinkB, 'b');
   {
     CTaskDownload a(urlA.c_str(), targetA.c_str(), &sinkA, kPatternCrc, "", "a");
     CTaskDownload b(urlB.c_str(), targetB.c_str(), &sinkB, 0, "", "b");
@@ -104,10 +109,11 @@ TEST(DownloadTask, TwoDownloadsRunInParallel) {
     ASSERT_TRUE(sinkA.WaitFinished());
     ASSERT_TRUE(sinkB.WaitFinished());
   }
+  EXPECT_TRUE(order.AllProgressedBeforeAnyFinished()) << order.Text();
   EXPECT_EQ(kDownloadDone, sinkA.Kinds().back());
   EXPECT_EQ(kDownloadDone, sinkB.Kinds().back());
   EXPECT_TRUE(Pattern(0, 300000) == ReadFile(targetA));
-  EXPECT_TRUE(Pattern(5, 200005) == ReadFile(targetB));
+  EXPECT_TRUE(Pattern(0, 200000) == ReadFile(targetB));
 }
 
 std::mutex g_outcomesLock;

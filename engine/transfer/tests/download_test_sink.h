@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "download_report.h"
@@ -47,4 +49,42 @@ class RecordingDownloadSink : public IDownloadSink {
   std::mutex lock_;
   std::vector<DownloadReport> reports_;
   ScopedHandle finished_;
+};
+
+// The reports of several sinks in the order they came: each watched sink's
+// hook adds its name and the report's kind.
+class ReportOrder {
+ public:
+  void Watch(RecordingDownloadSink* sink, char name) {
+    names_.push_back(name);
+    sink->hook = [this, name](const DownloadReport& report) {
+      std::lock_guard<std::mutex> hold(lock_);
+      order_.emplace_back(name, report.kind);
+    };
+  }
+
+  // Whether every watched sink reported progress before any reported its
+  // end: the downloads ran at the same time, not one after the other.
+  bool AllProgressedBeforeAnyFinished() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::string progressed;
+    for (const auto& [name, kind] : order_) {
+      if (kind != kDownloadProgress) return progressed.size() == names_.size();
+      if (progressed.find(name) == std::string::npos) progressed += name;
+    }
+    return false;
+  }
+
+  // "a3 b3 a4 ...": for failure messages.
+  std::string Text() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::string text;
+    for (const auto& [name, kind] : order_) text += std::string(1, name) + std::to_string(kind) + " ";
+    return text;
+  }
+
+ private:
+  std::mutex lock_;
+  std::string names_;
+  std::vector<std::pair<char, int>> order_;
 };
