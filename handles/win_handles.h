@@ -1,9 +1,10 @@
 #pragma once
 // Owned Win32 handles: kernel objects (files from CreateFile, threads,
 // events, mutexes, processes), find handles, loaded modules, registry keys,
-// device contexts, GDI objects and objects selected into a DC, COM interface
-// pointers, plus a critical section with its scoped lock. Each releases what
-// it holds when it goes, on every path.
+// device contexts, GDI objects and objects selected into a DC, a named mutex
+// held for a scope, plus a critical section with its scoped lock. Each
+// releases what it holds when it goes, on every path. COM objects are in
+// com_handles.h.
 #include <windows.h>
 
 #include "unique_handle.h"
