@@ -34,5 +34,5 @@ set(TESSARIA_HTTPS_CA_FILE "" CACHE STRING "PEM file of roots trusted besides th
 # Not a host either: the public key of the operator's release signing key
 # (64 hexadecimal digits, the raw Ed25519 key; RELEASE_PUBLIC_KEY of
 # configbase.ini wins over it). Empty: releases are not checked for a
-# signature, as before signing existed.
+# signature.
 set(TESSARIA_RELEASE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key of signed releases, 64 hex digits (empty: none)")

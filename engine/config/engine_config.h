@@ -48,7 +48,7 @@ std::string ReadHttpsCaFile();
 // RELEASE_PUBLIC_KEY of configbase.ini, else the build's
 // TESSARIA_RELEASE_PUBLIC_KEY (by default empty): the operator's Ed25519
 // public key as 64 hexadecimal digits (release_signature.h). Empty: releases
-// are taken unsigned, as before. A value that is not a key refuses every
+// are taken unsigned. A value that is not a key refuses every
 // release (signing was asked for; nothing can satisfy it).
 std::string ReadReleasePublicKey();
 

@@ -10,8 +10,8 @@ class IStatus {
  public:
   virtual int Enter() = 0;                // start the work; non-zero on success
   virtual int Leave() { return 0; }       // called before release; does nothing
-  // No caller in the engine yet; kept in the table for states that will want
-  // a host-thread notification (id, value). Every state answers 0.
+  // A host-thread notification (id, value), a slot of the table that the
+  // engine does not call; every state answers 0.
   virtual int Notify(int, int) { return 0; }
   virtual void Release() { delete this; }
   virtual ~IStatus() = default;           // stops and waits for the state's workers

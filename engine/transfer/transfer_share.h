@@ -14,5 +14,5 @@ void OpenTransferShare();
 void CloseTransferShare();
 
 // The share handle for CURLOPT_SHARE; null when libcurl could not make one
-// (the transfers then connect on their own, as before).
+// (the transfers then connect on their own, sharing nothing).
 CURLSH* TransferShare();

@@ -11,9 +11,8 @@
 // Conversion stops at a zero byte or at the end of the input; a sequence cut
 // short by either is dropped.
 //
-// The launcher once converted into a shared 1,024-unit buffer and so cut texts
-// to 1,023 units; these functions convert whole texts into their result
-// instead, which needs no shared buffer and may run on any thread.
+// These functions convert whole texts, whatever their length, into their
+// result: no shared buffer, so they may run on any thread.
 std::u16string Utf8ToUtf16(const std::string& text);
 
 // Utf16ToUtf8: below 0x80 one byte, below 0x800 two bytes, else three bytes;
