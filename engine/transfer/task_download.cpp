@@ -54,6 +54,7 @@ bool CTaskDownload::TakeNext() {
   snprintf(localPath_, sizeof localPath_, "%s", next->localPath.c_str());
   expectedCrc32_ = next->expectedCrc32;
   expectedMd5_ = next->expectedMd5;
+  expectedSha256_.clear();  // a SHA-256 names one archive of a signed release, never the next file
   tag_ = next->tag;
   report_ = DownloadReport();
   startPauseMs_ = 0;

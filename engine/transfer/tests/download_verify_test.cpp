@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "download_test_sink.h"
@@ -122,5 +123,40 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadVerify, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A task that fetched a file of a signed release and then goes on with a
+// file given by ContinueWith checks that file against its own checksums
+// only: the first file's SHA-256 is not carried over to it.
+TEST(DownloadVerifyNextFile, TheNextFileIsNotCheckedAgainstTheSha256OfTheFileBefore) {
+  const std::string folder = transfer_test::WorkFile("verify-next-file");
+  std::filesystem::create_directories(folder);
+  const std::string first = transfer_test::PutNginxFile("verify-first.bin", Pattern(0, kSize));
+  const std::string second = transfer_test::PutNginxFile("verify-second.bin", "another file");
+  const std::string firstTarget = folder + "\\first.bin";
+  const std::string secondTarget = folder + "\\second.bin";
+  DeleteFileA(firstTarget.c_str());
+  DeleteFileA(secondTarget.c_str());
+
+  RecordingDownloadSink sink;
+  std::atomic<int> finals{0};
+  std::atomic<int> done{0};
+  CTaskDownload* running = nullptr;
+  sink.hook = [&](const DownloadReport& report) {
+    if (report.kind != kDownloadDone && report.kind != kDownloadFailed) return;
+    if (report.kind == kDownloadDone) ++done;
+    // The first file's final report: the task goes on with the second file.
+    if (++finals == 1) running->ContinueWith(second.c_str(), secondTarget.c_str(), 0, "", "");
+  };
+  {
+    CTaskDownload task(first.c_str(), firstTarget.c_str(), &sink, kPatternCrc, "", "");
+    running = &task;
+    task.SetExpectedSha256(kPatternSha256);
+    ASSERT_TRUE(task.Start());
+    for (int i = 0; i < 300 && finals < 2; ++i) Sleep(100);  // at most 30 s
+  }
+  ASSERT_EQ(2, finals.load());
+  EXPECT_EQ(2, done.load()) << "the second file was checked against the first one's SHA-256";
+  EXPECT_EQ("another file", ReadFile(secondTarget));
+}
 
 }  // namespace
