@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "disk/disk_space.h"
 #include "moved_aside.h"
 #include "wide_name.h"
 
@@ -31,41 +32,57 @@ void ClearTarget(const std::string& path) {
 ScopedHandle OpenExtractTarget(const std::wstring& path, unsigned long share, unsigned long attributes) {
   ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, attributes, nullptr));
   if (file) return file;
+  DWORD folderError = ERROR_SUCCESS;
   if (GetLastError() == ERROR_PATH_NOT_FOUND) {
-    CreateParentFolders(path);  // nothing can be there yet
+    folderError = CreateParentFolders(path);  // nothing can be there yet
   } else {
     ClearTarget(path);
   }
   file.reset(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, attributes, nullptr));
+  // A folder the disk had no room for leaves the file "path not found": the
+  // folder's reason is the one that tells the caller what went wrong.
+  if (!file && folderError != ERROR_SUCCESS) SetLastError(folderError);
   return file;
 }
 
-void CreateParentFolders(const std::wstring& path) {
+unsigned long CreateParentFolders(const std::wstring& path) {
+  DWORD failure = ERROR_SUCCESS;
   for (size_t i = 1; i < path.size(); ++i) {
     if (path[i] != L'\\' && path[i] != L'/') continue;
     if (path[i - 1] == L':' || path[i - 1] == L'\\' || path[i - 1] == L'/') continue;  // "C:\", "\\"
-    CreateDirectoryW(path.substr(0, i).c_str(), nullptr);  // fails harmlessly when present
+    if (CreateDirectoryW(path.substr(0, i).c_str(), nullptr)) continue;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && failure == ERROR_SUCCESS) failure = error;  // the cause, not its echoes
   }
+  return failure;
 }
 
-void CreateParentFolders(const std::string& path) {
+unsigned long CreateParentFolders(const std::string& path) {
   std::wstring wide;
-  if (WidenName(path, /*utf8=*/false, &wide)) CreateParentFolders(wide);
+  return WidenName(path, /*utf8=*/false, &wide) ? CreateParentFolders(wide) : ERROR_INVALID_NAME;
 }
 
 bool IsOutOfSpace(const std::wstring& path, unsigned long long needed) {
-  const DWORD error = GetLastError();
-  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return true;
-  const size_t slash = path.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash + 1);
-  ULARGE_INTEGER available = {};
-  if (!GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return false;
-  constexpr unsigned long long kMarginBytes = 64 * 1024;
-  return available.QuadPart < needed + kMarginBytes;
+  return disk_space::FailedForSpace(path, needed);
 }
 
 void GiveBackRoom(const std::wstring& lastWritten) {
-  if (!lastWritten.empty()) DeleteFileW(lastWritten.c_str());
+  if (lastWritten.empty()) return;
+  DeleteFileW(lastWritten.c_str());
+  // An empty file gives nothing back, the folders it leaves empty do: a disk
+  // that filled up at a new folder has nothing else to give. Only folders
+  // below the game folder (the current one), which itself is never empty.
+  const std::wstring root = CurrentFolderWithSeparator();
+  const bool relative = lastWritten.size() < 2 || (lastWritten[1] != L':' && lastWritten[0] != L'\\');
+  const size_t inside = relative ? 0 : root.size();
+  if (!relative && (root.empty() || lastWritten.compare(0, root.size(), root) != 0)) return;
+  std::wstring folder = lastWritten;
+  // Each step drops one component: bounded by the path's length.
+  for (size_t slash = folder.find_last_of(L"\\/"); slash != std::wstring::npos && slash > inside;
+       slash = folder.find_last_of(L"\\/")) {
+    folder.resize(slash);
+    if (!RemoveDirectoryW(folder.c_str())) break;  // not empty: nothing more to give
+  }
 }
 
 std::wstring CurrentFolderWithSeparator() {

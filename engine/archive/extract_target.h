@@ -28,24 +28,31 @@ void ClearTarget(const std::string& path);
 // creating the target anew, would do that twice). A target that cannot be
 // written over (read-only, hidden, a running program's file, one held by
 // another program) is cleared first (ClearTarget) and created anew; a
-// missing folder on the way is created.
+// missing folder on the way is created. When a folder could not be created,
+// GetLastError tells why the folder failed (for example a full disk), not
+// the file's "path not found".
 ScopedHandle OpenExtractTarget(const std::wstring& path, unsigned long share, unsigned long attributes);
 
 // Creates every missing folder on the way to the file path (separators "\"
 // or "/"); the last component is the file itself and is not created.
-void CreateParentFolders(const std::wstring& path);
+// Returns the system's error code of the first folder that could not be
+// created (ERROR_SUCCESS: every folder is there now or was already).
+unsigned long CreateParentFolders(const std::wstring& path);
 // The same for a path in the system's code page (the resource update's names).
-void CreateParentFolders(const std::string& path);
+unsigned long CreateParentFolders(const std::string& path);
 
 // Whether a failed write or create of `needed` bytes to an output file means
 // that the disk is full: its GetLastError code says so, or (as a disk that
 // fills up first takes part of a write without an error) the disk of the
-// file has less room left than the write needed.
+// game folder has less room left than the write needed plus a margin; a
+// missing folder on the way is not asked, its nearest existing parent is
+// (disk/disk_space.h).
 bool IsOutOfSpace(const std::wstring& path, unsigned long long needed);
 
 // After a full disk stopped an extraction: deletes the last file the
-// extraction wrote whole (empty: nothing), so that the Launch.log line and
-// the next start's own small files find room. The next try extracts the
+// extraction wrote whole (empty: nothing), and the folders below the game
+// folder that this leaves empty, so that the Launch.log line and the next
+// start's own small files find room. The next try extracts the
 // archive again from its start and writes it anew.
 void GiveBackRoom(const std::wstring& lastWritten);
 

@@ -10,6 +10,7 @@
 #include "../transfer/download_report.h"
 #include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"
+#include "disk/disk_space.h"
 #include "disk_full_report.h"
 
 namespace {
@@ -17,6 +18,14 @@ namespace {
 constexpr DWORD kPercentTextIntervalMs = 500;
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Creates the folder a patch is fetched into; false only when it could not be
+// created because the disk is full. Any other failure shows when the file in
+// it is created.
+bool CreateLocalFolder(const std::string& folder) {
+  if (folder.empty() || CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+  return !disk_space::FailedForSpace(folder, 0);
+}
 
 }  // namespace
 
@@ -59,7 +68,14 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
     const std::string localPath = patch.localFolder + patch.src;
     if (!FileExists(localPath) || FileExists(localPath + ".tmp")) {
       if (rotate) mirrorIndex_ = (mirrorIndex_ + 1) % static_cast<int>(mirrors_.size());
-      if (!patch.localFolder.empty()) CreateDirectoryA(patch.localFolder.c_str(), nullptr);
+      if (!CreateLocalFolder(patch.localFolder)) {
+        // No room for the folder ("update\\" of a fresh install, the
+        // repair's "maindata\\"): no mirror can help, as for a full disk
+        // during the transfer.
+        done_ = true;
+        ReportDiskFull(hostWindow_, localPath.c_str());
+        return;
+      }
       const std::string url =
           mirrors_[mirrorIndex_] + patch.src + "?version=" + patchList_->localVersion.Format();
       auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, patch.crc32, nullptr, "");

@@ -20,6 +20,7 @@
 #include <new>
 
 #include "curl_global.h"
+#include "disk/disk_space.h"
 #include "handles/curl_handles.h"
 #include "nettransport/transfer_setup.h"
 #include "transfer_log.h"
@@ -30,23 +31,15 @@ namespace {
 
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
 constexpr long kPartialContent = 206;
-// Room below which a refused write counts as a full disk: about what the C
-// library buffers, plus a little.
-constexpr int64_t kSpaceMarginBytes = 64 * 1024;
+constexpr int64_t kSpaceMarginBytes = static_cast<int64_t>(disk_space::kMarginBytes);
 
-// A write of `needed` bytes to the output file failed because the disk is
-// full: the C library's or the system's error says so, or, as a disk that
-// fills up first takes part of a write without an error, the disk of the
-// file has less room left than the write needed.
+// A create of, or a write of `needed` bytes to, the output file failed
+// because the disk is full: the C library's or the system's error says so,
+// or the disk of the game folder has less room left than the write needed
+// (disk/disk_space.h).
 bool WriteFailedForSpace(const std::string& path, int64_t needed) {
   if (errno == ENOSPC) return true;
-  const DWORD error = GetLastError();
-  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return true;
-  const size_t slash = path.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  ULARGE_INTEGER available = {};
-  if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) return false;
-  return available.QuadPart < static_cast<ULONGLONG>(needed) + kSpaceMarginBytes;
+  return disk_space::FailedForSpace(path, static_cast<unsigned long long>(needed));
 }
 
 // The output file, opened as it is or created empty, in one call: a name
@@ -284,8 +277,14 @@ bool Downloader::PrepareFile(const char* path, bool resume) {
     filePath_ = path;
   }
   if (!file_) {
+    errno = 0;
     file_ = OpenOutputFile(path, resume);
-    if (!file_) return false;
+    if (!file_) {
+      // No transfer: a file (or the folder it goes into) that the disk has
+      // no room for is a full disk like a refused write.
+      outOfSpace_ = WriteFailedForSpace(path, 0);
+      return false;
+    }
   }
   resumeFrom_ = 0;
   if (resume && _fseeki64(file_.get(), 0, SEEK_END) == 0) {

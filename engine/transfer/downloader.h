@@ -92,7 +92,8 @@ class Downloader {
   // File mode: the answer is an error (status 300 or above), whose body is
   // dropped so that the file stays as it was.
   bool DiscardingBody() const { return fileWrite_ == FileWrite::kDiscard; }
-  // The last transfer into a file ended because the disk was full.
+  // The last transfer into a file ended because the disk was full, or its
+  // file could not be created for want of space (no transfer then).
   bool OutOfSpace() const { return outOfSpace_; }
 
   friend bool DownloadToFile(const char* path, Downloader* downloader, const char* url);

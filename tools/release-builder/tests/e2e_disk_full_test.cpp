@@ -1,18 +1,22 @@
 // End to end, a game folder on a small disk: the real engine host under Wine
-// against the release served by nginx, with the game folder on a size-limited
-// tmpfs that a filler file leaves nearly full. A download or an extraction
-// that runs out of space ends with the disk-space text and a Launch.log line,
-// keeps what it has, records no version, fetches nothing again and again;
-// once the filler is gone (the player freed space) the next run completes.
+// against the release served by nginx, with the game folder on a small ext4
+// file system (a loop-mounted image) that a filler leaves nearly full. A
+// download or an extraction that runs out of space ends with the disk-space
+// text and a Launch.log line, keeps what it has, records no version, fetches
+// nothing again and again; once the filler is gone (the player freed space)
+// the next run completes. A full ext4, like NTFS, refuses new folders too:
+// the cases where the first thing refused is a folder need it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "e2e_release_edit.h"
 #include "e2e_support.h"
 #include "release_fixture.h"
 #include "test_paths.h"
@@ -45,19 +49,21 @@ class DiskFull : public ::testing::Test {
     disk_ = fs::path(tessaria::test::HostPath(SMALL_DISK_DIR));
     if (!fs::exists(disk_ / "small-disk.mounted")) {
       GTEST_SKIP() << "no size-limited file system at " << disk_.string()
-                   << " (mounting a tmpfs needs root; see small_disk.sh)";
+                   << " (mounting the disk image needs root; see small_disk.sh)";
     }
   }
-  void Prepare(const std::string& label) {
+  // The game folder of the case, installed at 1.0.0.1 (release: the served
+  // release, a copy under the case's path when the case altered it).
+  void Prepare(const std::string& label, const std::string& release = "release-slow") {
     label_ = label;
     game_ = disk_ / label;
     filler_ = disk_ / ("filler-" + label);
     std::error_code ignored;
-    fs::remove(filler_, ignored);
+    fs::remove_all(filler_, ignored);
     fs::remove_all(game_, ignored);
     ASSERT_FALSE(fs::exists(game_)) << "a host of an earlier run still holds " << game_.string();
     logStart_ = AccessLogSize();
-    ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label_, HostName(label_), true, "release-slow"));
+    ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label_, HostName(label_), true, release));
   }
   // Fills the disk until about `leave` bytes are free.
   void Fill(uint64_t leave) {
@@ -75,6 +81,30 @@ class DiskFull : public ::testing::Test {
     ASSERT_TRUE(filler.good()) << "the filler could not be written";
     const uint64_t now = FreeBytes(game_);
     ASSERT_LT(now, leave + (256u << 10)) << "free after filling: " << now;
+  }
+  // Uses up every inode but `leave`: empty files in folders of their own,
+  // until the file system refuses one.
+  void FillInodes(int leave) {
+    std::vector<fs::path> made;
+    bool refused = false;
+    for (int folder = 0; folder < 200 && !refused; ++folder) {  // at most 200 * 100 files
+      const fs::path sub = filler_ / std::to_string(folder);
+      std::error_code ec;
+      refused = !fs::create_directories(sub, ec);
+      if (refused) break;
+      made.push_back(sub);
+      for (int i = 0; i < 100 && !refused; ++i) {
+        const fs::path file = sub / std::to_string(i);
+        refused = !std::ofstream(file).is_open();
+        if (!refused) made.push_back(file);
+      }
+    }
+    ASSERT_TRUE(refused) << "the file system never ran out of inodes";
+    for (int i = 0; i < leave; ++i) {
+      ASSERT_FALSE(made.empty());
+      ASSERT_TRUE(fs::remove(made.back()));
+      made.pop_back();
+    }
   }
   // The first run: it must end on the disk-space text. The host is then
   // ended (the engine waits there for the player to close the launcher).
@@ -100,7 +130,7 @@ class DiskFull : public ::testing::Test {
   }
   std::string LaunchLog() const { return reltest::ReadFile((game_ / "Launch.log").string()); }
   void FreeSpaceAndRunAgain() {
-    ASSERT_TRUE(fs::remove(filler_));
+    ASSERT_TRUE(fs::remove_all(filler_) > 0);
     const HostRun second = RunHost(game_, HostName(label_), scratch_.Path("host-second.txt"));
     ASSERT_EQ(second.exitCode, 0u) << second.output;
     ExpectGameStarted(game_);
@@ -113,7 +143,7 @@ class DiskFull : public ::testing::Test {
     if (game_.empty()) return;
     CloseGameStandIn(game_);
     std::error_code ignored;
-    fs::remove(filler_, ignored);
+    fs::remove_all(filler_, ignored);
     fs::remove_all(game_, ignored);  // the next case needs the room
   }
 
@@ -171,6 +201,68 @@ TEST_F(DiskFull, ExtractionOutOfSpaceKeepsTheArchiveRecordsNoVersionAndTheNextRu
   ASSERT_NO_FATAL_FAILURE(FreeSpaceAndRunAgain());
   // The kept archive was extracted, not fetched again.
   EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStep7z), 1);
+}
+
+// The disk fills up while the extraction creates folders: the first thing
+// the full disk refuses is a folder, and with it the file that goes into it
+// ("path not found"). Still a full disk: the archive is kept, nothing is
+// recorded, and the next run, once there is room, extracts it again.
+TEST_F(DiskFull, ExtractionRefusedAFolderKeepsTheArchiveAndTheNextRunCompletes) {
+  const std::string label = "DiskFullNewFolder";
+  const fs::path release = CopyReleaseForCase(label, "release-slow");
+  // Empty files, each in a folder of its own: every entry takes one block of
+  // the disk, for its folder, and none for its bytes, so the disk fills up at
+  // a folder whatever the room left.
+  ASSERT_NO_FATAL_FAILURE(RewritePatch(release, kStepZip, [](ArchiveEntries& entries) {
+    for (int i = 0; i < 600; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "fill/d%04d/empty", i);
+      entries.emplace_back(name, "");
+    }
+  }));
+  ASSERT_NO_FATAL_FAILURE(Prepare(label, "www/" + label));
+  const uint64_t downloads = fs::file_size(release / kStepZip) + fs::file_size(release / kStep7z);
+  // Room for every download and about 150 folders, far fewer than the step makes.
+  ASSERT_NO_FATAL_FAILURE(Fill(downloads + (150u << 10)));
+  RunUntilDiskFull();
+  ASSERT_FALSE(HasFailure());
+
+  const fs::path archive = game_ / "update" / kStepZip;
+  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStepZip), std::string::npos)
+      << "Launch.log:\n" << LaunchLog();
+  ASSERT_TRUE(fs::exists(archive)) << "the archive was deleted";
+  EXPECT_EQ(fs::file_size(archive), fs::file_size(release / kStepZip));
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
+
+  ASSERT_NO_FATAL_FAILURE(FreeSpaceAndRunAgain());
+  EXPECT_TRUE(fs::exists(game_ / "fill" / "d0599" / "empty"));
+  EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 1);
+}
+
+// The disk has no room for the folder the patches are fetched into, or for
+// the partial file in it (no inode left, as a full disk refuses new files):
+// the update stops on the disk-space text at once instead of retrying
+// without end, and completes once there is room.
+TEST_F(DiskFull, DownloadRefusedItsFolderStopsAndTheNextRunCompletes) {
+  const std::string label = "DiskFullUpdateFolder";
+  CopyReleaseForCase(label, "release-slow");
+  ASSERT_NO_FATAL_FAILURE(Prepare(label, "www/" + label));
+  ASSERT_FALSE(fs::exists(game_ / "update"));
+  // Inodes for Launch.log, the server check's archive and the script it holds
+  // (the archive's goes again), then for "update\\", not for the partial
+  // patch in it.
+  ASSERT_NO_FATAL_FAILURE(FillInodes(3));
+  const std::string output = RunUntilDiskFull();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(output.find("fileend"), std::string::npos) << output;
+  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStepZip), std::string::npos)
+      << "Launch.log:\n" << LaunchLog();
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
+  // Nothing was asked for: the file could not be made before the transfer.
+  EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 0);
+
+  ASSERT_NO_FATAL_FAILURE(FreeSpaceAndRunAgain());
+  EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 1);
 }
 
 }  // namespace
