@@ -12,6 +12,7 @@
 #include "status/get_server_ver_status.h"
 #include "status/idle_states.h"
 #include "status/init_status.h"
+#include "status/stale_update_files.h"
 #include "status/unzip_status.h"
 #include "status/update_game_res_status.h"
 #include "status_report.h"
@@ -60,6 +61,7 @@ void OnServerVersionReady(EngineContext* context, void*, int flag) {
   context->progressText = engine_texts::kConnecting;
   if (flag == 1) {
     CPatchList& list = context->patchList;
+    RemoveStaleUpdateFiles(list);  // before anything is fetched into "update\\"
     if (list.PatchCount() == 0) {
       ReplaceStatus(context, new CUpdateGameResStatus(context->hostWindow, list.serverVersion, &list, false));
       WriteLaunchLog(engine_texts::kLogCheckGameContent);

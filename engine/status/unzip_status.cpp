@@ -91,15 +91,18 @@ int CUnZipStatus::Work() {
       DeleteFileA(path.c_str());  // the next run downloads it again
       return 0;                   // the update does not go on in this run
     }
+    // Recorded first, the archive deleted last: a kill at any instant leaves
+    // either the archive (extracted again by the next run, nothing fetched)
+    // or its records, and the next run removes an archive left over from a
+    // run that recorded it (RemoveStaleUpdateFiles).
+    if (path != firstPatch && path != kChecksumList) reached = ParsePatchVersions(path).to;
+    ApplyDeletionLists();
+    if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
     if (path == firstPatch) {
       engine_config::WriteText(engine_config::kGameConfig, "FIRST_PATCH_BQ", "");  // the base patch is installed
-    } else if (path != kChecksumList) {
-      reached = ParsePatchVersions(path).to;
     }
     PostStatusReport(hostWindow_, kProgressOverall, "", 0);
     if (path != kChecksumList) DeleteFileA(path.c_str());
-    ApplyDeletionLists();
-    if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
   }
   if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
   PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUnpatchEnd, -1);

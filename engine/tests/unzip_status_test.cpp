@@ -79,6 +79,50 @@ TEST_F(Extraction, ArchivesInListOrderAdvanceCurVerAndKeepTheChecksumList) {
   EXPECT_TRUE(FileExists("md5filesdata.dat"));
 }
 
+// A kill may come at any instant: whenever the archive is gone, what it
+// brought is recorded (CurVer advanced, its deletion list applied), so the
+// next run never has to fetch it again. The deletion list is long, so that
+// applying it takes a while: an archive deleted before it shows.
+TEST_F(Extraction, AtEveryInstantTheArchiveOrItsRecordsAreThere) {
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\n");
+  WriteFile("gone.txt", "removed by the step");
+  std::vector<std::string> records(4000, "never-there.txt");
+  records.push_back("gone.txt");
+  const std::string archive = "update\\p-1.0.0.1-to-1.0.0.2-x.zip";
+  ASSERT_TRUE(enginetest::WriteZip(archive, {{"a.txt", "two"}, {"DelFiles1.dat", enginetest::DeletionListBytes(records)}}));
+  Add("p-1.0.0.1-to-1.0.0.2-x.zip");
+  int looks = 0;
+  int unrecorded = 0;  // instants with the archive gone and its records missing
+  {
+    CUnZipStatus state(host_.Get(), &list_);
+    ASSERT_EQ(state.Enter(), 1);
+    bool ended = false;
+    for (int i = 0; i < 20000 && !ended; ++i) {  // at most about 20 s
+      if (!FileExists(archive)) {
+        ++looks;
+        if (engine_config::ReadCurVer() != "1.0.0.2" || FileExists("gone.txt")) ++unrecorded;
+      }
+      EngineEvent event;
+      if (!EngineEventQueue::Instance().TakeFront(&event)) {
+        Sleep(1);
+        continue;
+      }
+      auto* record = static_cast<StatusReportRecord*>(event.pointer);
+      ended = std::string(record->text) == engine_texts::kMarkerUnpatchEnd;
+      delete record;
+    }
+    ASSERT_TRUE(ended);
+  }
+  if (!FileExists(archive)) {  // the last look, after the end marker
+    ++looks;
+    if (engine_config::ReadCurVer() != "1.0.0.2" || FileExists("gone.txt")) ++unrecorded;
+  }
+  EXPECT_GT(looks, 0);
+  EXPECT_EQ(unrecorded, 0) << "the archive was deleted before its version and deletion list were recorded";
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.2");
+  EXPECT_FALSE(FileExists("gone.txt"));
+}
+
 TEST_F(Extraction, ArchiveReachingOutsideFailsAndIsDeleted) {
   CreateDirectoryA("game", nullptr);
   SetCurrentDirectoryA("game");
