@@ -23,6 +23,30 @@ IUnknown* IdentityOf(IUnknown* object) {
     return identity;
 }
 
+// The event's argument written `index`-th in its signature (IDispatch order:
+// the first one is the last entry), or nothing.
+VARIANT* Argument(DISPPARAMS* params, UINT index) {
+    if (params == nullptr || params->rgvarg == nullptr || index >= params->cArgs) return nullptr;
+    return &params->rgvarg[params->cArgs - 1 - index];
+}
+
+// A text argument, given directly or by reference (to a text or to a variant
+// holding one); empty otherwise.
+std::wstring TextArgument(const VARIANT* value) {
+    while (value != nullptr && value->vt == (VT_VARIANT | VT_BYREF)) value = value->pvarVal;
+    if (value == nullptr) return std::wstring();
+    const BSTR text = value->vt == VT_BSTR ? value->bstrVal
+                      : value->vt == (VT_BSTR | VT_BYREF) && value->pbstrVal != nullptr ? *value->pbstrVal
+                                                                                          : nullptr;
+    return text != nullptr ? std::wstring(text, ::SysStringLen(text)) : std::wstring();
+}
+
+// Sets a by-reference boolean argument (the events' Cancel).
+void SetFlag(VARIANT* value, bool on) {
+    if (value != nullptr && value->vt == (VT_BOOL | VT_BYREF) && value->pboolVal != nullptr)
+        *value->pboolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
 }  // namespace
 
 bool CBrowserEventSink::Advise(IUnknown* control) {
@@ -76,10 +100,42 @@ bool CBrowserEventSink::IsTopFrame(const DISPPARAMS* params) const {
     return object != nullptr && IdentityOf(object) == m_control;
 }
 
+// BeforeNavigate2 (frame, address, flags, target frame, post data, headers,
+// cancel).
+void CBrowserEventSink::OnBeforeNavigate(DISPPARAMS* params) {
+    const std::wstring address = TextArgument(Argument(params, 1));
+    if (!m_listener->OnBeforeNavigate(address, IsTopFrame(params))) SetFlag(Argument(params, 6), true);
+}
+
+// NewWindow2 (new browser, cancel) and NewWindow3 (new browser, cancel,
+// flags, referring address, address): cancelled either way.
+void CBrowserEventSink::OnNewWindow(DISPID dispid, DISPPARAMS* params) {
+    SetFlag(Argument(params, 1), true);
+    m_listener->OnNewWindow(dispid == kDispidNewWindow3 ? TextArgument(Argument(params, 4)) : std::wstring());
+}
+
 STDMETHODIMP CBrowserEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                        UINT*) {
-    if (!m_callback || !IsTopFrame(params)) return S_OK;
-    if (dispid == kDispidDocumentComplete) m_callback(Event::kTopPageLoaded);
-    else if (dispid == kDispidNavigateError) m_callback(Event::kTopPageFailed);
+    if (m_listener == nullptr) return S_OK;
+    switch (dispid) {
+    case kDispidBeforeNavigate2:
+        OnBeforeNavigate(params);
+        break;
+    case kDispidNewWindow2:
+    case kDispidNewWindow3:
+        OnNewWindow(dispid, params);
+        break;
+    case kDispidNavigateComplete2:
+        m_listener->OnNavigated(TextArgument(Argument(params, 1)), IsTopFrame(params));
+        break;
+    case kDispidDocumentComplete:
+        if (IsTopFrame(params)) m_listener->OnTopPageLoaded();
+        break;
+    case kDispidNavigateError:
+        if (IsTopFrame(params)) m_listener->OnTopPageFailed();
+        break;
+    default:
+        break;
+    }
     return S_OK;
 }

@@ -1,7 +1,9 @@
 // CBrowserEventSink: listens to the web browser control's events
 // (DWebBrowserEvents2) through its connection point and hands the ones the
-// launcher cares about to a callback: a page of the top frame finished
-// loading, or its navigation failed.
+// launcher cares about to its listener: a navigation about to start (which
+// the listener may cancel), a page or frame navigated, the top page loaded or
+// failed, and a page asking for a new window (always cancelled: the
+// listener may open the address elsewhere).
 //
 // Like the site, the sink's reference count only counts: its owner keeps it
 // alive while the control may call it and unadvises before it goes. While
@@ -11,20 +13,38 @@
 #include <windows.h>
 #include <oaidl.h>
 #include <ocidl.h>
-#include <functional>
+#include <string>
 #include "handles/com_handles.h"
 
-// The browser's event interface and the two events read here.
+// The browser's event interface and the events read here.
 extern const IID kDiidWebBrowserEvents2;
+constexpr DISPID kDispidBeforeNavigate2 = 250;
+constexpr DISPID kDispidNewWindow2 = 251;
+constexpr DISPID kDispidNavigateComplete2 = 252;
 constexpr DISPID kDispidDocumentComplete = 259;
 constexpr DISPID kDispidNavigateError = 271;
+constexpr DISPID kDispidNewWindow3 = 273;
+
+class IBrowserEventListener {
+public:
+    // The top page (`topPage`) or a frame is about to go to `address`: false
+    // cancels the navigation.
+    virtual bool OnBeforeNavigate(const std::wstring& address, bool topPage) = 0;
+    // The top page or a frame now shows `address`.
+    virtual void OnNavigated(const std::wstring& address, bool topPage) = 0;
+    virtual void OnTopPageLoaded() = 0;
+    virtual void OnTopPageFailed() = 0;
+    // A page asked for a new window on `address` (empty when the browser does
+    // not say); the window is never opened.
+    virtual void OnNewWindow(const std::wstring& address) = 0;
+
+protected:
+    ~IBrowserEventListener() = default;
+};
 
 class CBrowserEventSink : public IDispatch {
 public:
-    enum class Event { kTopPageLoaded, kTopPageFailed };
-    using Callback = std::function<void(Event)>;
-
-    explicit CBrowserEventSink(Callback callback) : m_callback(std::move(callback)) {}
+    explicit CBrowserEventSink(IBrowserEventListener* listener) : m_listener(listener) {}
     ~CBrowserEventSink() { Unadvise(); }
     CBrowserEventSink(const CBrowserEventSink&) = delete;
     CBrowserEventSink& operator=(const CBrowserEventSink&) = delete;
@@ -53,8 +73,10 @@ private:
     // Whether the event's frame argument (the first one written in the
     // event's signature) is the top page, the control itself.
     bool IsTopFrame(const DISPPARAMS* params) const;
+    void OnBeforeNavigate(DISPPARAMS* params);
+    void OnNewWindow(DISPID dispid, DISPPARAMS* params);
 
-    Callback m_callback;
+    IBrowserEventListener* m_listener;
     ULONG m_refs = 0;
     ComRef<IConnectionPoint> m_point;  // held while advised
     IUnknown* m_control = nullptr;     // the control's identity, only compared

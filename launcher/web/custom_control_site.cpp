@@ -16,7 +16,7 @@ bool IsSwallowedPageKey(const MSG& msg) {
 }
 
 CCustomControlSite::CCustomControlSite(COleControlContainer* container, CImpIDispatch* external)
-    : COleControlSite(container), m_xDocHostUIHandler(this, external) {}
+    : COleControlSite(container), m_external(external), m_xDocHostUIHandler(this, external) {}
 
 IUnknown* CCustomControlSite::GetExtraInterface(REFIID iid) {
     if (IsEqualIID(iid, IID_IDocHostUIHandler)) return &m_xDocHostUIHandler;

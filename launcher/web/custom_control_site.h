@@ -21,6 +21,8 @@ bool IsSwallowedPageKey(const MSG& msg);
 class CCustomControlSite : public COleControlSite {
 public:
     CCustomControlSite(COleControlContainer* container, CImpIDispatch* external);
+    // The object its pages reach as window.external (may be null).
+    CImpIDispatch* External() const { return m_external; }
 
     class XDocHostUIHandler : public COleSiteInterface<IDocHostUIHandler> {
     public:
@@ -60,6 +62,7 @@ protected:
     IUnknown* GetExtraInterface(REFIID iid) override;
 
 private:
+    CImpIDispatch* m_external;
     XDocHostUIHandler m_xDocHostUIHandler;
     XDocHostShowUI m_xDocHostShowUI{this};
 };

@@ -8,6 +8,7 @@
 #include "services/logger.h"
 #include "services/utf_conversion.h"
 #include "settings/url_rules.h"
+#include "web/news_page_gate.h"
 #include "window/web_address.h"
 
 namespace {
@@ -112,6 +113,10 @@ STDMETHODIMP CImpIDispatch::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISP
                                    EXCEPINFO*, UINT*) {
     const UINT argCount = params != nullptr ? params->cArgs : 0;
     if ((flags & DISPATCH_METHOD) && argCount == 0) return S_FALSE;
+    if (newsPage_ == nullptr || !newsPage_->PageTrusted()) {
+        LogLine("window.external refused: the page shown is not of the news page's origin", 1);
+        return E_ACCESSDENIED;
+    }
     const bool method = (flags & DISPATCH_METHOD) != 0;
     const bool read = !method && (flags & DISPATCH_PROPERTYGET) && result != nullptr;
     // The argument written first in the script is the last of the array.
@@ -122,7 +127,7 @@ STDMETHODIMP CImpIDispatch::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISP
         if (method && first != nullptr) TextOf(*first);  // read; the game is entered by the sign-in, not by the page
         break;
     case kOpenUrl:
-        if (method && first != nullptr) OpenUrl(*first);
+        if (method && first != nullptr) OpenChecked(TextOf(*first), "fnOpenurl");
         break;
     case kClose:
         if (read) return AnswerTrue(result);
@@ -134,11 +139,10 @@ STDMETHODIMP CImpIDispatch::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISP
     return S_OK;
 }
 
-void CImpIDispatch::OpenUrl(const VARIANT& argument) {
-    const std::wstring address = TextOf(argument);
+void CImpIDispatch::OpenChecked(const std::wstring& address, const char* who) {
     std::string why;
     if (!IsOpenableAddress(address, &why)) {
-        LogLine("fnOpenurl refused (" + why + "): " + ForLog(address), 1);
+        LogLine(std::string(who) + " refused (" + why + "): " + ForLog(address), 1);
         return;
     }
     (openAddress_ != nullptr ? openAddress_ : &OpenInSystemBrowser)(address);

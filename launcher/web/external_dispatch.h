@@ -10,12 +10,16 @@
 //                     entered by the sign-in); read as a property: true
 //   "fnOpenurl" (4)   opens an http(s) address in the system's browser
 // A method call without arguments does nothing and answers S_FALSE.
+// The functions answer only the news page: while no news browser vouches for
+// the page now shown (its origin, CNewsPageGate), every read or call is
+// refused with E_ACCESSDENIED and logged.
 #include <windows.h>
 #include <oaidl.h>
 
 #include <string>
 
 class CWnd;
+class CNewsPageGate;
 
 class CImpIDispatch : public IDispatch {
  public:
@@ -33,6 +37,12 @@ class CImpIDispatch : public IDispatch {
   // and go; the object stays). Unset, "fnClose" only logs.
   void SetMainWindow(CWnd* dialog) { mainWindow_ = dialog; }
   ULONG references() const { return static_cast<ULONG>(references_); }
+  // The news browser's gate, which says whether the page now shown may call
+  // (null: none may). A gate is withdrawn only by its own browser.
+  void SetNewsPage(const CNewsPageGate* gate) { newsPage_ = gate; }
+  void WithdrawNewsPage(const CNewsPageGate* gate) {
+    if (newsPage_ == gate) newsPage_ = nullptr;
+  }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -49,14 +59,17 @@ class CImpIDispatch : public IDispatch {
   // unless replaced, e.g. by a test's recorder.
   using OpenAddress = void (*)(const std::wstring& address);
   void SetOpenAddress(OpenAddress open) { openAddress_ = open; }
+  // Opens `address` in the system's browser when IsOpenableAddress allows it;
+  // `who` names the asker in the log line of a refusal.
+  void OpenChecked(const std::wstring& address, const char* who);
 
  private:
-  void OpenUrl(const VARIANT& argument);
   void Close();
 
   LONG references_ = 0;
   CWnd* mainWindow_ = nullptr;
   OpenAddress openAddress_ = nullptr;
+  const CNewsPageGate* newsPage_ = nullptr;
 };
 
 // Whether "fnOpenurl" may hand `address` on: an http(s) address by the

@@ -1,23 +1,40 @@
 #include "web/news_browser.h"
 #include "framework/ole_control_site.h"
 #include "services/logger.h"
+#include "services/utf_conversion.h"
+#include "settings/url_rules.h"
+#include "web/custom_control_site.h"
+#include "web/external_dispatch.h"
 #include "window/web_address.h"
 
 namespace {
-void LogLine(const char* text, int level) {
+void LogLine(const std::string& text, int level) {
     if (Logger* log = Logger::Instance()) log->Log(text, level);
+}
+
+// An address for a log line: UTF-8, control characters masked, cut short.
+std::string ForLog(const std::wstring& address) {
+    std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
+    if (utf8.size() > 200) utf8 = utf8.substr(0, 200) + "...";
+    return Printable(utf8);
 }
 }  // namespace
 
-CNewsBrowser::CNewsBrowser() : m_events([this](CBrowserEventSink::Event event) { OnEvent(event); }) {}
+CNewsBrowser::CNewsBrowser() = default;
 
-CNewsBrowser::~CNewsBrowser() { m_events.Unadvise(); }
+CNewsBrowser::~CNewsBrowser() {
+    m_events.Unadvise();
+    if (m_external != nullptr) m_external->WithdrawNewsPage(&m_gate);
+}
 
 bool CNewsBrowser::Open(CWnd* parent, const CRect& rect, const std::wstring& url, int id) {
+    m_gate = CNewsPageGate(url);
     if (!Create(nullptr, WS_CHILD | WS_TABSTOP, rect, parent, static_cast<UINT>(id))) {
         LogLine("news page: the web browser control could not be created", 1);
         return false;
     }
+    if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) m_external = site->External();
+    if (m_external != nullptr) m_external->SetNewsPage(&m_gate);
     // In-place activation may show the control's window: it waits hidden.
     ShowWindow(SW_HIDE);
     if (!m_events.Advise(GetControlSite()->GetControlObject()))
@@ -35,13 +52,35 @@ void CNewsBrowser::Retire() {
     if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
 }
 
-void CNewsBrowser::OnEvent(CBrowserEventSink::Event event) {
-    if (event == CBrowserEventSink::Event::kTopPageFailed) {
-        // The browser goes on to show its own error page: that one stays hidden.
-        if (!m_loaded) m_failed = true;
-        LogLine("news page: the page could not be loaded", 1);
-        return;
-    }
+bool CNewsBrowser::OnBeforeNavigate(const std::wstring& address, bool topPage) {
+    if (CNewsPageGate::MayNavigate(address)) return true;
+    LogLine(std::string("news page: navigation refused (not an http or https address") +
+                (topPage ? "" : ", in a frame") + "): " + ForLog(address),
+            1);
+    return false;
+}
+
+void CNewsBrowser::OnNavigated(const std::wstring& address, bool topPage) {
+    const bool trusted = m_gate.PageTrusted();
+    m_gate.Navigated(address, topPage);
+    if (trusted && !m_gate.PageTrusted())
+        LogLine("news page: " + std::string(topPage ? "the page" : "a frame") + " of another origin is shown (" +
+                    ForLog(address) + "); window.external no longer answers",
+                1);
+}
+
+void CNewsBrowser::OnNewWindow(const std::wstring& address) {
+    if (address.empty()) return;  // NewWindow2 names no address; NewWindow3 does
+    if (m_external != nullptr) m_external->OpenChecked(address, "news page: new window");
+}
+
+void CNewsBrowser::OnTopPageFailed() {
+    // The browser goes on to show its own error page: that one stays hidden.
+    if (!m_loaded) m_failed = true;
+    LogLine("news page: the page could not be loaded", 1);
+}
+
+void CNewsBrowser::OnTopPageLoaded() {
     if (m_failed || m_loaded) return;
     m_loaded = true;
     // Shown without taking the focus from the sign-in boxes.

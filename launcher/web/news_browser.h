@@ -4,17 +4,26 @@
 // where the system has no HTML engine, or the page cannot be reached). Once
 // retired (the progress view) it stays hidden; the page keeps running and its
 // calls into window.external still arrive.
+//
+// What the pages may reach is the gate's (CNewsPageGate): the control goes
+// only to http(s) addresses, a page asking for a new window gets none (a web
+// address it names opens in the player's browser, through the same check as
+// "fnOpenurl"), and window.external answers only pages of the news page's
+// origin.
 #pragma once
 #include <string>
 #include "framework/geometry.h"
 #include "web/browser_events.h"
+#include "web/news_page_gate.h"
 #include "web/web_browser2.h"
 
 // The news page's place in the login window and its control id.
 constexpr int kNewsBrowserId = 1001;
 inline CRect NewsBrowserRect() { return CRect(247, 151, 247 + 383, 151 + 390); }
 
-class CNewsBrowser : public CWebBrowser2 {
+class CImpIDispatch;
+
+class CNewsBrowser : public CWebBrowser2, private IBrowserEventListener {
 public:
     CNewsBrowser();
     ~CNewsBrowser() override;
@@ -30,14 +39,21 @@ public:
 
     bool PageLoaded() const { return m_loaded; }
     bool Retired() const { return m_retired; }
+    const CNewsPageGate& Gate() const { return m_gate; }
     // The sink the control reports its events to (tests drive it as the
     // control would).
     IDispatch* EventSink() { return &m_events; }
 
 private:
-    void OnEvent(CBrowserEventSink::Event event);
+    bool OnBeforeNavigate(const std::wstring& address, bool topPage) override;
+    void OnNavigated(const std::wstring& address, bool topPage) override;
+    void OnTopPageLoaded() override;
+    void OnTopPageFailed() override;
+    void OnNewWindow(const std::wstring& address) override;
 
-    CBrowserEventSink m_events;
+    CBrowserEventSink m_events{this};
+    CNewsPageGate m_gate;
+    CImpIDispatch* m_external = nullptr;  // the site's window.external, which the gate vouches for
     bool m_loaded = false;
     bool m_failed = false;
     bool m_retired = false;

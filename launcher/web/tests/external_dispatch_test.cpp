@@ -1,92 +1,210 @@
-#include <windows.h>
-
+// window.external of the hosted pages: the names it knows, what each function
+// does when read or called, which addresses fnOpenurl lets through (and logs
+// when it does not), fnClose ending a real main window, and which pages it
+// answers at all.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "framework/wnd.h"
+#include "framework/framework.h"
+#include "recording_logger.h"
+#include "ui_test_support.h"
 #include "web/external_dispatch.h"
+#include "web/news_page_gate.h"
 
 namespace {
+
+// A script call's arguments in IDispatch order (the first written last).
+class Args {
+public:
+    explicit Args(std::vector<std::wstring> texts) {
+        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+            VARIANT v;
+            ::VariantInit(&v);
+            v.vt = VT_BSTR;
+            v.bstrVal = ::SysAllocString(it->c_str());
+            m_values.push_back(v);
+        }
+        m_params.rgvarg = m_values.empty() ? nullptr : m_values.data();
+        m_params.cArgs = static_cast<UINT>(m_values.size());
+    }
+    ~Args() {
+        for (VARIANT& v : m_values) ::VariantClear(&v);
+    }
+    DISPPARAMS* get() { return &m_params; }
+
+private:
+    std::vector<VARIANT> m_values;
+    DISPPARAMS m_params = {};
+};
 
 std::vector<std::wstring> gOpened;
 void Record(const std::wstring& address) { gOpened.push_back(address); }
 
-// Calls a method of the object with one text argument.
-HRESULT CallWithText(CImpIDispatch& external, DISPID id, const wchar_t* text) {
-  VARIANT argument;
-  VariantInit(&argument);
-  argument.vt = VT_BSTR;
-  argument.bstrVal = SysAllocString(text);
-  DISPPARAMS params = {&argument, nullptr, 1, 0};
-  const HRESULT result = external.Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-  VariantClear(&argument);
-  return result;
+const wchar_t kNews[] = L"https://127.0.0.1:9/newspage/";
+
+// The application gives the object its main window: fnClose ends it, even
+// while it is hidden.
+class MainWindow : public CWnd {};
+
+class ExternalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gOpened.clear();
+        m_external.SetOpenAddress(&Record);
+        m_gate.Navigated(kNews, true);
+        m_external.SetNewsPage(&m_gate);
+    }
+    HRESULT Call(DISPID id, std::vector<std::wstring> texts, WORD flags = DISPATCH_METHOD) {
+        Args args(std::move(texts));
+        VARIANT result;
+        ::VariantInit(&result);
+        return m_external.Invoke(id, IID_NULL, 0, flags, args.get(), &result, nullptr, nullptr);
+    }
+    bool OpenMainWindow() {
+        if (!m_main.CreateEx(0, nullptr, L"main", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0)) return false;
+        m_external.SetMainWindow(&m_main);
+        return true;
+    }
+    // Whether the main window is gone once the messages posted to it ran.
+    bool MainWindowClosed() {
+        const HWND hwnd = m_main.GetSafeHwnd();
+        uitest::PumpFor(50);
+        return hwnd == nullptr || !::IsWindow(hwnd);
+    }
+    void TearDown() override {
+        if (m_main.GetSafeHwnd() != nullptr) m_main.DestroyWindow();
+    }
+
+    RecordingLogger m_log;
+    CNewsPageGate m_gate{kNews};
+    CImpIDispatch m_external;
+    MainWindow m_main;
+};
+
+TEST_F(ExternalTest, NamesResolveInTheirTableAndUnknownOnesFailAlone) {
+    const wchar_t* names[] = {L"fnOpenurl", L"fnNothing", L"fnClose", L"fnclose"};
+    DISPID ids[4] = {};
+    EXPECT_EQ(DISP_E_UNKNOWNNAME, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 4, 0, ids));
+    EXPECT_EQ(CImpIDispatch::kOpenUrl, ids[0]);
+    EXPECT_EQ(DISPID_UNKNOWN, ids[1]);
+    EXPECT_EQ(CImpIDispatch::kClose, ids[2]);
+    EXPECT_EQ(DISPID_UNKNOWN, ids[3]);  // names compare exactly
+    const wchar_t* known[] = {L"fnSuccess", L"fnEnterGame"};
+    EXPECT_EQ(S_OK, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(known), 2, 0, ids));
+    EXPECT_EQ(CImpIDispatch::kSuccess, ids[0]);
+    EXPECT_EQ(CImpIDispatch::kEnterGame, ids[1]);
 }
 
-TEST(ExternalDispatch, NamesResolveInTheirTableAndUnknownOnesFailAlone) {
-  CImpIDispatch external;
-  const wchar_t* names[] = {L"fnOpenurl", L"fnNothing", L"fnClose", L"fnclose"};
-  DISPID ids[4] = {};
-  EXPECT_EQ(DISP_E_UNKNOWNNAME,
-            external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 4, 0, ids));
-  EXPECT_EQ(CImpIDispatch::kOpenUrl, ids[0]);
-  EXPECT_EQ(DISPID_UNKNOWN, ids[1]);
-  EXPECT_EQ(CImpIDispatch::kClose, ids[2]);
-  EXPECT_EQ(DISPID_UNKNOWN, ids[3]);  // names compare exactly
-  const wchar_t* known[] = {L"fnSuccess", L"fnEnterGame"};
-  EXPECT_EQ(S_OK, external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(known), 2, 0, ids));
-  EXPECT_EQ(CImpIDispatch::kSuccess, ids[0]);
-  EXPECT_EQ(CImpIDispatch::kEnterGame, ids[1]);
+TEST_F(ExternalTest, PropertyReadsAnswerTrueAndCloseNothing) {
+    ASSERT_TRUE(OpenMainWindow());
+    for (DISPID id : {CImpIDispatch::kClose, CImpIDispatch::kEnterGame}) {
+        VARIANT result;
+        ::VariantInit(&result);
+        DISPPARAMS none = {};
+        EXPECT_EQ(S_OK, m_external.Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr));
+        EXPECT_EQ(VT_BOOL, result.vt);
+        EXPECT_EQ(VARIANT_TRUE, result.boolVal);
+    }
+    EXPECT_FALSE(MainWindowClosed());
 }
 
-TEST(ExternalDispatch, OnlyWebAddressesAreOpened) {
-  CImpIDispatch external;
-  external.SetOpenAddress(&Record);
-  gOpened.clear();
-  for (const wchar_t* address : {L"https://127.0.0.1:9/news/", L"HTTP://127.0.0.1:9/a", L"file:///c:/windows/",
-                                 L"C:\\windows\\system32\\calc.exe", L"http://", L"javascript:alert(1)",
-                                 L"http://127.0.0.1/\nx"}) {
-    EXPECT_EQ(S_OK, CallWithText(external, CImpIDispatch::kOpenUrl, address));
-  }
-  EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/news/", L"HTTP://127.0.0.1:9/a"}), gOpened);
+TEST_F(ExternalTest, CallsWithoutArgumentsDoNothing) {
+    ASSERT_TRUE(OpenMainWindow());
+    for (DISPID id : {1, 2, 3, 4, 99}) EXPECT_EQ(S_FALSE, Call(id, {})) << id;
+    EXPECT_TRUE(gOpened.empty());
+    EXPECT_FALSE(MainWindowClosed());
 }
 
-TEST(ExternalDispatch, CloseClosesTheMainWindowAndAnArgumentlessCallDoesNothing) {
-  CImpIDispatch external;
-  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(nullptr, window);
-  CWnd dialog;
-  dialog.Attach(window);
-  external.SetMainWindow(&dialog);
-  DISPPARAMS none = {nullptr, nullptr, 0, 0};
-  EXPECT_EQ(S_FALSE, external.Invoke(CImpIDispatch::kClose, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr,
-                                     nullptr));
-  MSG message;
-  EXPECT_FALSE(PeekMessageW(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-  EXPECT_EQ(S_OK, CallWithText(external, CImpIDispatch::kClose, L"now"));
-  EXPECT_TRUE(PeekMessageW(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-  // Read as properties, "fnClose" and "fnEnterGame" answer true.
-  VARIANT answer;
-  VariantInit(&answer);
-  EXPECT_EQ(S_OK, external.Invoke(CImpIDispatch::kEnterGame, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &answer,
-                                  nullptr, nullptr));
-  EXPECT_EQ(VT_BOOL, answer.vt);
-  EXPECT_EQ(VARIANT_TRUE, answer.boolVal);
-  dialog.Detach();
-  DestroyWindow(window);
+TEST_F(ExternalTest, OnlyTheFirstArgumentOfOpenUrlIsTheAddress) {
+    ASSERT_TRUE(OpenMainWindow());
+    for (DISPID id : {DISPID{CImpIDispatch::kSuccess}, DISPID{CImpIDispatch::kEnterGame}, DISPID{77}})
+        EXPECT_EQ(S_OK, Call(id, {L"https://127.0.0.1:9/x"})) << id;
+    EXPECT_EQ(S_OK, Call(CImpIDispatch::kOpenUrl, {L"https://127.0.0.1:9/a", L"http://127.0.0.1:9/b"}));
+    EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/a"}), gOpened);
+    EXPECT_FALSE(MainWindowClosed());
 }
 
-TEST(ExternalDispatch, ReferencesOnlyCountAndOnlyIDispatchIsAnswered) {
-  CImpIDispatch external;
-  IDispatch* dispatch = nullptr;
-  ASSERT_EQ(S_OK, external.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
-  EXPECT_EQ(1u, external.references());
-  void* other = &external;
-  EXPECT_EQ(E_NOINTERFACE, external.QueryInterface(IID_IClassFactory, &other));
-  EXPECT_EQ(nullptr, other);
-  EXPECT_EQ(0u, dispatch->Release());  // and the object lives on
+TEST_F(ExternalTest, OpenUrlLetsOnlyWebAddressesThrough) {
+    const std::wstring longest = L"https://127.0.0.1/" + std::wstring(511 - 18, L'a');
+    struct Case { std::wstring address; bool opens; } cases[] = {
+        {L"https://127.0.0.1:9/news/?a=1&b=2", true},
+        {L"HTTP://127.0.0.1:9/", true},
+        {longest, true},
+        {longest + L"a", false},  // 512 bytes with the zero: over the buffer
+        {L"https://127.0.0.1/" + std::wstring(300, L'\x4e2d'), false},  // two bytes each in the local code page
+        {L"file:///c:/windows/system32/calc.exe", false},
+        {L"javascript:alert(1)", false},
+        {L"c:\\windows\\notepad.exe", false},
+        {L"\\\\server\\share\\x.exe", false},
+        {L"http://127.0.0.1/\nx", false},
+        {L"https://", false},
+        {L"", false},
+    };
+    for (const Case& c : cases) {
+        gOpened.clear();
+        m_log.lines.clear();
+        EXPECT_EQ(S_OK, Call(CImpIDispatch::kOpenUrl, {c.address}));
+        EXPECT_EQ(c.opens ? 1u : 0u, gOpened.size()) << c.address.size();
+        EXPECT_EQ(!c.opens, m_log.Has("fnOpenurl refused")) << c.address.size();
+    }
+}
+
+TEST_F(ExternalTest, FnCloseEndsTheMainWindowOrOnlyLogsWithoutOne) {
+    EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"x"}));
+    EXPECT_TRUE(m_log.Has("fnClose: no main window"));
+
+    ASSERT_TRUE(OpenMainWindow());  // hidden, as the launcher's is during the update
+    const HWND hwnd = m_main.GetSafeHwnd();
+    EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"1"}, DISPATCH_METHOD | DISPATCH_PROPERTYGET));
+    EXPECT_TRUE(uitest::PumpUntil([hwnd] { return !::IsWindow(hwnd); }));
+}
+
+// Which page is shown decides whether the object answers at all: only pages
+// of the news page's origin, and none with a frame of another origin in it.
+TEST_F(ExternalTest, OnlyPagesOfTheNewsOriginAreAnswered) {
+    struct Step { const wchar_t* address; bool topPage; bool answers; } steps[] = {
+        {L"https://127.0.0.1:9/newspage/article/1", true, true},
+        {L"https://127.0.0.1:9/other/", true, true},           // same origin, another path
+        {L"HTTPS://127.0.0.1:9/newspage/", true, true},        // scheme and host in any case
+        {L"https://127.0.0.1:9/newspage/video", false, true},  // a frame of the same origin
+        {L"https://127.0.0.2:9/ad", false, false},             // a frame of another host
+        {L"https://127.0.0.1:9/newspage/", true, true},        // a new top page drops the old frames
+        {L"http://127.0.0.1:9/newspage/", true, false},        // plain http is another origin
+        {L"https://127.0.0.1:10/newspage/", true, false},      // so is another port
+        {L"https://127.0.0.1:9@127.0.0.3:9/newspage/", true, false},
+        {L"file:///c:/newspage/", true, false},
+        {L"https://127.0.0.1:9/newspage/", true, true},
+    };
+    ASSERT_TRUE(OpenMainWindow());
+    for (const Step& step : steps) {
+        m_gate.Navigated(step.address, step.topPage);
+        gOpened.clear();
+        m_log.lines.clear();
+        EXPECT_EQ(step.answers ? S_OK : E_ACCESSDENIED, Call(CImpIDispatch::kOpenUrl, {L"https://127.0.0.1:9/a"}))
+            << step.address;
+        EXPECT_EQ(step.answers ? 1u : 0u, gOpened.size()) << step.address;
+        EXPECT_EQ(!step.answers, m_log.Has("window.external refused")) << step.address;
+        if (!step.answers) {
+            EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"})) << step.address;
+            EXPECT_FALSE(MainWindowClosed()) << step.address;
+        }
+    }
+    // Without a news browser vouching for the page, nothing answers.
+    m_external.WithdrawNewsPage(&m_gate);
+    EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"}));
+    EXPECT_FALSE(MainWindowClosed());
+}
+
+TEST_F(ExternalTest, ReferencesOnlyCountAndOnlyIDispatchIsAnswered) {
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
+    EXPECT_EQ(1u, m_external.references());
+    void* other = &m_external;
+    EXPECT_EQ(E_NOINTERFACE, m_external.QueryInterface(IID_IClassFactory, &other));
+    EXPECT_EQ(nullptr, other);
+    EXPECT_EQ(0u, dispatch->Release());  // and the object lives on
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "test_paths.h"
 #include "ui_test_support.h"
 #include "web/external_dispatch.h"
+#include "web/news_page_gate.h"
 #include "wine_browser_recorder.h"
 
 namespace {
@@ -36,6 +37,9 @@ TEST(OpenUrlShellTest, HttpsReachesTheBrowserOtherSchemesDoNot) {
     uitest::RecorderAsBrowser recorder(Wide(BROWSER_RECORDER));
     RecordingLogger log;
     CImpIDispatch external;
+    CNewsPageGate newsPage(L"https://127.0.0.1:9/newspage/");
+    newsPage.Navigated(L"https://127.0.0.1:9/newspage/", true);
+    external.SetNewsPage(&newsPage);
 
     // A nonce keeps earlier runs' lines (and other programs') apart.
     const std::string nonce = std::to_string(::GetTickCount()) + "-" + std::to_string(::GetCurrentProcessId());
