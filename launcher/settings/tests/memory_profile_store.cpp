@@ -37,6 +37,7 @@ std::string MemoryProfileStore::Read(const std::string& file, const std::string&
 bool MemoryProfileStore::Write(const std::string& file, const std::string& section, const std::string& key,
                                const std::string& value) {
   ++writes_;
+  written_.push_back(key + "=" + value);
   if (Entry* entry = Find(file, section, key)) {
     entry->value = value;
   } else {

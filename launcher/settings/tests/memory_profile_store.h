@@ -22,6 +22,8 @@ class MemoryProfileStore : public ProfileStore {
   // The value, or "<missing>".
   std::string Value(const std::string& file, const std::string& section, const std::string& key) const;
   int writes() const { return writes_; }
+  // Every write as "key=value", in order.
+  const std::vector<std::string>& written() const { return written_; }
 
  private:
   struct Entry {
@@ -32,4 +34,5 @@ class MemoryProfileStore : public ProfileStore {
 
   std::vector<Entry> entries_;
   int writes_ = 0;
+  std::vector<std::string> written_;
 };

@@ -42,12 +42,16 @@ TEST(ServerListTest, OneTwoAndThreePieces) {
 
 TEST(ServerListTest, WholeReplyIsWrittenBeforeTheFirstPiece) {
   // The store records every write: the whole body first, then the pieces.
+  using Writes = std::vector<std::string>;
   MemoryProfileStore store;
   ASSERT_EQ(ServerListOutcome::kWritten, ApplyServerList(store, "http://a/,http://b/"));
-  EXPECT_EQ(3, store.writes());
+  EXPECT_EQ((Writes{std::string(kUrl1) + "=http://a/,http://b/", std::string(kUrl1) + "=http://a/",
+                    std::string(kUrl2) + "=http://b/"}),
+            store.written());
   MemoryProfileStore three;
   ASSERT_EQ(ServerListOutcome::kWritten, ApplyServerList(three, "http://a/,http://b/,http://c/"));
-  EXPECT_EQ(2, three.writes());
+  EXPECT_EQ((Writes{std::string(kUrl1) + "=http://a/,http://b/,http://c/", std::string(kUrl1) + "=http://a/"}),
+            three.written());
 }
 
 TEST(ServerListTest, EmptyReplyWritesNothing) {
