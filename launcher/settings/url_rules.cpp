@@ -19,6 +19,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
+bool IsHttpsUrl(const std::string& url) { return StartsWithNoCase(url, "https://") && IsHttpUrl(url); }
+
 bool IsHttpUrl(const std::string& url) {
   std::size_t schemeLength = 0;
   if (StartsWithNoCase(url, "http://")) {

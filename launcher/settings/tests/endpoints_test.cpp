@@ -23,10 +23,10 @@ TEST(EndpointsTest, BuildDefaultsStayOnThisMachine) {
   for (const char* role : {"HOME_DOMESTIC", "HOME_OVERSEAS", "SERVICE_DOMESTIC", "SERVICE_OVERSEAS", "PRIVACY",
                            "TERMS", "CHILDREN_PRIVACY", "LICENSE", "NEWS_DOMESTIC", "NEWS_OVERSEAS"}) {
     const std::string url = PageUrl(store, role);
-    EXPECT_EQ(0u, url.rfind(std::string(kLocal) + "/", 0)) << role << " " << url;
+    EXPECT_EQ(0u, url.rfind("https://127.0.0.1:9/", 0)) << role << " " << url;  // pages are https
     EXPECT_TRUE(IsHttpUrl(url)) << role;
   }
-  EXPECT_EQ("/newspage/", PageUrl(store, "NEWS_DOMESTIC").substr(std::string(kLocal).size()));
+  EXPECT_EQ("https://127.0.0.1:9/newspage/", PageUrl(store, "NEWS_DOMESTIC"));
   EXPECT_EQ("", HttpsCaFile(store));
 }
 
@@ -105,6 +105,9 @@ TEST(UrlRulesTest, OnlyHttpAddressesWithoutControlCharacters) {
     EXPECT_FALSE(IsHttpUrl(bad)) << Printable(bad);
   }
   EXPECT_EQ("a?b?c", Printable("a\nb\x01" "c"));
+  for (const char* https : {"https://a", "HTTPS://127.0.0.1:14000/login/auth_security"}) EXPECT_TRUE(IsHttpsUrl(https));
+  for (const char* other : {"http://a", "https://", "https://a/\r\n", "httpsx://a", "", "ftp://a"})
+    EXPECT_FALSE(IsHttpsUrl(other)) << Printable(other);
 }
 
 }  // namespace
