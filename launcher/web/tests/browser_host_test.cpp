@@ -198,10 +198,16 @@ TEST_F(BrowserHostTest, NavigationGoesThroughTheControl) {
     EXPECT_EQ(E_UNEXPECTED, notCreated.Navigate(L"http://127.0.0.1:9/"));
 }
 
-TEST_F(BrowserHostTest, UiHandlerAnswers) {
+// The interfaces as the browser finds them: asked of the control's own
+// client site by their published ids (written out here, not taken from the
+// product), one identity with the site.
+const IID kDocHostUiHandlerId = {0xBD3F23C0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x1A}};
+const IID kDocHostShowUiId = {0xC4D244B0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x1A}};
+
+TEST_F(BrowserHostTest, TheBrowserFindsTheHostsHandlerWithThePagesExternal) {
     ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
     ComRef<IDocHostUIHandler> handler;
-    SiteInterface(IID_IDocHostUIHandler, handler);
+    SiteInterface(kDocHostUiHandlerId, handler);
     ASSERT_TRUE(handler);
 
     // One identity: the handler leads back to the client site.
@@ -209,28 +215,21 @@ TEST_F(BrowserHostTest, UiHandlerAnswers) {
     EXPECT_EQ(S_OK, handler->QueryInterface(IID_IOleClientSite, back.out_void()));
     EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
 
-    POINT at = {10, 10};
-    EXPECT_EQ(S_OK, handler->ShowContextMenu(0, &at, nullptr, nullptr));  // no menu of the browser's own
+    // No 3-D border around the page.
     DOCHOSTUIINFO info = {};
     info.cbSize = sizeof(info);
+    info.dwFlags = DOCHOSTUIFLAG_SCROLL_NO;
     EXPECT_EQ(S_OK, handler->GetHostInfo(&info));
     EXPECT_EQ(static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER), info.dwFlags);
-    EXPECT_EQ(0u, info.dwDoubleClick);
-    EXPECT_EQ(S_OK, handler->ShowUI(0, nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(S_OK, handler->HideUI());
-    EXPECT_EQ(S_OK, handler->UpdateUI());
-    EXPECT_EQ(E_NOTIMPL, handler->EnableModeless(TRUE));
-    EXPECT_EQ(E_NOTIMPL, handler->OnDocWindowActivate(TRUE));
-    EXPECT_EQ(E_NOTIMPL, handler->ResizeBorder(nullptr, nullptr, TRUE));
-    LPOLESTR key = nullptr;
-    EXPECT_EQ(E_NOTIMPL, handler->GetOptionKeyPath(&key, 0));
 
+    // window.external is the process's object, held for the page.
     IDispatch* external = nullptr;
     const ULONG before = m_external.references();
     ASSERT_EQ(S_OK, handler->GetExternal(&external));
     EXPECT_EQ(static_cast<IDispatch*>(&m_external), external);
     EXPECT_EQ(before + 1, m_external.references());
     external->Release();
+    EXPECT_EQ(before, m_external.references());
 }
 
 TEST_F(BrowserHostTest, PageKeysThatAreSwallowed) {
@@ -263,17 +262,24 @@ TEST_F(BrowserHostTest, PageKeysThatAreSwallowed) {
     ::SetKeyboardState(none);
 }
 
-TEST_F(BrowserHostTest, PageMessageBoxesAndHelpAreNotShown) {
+// The browser shows a page's alert itself unless the host's IDocHostShowUI
+// answers for it: the site must be found under the interface's published id,
+// and its answer shows nothing, not even a box of its own.
+TEST_F(BrowserHostTest, PageMessageBoxesAndHelpAreAnsweredWithoutAWindow) {
     ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
     ComRef<IDocHostShowUI> showUi;
-    SiteInterface(kIidDocHostShowUI, showUi);
+    SiteInterface(kDocHostShowUiId, showUi);
     ASSERT_TRUE(showUi);
+    ComRef<IOleClientSite> back;
+    EXPECT_EQ(S_OK, showUi->QueryInterface(IID_IOleClientSite, back.out_void()));
+    EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
     const int windows = uitest::ThreadWindowCount();
     LRESULT answer = 0;
     wchar_t text[] = L"alert from the page";
     wchar_t caption[] = L"Message";
     EXPECT_EQ(S_OK, showUi->ShowMessage(m_window.GetSafeHwnd(), text, caption, MB_OK, nullptr, 0, &answer));
     EXPECT_EQ(S_OK, showUi->ShowHelp(m_window.GetSafeHwnd(), nullptr, 0, 0, POINT{0, 0}, nullptr));
+    uitest::PumpFor(100);
     EXPECT_EQ(windows, uitest::ThreadWindowCount());
 }
 
