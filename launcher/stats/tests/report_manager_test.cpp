@@ -1,19 +1,14 @@
-// Event records and action reports posted to the statistics collector on
-// 127.0.0.1.
+// Event records posted to the statistics collector on 127.0.0.1 (the action
+// reports are the login window's: launcher/window/tests).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "scratch_folder.h"
-#include "services/client_net_task.h"
 #include "services/device_identity.h"
 #include "services/http_transfer.h"
 #include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
-#include "stats/action_report.h"
-#include "stats/action_report_task.h"
 #include "stats/report_manager.h"
 #include "stats/stats_device.h"
 #include "test_paths.h"
@@ -146,27 +141,6 @@ TEST_F(ReportManagerTest, RecordsTravelOverVerifiedHttps) {
   SetHttpCaFile("");
   EXPECT_EQ(1, Count(posts, "\"id\":")) << posts;
   EXPECT_EQ(1, Count(posts, "trusted")) << posts;
-}
-
-TEST_F(ReportManagerTest, ActionReportGoesToTheReportEndpointOfTheEdition) {
-  struct Case {
-    const char* dev;
-    const char* path;
-  };
-  for (const Case& c : {Case{"0", "report-domestic"}, Case{"10", "report-overseas"}}) {
-    gLauncherSettings.set_dev(c.dev);
-    gLauncherSettings.SetApiid("110");
-    const std::string version = tag_ + "-" + c.dev;
-    std::unique_ptr<ClientNetTask> task(MakeActionReportTask(kActionHomePage, 10, version));
-    ASSERT_EQ(10, task->message_id());
-    task->Execute();
-    EXPECT_EQ(0, task->result());
-    const std::string posts = WaitForPosts(version, 1);
-    EXPECT_EQ(1, Count(posts, std::string("\"path\": \"/tessaria?endpoint=") + c.path + "\"")) << posts;
-    EXPECT_EQ(1, Count(posts, "\"content_type\": \"application/json\"")) << posts;
-    EXPECT_EQ(1, Count(posts, "\\\"iactionid\\\": 56001")) << posts;
-  }
-  gLauncherSettings = LauncherSettings();
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The login window bound to the launcher: pages, the version file and the
-// report endpoint come from the INI files, the accounts from [USERNAME].
+// report endpoint come from the INI files, the accounts from [USERNAME]; the
+// real window's action reports reach the collector of its edition.
 #include <gtest/gtest.h>
+#include "layer_fixture.h"
 #include "scratch_folder.h"
+#include "services/http_transfer.h"
 #include "settings/launcher_settings.h"
+#include "test_paths.h"
 #include "window/launcher_binding.h"
+#include "window/launcher_layer_resource.h"
 #include "window/layer_services.h"
 
 namespace {
@@ -38,6 +43,59 @@ TEST(LauncherBinding, ReadsHostsAndAccountsFromTheLaunchersFiles) {
     EXPECT_TRUE(s.isOverseas());
     EXPECT_EQ(10, s.devValue());
     gLauncherSettings.set_dev("0");
+    SetLayerServices({});
+}
+
+// The collector's posts whose body holds `text` (its JSON listing), once
+// `count` of them arrived (bounded wait).
+std::string CollectorPosts(const std::string& text, int count) {
+    std::string listing;
+    for (int i = 0; i < 100; ++i) {
+        listing.clear();
+        HttpGet(tessaria::test::ServerUrl("stats_collector") + "/_posts?contains=" + text, &listing);
+        int found = 0;
+        for (std::size_t at = listing.find("\"id\":"); at != std::string::npos; at = listing.find("\"id\":", at + 1))
+            ++found;
+        if (found >= count) break;
+        ::Sleep(50);
+    }
+    return listing;
+}
+
+class BoundLayerTest : public layertest::LayerTest {};
+
+// The home-page button of the real window, with the launcher's own services
+// (only the system browser replaced by the recorder): its action report goes
+// to the report endpoint of the edition, once per reply.
+TEST_F(BoundLayerTest, ActionReportsReachTheCollectorOfTheEdition) {
+    const std::string endpoint = tessaria::test::ServerUrl("stats_collector") + "/tessaria?endpoint=";
+    tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nSTATS_URL_DOMESTIC=" + endpoint +
+                                                    "report-domestic\r\nSTATS_URL_OVERSEAS=" + endpoint +
+                                                    "report-overseas\r\n");
+    struct Case { const char* dev; const char* path; } cases[] = {{"0", "report-domestic"}, {"10", "report-overseas"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dev);
+        // The apiid, which the report carries, tells this run's posts apart.
+        const std::string apiid = std::to_string(900000000 + ::GetTickCount() % 100000000);
+        gLauncherSettings.set_dev(c.dev);
+        gLauncherSettings.SetApiid(apiid);
+        BindLoginWindowToLauncher();
+        LayerServices services = GetLayerServices();
+        services.openAddress = [this](const std::wstring& address) { m_recorder.opened.push_back(address); };
+        SetLayerServices(services);
+        m_recorder.fixtureServices = false;
+        Open();
+        Click(IDC_LAYER_HOMEPAGE);
+        const std::string posts = CollectorPosts(apiid, 1);
+        EXPECT_NE(std::string::npos, posts.find(std::string("\"path\": \"/tessaria?endpoint=") + c.path + "\""))
+            << posts;
+        EXPECT_NE(std::string::npos, posts.find("\\\"iactionid\\\": 56001")) << posts;
+        EXPECT_NE(std::string::npos, posts.find("\"content_type\": \"application/json\"")) << posts;
+        EXPECT_EQ(1u, m_recorder.opened.size());
+        m_recorder.opened.clear();
+        Close();
+    }
+    gLauncherSettings = LauncherSettings();
     SetLayerServices({});
 }
 

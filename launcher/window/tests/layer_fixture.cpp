@@ -38,6 +38,12 @@ std::wstring Text(int language, const wchar_t* zh, const wchar_t* en) { return l
 
 }  // namespace
 
+bool Recorder::Logged(const std::string& part) const {
+    for (const std::string& line : logLines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
 bool Recorder::Saw(const char* eventCode, const char* element) const {
     for (const auto& e : events)
         if (e.first == eventCode && e.second == element) return true;
@@ -45,6 +51,12 @@ bool Recorder::Saw(const char* eventCode, const char* element) const {
 }
 
 void Recorder::Install() {
+    if (fixtureServices) InstallServices();
+    if (!fixtureTexts) return;
+    InstallTexts();
+}
+
+void Recorder::InstallServices() {
     LayerServices s;
     s.isOverseas = [this] { return overseas; };
     s.devValue = [this] { return dev; };
@@ -66,9 +78,15 @@ void Recorder::Install() {
     s.reportEvent = [this](const std::string& code, const std::string& element) { events.emplace_back(code, element); };
     s.savedAccounts = [this] { return accounts; };
     s.openAddress = [this](const std::wstring& address) { opened.push_back(address); };
+    s.authServiceUrl = [this](int, bool) { return authUrl; };
+    s.log = [this](const std::string& line, int) { logLines.push_back(line); };
+    s.reportStartGame = [this](const std::string& code, std::int64_t, const std::string&, const std::string& detail) {
+        startGame.emplace_back(code, detail);
+    };
     SetLayerServices(s);
+}
 
-    if (!fixtureTexts) return;
+void Recorder::InstallTexts() {
     const int lang = language;
     SetUiTextSource({[lang](int number, const std::wstring& fallback) -> std::wstring {
                          switch (number) {
@@ -196,12 +214,16 @@ void LayerTest::SetUp() {
     CImageCache::Get()->SetFolder((std::wstring(folder.begin(), folder.end()) + L"\\pluginres\\").c_str());
 }
 
-void LayerTest::TearDown() {
+void LayerTest::Close() {
     if (m_splash != nullptr) m_splash->follower = nullptr;
     delete m_layer;  // destroys its window
     m_layer = nullptr;
     delete m_splash;
     m_splash = nullptr;
+}
+
+void LayerTest::TearDown() {
+    Close();
     GetNetPackDispatcher().DispatchPending();
     SetLayerServices({});
     SetUiTextSource({});
@@ -234,8 +256,33 @@ COLORREF LayerTest::ScreenAt(int x, int y) {
 }
 
 COLORREF LayerTest::ScreenAtCentre(int mode, int row) {
-    const LayoutRect r = LoginLayout(mode, row);
-    return ScreenAt(r.x + r.width / 2, r.y + r.height / 2);
+    const CPoint centre = PinnedRect(mode, row).CenterPoint();
+    return ScreenAt(centre.x, centre.y);
+}
+
+CRect PinnedRect(int mode, int row) {
+    // x, y, width, height in the question mode (0), then in the password mode (1).
+    static const int kRows[kLoginLayoutRows][2][4] = {
+        {{674, 175, 187, 31}, {674, 175, 187, 31}},  // account box
+        {{635, 171, 64, 39}, {635, 171, 64, 39}},    // its left decoration
+        {{836, 171, 64, 39}, {836, 171, 64, 39}},    // its right decoration
+        {{674, 222, 187, 31}, {0, 0, 0, 0}},         // question box
+        {{635, 218, 64, 39}, {0, 0, 0, 0}},
+        {{836, 218, 64, 39}, {0, 0, 0, 0}},
+        {{674, 269, 187, 31}, {674, 222, 187, 31}},  // answer or password
+        {{635, 265, 64, 39}, {635, 218, 64, 39}},
+        {{836, 265, 64, 39}, {836, 218, 64, 39}},
+        {{793, 309, 105, 14}, {793, 262, 105, 14}},  // mode switch
+        {{667, 340, 14, 14}, {667, 304, 14, 14}},    // first check box
+        {{683, 340, 108, 14}, {683, 306, 108, 14}},  // its label
+        {{667, 361, 14, 14}, {667, 325, 14, 14}},    // second check box
+        {{684, 361, 105, 14}, {684, 327, 105, 14}},  // its label
+        {{763, 361, 114, 14}, {763, 327, 114, 14}},  // agreement links
+        {{647, 425, 244, 82}, {647, 409, 244, 82}},  // sign-in button
+        {{776, 335, 205, 24}, {776, 301, 205, 24}},  // register button
+    };
+    const int* r = kRows[row][mode == 0 ? 0 : 1];
+    return CRect(r[0], r[1], r[0] + r[2], r[1] + r[3]);
 }
 
 CRect LayerTest::PlaceOf(int id) {

@@ -28,18 +28,25 @@ struct Recorder {
     std::vector<int> actionCodes;
     std::vector<std::string> actionVersions;
     std::vector<std::pair<bool, int>> versionAsks;
+    std::vector<std::string> logLines;
+    std::vector<std::pair<std::string, std::string>> startGame;  // event code, detail
 
     bool overseas = false;
     int dev = 0;
     int language = 0;
     std::string versionUrl;                                // empty: no version request
     std::string reportUrl = "http://127.0.0.1:9/tessaria";  // nothing listens: replies fail at once
+    std::string authUrl;  // the account service's sign-in address
     std::vector<std::wstring> accounts;
     std::map<WebPageRole, std::wstring> pages;
     bool fixtureTexts = true;  // false: the test installs its own text table
+    bool fixtureServices = true;  // false: the test installs the window's services itself
 
     bool Saw(const char* eventCode, const char* element) const;
+    bool Logged(const std::string& part) const;
     // Points the window's services and texts at this recorder.
+    void InstallServices();
+    void InstallTexts();
     void Install();
 };
 
@@ -67,6 +74,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// Where the sign-in page's rows must be, by row (LoginLayoutRow) and mode,
+// written out here rather than read from the window's own table, so that a
+// wrong entry there fails.
+CRect PinnedRect(int mode, int row);
+
 // Every image the window loads, written under ./pluginres.
 void WriteLayerArt();
 
@@ -77,6 +89,9 @@ protected:
     void TearDown() override;
     // Creates the window over the stand-in (after the recorder is set up).
     void Open();
+    // Destroys the window and the stand-in (TearDown does too), so that one
+    // test may open the window again.
+    void Close();
     void Click(int id);
     // Lets the reply timer deliver what is queued.
     void PumpReplies();
