@@ -38,10 +38,11 @@ const wchar_t kInputBoard[] = L"./pluginres/board_input.png";
 const wchar_t kPullDown[] = L"./pluginres/icon_pulldown.png";
 const wchar_t kFontFile[] = L"./pluginres/font/heiti.ttf";
 
-// Languages whose agreement labels are texts instead of images.
-bool LabelsAsText(int language) {
-    return language == 10 || language == 3 || language == 9 || language == 12 || language == 11;
-}
+// Languages whose agreement labels are texts (edits 1060 and 1061 with texts
+// 5 and 4 in the player's language) instead of images. The label images are
+// Chinese: only simplified (0) and traditional (2) Chinese readers get them,
+// so that every other player can read what he agrees to.
+bool LabelsAsText(int language) { return language != 0 && language != 2; }
 
 }  // namespace
 
@@ -255,7 +256,8 @@ void CLauncherLayer::SetUpSignInControls() {
 }
 
 void CLauncherLayer::SetUpAgreementLabels() {
-    if (LabelsAsText(UiLanguage())) {
+    m_labelsAsText = LabelsAsText(UiLanguage());
+    if (m_labelsAsText) {
         m_agreeText.SetReadOnly(TRUE);
         m_rememberText.SetReadOnly(TRUE);
         m_agreeText.SetWindowText(TextOf(5).c_str());

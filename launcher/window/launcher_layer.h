@@ -61,6 +61,10 @@ public:
     const LayerImage& Background() const { return m_background; }
     bool HasRequest(int messageId) const;
     bool SignInPending() const { return m_signInPending; }
+    // What the last accepted reply's "baseinfo" said (0 and false until one
+    // did). Kept for the account's security checks; nothing acts on them yet.
+    std::int64_t LastLoginTime() const { return m_lastLoginTime; }
+    bool LoginSafeVerify() const { return m_loginSafeVerify; }
     // Posted to open the notice box of an existing registration outside the
     // reply pump.
     static constexpr UINT kOpenNoticeMessage = WM_APP + 20;
@@ -127,6 +131,8 @@ private:
     AuthRequest StartAuthRequest(int actionCode, int actionMessage);
     bool SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts);
     bool OnTransferFailure(const NetPack* pack);
+    // Keeps LastLoginTime and isloginsafeverify of an accepted reply.
+    void KeepBaseInfo(const AuthReply& reply);
     void ShowRefusal(const AuthReply& reply, const std::string& body);
     void StartGameWith(const AuthReply& reply);
     void OpenRegisteredNotice();
@@ -177,6 +183,9 @@ private:
     std::string m_accountText;        // the account of the last accepted reply
     std::string m_registeredAccount;  // as looked up in the game's list
     bool m_accountExists = false;     // a registration said this computer has an account
+    bool m_labelsAsText = false;      // the agreement labels are the edits 1060 and 1061, not images
+    std::int64_t m_lastLoginTime = 0;
+    bool m_loginSafeVerify = false;
     std::function<bool(const std::string&)> m_sendOpenString;
     std::vector<std::wstring> m_accounts;
 };

@@ -59,8 +59,9 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
     m_account.SetFocus();
     Place(m_remember, LoginLayout(m_mode, kRowFirstCheck));
     Place(m_agree, LoginLayout(m_mode, kRowSecondCheck));
-    const bool labelsAsText = m_agreeText.IsWindowVisible() != FALSE;
-    Place(labelsAsText ? static_cast<CWnd&>(m_rememberText) : static_cast<CWnd&>(m_labelMember),
+    // (Not read from the edits' visibility: the window is still hidden when
+    // it first lays itself out.)
+    Place(m_labelsAsText ? static_cast<CWnd&>(m_rememberText) : static_cast<CWnd&>(m_labelMember),
           LoginLayout(m_mode, kRowFirstLabel));
     PlaceAgreementRow(LoginLayout(m_mode, kRowSecondLabel), LoginLayout(m_mode, kRowAgreementLinks));
     m_notice.MoveWindow(account.x, account.y - 26, account.width, 22, FALSE);
@@ -91,7 +92,7 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
 
 void CLauncherLayer::PlaceAgreementRow(const LayoutRect& labelRow, const LayoutRect& linksRow) {
     int labelRight = labelRow.x + labelRow.width;
-    if (m_agreeText.IsWindowVisible()) {
+    if (m_labelsAsText) {
         // The text label is as wide as its text, plus a little room.
         CClientDC dc(&m_agreeText);
         SelectedObject font(dc, m_agreeText.GetFont());

@@ -14,6 +14,7 @@
 #include "services/http_transfer.h"
 #include "services/thread_globals.h"
 #include "services/utf_conversion.h"
+#include "settings/url_rules.h"
 #include "window/launcher_layer.h"
 
 namespace {
@@ -84,7 +85,15 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
         return false;
     }
     ClientNetTask*& slot = RequestSlot(messageId);
-    if (slot != nullptr || url.empty()) return false;
+    if (slot != nullptr) return false;
+    if (!IsHttpsUrl(url)) {
+        // The password (or this computer's key) would cross the network in the
+        // clear: nothing is sent, and the player sees the network failure.
+        services.log("account service address is not https, nothing sent: " + Printable(url), 0);
+        m_replyOk = false;
+        ShowGenericFailure();
+        return false;
+    }
     slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
     QueueOrRun(slot);
     m_signInPending = true;
@@ -182,11 +191,18 @@ void CLauncherLayer::StartGameWith(const AuthReply& reply) {
     }
 }
 
+void CLauncherLayer::KeepBaseInfo(const AuthReply& reply) {
+    if (!reply.ok) return;
+    m_lastLoginTime = reply.lastLoginTime;
+    m_loginSafeVerify = reply.isLoginSafeVerify;
+}
+
 bool CLauncherLayer::OnAuthReply(const NetPack* pack) {
     ReleaseRequest(pack->messageId);
     if (OnTransferFailure(pack)) return false;
     const AuthReply reply = ParseAuthReply(pack->response, false);
     m_replyOk = reply.ok;
+    KeepBaseInfo(reply);
     if (!reply.uin.empty()) m_accountText = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
     if (reply.ok && !reply.openText.empty()) {
         GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
@@ -204,6 +220,7 @@ bool CLauncherLayer::OnRegisterReply(const NetPack* pack) {
     const AuthReply reply = ParseAuthReply(pack->response, true);
     m_signInPending = false;
     m_replyOk = reply.ok;
+    KeepBaseInfo(reply);
     if (!reply.uin.empty()) m_accountText = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
     if (!reply.ok) {
         ShowRefusal(reply, pack->response);

@@ -18,10 +18,7 @@ namespace {
 
 bool Visible(CLauncherLayer* layer, int id) { return ::IsWindowVisible(::GetDlgItem(layer->m_hWnd, id)) != FALSE; }
 
-CRect RectOf(int mode, int row) {
-    const LayoutRect r = LoginLayout(mode, row);
-    return CRect(r.x, r.y, r.x + r.width, r.y + r.height);
-}
+CRect RectOf(int mode, int row) { return PinnedRect(mode, row); }
 
 class LauncherLayerTest : public LayerTest {};
 
@@ -44,6 +41,11 @@ TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
     EXPECT_EQ(toQuestion, PlaceOf(IDC_LAYER_TO_QUESTION));
     EXPECT_EQ(RectOf(1, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
     EXPECT_EQ(RectOf(1, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
+    EXPECT_EQ(RectOf(1, kRowFirstCheck), PlaceOf(IDC_LAYER_REMEMBER));
+    EXPECT_EQ(RectOf(1, kRowSecondCheck), PlaceOf(IDC_LAYER_AGREE));
+    EXPECT_EQ(RectOf(1, kRowFirstLabel), PlaceOf(IDC_LAYER_LABEL_MEMBER));
+    EXPECT_EQ(RectOf(1, kRowAccount).TopLeft(), PlaceOf(IDC_LAYER_ACCOUNT).TopLeft());
+    EXPECT_EQ(RectOf(1, kRowAccount).Width(), PlaceOf(IDC_LAYER_ACCOUNT).Width());
     EXPECT_EQ(CRect(910, 108, 946, 144), PlaceOf(IDC_LAYER_CLOSE));
     EXPECT_EQ(CRect(380, 118, 500, 148), PlaceOf(IDC_LAYER_HOMEPAGE));
     // The hint shows in the empty password box until it has the focus; then what is typed is masked.
@@ -85,6 +87,9 @@ TEST_F(LauncherLayerTest, TheModeButtonsSwitchToTheQuestionModeAndBack) {
     EXPECT_EQ(RectOf(0, kRowLast), PlaceOf(IDC_LAYER_ANSWER));
     EXPECT_EQ(RectOf(0, kRowModeSwitch), PlaceOf(IDC_LAYER_TO_PASSWORD));
     EXPECT_EQ(RectOf(0, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
+    EXPECT_EQ(RectOf(0, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
+    EXPECT_EQ(RectOf(0, kRowSecondCheck), PlaceOf(IDC_LAYER_AGREE));
+    EXPECT_EQ(RectOf(0, kRowQuestion).TopLeft(), PlaceOf(IDC_LAYER_QUESTION).TopLeft());
     HWND question = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_QUESTION);
     EXPECT_EQ(6, ::SendMessageW(question, CB_GETCOUNT, 0, 0));  // texts 10 to 15
     Shot(L"layer_question_zh");
@@ -99,16 +104,43 @@ TEST_F(LauncherLayerTest, TheModeButtonsSwitchToTheQuestionModeAndBack) {
     EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
 }
 
-TEST_F(LauncherLayerTest, EnglishShowsBothModes) {
-    m_recorder.language = 1;
-    Open();
-    Shot(L"layer_password_en");
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_LABEL_MEMBER));  // labels as images
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_AGREE_TEXT));
-    Click(IDC_LAYER_TO_QUESTION);
-    Shot(L"layer_question_en");
-    EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
+std::wstring TextOfControl(CLauncherLayer* layer, int id) {
+    wchar_t text[128] = {};
+    ::GetWindowTextW(::GetDlgItem(layer->m_hWnd, id), text, 128);
+    return text;
 }
+
+// The label images are Chinese: only Chinese readers get them; every other
+// language reads the labels as texts of its own (English where the table has
+// no column for it).
+class AgreementLabelsTest : public LayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AgreementLabelsTest, OnlyChineseReadersGetTheLabelImages) {
+    const int language = GetParam();
+    const bool images = language == 0 || language == 2;
+    m_recorder.language = language;
+    Open();
+    EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_MEMBER));
+    EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_READ));
+    EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
+    EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_AGREE_TEXT));
+    if (!images) {
+        EXPECT_EQ(L"Remember me", TextOfControl(m_layer, IDC_LAYER_REMEMBER_TEXT));
+        EXPECT_EQ(L"I have read and agree to", TextOfControl(m_layer, IDC_LAYER_AGREE_TEXT));
+        // The labels sit beside their boxes, the links after the agreement text.
+        EXPECT_EQ(PlaceOf(IDC_LAYER_REMEMBER).right + 2, PlaceOf(IDC_LAYER_REMEMBER_TEXT).left);
+        EXPECT_LT(PlaceOf(IDC_LAYER_AGREE_TEXT).right, PlaceOf(IDC_LAYER_POLICY_NORMAL).left + 1);
+    }
+    if (language == 1) {
+        Shot(L"layer_password_en");
+        Click(IDC_LAYER_TO_QUESTION);
+        Shot(L"layer_question_en");
+        EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
+    }
+}
+
+// Simplified and traditional Chinese; English, Spanish, Japanese, Vietnamese.
+INSTANTIATE_TEST_SUITE_P(Languages, AgreementLabelsTest, ::testing::Values(0, 2, 1, 4, 8, 10));
 
 TEST_F(LauncherLayerTest, VietnameseLabelsAreTextsAndTheModeButtonsShift) {
     m_recorder.language = 10;
@@ -232,6 +264,72 @@ TEST_F(LauncherLayerTest, TheVersionFileIsAskedForOnceAndItsMatchSendsReport5600
     EXPECT_EQ(std::vector<int>{56008}, m_recorder.actionCodes);
     EXPECT_EQ("1.2.0", m_recorder.actionVersions.back());
     EXPECT_EQ(1u, m_recorder.versionAsks.size());
+}
+
+// The player's typed sign-in, ready to send.
+void TypeSignIn(CLauncherLayer* layer) {
+    ::SetDlgItemTextW(layer->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
+    ::SetDlgItemTextW(layer->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
+}
+
+// A password goes only to an https address: anything else is logged and the
+// player sees the network failure, with nothing sent. (Nothing listens at
+// port 9: the https request goes out and fails as a transfer.)
+class AccountServiceAddressTest : public LayerTest,
+                                  public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+TEST_P(AccountServiceAddressTest, ThePasswordGoesOnlyOverHttps) {
+    const char* url = GetParam().first;
+    const bool sent = GetParam().second;
+    m_recorder.authUrl = url;
+    Open();
+    Click(IDC_LAYER_AGREE);
+    TypeSignIn(m_layer);
+    Click(IDC_LAYER_SIGNIN);
+    if (sent) {
+        EXPECT_TRUE(uitest::PumpUntil([&] { return !m_recorder.startGame.empty(); }, 10000));
+        ASSERT_EQ(1u, m_recorder.startGame.size());
+        EXPECT_EQ("failed", m_recorder.startGame[0].first);
+        EXPECT_EQ(0u, m_recorder.startGame[0].second.find("req err errcode"));  // the transfer failed
+    } else {
+        uitest::PumpFor(200);
+        EXPECT_FALSE(m_layer->HasRequest(5));
+        EXPECT_FALSE(m_layer->SignInPending());
+        EXPECT_TRUE(m_recorder.startGame.empty());
+    }
+    EXPECT_EQ(!sent, m_recorder.Logged("account service address is not https, nothing sent"));
+    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
+    EXPECT_EQ(L"网络异常，请稍后再试", TextOfControl(m_layer, IDC_LAYER_NOTICE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AccountServiceAddressTest,
+                         ::testing::Values(std::make_pair("http://127.0.0.1:9/login/auth_security", false),
+                                           std::make_pair("HTTP://127.0.0.1:9/login/auth_security", false),
+                                           std::make_pair("", false),
+                                           std::make_pair("https://127.0.0.1:9/login/auth_security", true)),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, bool>>& info) {
+                             const char* names[] = {"PlainHttp", "PlainHttpInCapitals", "NoAddress", "Https"};
+                             return std::string(names[info.index]);
+                         });
+
+// LastLoginTime and isloginsafeverify of an accepted reply are kept (its
+// "baseinfo": {"LastLoginTime": 1700000000, "isloginsafeverify": true},
+// "authinfo": {"Uin": 123456789, "token": "tk1", "sign": "sg1"}, iv "a1b2").
+TEST_F(LauncherLayerTest, AnAcceptedReplyKeepsItsBaseInfo) {
+    Open();
+    EXPECT_EQ(0, m_layer->LastLoginTime());
+    EXPECT_FALSE(m_layer->LoginSafeVerify());
+    NetPack refused{5, 0, "{\"code\": 1001, \"msg\": \"wrong\"}"};
+    m_layer->OnNetPack(&refused);
+    EXPECT_EQ(0, m_layer->LastLoginTime());
+    NetPack accepted{5, 0,
+                     "{\"code\": 0, \"iv\": \"a1b2\", \"authinfo\": "
+                     "\"65BF8vcNWIYCZq9x1qh/1WNSnhV+gY0B5Bb5wf0ZCiLqkFPpN8pjTfDrWmhI/ywu/ssEglUrtA==An8WIi5HrSw/\", "
+                     "\"baseinfo\": "
+                     "\"5YMwuilUU1nN4z/k9mlWPxQHpkLqQaglVb+GcOMOgxpwyXFpTd5+OSxnvOB3xyLz9GAUGt703g==DDLDNrFeDJ/S\"}"};
+    m_layer->OnNetPack(&accepted);
+    EXPECT_EQ(1700000000, m_layer->LastLoginTime());
+    EXPECT_TRUE(m_layer->LoginSafeVerify());
 }
 
 TEST_F(LauncherLayerTest, TheNoticeLineShowsForASecond) {

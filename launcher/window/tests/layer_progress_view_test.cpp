@@ -39,11 +39,9 @@ TEST_F(ProgressViewTest, DomesticViewShowsTheBarOverTheBackground) {
     m_layer->SetProgressText("\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 50%");  // GBK
     EXPECT_EQ(L"正在更新 50%", m_layer->ProgressBar().GetProgressText());
     uitest::Repaint(m_layer->m_hWnd);
-    // The fill covers the first half of the fill image (145 of 290 columns from x = 2).
-    // The splash dialog moved the window to the background's corner.
-    CRect layer;
-    m_layer->GetWindowRect(&layer);
-    EXPECT_EQ(parent.TopLeft(), layer.TopLeft());
+    // The fill covers the first half of the fill image (145 of 290 columns
+    // from x = 2). (The stand-in moves the window along as the splash dialog
+    // does; the dialog's own move is checked end to end, pebblet_e2e_test.)
     RECT area = parent;
     dlgtest::ScreenPixels screen(area);
     screen.SaveForReview(L"layer_progress_view_zh");
