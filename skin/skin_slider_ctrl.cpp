@@ -17,6 +17,7 @@ BEGIN_MESSAGE_MAP(CSkinSliderCtrl, CSliderCtrl)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSELEAVE()
+    ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 CSkinSliderCtrl::CSkinSliderCtrl() = default;
@@ -88,9 +89,18 @@ void CSkinSliderCtrl::SetPos(int pos) {
     if (pos > upper) pos = upper;
     if (pos < lower) pos = lower;
     CSliderCtrl::SetPos(pos);
+    PlaceThumb();
+}
+
+void CSkinSliderCtrl::PlaceThumb() {
     SetChannelRect();  // the window or the thumb may have changed size since
-    SetThumbRect(skin::ScaleToRange(pos, lower, upper, ChannelLength()));
+    SetThumbRect(skin::ScaleToRange(GetPos(), GetRangeMin(), GetRangeMax(), ChannelLength()));
     Invalidate(FALSE);
+}
+
+void CSkinSliderCtrl::OnKeyDown(UINT, UINT, UINT) {
+    Default();  // the system's slider moves and tells the parent
+    PlaceThumb();
 }
 
 int CSkinSliderCtrl::PositionAtPoint(CPoint point) const {

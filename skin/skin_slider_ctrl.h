@@ -38,12 +38,17 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnMouseLeave();
+    // The system's slider moves its position by the keys (arrows, page keys,
+    // Home, End) once it has the focus: the drawn thumb follows.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
     DECLARE_MESSAGE_MAP()
 
 private:
     bool IsVertical() const { return (GetStyle() & TBS_VERT) != 0; }
     int ChannelLength() const;
     int PositionAtPoint(CPoint point) const;
+    // The thumb placed at the position the control holds, and repainted.
+    void PlaceThumb();
     // A position the mouse made: moved there, and the parent told as the
     // system's slider would (WM_HSCROLL or WM_VSCROLL).
     void MoveByMouse(int pos, int code);

@@ -206,6 +206,27 @@ TEST_F(SliderTest, ClickOnTheChannelAndDragOfTheThumbSetThePosition) {
     EXPECT_EQ(kRed, PixelOf(m_slider, 192, 10));
 }
 
+// Once a click gave it the focus, the keys move the position, and the drawn
+// thumb goes with it.
+TEST_F(SliderTest, TheThumbFollowsTheKeys) {
+    Mouse(WM_LBUTTONDOWN, 100);
+    Mouse(WM_LBUTTONUP, 100);
+    ASSERT_EQ(m_slider.m_hWnd, ::GetFocus());
+    struct Case { WPARAM key; int pos; int thumbLeft; } cases[] = {
+        {VK_RIGHT, 16, 114}, {VK_RIGHT, 17, 133}, {VK_LEFT, 16, 114}, {VK_END, 20, 190}, {VK_HOME, 10, 0},
+    };
+    for (const Case& c : cases) {
+        m_slider.SendMessage(WM_KEYDOWN, c.key, 1);
+        m_slider.SendMessage(WM_KEYUP, c.key, 0xC0000001);
+        EXPECT_EQ(c.pos, m_slider.GetPos()) << c.key;
+        EXPECT_EQ(c.thumbLeft, m_slider.GetThumbRectangle().left) << c.key;
+        // Drawn there (hovered or not: the pointer stayed where the click was).
+        const COLORREF thumb = PixelOf(m_slider, c.thumbLeft + 5, 10);
+        EXPECT_TRUE(thumb == kRed || thumb == kMagenta) << c.key << " " << thumb;
+    }
+    EXPECT_EQ(kBack, PixelOf(m_slider, 100, 10));  // and not where it was clicked
+}
+
 TEST_F(SliderTest, EmptyRangeKeepsTheThumbAtTheStart) {
     m_slider.SetRange(5, 5);
     m_slider.SetPos(7);
