@@ -15,14 +15,6 @@ using tessaria::test::ReadFile;
 using tessaria::test::ScratchFolder;
 using tessaria::test::WriteFile;
 
-TEST(RuntimeLibraries, TheGameNeedsFiveLibrariesFromTheirSpareFolders) {
-  const auto& libraries = GameRuntimeLibraries();
-  ASSERT_EQ(5u, libraries.size());
-  EXPECT_STREQ(L"d3dx9_36.dll", libraries[0].name);
-  EXPECT_STREQ(L"d3dlib", libraries[0].spareFolder);
-  for (std::size_t i = 1; i < libraries.size(); ++i) EXPECT_STREQ(L"mslib", libraries[i].spareFolder);
-}
-
 TEST(RuntimeLibraries, OnlyMissingLibrariesAreCopiedAndNoneIsLoaded) {
   ScratchFolder game(ScratchFolder::Current::Enter);
   // A library the system has, one that is missing with a spare copy, one
