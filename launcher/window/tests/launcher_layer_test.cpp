@@ -275,6 +275,11 @@ void TypeSignIn(CLauncherLayer* layer) {
 // A password goes only to an https address: anything else is logged and the
 // player sees the network failure, with nothing sent. (Nothing listens at
 // port 9: the https request goes out and fails as a transfer.)
+std::string AddressCaseName(const ::testing::TestParamInfo<std::pair<const char*, bool>>& info) {
+    static const char* const kNames[] = {"PlainHttp", "PlainHttpInCapitals", "NoAddress", "Https"};
+    return kNames[info.index];
+}
+
 class AccountServiceAddressTest : public LayerTest,
                                   public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
@@ -307,10 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AccountServiceAddressTest,
                                            std::make_pair("HTTP://127.0.0.1:9/login/auth_security", false),
                                            std::make_pair("", false),
                                            std::make_pair("https://127.0.0.1:9/login/auth_security", true)),
-                         [](const ::testing::TestParamInfo<std::pair<const char*, bool>>& info) {
-                             const char* names[] = {"PlainHttp", "PlainHttpInCapitals", "NoAddress", "Https"};
-                             return std::string(names[info.index]);
-                         });
+                         AddressCaseName);
 
 // LastLoginTime and isloginsafeverify of an accepted reply are kept (its
 // "baseinfo": {"LastLoginTime": 1700000000, "isloginsafeverify": true},
