@@ -102,12 +102,12 @@ TEST(ScanFiles, ReaderAndAheadAgreeWithAnIndependentMd5InTheListsOrder) {
 TEST(ScanFiles, AStopInTheMiddleOfALargeFileEndsTheScanPromptly) {
   enginetest::GameFolder folder;
   {
-    // 1.5 GiB (sparse where the file system allows): hashing it whole takes
-    // many seconds.
+    // 6 GiB (sparse where the file system allows): hashing it whole takes
+    // about 9 s here; a stop heard inside the file ends it in about 0.2 s.
     ScopedHandle file(CreateFileA("huge.pak", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ASSERT_TRUE(file);
     LARGE_INTEGER size;
-    size.QuadPart = 1536LL << 20;
+    size.QuadPart = 6LL << 30;
     ASSERT_TRUE(SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN));
     ASSERT_TRUE(SetEndOfFile(file.get()));
   }
@@ -121,8 +121,9 @@ TEST(ScanFiles, AStopInTheMiddleOfALargeFileEndsTheScanPromptly) {
     EXPECT_EQ(ahead.Take(1).kind, FileMd5::kStopped);
   }  // the threads leave the huge file at their next block
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  // The state gives its scan thread 3000 ms before it ends it by force.
-  EXPECT_LT(took.count(), 3000);
+  // Well inside the 3000 ms the state gives its scan thread before it ends
+  // it by force, and far below the time of hashing the file whole.
+  EXPECT_LT(took.count(), 1500);
 }
 
 // Drains the event queue: the texts with their values in the order posted
