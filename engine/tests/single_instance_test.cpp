@@ -41,15 +41,17 @@ TEST(SingleInstance, SecondEngineInTheSameProcessStaysIdleUntilTheFirstStops) {
   second.GameStop();
 }
 
-// Run by the test below in a second process of the same executable.
+// Run by the test below in a second process of the same executable: writes
+// what its engine did ("idle" or "updating") to the file the test names.
 TEST(SingleInstance, SecondProcessHelper) {
   const char* folder = std::getenv("TESSARIA_SECOND_ENGINE_FOLDER");
-  if (!folder) GTEST_SKIP() << "only run as the second process";
+  const char* result = std::getenv("TESSARIA_SECOND_ENGINE_RESULT");
+  if (!folder || !result) GTEST_SKIP() << "only run as the second process";
   SetCurrentDirectoryA(folder);
   enginetest::HiddenHostWindow host;
   enginetest::EngineDll dll;
   ASSERT_TRUE(dll.Loaded());
-  EXPECT_FALSE(StartsUpdating(dll, host.Get()));
+  enginetest::WriteFile(result, StartsUpdating(dll, host.Get()) ? "updating" : "idle");
   dll.GameStop();
 }
 
@@ -61,22 +63,27 @@ TEST(SingleInstance, SecondProcessStaysIdle) {
   ASSERT_TRUE(dll.Loaded());
   ASSERT_TRUE(StartsUpdating(dll, host.Get()));
 
+  const std::string result = folder.Path() + "\\second-process.txt";
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
   std::string command = std::string("\"") + exe + "\" --gtest_filter=SingleInstance.SecondProcessHelper";
   SetEnvironmentVariableA("TESSARIA_SECOND_ENGINE_FOLDER", folder.Path().c_str());
+  SetEnvironmentVariableA("TESSARIA_SECOND_ENGINE_RESULT", result.c_str());
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
   const ScopedHandle second(process.hProcess), secondThread(process.hThread);
   SetEnvironmentVariableA("TESSARIA_SECOND_ENGINE_FOLDER", nullptr);
+  SetEnvironmentVariableA("TESSARIA_SECOND_ENGINE_RESULT", nullptr);
   const DWORD waited = WaitForSingleObject(second.get(), 60000);
   DWORD exitCode = 99;
   GetExitCodeProcess(second.get(), &exitCode);
   if (waited != WAIT_OBJECT_0) TerminateProcess(second.get(), 1);
   EXPECT_EQ(waited, WAIT_OBJECT_0);
-  EXPECT_EQ(exitCode, 0u);  // the helper's expectations held
+  EXPECT_EQ(exitCode, 0u);
+  // Written only when the helper ran and its engine was loaded.
+  EXPECT_EQ(enginetest::ReadFile(result), "idle");
   dll.GameStop();
 }
 
