@@ -2,6 +2,7 @@
 // the library boundary (construction, subclassing, drawing, the manager),
 // and the library's module state answers with the application's folder.
 #include <gtest/gtest.h>
+#include "skin/image_ex.h"
 #include "skin/render_manager.h"
 #include "skin/skin_button.h"
 #include "skin/skin_edit.h"
@@ -139,16 +140,46 @@ TEST(VeneerDll, WorkDirectoryIsTheProgramsFolder) {
     EXPECT_EQ(3u, wcslen(small));  // cut to the buffer, still terminated
 }
 
+// Draws the image at 4 x 2 into a fresh DIB; answers the pixel at (x, 0).
+COLORREF DrawnPixel(CImageEx& image, int x) {
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    if (!bitmap.CreateDIB32(4, 2)) return CLR_INVALID;
+    HGDIOBJ old = memory.SelectObject(&bitmap);
+    const bool drawn = image.DrawImage(&memory, 0, 0, 4, 2);
+    const COLORREF pixel = drawn ? memory.GetPixel(x, 0) : CLR_INVALID;
+    memory.SelectObject(old);
+    return pixel;
+}
+
 TEST(VeneerDll, ClassesAreExportedWithTheirSpecialMembers) {
     // Copying and assigning the exported image and control types links
-    // against the library's own operators.
-    CImageEx a;
-    CImageEx b(a);
-    b = a;
+    // against the library's own operators. Copies of a loaded image share
+    // its GDI+ bitmap but not the GDI bitmap it keeps: the survivor still
+    // draws, and its kept bitmap lives, after the copies are gone.
+    const std::wstring path = Widen(tessaria::test::SourcePath("skin/tests/fixtures/red_blue_4x2.png"));
+    CImageEx image;
+    ASSERT_TRUE(image.LoadImageW(path.c_str()));
+    const HBITMAP kept = image.ImageToBitmap();
+    ASSERT_NE(nullptr, kept);
+    {
+        CImageEx copy(image);
+        CImageEx assigned;
+        assigned = image;
+        EXPECT_EQ(image.GetBitmap(), copy.GetBitmap());
+        EXPECT_NE(nullptr, copy.ImageToBitmap());
+        EXPECT_EQ(RGB(0, 0, 255), DrawnPixel(assigned, 3));
+    }
+    EXPECT_EQ(OBJ_BITMAP, static_cast<DWORD>(::GetObjectType(kept)));
+    EXPECT_EQ(RGB(255, 0, 0), DrawnPixel(image, 0));
+    EXPECT_EQ(RGB(0, 0, 255), DrawnPixel(image, 3));
+    EXPECT_TRUE(image.DestroyImage());
+    EXPECT_EQ(0u, static_cast<DWORD>(::GetObjectType(kept)));
+
     ISkinControl first;
     ISkinControl second(first);
     second = first;
-    EXPECT_TRUE(b.IsNull());
     EXPECT_EQ(first.GetCtrlFont(), second.GetCtrlFont());
 }
 
