@@ -28,13 +28,15 @@ namespace {
 
 using enginetest::WriteFile;
 
-// A quick schedule: steps of 800, 1600, 1600, ... ms. The first step is long
-// enough that a retry "at once" stays below it on a loaded machine (one took
-// 407 ms there).
+// A quick schedule: steps of 800, 1600, 3200, 3200, ... ms. The first step is
+// long enough that a retry "at once" stays below it on a loaded machine (one
+// took 407 ms there). Base and cap lie far apart, so that a schedule that
+// never grows (base and cap read the wrong way round, or the base kept)
+// misses the steps by more than the slack.
 constexpr int kBaseMs = 800;
-constexpr int kCapMs = 1600;
+constexpr int kCapMs = 3200;
 // Time a loaded machine may add to a pause (thread start, connection).
-constexpr double kSlackMs = 800;
+constexpr double kSlackMs = 600;
 constexpr size_t kAttemptsToSee = 7;
 
 struct Attempt {
