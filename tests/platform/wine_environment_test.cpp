@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "handles/win_handles.h"
+#include "ui_test_support.h"
+
 namespace {
 
 TEST(WineEnvironment, AnsiCodePageIsGbk) {
@@ -14,35 +17,32 @@ TEST(WineEnvironment, AnsiCodePageIsGbk) {
   EXPECT_EQ(wide[0], L'\x4E2D');
 }
 
+// What the window shows on the screen is read back from the window, as the
+// UI tests read their windows.
 TEST(WineEnvironment, WindowPixelsCanBeCaptured) {
+  uitest::ScreenLock screen;
   HINSTANCE instance = GetModuleHandleW(nullptr);
+  const OwnedBrush background(CreateSolidBrush(RGB(200, 30, 40)));
   WNDCLASSW cls = {};
   cls.lpfnWndProc = DefWindowProcW;
   cls.hInstance = instance;
   cls.lpszClassName = L"TessariaPixelProbe";
-  cls.hbrBackground = CreateSolidBrush(RGB(200, 30, 40));
+  cls.hbrBackground = background.get();
   ASSERT_NE(RegisterClassW(&cls), 0);
 
-  HWND window = CreateWindowExW(0, cls.lpszClassName, L"probe", WS_POPUP | WS_VISIBLE, 10, 10, 64, 48, nullptr,
-                                nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, cls.lpszClassName, L"probe", WS_POPUP | WS_VISIBLE, 10, 10, 64, 48,
+                                nullptr, nullptr, instance, nullptr);
   ASSERT_NE(window, nullptr);
-  UpdateWindow(window);
-
-  HDC windowDc = GetDC(window);
-  HDC memoryDc = CreateCompatibleDC(windowDc);
-  HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 64, 48);
-  HGDIOBJ old = SelectObject(memoryDc, bitmap);
-  SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memoryDc), 0);
-  const COLORREF pixel = GetPixel(memoryDc, 32, 24);
-  SelectObject(memoryDc, old);
-  DeleteObject(bitmap);
-  DeleteDC(memoryDc);
-  ReleaseDC(window, windowDc);
+  uitest::Repaint(window);
+  const uitest::Capture shot(window);
   DestroyWindow(window);
   UnregisterClassW(cls.lpszClassName, instance);
-  DeleteObject(cls.hbrBackground);
 
-  EXPECT_EQ(pixel, RGB(200, 30, 40));
+  EXPECT_EQ(shot.Width(), 64);
+  EXPECT_EQ(shot.Height(), 48);
+  for (const POINT at : {POINT{0, 0}, POINT{32, 24}, POINT{63, 47}}) {
+    EXPECT_EQ(shot.At(at.x, at.y), RGB(200, 30, 40)) << at.x << "," << at.y;
+  }
 }
 
 }  // namespace
