@@ -10,9 +10,10 @@ std::string BuiltEnginePath() { return tessaria::test::HostPath(ENGINE_DLL_PATH)
 
 EngineCopy::EngineCopy(const std::string& copyName) : loadPath_(BuiltEnginePath()) {
   if (copyName.empty()) return;
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  copy_ = std::string(temp) + copyName;
+  // Beside the built engine, not in the temporary folder: the statically
+  // linked OpenSSL pins the library in the process, so the copy can only be
+  // deleted once the test program has ended; the next run writes it over.
+  copy_ = loadPath_.substr(0, loadPath_.find_last_of("\\/") + 1) + copyName;
   CopyFileA(loadPath_.c_str(), copy_.c_str(), FALSE);
   loadPath_ = copy_;
 }

@@ -6,7 +6,8 @@
 namespace enginetest {
 
 // A copy of the built engine under another name (a second engine in the same
-// process), removed after the library using it has been freed.
+// process) beside the built one, deleted after the library using it has
+// been freed (where the process let it go: see engine_dll.cpp).
 class EngineCopy {
  protected:
   explicit EngineCopy(const std::string& copyName);

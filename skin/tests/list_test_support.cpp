@@ -1,22 +1,11 @@
 #include "list_test_support.h"
 #include "skin/gdiplus_include.h"
 #include "skin/png_writer.h"
+#include "scratch_folder.h"
 
 namespace listtest {
 
 namespace {
-const std::wstring& ScratchFolder() {
-    static const std::wstring folder = [] {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        std::wstring path = std::wstring(temp) + L"list-tests-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(::GetTickCount());
-        ::CreateDirectoryW(path.c_str(), nullptr);
-        return path;
-    }();
-    return folder;
-}
-
 Gdiplus::Color Opaque(COLORREF c) { return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c)); }
 }  // namespace
 
@@ -29,7 +18,7 @@ std::wstring TwoHalvesImage(const std::wstring& name, int w, int h, COLORREF lef
         graphics.FillRectangle(&a, 0, 0, w, h);
         graphics.FillRectangle(&b, w, 0, w, h);
     }
-    std::wstring path = ScratchFolder() + L"\\" + name;
+    std::wstring path = tessaria::test::ProgramScratchFolder().WidePath(name);
     SaveBitmapAsPng(bitmap, path.c_str());
     return path;
 }
@@ -41,7 +30,7 @@ std::wstring SolidImage(const std::wstring& name, int w, int h, COLORREF colour)
         Gdiplus::SolidBrush brush(Opaque(colour));
         graphics.FillRectangle(&brush, 0, 0, w, h);
     }
-    std::wstring path = ScratchFolder() + L"\\" + name;
+    std::wstring path = tessaria::test::ProgramScratchFolder().WidePath(name);
     SaveBitmapAsPng(bitmap, path.c_str());
     return path;
 }

@@ -1,6 +1,7 @@
 #include "skin_test_support.h"
 #include "skin/gdiplus_session.h"
 #include "skin/png_writer.h"
+#include "scratch_folder.h"
 
 namespace skintest {
 
@@ -10,15 +11,7 @@ void EnsureGdiplus() {
 }
 
 const std::wstring& ScratchFolder() {
-    static const std::wstring folder = [] {
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        // Process ids are reused under Wine: the tick count keeps runs apart.
-        std::wstring path = std::wstring(temp) + L"skin-tests-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(::GetTickCount());
-        ::CreateDirectoryW(path.c_str(), nullptr);
-        return path;
-    }();
+    static const std::wstring folder = tessaria::test::ProgramScratchFolder().WidePath();
     return folder;
 }
 

@@ -15,6 +15,7 @@ extern "C" {
 
 #include <string>
 
+#include "scratch_folder.h"
 #include "test_paths.h"
 
 namespace {
@@ -28,14 +29,9 @@ TEST(Dependencies, ZlibAndLzmaSdkAgreeOnCrc32) {
   EXPECT_EQ(CrcCalc(kCheckInput, 9), kCheckCrc);
 }
 
-std::string TempFile(const char* name) {
-  char dir[MAX_PATH];
-  GetTempPathA(MAX_PATH, dir);
-  return std::string(dir) + name;
-}
-
 TEST(Dependencies, MinizipWritesAndReadsAnArchive) {
-  const std::string path = TempFile("tessaria_dependencies_test.zip");
+  const tessaria::test::ScratchFolder folder;
+  const std::string path = folder.Path("dependencies_test.zip");
   const std::string body = "the quick brown fox";
 
   zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
@@ -55,7 +51,6 @@ TEST(Dependencies, MinizipWritesAndReadsAnArchive) {
   const int read = unzReadCurrentFile(uf, buffer, sizeof buffer);
   unzCloseCurrentFile(uf);
   unzClose(uf);
-  DeleteFileA(path.c_str());
   EXPECT_EQ(std::string(buffer, read > 0 ? read : 0), body);
 }
 

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,7 +28,45 @@ unsigned long ProcessId() {
 #endif
 }
 
+// Lets an entry be deleted: Windows refuses to delete a read-only file (an
+// extracted archive may hold some) or folder, POSIX to delete from a folder
+// without write permission.
+void MakeDeletable(const fs::path& path) {
+  std::error_code ignored;
+#ifdef _WIN32
+  SetFileAttributesW(path.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+  if (fs::is_directory(path, ignored)) fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+#endif
+}
+
+void MakeTreeDeletable(const fs::path& root) {
+  MakeDeletable(root);
+  try {
+    // Each folder is made deletable (and readable) before it is entered.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) MakeDeletable(entry.path());
+  } catch (const fs::filesystem_error&) {
+    // What could not be listed fails the removal below, which says so.
+  }
+}
+
+// A file that a program of the test still holds while it ends goes a moment
+// later: the removal is tried for up to two seconds.
+constexpr int kRemoveAttempts = 40;
+constexpr auto kRemovePause = std::chrono::milliseconds(50);
+
 }  // namespace
+
+bool RemoveTree(const std::string& path) {
+  std::error_code error;
+  for (int attempt = 0; attempt < kRemoveAttempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kRemovePause);
+    if (!fs::exists(path, error) && !error) return true;
+    MakeTreeDeletable(path);
+    fs::remove_all(path, error);
+  }
+  return !fs::exists(path, error) && !error;
+}
 
 ScratchFolder::ScratchFolder(Current current, const std::string& prefix) {
   static std::atomic<int> counter{0};
@@ -44,11 +84,21 @@ ScratchFolder::ScratchFolder(Current current, const std::string& prefix) {
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   if (!previous_.empty()) fs::current_path(previous_, ignored);
-  fs::remove_all(path_, ignored);
+  if (!RemoveTree(path_)) std::fprintf(stderr, "scratch folder left behind (still in use): %s\n", path_.c_str());
+}
+
+const ScratchFolder& ProgramScratchFolder() {
+  static const ScratchFolder folder(ScratchFolder::Current::Keep, "tessaria-program");
+  return folder;
 }
 
 std::string ScratchFolder::Path(const std::string& relative) const {
   return relative.empty() ? path_ : (fs::path(path_) / relative).string();
+}
+
+std::wstring ScratchFolder::WidePath(const std::wstring& relative) const {
+  const fs::path folder(path_);
+  return relative.empty() ? folder.wstring() : (folder / relative).wstring();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -27,28 +27,7 @@ std::string ExpectedContent(const std::string& name, size_t size) {
   return (head + pattern).substr(0, size);
 }
 
-namespace {
-
-void RemoveTree(const fs::path& root) {
-  std::error_code ignored;
-  if (!fs::exists(root, ignored)) return;
-  for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
-    SetFileAttributesW(entry.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-  fs::remove_all(root, ignored);
-}
-
-}  // namespace
-
-ScratchGameFolder::ScratchGameFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  // The code page is part of the name: the same case may run under several at once.
-  std::string name = std::string(info->test_suite_name()) + "." + info->name() + ".cp" + std::to_string(GetACP());
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  path_ = tessaria::test::HostPath(std::string(ARCHIVE_WORK_DIR) + "/" + name);
-  RemoveTree(path_);
+ScratchGameFolder::ScratchGameFolder() : path_(parent_.Path("game")) {
   fs::create_directories(path_);
   char previous[MAX_PATH];
   previous_.assign(previous, GetCurrentDirectoryA(MAX_PATH, previous));

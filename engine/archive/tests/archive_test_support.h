@@ -19,8 +19,10 @@ using tessaria::test::FileExists;
 using tessaria::test::ReadFile;
 using tessaria::test::WriteFile;
 
-// A fresh, empty folder made the current folder for the lifetime of the
-// object (the previous current folder comes back afterwards).
+// A fresh, empty game folder made the current folder for the lifetime of the
+// object (the previous current folder comes back afterwards), removed with
+// everything in it. It lies in a scratch folder of its own, so that a test
+// can check that nothing escaped into its parent.
 class ScratchGameFolder {
  public:
   ScratchGameFolder();
@@ -32,6 +34,7 @@ class ScratchGameFolder {
   std::vector<std::string> FileNames() const;
 
  private:
+  tessaria::test::ScratchFolder parent_{tessaria::test::ScratchFolder::Current::Keep, "archive-test"};
   std::string path_;
   std::string previous_;
 };

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "scratch_folder.h"
 #include "services/device_id_rules.h"
 #include "services/hardware_query.h"
 
@@ -22,23 +23,8 @@ bool LooksLikeDeviceId(const std::string& id) {
 // home) with the registry store removed before and after.
 class DeviceIdentityTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t previous[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, previous);
-    previous_ = previous;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"services_device_id_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    ASSERT_TRUE(SetCurrentDirectoryW(folder_.c_str()));
-    RemoveRegistryStore();
-  }
-  void TearDown() override {
-    RemoveRegistryStore();
-    DeleteFileW((folder_ + L"\\achive_profile").c_str());
-    SetCurrentDirectoryW(previous_.c_str());
-    RemoveDirectoryW(folder_.c_str());
-  }
+  void SetUp() override { RemoveRegistryStore(); }
+  void TearDown() override { RemoveRegistryStore(); }
   static void RemoveRegistryStore() { RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\SysDevice_Tessa"); }
   static void SetRegistryStore(const std::wstring& id) {
     HKEY key = nullptr;
@@ -67,8 +53,7 @@ class DeviceIdentityTest : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   }
 
-  std::wstring previous_;
-  std::wstring folder_;
+  tessaria::test::ScratchFolder folder_{tessaria::test::ScratchFolder::Current::Enter, "device-id"};
   const std::string stored_ = "WIN0123456789abcdef0123456789abcdef";
   const std::wstring storedWide_ = L"WIN0123456789abcdef0123456789abcdef";
 };

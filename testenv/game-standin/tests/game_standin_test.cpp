@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../standin_options.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -36,11 +37,9 @@ TEST(GameStandinOptions, LifetimeFallsBackToTheDefault) {
 // other's files or windows.
 class StandinProcess {
  public:
-  explicit StandinProcess(const std::string& caseName) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    folder_ = std::string(temp) + "tessaria_standin_" + caseName + "_" + std::to_string(GetCurrentProcessId()) + "\\";
-    CreateDirectoryA(folder_.c_str(), nullptr);
+  explicit StandinProcess(const std::string& caseName)
+      : scratch_(tessaria::test::ScratchFolder::Current::Keep, "tessaria-standin-" + caseName),
+        folder_(scratch_.Path() + "\\") {
     exe_ = folder_ + VOXAPC_EXE_NAME;
     CopyFileA(VOXAPC_EXE_NAME, exe_.c_str(), FALSE);
   }
@@ -50,11 +49,7 @@ class StandinProcess {
       CloseHandle(process_.hProcess);
       CloseHandle(process_.hThread);
     }
-    for (const char* name : {VOXAPC_EXE_NAME, standin::kCommandLineFile, standin::kQuitSignalFile}) {
-      DeleteFileA((folder_ + name).c_str());
-    }
-    RemoveDirectoryA(folder_.c_str());
-  }
+  }  // the folder goes once the ended process has let go of its program
 
   bool Start(const std::string& arguments, const char* lifetimeMs) {
     SetEnvironmentVariableA(standin::kLifetimeVariable, lifetimeMs);
@@ -93,6 +88,7 @@ class StandinProcess {
   }
 
  private:
+  tessaria::test::ScratchFolder scratch_;
   std::string folder_;
   std::string exe_;
   PROCESS_INFORMATION process_ = {};

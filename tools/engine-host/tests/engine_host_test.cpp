@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "scratch_folder.h"
 #include "test_paths.h"
 
 namespace {
@@ -49,9 +50,6 @@ HostRun RunHost(const fs::path& folder, const std::string& arguments, bool error
 class EngineHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tessaria-host-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                           std::to_string(GetTickCount()));
-    fs::create_directories(folder_);
     // No server answers on port 1 of the local host; the statistics the
     // failed attempts produce go there too, never to the built-in hosts.
     std::ofstream(folder_ / "configload.ini") << "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/\r\n"
@@ -61,11 +59,8 @@ class EngineHost : public ::testing::Test {
                                                  "STATS_URL_OVERSEAS=http://127.0.0.1:1/tessaria\r\n";
     std::ofstream(folder_ / "configbase.ini") << "[OPTION]\r\nCurVer=1.0.0.1\r\n";
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  fs::path folder_;
+  tessaria::test::ScratchFolder scratch_{tessaria::test::ScratchFolder::Current::Keep, "tessaria-host"};
+  const fs::path folder_{scratch_.Path()};
 };
 
 TEST_F(EngineHost, IdlesInTheServerCheckUntilItsTimeLimitThenStopsTheEngine) {

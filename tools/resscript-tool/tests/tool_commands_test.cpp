@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_folder.h"
 #include "script_file.h"
 #include "tool_commands.h"
 
@@ -14,22 +15,13 @@ namespace fs = std::filesystem;
 
 class Tool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tessaria-tool-" + std::to_string(reinterpret_cast<uintptr_t>(this)) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  std::string Path(const char* name) const { return (folder_ / name).string(); }
+  std::string Path(const char* name) const { return folder_.Path(name); }
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
     return RunResScriptTool(args, out_, err_);
   }
-  fs::path folder_;
+  tessaria::test::ScratchFolder folder_{tessaria::test::ScratchFolder::Current::Keep, "tessaria-tool"};
   std::ostringstream out_;
   std::ostringstream err_;
 };
