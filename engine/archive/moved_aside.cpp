@@ -51,7 +51,7 @@ void AppendToRecord(const std::string& name) {
   CsLock hold(RecordLock());
   ScopedHandle record(CreateFileA(kMovedAsideRecord, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (record) WriteAll(record.get(), name + "\r\n");  // unrecorded, it is only left behind as before
+  if (record) WriteAll(record.get(), name + "\r\n");  // unrecorded, it is left behind: no later start deletes it
 }
 
 // False when there is no record, or one that cannot be read now (it is then

@@ -31,7 +31,7 @@ TEST(ProgramFolder, ModulesFolderIsReadWholeBeyondMaxPath) {
         if (found.rfind(L"\\\\?\\", 0) == 0) found.erase(0, 4);
         EXPECT_EQ(0, ::lstrcmpiW(folder.c_str(), found.c_str())) << found.size() << " of " << folder.size();
     }
-    // The program's own folder, as before.
+    // The program's own folder, a short path, is found as well.
     wchar_t program[MAX_PATH] = {};
     ::GetModuleFileNameW(nullptr, program, MAX_PATH);
     EXPECT_EQ(0u, std::wstring(program).rfind(ProgramFolder() + L"\\", 0));
