@@ -93,9 +93,11 @@ std::wstring CreateFoldersOf(std::wstring name) {
 // Writes the file's bytes from the block reader as they are decoded, and
 // checks them against the archive's checksum. Empty on success, else the
 // error text; `decodeFailed` tells a damaged block from a write error (a
-// file cut short by either is removed again).
+// file cut short by either is removed again). Before each piece the sink may
+// ask to stop: `stopped`, and nothing more is written.
 std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks, UInt64 size,
-                        const UInt32* expectedCrc, bool* decodeFailed, bool* outOfSpace) {
+                        const UInt32* expectedCrc, IUnZipSink* sink, bool* decodeFailed, bool* outOfSpace,
+                        bool* stopped) {
   *decodeFailed = false;
   ScopedHandle file = archive::OpenExtractTarget(target, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL);
   if (!file) {
@@ -105,6 +107,10 @@ std::string WriteTarget(const std::wstring& target, archive::BlockReader& blocks
   UInt32 crc = CRC_INIT_VAL;
   bool wroteAll = true;
   while (size > 0 && wroteAll) {
+    if (sink && sink->IsUnzipStopRequested()) {
+      *stopped = true;  // the file stays as far as it got
+      return std::string();
+    }
     const Byte* data = nullptr;
     size_t got = 0;
     if (!blocks.Read(static_cast<size_t>(size < kWritePiece ? size : kWritePiece), &data, &got)) {
@@ -179,8 +185,13 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
     }
     const UInt32* crc = SzBitWithVals_Check(&db.CRCs, i) ? &db.CRCs.Vals[i] : nullptr;
     bool decodeFailed = false;
+    bool stopped = false;
     const std::string error =
-        WriteTarget(target, blocks, SzArEx_GetFileSize(&db, i), crc, &decodeFailed, &outOfSpace_);
+        WriteTarget(target, blocks, SzArEx_GetFileSize(&db, i), crc, sink, &decodeFailed, &outOfSpace_, &stopped);
+    if (stopped) {
+      cancelled_ = true;
+      return false;
+    }
     if (decodeFailed) {
       message_ = " " + shownName;
       return false;

@@ -16,7 +16,8 @@ class C7ZipFile {
   // gets OnUnzipProgress(count, 0, null) once, then for every entry
   // IsUnzipCancelled and OnUnzipProgress(count, i + 1, name in the ANSI code
   // page). A cancel ends the extraction unfinished: false, with Cancelled()
-  // true and the message left as it was. On other failures the message
+  // true and the message left as it was; so does IsUnzipStopRequested,
+  // asked before each piece (at most 1 MiB) of an entry is written. On other failures the message
   // is " " followed by the archive path (not opened), the failed entry's name,
   // or one of "can not open output file", "can not write output file",
   // "can not close output file".

@@ -151,7 +151,8 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
     const bool safe = readable && archive::IsSafeEntryName(name);
     if (!safe) SetLastZipResult(kZipResultNoOutputFile);
     const std::wstring target = rootFolder_ + name;
-    if (!safe || !ExtractCurrentEntry(target, info.external_fa, info.dosDate)) {
+    if (!safe || !ExtractCurrentEntry(target, info.external_fa, info.dosDate, sink)) {
+      if (cancelled_) return false;  // stopped inside the entry: unfinished, not broken
       if (outOfSpace_) archive::GiveBackRoom(lastWritten);
       message_ = ", " + shownName;
       return false;
@@ -161,7 +162,8 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
   return true;
 }
 
-bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate) {
+bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate,
+                                   IUnZipSink* sink) {
   unzFile zip = static_cast<unzFile>(archive_);
   ScopedHandle file = archive::OpenExtractTarget(target, 0, CreationAttributes(attributes));
   if (!file) {
@@ -174,7 +176,11 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
   int result = unzOpenCurrentFile(zip);
   if (result == UNZ_OK) {
     std::vector<char> block(kInflateBlockSize);
-    for (;;) {  // ends at the entry's end or at the first error
+    for (;;) {  // ends at the entry's end, at the first error or at a stop
+      if (sink && sink->IsUnzipStopRequested()) {
+        cancelled_ = true;
+        break;
+      }
       const int got = unzReadCurrentFile(zip, block.data(), kInflateBlockSize);
       if (got <= 0) {
         result = got;
@@ -191,6 +197,7 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
     const int closed = unzCloseCurrentFile(zip);  // reports a CRC mismatch
     if (result == UNZ_OK) result = closed;
   }
+  if (cancelled_) return false;  // the file stays as far as it got
   if (failure == kZipResultOk && result != UNZ_OK) failure = kZipResultCorrupt;
   SetFileTimeFromDos(file.get(), dosDate);
   file.reset();

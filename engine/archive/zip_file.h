@@ -20,7 +20,7 @@ class CZipFile {
   // (may be null): OnUnzipProgress(count, 0, null) once, then before each file
   // entry IsUnzipCancelled and OnUnzipProgress(count, i + 1, name). A cancel
   // ends the extraction unfinished: false, with Cancelled() true and the
-  // message left as it was. A failed entry leaves ", <name>" as the message
+  // message left as it was; so does IsUnzipStopRequested inside an entry. A failed entry leaves ", <name>" as the message
   // and false. An empty archive succeeds without a sink call.
   // Entry names are UTF-8 when the entry says so (its flag or a Unicode Path
   // field), else in the system's code page; files are created under their
@@ -42,7 +42,10 @@ class CZipFile {
   bool OutOfSpace() const { return outOfSpace_; }
 
  private:
-  bool ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate);
+  // False on a failure, or when the sink asked to stop inside the entry
+  // (Cancelled() then).
+  bool ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate,
+                           IUnZipSink* sink);
   void Close();
 
   void* archive_ = nullptr;  // unzFile

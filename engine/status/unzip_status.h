@@ -15,8 +15,10 @@
 class CUnZipStatus : public CStatusBase, public IUnZipSink {
  public:
   CUnZipStatus(HWND hostWindow, CPatchList* patchList);
-  // Sets the stop flag and destroys the worker task: its thread gets 3000 ms,
-  // then it is terminated.
+  // Sets the stop flag and destroys the worker task. The readers look at the
+  // flag between entries and inside them, once per block, so the thread ends
+  // within a block; only a thread that still runs after 3000 ms is
+  // terminated.
   ~CUnZipStatus() override;
 
   // Starts the worker; non-zero when its thread was created.
@@ -24,6 +26,7 @@ class CUnZipStatus : public CStatusBase, public IUnZipSink {
   int Work() override;
   void OnUnzipProgress(int total, int current, const char* name) override;
   bool IsUnzipCancelled() override { return stop_; }
+  bool IsUnzipStopRequested() override { return stop_; }
 
  protected:
   bool StopRequested() const { return stop_; }
@@ -32,7 +35,7 @@ class CUnZipStatus : public CStatusBase, public IUnZipSink {
   enum class Outcome { kDone, kFailed, kStopped, kOutOfSpace };
   // Extracts one archive by its extension (".zip" / ".7z", exactly); other
   // extensions extract nothing and succeed. kStopped: the stop flag ended it
-  // between two entries; kOutOfSpace: the disk is full.
+  // between two entries or inside one; kOutOfSpace: the disk is full.
   Outcome Extract(const std::string& path);
 
  private:

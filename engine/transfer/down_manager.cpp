@@ -50,7 +50,7 @@ void CDownManager::Run() {
   kinds.crc32 = expectedCrc32_ != 0;
   kinds.md5 = !expectedMd5_.empty();
   kinds.sha256 = !expectedSha256_.empty();
-  DownloadDigest digest(kinds);
+  DownloadDigest digest(kinds, &aborted_);
   if (kinds.Any()) downloader->ObserveFileBytes(&digest);
   downloader->SetReceiveBufferBytes(receiveBufferBytes_);
   const bool fetched = resume_ ? ResumeDownloadToFile(temporaryPath_, downloader, url_)
@@ -71,6 +71,13 @@ void CDownManager::Run() {
 
 void CDownManager::Verify(DownloadDigest* digest) {
   const int error = CheckAndMove(digest);
+  if (error && aborted_) {
+    // Stopped while the file was read for its check: not a verdict on the
+    // file, which stays for the next attempt to check.
+    status_ = kDownStatusFailed;
+    Finish(status_);
+    return;
+  }
   status_ = error ? kDownStatusFailed : kDownStatusDone;
   if (error) {
     char line[512];

@@ -2,6 +2,7 @@
 // Does the work of one download task: fetches the URL into "<target>.tmp",
 // checks it against the expected CRC-32, MD5 and SHA-256, and moves it into
 // place.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,7 +82,8 @@ class CDownManager {
   std::string expectedSha256_;
   CriticalSection downloaderLock_;  // the host thread aborts while the task's thread runs
   std::unique_ptr<CDownReal> downloader_;
-  bool aborted_ = false;
+  // Set by Abort (any thread); the checks of the file look at it per block.
+  std::atomic<bool> aborted_{false};
   bool resume_ = false;
   long receiveBufferBytes_ = kLargeFileReceiveBytes;
 };

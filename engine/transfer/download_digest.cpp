@@ -10,7 +10,7 @@ void DownloadDigest::OnRestart() {
 }
 
 void DownloadDigest::OnKept(std::FILE* file, int64_t size) {
-  if (!stream_.UpdateFromFile(file, size)) fromFirstByte_ = false;  // the check reads the file instead
+  if (!stream_.UpdateFromFile(file, size, stop_)) fromFirstByte_ = false;  // the check reads the file instead
 }
 
 bool DownloadDigest::DigestOf(const char* path, FileDigest* digest) {
@@ -20,5 +20,5 @@ bool DownloadDigest::DigestOf(const char* path, FileDigest* digest) {
   if (fromFirstByte_ && size == stream_.Bytes()) return stream_.Finish(digest);
   StdioFile file = StdioFile::Open(path, "rb");
   StreamDigest fromDisk(stream_.Kinds());
-  return file && fromDisk.UpdateToEndOfFile(file.get()) && fromDisk.Finish(digest);
+  return file && fromDisk.UpdateToEndOfFile(file.get(), stop_) && fromDisk.Finish(digest);
 }

@@ -69,10 +69,14 @@ void StreamDigest::Update(const void* data, size_t size) {
   if (kinds_.sha256 && !sha256_->Update(data, size)) failed_ = true;
 }
 
-bool StreamDigest::UpdateFromFile(std::FILE* file, int64_t length) {
+bool StreamDigest::UpdateFromFile(std::FILE* file, int64_t length, const std::atomic<bool>* stop) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kFileBlockSize]);
   if (!block) return false;
   while (length != 0) {  // a negative length: to the end of the file
+    if (stop && stop->load()) {
+      failed_ = true;  // part of the bytes: no checksum of this digest is of use
+      return false;
+    }
     const size_t want = length < 0 || length > static_cast<int64_t>(kFileBlockSize) ? kFileBlockSize
                                                                                     : static_cast<size_t>(length);
     const size_t got = std::fread(block.get(), 1, want, file);
@@ -83,7 +87,9 @@ bool StreamDigest::UpdateFromFile(std::FILE* file, int64_t length) {
   return !std::ferror(file) && length <= 0 && !failed_;
 }
 
-bool StreamDigest::UpdateToEndOfFile(std::FILE* file) { return UpdateFromFile(file, -1); }
+bool StreamDigest::UpdateToEndOfFile(std::FILE* file, const std::atomic<bool>* stop) {
+  return UpdateFromFile(file, -1, stop);
+}
 
 bool StreamDigest::Finish(FileDigest* digest) {
   if (failed_) return false;

@@ -2,6 +2,7 @@
 // The checksums of a downloaded file, fed block by block: the one place that
 // computes them, whether the bytes come from the transfer as they arrive or
 // from the disk: CRC-32, MD5 and SHA-256 (the archives of signed releases).
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -32,10 +33,13 @@ class StreamDigest {
   void Restart();
   void Update(const void* data, size_t size);
   // Feeds `length` bytes read from the file's current position; false when
-  // the file ends before or cannot be read (the digest is then unusable).
-  bool UpdateFromFile(std::FILE* file, int64_t length);
-  // Reads the file from its current position to its end; false on a read error.
-  bool UpdateToEndOfFile(std::FILE* file);
+  // the file ends before or cannot be read, or when `stop` (may be null) is
+  // set before a block (the digest is then unusable). A file of several GiB
+  // takes seconds: the stop is looked at once per block (1 MiB).
+  bool UpdateFromFile(std::FILE* file, int64_t length, const std::atomic<bool>* stop = nullptr);
+  // Reads the file from its current position to its end; false on a read
+  // error or a stop.
+  bool UpdateToEndOfFile(std::FILE* file, const std::atomic<bool>* stop = nullptr);
   // The checksums of the bytes seen; false when a checksum engine failed.
   bool Finish(FileDigest* digest);
 

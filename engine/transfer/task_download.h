@@ -19,7 +19,9 @@ class CTaskDownload : public CTask {
   CTaskDownload(const char* url, const char* localPath, IDownloadSink* sink, uint32_t expectedCrc32,
                 const char* expectedMd5, const char* tag);
   // Aborts the transfer, waits for the thread without limit, then destroys
-  // the manager.
+  // the manager. The transfer and the reads of the file for its checks look
+  // at the abort once per block, so the wait ends within a block, however
+  // large the file.
   ~CTaskDownload() override;
 
   // Before Start: wait this long before the transfer (a retry's pause). A

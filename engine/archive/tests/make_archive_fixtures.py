@@ -167,12 +167,39 @@ def make_stream_7zs(out):
         run_7z(["a", "-t7z", "-ms=off", "-mmt=1"] + STREAM_METHODS[method] + [blocks, name], source)
 
 
+BIG_ENTRY_SIZE = 1 << 30
+
+
+def make_big_entry_archives(out):
+    """One entry of 1 GiB of zeros ("big/zeros.bin"), zip (deflate) and 7z
+    (LZMA2, one block): a few hundred KiB each, seconds to extract."""
+    info = zipfile.ZipInfo("big/zeros.bin", ENTRY_TIME)
+    info.compress_type = zipfile.ZIP_DEFLATED
+    info.external_attr = 0o100644 << 16
+    with zipfile.ZipFile(os.path.join(out, "big-entry.zip"), "w") as zf:
+        with zf.open(info, "w") as entry:
+            block = bytes(1 << 20)
+            for _ in range(BIG_ENTRY_SIZE >> 20):
+                entry.write(block)
+    source = os.path.join(out, "big-entry-source")
+    shutil.rmtree(source, ignore_errors=True)
+    os.makedirs(os.path.join(source, "big"))
+    with open(os.path.join(source, "big", "zeros.bin"), "wb") as f:
+        f.truncate(BIG_ENTRY_SIZE)  # sparse: nothing written
+    archive = os.path.join(out, "big-entry.7z")
+    if os.path.exists(archive):
+        os.remove(archive)
+    run_7z(["a", "-t7z", "-mx1", "-m0=LZMA2", "-mmt=1", archive, "big/zeros.bin"], source)
+    shutil.rmtree(source)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     make_zips(out)
     make_7zs(out)
     make_stream_7zs(out)
+    make_big_entry_archives(out)
     with open(os.path.join(out, "stamp"), "w") as f:
         f.write("ok\n")
 
