@@ -6,8 +6,6 @@
 
 #include "framework/wnd.h"
 #include "services/logger.h"
-#include "services/utf_conversion.h"
-#include "settings/url_rules.h"
 #include "web/news_page_gate.h"
 #include "window/web_address.h"
 
@@ -27,13 +25,6 @@ constexpr ExternalName kNames[] = {
 
 void LogLine(const std::string& text, int level) {
     if (Logger* log = Logger::Instance()) log->Log(text, level);
-}
-
-// The address for a log line: UTF-8, control characters masked, cut short.
-std::string ForLog(const std::wstring& address) {
-    std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
-    if (utf8.size() > 200) utf8 = utf8.substr(0, 200) + "...";
-    return Printable(utf8);
 }
 
 // The script's text argument; empty when it is no text and converts to none.
@@ -142,7 +133,7 @@ STDMETHODIMP CImpIDispatch::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISP
 void CImpIDispatch::OpenChecked(const std::wstring& address, const char* who) {
     std::string why;
     if (!IsOpenableAddress(address, &why)) {
-        LogLine(std::string(who) + " refused (" + why + "): " + ForLog(address), 1);
+        LogLine(std::string(who) + " refused (" + why + "): " + AddressForLog(address), 1);
         return;
     }
     (openAddress_ != nullptr ? openAddress_ : &OpenInSystemBrowser)(address);

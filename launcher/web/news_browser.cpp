@@ -1,8 +1,6 @@
 #include "web/news_browser.h"
 #include "framework/ole_control_site.h"
 #include "services/logger.h"
-#include "services/utf_conversion.h"
-#include "settings/url_rules.h"
 #include "web/custom_control_site.h"
 #include "web/external_dispatch.h"
 #include "window/web_address.h"
@@ -10,13 +8,6 @@
 namespace {
 void LogLine(const std::string& text, int level) {
     if (Logger* log = Logger::Instance()) log->Log(text, level);
-}
-
-// An address for a log line: UTF-8, control characters masked, cut short.
-std::string ForLog(const std::wstring& address) {
-    std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
-    if (utf8.size() > 200) utf8 = utf8.substr(0, 200) + "...";
-    return Printable(utf8);
 }
 }  // namespace
 
@@ -55,7 +46,7 @@ void CNewsBrowser::Retire() {
 bool CNewsBrowser::OnBeforeNavigate(const std::wstring& address, bool topPage) {
     if (CNewsPageGate::MayNavigate(address)) return true;
     LogLine(std::string("news page: navigation refused (not an http or https address") +
-                (topPage ? "" : ", in a frame") + "): " + ForLog(address),
+                (topPage ? "" : ", in a frame") + "): " + AddressForLog(address),
             1);
     return false;
 }
@@ -65,7 +56,7 @@ void CNewsBrowser::OnNavigated(const std::wstring& address, bool topPage) {
     m_gate.Navigated(address, topPage);
     if (trusted && !m_gate.PageTrusted())
         LogLine("news page: " + std::string(topPage ? "the page" : "a frame") + " of another origin is shown (" +
-                    ForLog(address) + "); window.external no longer answers",
+                    AddressForLog(address) + "); window.external no longer answers",
                 1);
 }
 

@@ -11,3 +11,9 @@ bool IsWebAddress(const std::wstring& address) {
     if (host >= utf8.size() || utf8[host] == '/' || utf8[host] == '\\') return false;
     return utf8.find(' ') == std::string::npos;
 }
+
+std::string AddressForLog(const std::wstring& address) {
+    std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
+    if (utf8.size() > 200) utf8 = utf8.substr(0, 200) + "...";
+    return Printable(utf8);
+}
