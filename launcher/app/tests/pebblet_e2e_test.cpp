@@ -173,10 +173,11 @@ TEST_F(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
 
   PebbletProcess launcher;
   ASSERT_TRUE(launcher.Start(game));
-  ASSERT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000));
-  HWND bar = WaitForWindowWithChild(launcher.ProcessId(), kProgressBar, 5000);
-  ASSERT_NE(nullptr, bar);
-  bar = GetDlgItem(bar, kProgressBar);
+  const HWND view = WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000);
+  ASSERT_NE(nullptr, view);
+  const HWND layer = WaitForWindowWithChild(launcher.ProcessId(), kProgressBar, 5000);
+  ASSERT_NE(nullptr, layer);
+  HWND bar = GetDlgItem(layer, kProgressBar);
   // The progress view places its bar right after the window took its size.
   RECT area = {};
   for (int i = 0; i < 100; ++i) {
@@ -208,8 +209,22 @@ TEST_F(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
   }
   EXPECT_TRUE(quarter) << "the bar does not show a quarter";
   EXPECT_GT(caption, 40) << "no status text on the bar";
-  PostMessageW(WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 1000), WM_CLOSE, 0,
-               0);
+  // The login window lies at the splash dialog's corner, and follows it when
+  // it moves.
+  RECT splashRect = {}, layerRect = {};
+  GetWindowRect(view, &splashRect);
+  GetWindowRect(layer, &layerRect);
+  EXPECT_EQ(splashRect.left, layerRect.left);
+  EXPECT_EQ(splashRect.top, layerRect.top);
+  SetWindowPos(view, nullptr, splashRect.left + 37, splashRect.top + 23, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (int i = 0; i < 100 && !(layerRect.left == splashRect.left + 37 && layerRect.top == splashRect.top + 23); ++i) {
+    Sleep(50);
+    GetWindowRect(layer, &layerRect);
+  }
+  EXPECT_EQ(splashRect.left + 37, layerRect.left);
+  EXPECT_EQ(splashRect.top + 23, layerRect.top);
+  PostMessageW(view, WM_CLOSE, 0, 0);
   EXPECT_TRUE(launcher.Wait(20000));
 }
 
@@ -238,6 +253,19 @@ TEST_F(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
   }
 }
 
+std::string BrowserRecord() {
+  const std::string path = tessaria::test::HostPath(BROWSER_RECORD);
+  return fs::exists(path) ? reltest::ReadFile(path) : std::string();
+}
+
+bool BrowserGot(const std::string& address) {
+  for (int i = 0; i < 300; ++i) {
+    if (BrowserRecord().find(address) != std::string::npos) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
 // Pebblet.exe started in a game folder without "start.tsa": the splash, then
 // the login window over it, which stays up.
 void StartWithoutEngine(const fs::path& game, PebbletProcess& launcher, HWND* login) {
@@ -253,7 +281,16 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoEngine", Splash::k32Bit, false));
-  e2e::SetIni(game / "configbase.ini", "PAGE_URL_HOME_DOMESTIC", "file:///c:/windows/");
+  // A home page that is a program as a file address: the shell would start it
+  // (the game stand-in, which records its command line beside itself) if the
+  // launcher handed it on.
+  const std::string recorder = BROWSER_RECORDER;
+  uitest::RecorderAsBrowser browser(std::wstring(recorder.begin(), recorder.end()));
+  const std::string nonce = std::to_string(GetTickCount()) + "-" + std::to_string(GetCurrentProcessId());
+  const fs::path probe = game / "probe" / "voxapc.exe";
+  fs::create_directories(probe.parent_path());
+  fs::copy_file(fs::path(tessaria::test::HostPath(GAME_STANDIN_PATH)), probe);
+  e2e::SetIni(game / "configbase.ini", "PAGE_URL_HOME_DOMESTIC", "file:///" + probe.generic_string());
   PebbletProcess launcher;
   HWND login = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithoutEngine(game, launcher, &login));
@@ -284,6 +321,15 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   EXPECT_LE(e2e::Occurrences(before, home) + 1, e2e::Occurrences(afterHome, home));
   EXPECT_LE(e2e::Occurrences(before, homeReport) + 1,
             e2e::Occurrences(e2e::StatisticsRecords(homeReport, e2e::Occurrences(before, homeReport) + 1), homeReport));
+  // The file was never handed to the system: a web address for the
+  // customer-service button, clicked after it, reaches the browser, and the
+  // program never ran.
+  const std::string service = "https://127.0.0.1:9/service/?n=" + nonce;
+  e2e::SetIni(game / "configload.ini", "PAGE_URL_SERVICE_DOMESTIC", service);
+  SendMessageW(GetDlgItem(login, kServiceButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(BrowserGot(service));
+  Sleep(1000);
+  EXPECT_FALSE(fs::exists(probe.parent_path() / "voxapc.cmdline")) << "the home page's program was started";
 
   const std::string close = "\"comp_id\": \"Close\"";
   SendMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
@@ -293,19 +339,6 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   // The click was recorded before the launcher ended.
   const std::string after = e2e::StatisticsRecords(close, e2e::Occurrences(before, close) + 1);
   EXPECT_EQ(e2e::Occurrences(before, close) + 1, e2e::Occurrences(after, close));
-}
-
-std::string BrowserRecord() {
-  const std::string path = tessaria::test::HostPath(BROWSER_RECORD);
-  return fs::exists(path) ? reltest::ReadFile(path) : std::string();
-}
-
-bool BrowserGot(const std::string& address) {
-  for (int i = 0; i < 300; ++i) {
-    if (BrowserRecord().find(address) != std::string::npos) return true;
-    Sleep(50);
-  }
-  return false;
 }
 
 // A player's mouse clicks (xdotool) on the home-page and customer-service

@@ -316,9 +316,10 @@ TEST_F(PebbletSignIn, QuestionSignInAndTheAccountListedAtTheNextLaunch) {
   CloseLauncher(again);
 }
 
-// A service that is not there and one whose certificate comes from another
-// CA: the generic notice, and nothing reaches the latter.
-TEST_F(PebbletSignIn, AMissingServiceAndAForeignCertificateGiveTheGenericNotice) {
+// A service that is not there, one whose certificate comes from another CA
+// and one configured as plain http: the generic notice, and nothing reaches
+// the latter two (the password would cross the network in the clear).
+TEST_F(PebbletSignIn, AMissingServiceAForeignCertificateAndPlainHttpGiveTheGenericNotice) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareSignInGame(game, "PebbletNoService", "https://127.0.0.1:9"));
@@ -326,9 +327,10 @@ TEST_F(PebbletSignIn, AMissingServiceAndAForeignCertificateGiveTheGenericNotice)
   HWND login = nullptr;
   ASSERT_NO_FATAL_FAILURE(Start(game, launcher, &login));
   ASSERT_NO_FATAL_FAILURE(Tick(login, kAgreeBox));
-  for (const char* base : {"https://127.0.0.1:9", "other"}) {
-    SCOPED_TRACE(base);
-    const std::string url = std::string(base) == "other" ? Service("pebblet_account_other_ca") : base;
+  const std::string plain =
+      "http://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("pebblet_account_plain"));
+  for (const std::string& url : {std::string("https://127.0.0.1:9"), Service("pebblet_account_other_ca"), plain}) {
+    SCOPED_TRACE(url);
     e2e::SetIni(game / "configload.ini", "AUTH_URL_DOMESTIC", url);
     SetDlgItemTextW(login, kAccountBox, L"10001");
     SetDlgItemTextW(login, kPasswordBox, L"secret-pw");
@@ -341,6 +343,10 @@ TEST_F(PebbletSignIn, AMissingServiceAndAForeignCertificateGiveTheGenericNotice)
   const std::string log = FetchTls(TlsUrl("pebblet_account_other_ca") + "/_requests",
                                     tessaria::test::FixturePath("other_ca/tls_test_ca.pem"));
   EXPECT_EQ("[]", log) << "the launcher reached a service of another CA";
+  EXPECT_EQ("[]", FetchTls(plain + "/_requests")) << "the launcher sent the password over plain http";
+  const std::string logFile = ReadText(game / "MicroRuzuduzuLog.txt");
+  EXPECT_NE(std::string::npos, logFile.find("account service address is not https, nothing sent: " + plain))
+      << logFile;
 }
 
 // Registration: message 7 makes an account bound to this computer and keeps
@@ -379,6 +385,21 @@ TEST_F(PebbletSignIn, RegistrationThenTokenThenTheNoticeBox) {
   EXPECT_EQ(0, e2e::Occurrences(log, "\"code\": 1003")) << log;
   ExpectNotice(login, kEngineMissing);
 
+  // Without its token, this computer registers again: the service answers
+  // that it has an account (7012), and the window opens its notice box with
+  // the registered account, outside the reply pump.
+  WritePrivateProfileStringA("REGISTER", "1", nullptr, ini.c_str());
+  SetDlgItemTextW(login, kAccountBox, L"");
+  ASSERT_TRUE(ClickWithTheMouse(GetDlgItem(login, kRegister)));
+  log = AccountRequests(3);
+  EXPECT_EQ(1, e2e::Occurrences(log, "\"code\": 7012")) << log;
+  HWND exists = WaitForWindowWithChild(launcher.ProcessId(), kNoticeBoxConfirm, 15000);
+  ASSERT_NE(nullptr, exists) << "no notice box for the existing account";
+  SendMessageW(GetDlgItem(exists, kNoticeBoxConfirm), BM_CLICK, 0, 0);
+  for (int waited = 0; waited <= 10000 && IsWindow(exists); waited += 50) Sleep(50);
+  EXPECT_FALSE(IsWindow(exists));
+  EXPECT_EQ(std::wstring(registered, registered + std::strlen(registered)), TextOf(GetDlgItem(login, kAccountBox)));
+
   const fs::path list = game.parent_path() / "tessariadata110" / "data" / "account";
   fs::create_directories(list);
   std::ofstream(list / "micro_account.txt", std::ios::binary) << "123\r\n" << registered << "\r\n";
@@ -390,7 +411,7 @@ TEST_F(PebbletSignIn, RegistrationThenTokenThenTheNoticeBox) {
   SendMessageW(GetDlgItem(box, kNoticeBoxConfirm), BM_CLICK, 0, 0);
   for (int waited = 0; waited <= 10000 && IsWindow(box); waited += 50) Sleep(50);
   EXPECT_EQ(std::wstring(registered, registered + std::strlen(registered)), TextOf(GetDlgItem(login, kAccountBox)));
-  EXPECT_EQ(2, e2e::Occurrences(AccountRequests(2), "\"/login/auth_security\""));  // the box sent nothing
+  EXPECT_EQ(3, e2e::Occurrences(AccountRequests(3), "\"/login/auth_security\""));  // the box sent nothing
   CloseLauncher(launcher);
 }
 
