@@ -2,7 +2,10 @@
 // fraction (environment variable PEBBLET_FIXED_FRACTION, default 0.25) and a
 // fixed progress text in the code page 936, and never starts a game. Every
 // parameter ReGameStart receives is appended as a line to "regamestart.txt"
-// in the current folder (the game folder).
+// in the current folder (the game folder). With PEBBLET_FIXED_HIDE_AFTER_MS it
+// hides the launcher's window that long after its first MsgHandle, as the
+// real engine does once it has started the game (here a game that never
+// opens its window).
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +16,17 @@ namespace {
 
 // "正在更新泰萨利亚" in GBK.
 const char kText[] = "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCC\xA9\xC8\xF8\xC0\xFB\xD1\xC7";
+
+// Milliseconds after the first MsgHandle at which the launcher is hidden;
+// negative: never.
+long HideAfterMs() {
+  char value[32] = {};
+  if (GetEnvironmentVariableA("PEBBLET_FIXED_HIDE_AFTER_MS", value, sizeof(value)) == 0) return -1;
+  return std::atol(value);
+}
+
+DWORD gFirstHandle = 0;
+bool gHidden = false;
 
 float Fraction() {
   char value[32] = {};
@@ -26,7 +40,14 @@ extern "C" {
 
 void __cdecl GameStart(HWND, const char*) {}
 void __cdecl GameStop() {}
-void __cdecl MsgHandle(HWND) {}
+void __cdecl MsgHandle(HWND launcher) {
+  static const long hideAfter = HideAfterMs();
+  if (hideAfter < 0 || gHidden) return;
+  if (gFirstHandle == 0) gFirstHandle = GetTickCount() | 1;
+  if (static_cast<long>(GetTickCount() - gFirstHandle) < hideAfter) return;
+  gHidden = true;
+  ShowWindow(launcher, SW_HIDE);
+}
 void __cdecl ReGameStart(const char* parameter) {
   if (FILE* record = std::fopen("regamestart.txt", "ab")) {
     std::fputs(parameter != nullptr ? parameter : "", record);

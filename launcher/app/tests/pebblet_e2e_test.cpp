@@ -228,6 +228,64 @@ TEST_F(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
   EXPECT_TRUE(launcher.Wait(20000));
 }
 
+// A top-level window of the game client's class, owned by the test.
+class GameWindowStandIn {
+ public:
+  GameWindowStandIn() {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kGameClass;
+    registered_ = RegisterClassW(&windowClass) != 0;
+    window_ = CreateWindowExW(0, kGameClass, L"Tessaria", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  }
+  ~GameWindowStandIn() {
+    if (window_ != nullptr) DestroyWindow(window_);
+    if (registered_) UnregisterClassW(kGameClass, GetModuleHandleW(nullptr));
+  }
+  GameWindowStandIn(const GameWindowStandIn&) = delete;
+  GameWindowStandIn& operator=(const GameWindowStandIn&) = delete;
+  bool ok() const { return window_ != nullptr; }
+
+ private:
+  static constexpr wchar_t kGameClass[] = L"RenderWindow_ClassName";
+  bool registered_ = false;
+  HWND window_ = nullptr;
+};
+
+// The engine hid the launcher (it started the game), but the game never
+// opens its window: the launcher stays hidden and keeps watching, and ends
+// once a game window has come and gone.
+TEST_F(PebbletEndToEnd, AGameThatNeverOpensItsWindowKeepsTheLauncherHiddenAndWatching) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoGameWindow", Splash::k32Bit));
+  fs::copy_file(fs::path(tessaria::test::HostPath(FIXED_ENGINE_PATH)), game / "start.tsa",
+                fs::copy_options::overwrite_existing);
+  SetEnvironmentVariableA("PEBBLET_FIXED_HIDE_AFTER_MS", "1000");
+  PebbletProcess launcher;
+  const bool started = launcher.Start(game);
+  SetEnvironmentVariableA("PEBBLET_FIXED_HIDE_AFTER_MS", nullptr);
+  ASSERT_TRUE(started);
+  ASSERT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000));
+  bool hidden = false;
+  for (int i = 0; i < 200 && !hidden; ++i) {
+    hidden = ProcessWindows(launcher.ProcessId()).empty();
+    if (!hidden) Sleep(50);
+  }
+  ASSERT_TRUE(hidden) << "the launcher was not hidden";
+  EXPECT_FALSE(launcher.Wait(3000)) << "the launcher ended without a game window";
+  EXPECT_TRUE(ProcessWindows(launcher.ProcessId()).empty()) << "the launcher showed itself again";
+  {
+    GameWindowStandIn gameWindow;
+    ASSERT_TRUE(gameWindow.ok());
+    EXPECT_FALSE(launcher.Wait(1500)) << "the launcher ended while the game window was up";
+  }
+  ASSERT_TRUE(launcher.Wait(20000)) << "the launcher did not end after the game window went";
+  EXPECT_EQ(0u, launcher.ExitCode());
+}
+
 TEST_F(PebbletEndToEnd, ASplashThatCannotBeShownEndsTheLauncherWithItsMessage) {
   struct Case {
     Splash splash;
