@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool fonts-wqy-microhei locales
   nginx-light python3 openssl ca-certificates 7zip zip
   python3-pil python3-fonttools fonts-arphic-ukai fonts-dejavu-core
-  googletest clang libclang-rt-14-dev
+  googletest clang libclang-rt-14-dev clang-format
 )
 
 need_update=0
