@@ -105,10 +105,6 @@ GameTree ScanGameFolder(const std::string& folder, int codePage) {
                    "\" has a name the engine cannot list (a backslash, or longer than 255 bytes)";
       return tree;
     }
-    if (file.size > 0xFFFFFFFFull) {
-      tree.error = "the file \"" + logical + "\" is 4 GiB or larger, beyond what a patch archive holds";
-      return tree;
-    }
     if (file.topLevel) {
       // Top-folder names go into the version script as values, which lose
       // leading and trailing blanks and ";".

@@ -1,6 +1,9 @@
 #pragma once
-// Writes zip archives (deflate, no zip64) with zlib, the form minizip and
-// every common tool read. Entries are marked as made on MS-DOS/Windows: their
+// Writes zip archives (deflate) with zlib, the form minizip and every common
+// tool read. Zip64 fields appear only where a value needs them: an entry of
+// about 4 GiB or more, an entry that starts beyond 4 GiB, more than 65534
+// entries or a directory beyond 4 GiB; an archive without such values has
+// the classic form byte for byte. Entries are marked as made on MS-DOS/Windows: their
 // names are code-page bytes. Entry times are fixed at 1980-01-01 00:00 so the
 // same input gives the same bytes.
 #include <cstdint>
@@ -31,11 +34,12 @@ class ZipWriter {
  private:
   struct Entry {
     std::string name;
-    std::string extra;  // extra fields, the same in the local and central headers
+    std::string extra;  // extra fields after the zip64 one, the same in the local and central headers
     uint32_t crc = 0;
     uint64_t compressedSize = 0;
     uint64_t size = 0;
     uint64_t headerOffset = 0;
+    bool zip64Sizes = false;  // decided from the size expected before packing
   };
   bool AddEntry(const std::string& entryName, const std::string& exactName, Source& source);
   bool Fail(const std::string& message);
