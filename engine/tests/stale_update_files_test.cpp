@@ -42,9 +42,9 @@ TEST(StaleUpdateFiles, ArchivesAndPartialFilesThatNoPendingPatchIs) {
       {"old-firstpatch.zip", true},                 // its name cleared, then the kill came
       {"base-firstpatch-1.0.0.1-.zip.tmp", true},   // a base patch the release replaced
       {"p-1.0.0.0-to-1.0.0.1-z.7z", true},
-      {".tmp", false},                              // no name: nothing of ours
-      {"notes.txt", false},                         // not the engine's
-      {"p-1.0.0.1-to-1.0.0.2-a.bin", false},        // done, but not a kind the engine leaves
+      {".tmp", false},                        // no name: nothing of ours
+      {"notes.txt", false},                   // not the engine's
+      {"p-1.0.0.1-to-1.0.0.2-a.bin", false},  // done, but not a kind the engine leaves
   };
   for (const StaleCase& c : cases) EXPECT_EQ(IsStaleUpdateFile(c.name, pending), c.stale) << c.name;
 }
@@ -74,8 +74,8 @@ TEST(StaleUpdateFiles, TheNextRunRemovesWhatAKilledRunLeftAndCompletes) {
   EngineGameStart(host.Get(), "");
   EngineContext* context = EngineGlobals::Context();
   const bool finished = enginetest::PumpUntil(
-      [] { EngineMsgHandle(); },
-      [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 30000);
+      [] { EngineMsgHandle(); }, [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; },
+      30000);
   EngineGameStop();
   ASSERT_TRUE(finished);
   EXPECT_EQ(ReadFile("data/seven.txt"), "seven v3\n");

@@ -22,10 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A little less than one block of the disk (1 KiB): the write below makes it
-// longer than that, so it needs a block the full disk does not have.
-const std::string kBefore = "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\nRETRY_PAUSE_MS=1000\r\nSTATS_URL_DOMESTIC=" +
-                            std::string(4020, 'u') + "\r\n";
+// A little less than four blocks of the disk (1 KiB each, one page of the
+// cache): the write below makes it longer than that, so it needs a block
+// the full disk does not have.
+const std::string kBefore =
+    "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\nRETRY_PAUSE_MS=1000\r\nSTATS_URL_DOMESTIC=" +
+    std::string(4020, 'u') + "\r\n";
 
 std::string ReadAll(const fs::path& path) { return tessaria::test::ReadFile(path.string()); }
 
@@ -56,8 +58,9 @@ class SettingsOnAFullDisk : public ::testing::Test {
     ScopedHandle config(CreateFileA((game_ / "gameconfig.ini").string().c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
-    ASSERT_TRUE(config && WriteFile(config.get(), kBefore.data(), static_cast<DWORD>(kBefore.size()), &written,
-                                    nullptr) && FlushFileBuffers(config.get()));
+    ASSERT_TRUE(config &&
+                WriteFile(config.get(), kBefore.data(), static_cast<DWORD>(kBefore.size()), &written, nullptr) &&
+                FlushFileBuffers(config.get()));
     GetCurrentDirectoryA(MAX_PATH, previous_);
     ASSERT_TRUE(SetCurrentDirectoryA(game_.string().c_str()));
   }

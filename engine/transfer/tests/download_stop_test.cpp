@@ -23,7 +23,8 @@ constexpr int64_t kKept = 2048 * kMiB;  // the partial file: 2 GiB
 
 // A file of `size` zero bytes, made by setting its end: nothing is written.
 bool MakeZeros(const std::string& path, int64_t size) {
-  ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle file(
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER end;
   end.QuadPart = size;
   return file && SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.get());
