@@ -60,8 +60,11 @@ bool ReadRecord(std::string* bytes) {
   ScopedHandle record(
       CreateFileA(kMovedAsideRecord, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!record) return false;
-  const DWORD size = GetFileSize(record.get(), nullptr);
-  if (size == INVALID_FILE_SIZE || size > kMaxRecordBytes) return false;
+  // The whole 64-bit size: a record of 4 GiB and some bytes is not read as
+  // those few bytes.
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(record.get(), &length) || length.QuadPart > kMaxRecordBytes) return false;
+  const DWORD size = static_cast<DWORD>(length.QuadPart);
   bytes->assign(size, '\0');
   DWORD got = 0;
   if (size && !ReadFile(record.get(), &(*bytes)[0], size, &got, nullptr)) return false;

@@ -6,6 +6,7 @@
 // after unzip.h, which brings the declarations it needs
 #include <iowin32.h>
 
+#include <climits>
 #include <vector>
 
 #include "entry_name.h"
@@ -108,7 +109,10 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
     return false;
   }
   unz_global_info64 global;
-  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) {
+  // The progress counts entries in an int: a zip64 directory that claims
+  // more entries than that is damaged (no game ships two thousand million
+  // files), refused before any file is written.
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry > static_cast<ZPOS64_T>(INT_MAX)) {
     SetLastZipResult(kZipResultCorrupt);
     message_ = " bad zip directory";
     return false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "handles/win_handles.h"
 #include "held_file.h"
 #include "moved_aside.h"
 #include "seven_zip_file.h"
@@ -102,6 +104,28 @@ TEST(MovedAside, FiftyUpdatesOfAHeldProgramLeaveNothingOnceTheHoldersGo) {
   EXPECT_EQ(archive::DeleteMovedAsideFiles(), 0);
   EXPECT_TRUE(MovedAsideFiles(folder).empty());
   EXPECT_FALSE(archive_test::FileExists(archive::kMovedAsideRecord));
+}
+
+TEST(MovedAside, RecordOf4GiBAndMoreIsLeftAsItIs) {
+  ScratchGameFolder folder;
+  archive_test::WriteFile("123.dll", "held once");
+  const std::string head = "123.dll\r\n";
+  const uint64_t size = 0x100000000ull + head.size();  // its low 32 bits: just the first line
+  {
+    const ScopedHandle record(
+        CreateFileA(archive::kMovedAsideRecord, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(record);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(record.get(), head.data(), static_cast<DWORD>(head.size()), &written, nullptr));
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    ASSERT_TRUE(SetFilePointerEx(record.get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(record.get()));
+  }
+  EXPECT_EQ(archive::DeleteMovedAsideFiles(), 0);
+  EXPECT_TRUE(archive_test::FileExists("123.dll"));
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExA(archive::kMovedAsideRecord, GetFileExInfoStandard, &data));
+  EXPECT_EQ(size, static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
 }
 
 TEST(MovedAside, OnlyMovedFileNamesAreTakenFromTheRecord) {

@@ -16,6 +16,7 @@
 
 #include "archive_test_support.h"
 #include "handles/win_handles.h"
+#include "zip_result.h"
 
 namespace {
 
@@ -187,6 +188,29 @@ TEST(ZipBeyond4GiB, EntryOver4GiBAndEntryStartingPastItExtractWhole) {
   EXPECT_EQ(kPackSize, FileSize("pack.bin"));
   EXPECT_EQ(kPackTail, LastBytes("pack.bin", 16));
   EXPECT_EQ("after", archive_test::ReadFile("after.txt"));
+}
+
+// A zip64 end record may claim any count: one beyond what an int holds is
+// refused as a damaged directory, before any file or progress report.
+TEST(ZipBeyond4GiB, EntryCountBeyondAnIntIsADamagedDirectory) {
+  ScratchGameFolder folder;
+  std::string bytes = archive_test::ReadFile(archive_test::Fixture("zip64.zip"));
+  const size_t end = bytes.rfind(std::string("PK\x06\x06", 4));
+  ASSERT_NE(std::string::npos, end);
+  std::string count;
+  Put64(count, 0x80000000ull);
+  bytes.replace(end + 24, 8, count);  // entries on this disk
+  bytes.replace(end + 32, 8, count);  // entries in all
+  archive_test::WriteFile("claims.zip", bytes);
+
+  CZipFile zip;
+  ASSERT_TRUE(zip.Open("claims.zip"));
+  RecordingSink sink;
+  EXPECT_FALSE(zip.ExtractAll(&sink));
+  EXPECT_EQ(kZipResultCorrupt, LastZipResult());
+  EXPECT_EQ(" bad zip directory", zip.Message());
+  EXPECT_TRUE(sink.calls.empty());
+  EXPECT_FALSE(archive_test::FileExists("two.bin"));
 }
 
 }  // namespace
