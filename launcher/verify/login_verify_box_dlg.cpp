@@ -3,10 +3,9 @@
 #include "dialogs/pop_box_frame_dlg.h"
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
-#include "services/client_net_task.h"
 #include "services/net_pack_dispatcher.h"
-#include "services/thread_globals.h"
 #include "services/utf_conversion.h"
+#include "verify/verify_request_slots.h"
 #include "verify/verify_resource.h"
 
 namespace {
@@ -41,17 +40,6 @@ void Place(CWnd& control, const RECT& r) {
     control.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
 }
 
-// The requests outlive a dialog that closes before their replies: the slots
-// are the process's, so a request still under way is neither sent twice nor
-// freed while the pool runs it. The reply deletes it (a dialog open by then
-// takes it as its own; none open: it waits in the reply queue).
-ClientNetTask*& Slot(int message) {
-    static ClientNetTask* slots[kVerifyCheckMailCode + 1] = {};
-    return slots[message];
-}
-
-bool IsVerifyMessage(int message) { return message >= kVerifySendPhoneCode && message <= kVerifyCheckMailCode; }
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(LoginVerifyBoxDlg, CPopupBoxDlg)
@@ -73,13 +61,11 @@ LoginVerifyBoxDlg::LoginVerifyBoxDlg(CWnd* parent, VerifyServices services, std:
       m_services(std::move(services)),
       m_account(std::move(account)),
       m_confirm(std::move(confirm)),
-      m_value(value) {
-    GetNetPackDispatcher().AddHandler(this);
-}
+      m_value(value) {}
 
-LoginVerifyBoxDlg::~LoginVerifyBoxDlg() { GetNetPackDispatcher().RemoveHandler(this); }
+LoginVerifyBoxDlg::~LoginVerifyBoxDlg() = default;
 
-bool LoginVerifyBoxDlg::Outstanding(int message) { return IsVerifyMessage(message) && Slot(message) != nullptr; }
+bool LoginVerifyBoxDlg::Outstanding(int message) { return VerifyRequestSlots::Get().Outstanding(message); }
 
 void LoginVerifyBoxDlg::DoDataExchange(CDataExchange* dx) {
     CPopupBoxDlg::DoDataExchange(dx);
@@ -112,6 +98,10 @@ BOOL LoginVerifyBoxDlg::OnInitDialog() {
     ApplyChannel();
     MakeSeeThrough();
     GotoDlgCtrl(&m_phoneEdit);
+    // The replies of the requests come here while the box is on view.
+    VerifyRequestSlots::Get().SetListener([this](int message, const NetPack* pack) {
+        if (m_hWnd != nullptr) OnReply(message, pack);
+    });
     return FALSE;  // the focus is in the phone box
 }
 
@@ -254,13 +244,11 @@ void LoginVerifyBoxDlg::ShowMessage(int textNumber) {
 }
 
 bool LoginVerifyBoxDlg::Send(int message) {
-    ClientNetTask*& slot = Slot(message);
-    if (slot != nullptr) return false;
+    VerifyRequestSlots& slots = VerifyRequestSlots::Get();
+    if (slots.Outstanding(message)) return false;
     const std::string url =
         VerifyRequestUrl(m_services.serviceBase ? m_services.serviceBase() : std::string(), message, Fields());
-    if (url.empty()) return false;
-    slot = new ClientNetTask(ClientNetTask::kGet, message, url);
-    QueueOrRun(slot);
+    if (!slots.Send(message, url)) return false;
     SetTimer(kReplyTimer, kReplyPumpMs);
     return true;
 }
@@ -328,18 +316,10 @@ void LoginVerifyBoxDlg::OnTimer(UINT_PTR id) {
             // Nothing else may deliver replies while the box runs (a program
             // without the launcher's engine timer): it pumps them itself.
             GetNetPackDispatcher().DispatchPending();
-            if (!Outstanding(1) && !Outstanding(2) && !Outstanding(3) && !Outstanding(4) && m_hWnd != nullptr)
-                KillTimer(kReplyTimer);
+            if (!VerifyRequestSlots::Get().AnyOutstanding() && m_hWnd != nullptr) KillTimer(kReplyTimer);
             break;
         default: CPopupBoxDlg::OnTimer(id); break;
     }
-}
-
-void LoginVerifyBoxDlg::OnNetPack(const NetPack* pack) {
-    if (pack == nullptr || !IsVerifyMessage(pack->messageId) || Slot(pack->messageId) == nullptr) return;
-    delete Slot(pack->messageId);
-    Slot(pack->messageId) = nullptr;
-    if (m_hWnd != nullptr) OnReply(pack->messageId, pack);
 }
 
 void LoginVerifyBoxDlg::OnReply(int message, const NetPack* pack) {
@@ -365,6 +345,8 @@ void LoginVerifyBoxDlg::OnReply(int message, const NetPack* pack) {
 void LoginVerifyBoxDlg::OnCloseButton() { EndDialog(IDCANCEL); }
 
 void LoginVerifyBoxDlg::OnDestroy() {
+    // A reply that arrives from now on only frees its request's slot.
+    VerifyRequestSlots::Get().SetListener(nullptr);
     for (UINT_PTR timer : {kMessageTimer, kPhoneTimer, kMailTimer, kReplyTimer}) KillTimer(timer);
     CPopupBoxDlg::OnDestroy();
 }

@@ -1,7 +1,8 @@
 // LoginVerifyBoxDlg: asks the player to prove control of an account with a
 // code sent by text message to a phone or by mail, and checks the code with
 // the verification service. Hosted by the notice frame (kind 1) for one
-// modal run; it receives the replies of its four requests.
+// modal run; it receives the replies of its four requests while on view
+// (verify_request_slots.h).
 //
 // Requests (GET, asynchronous): 1 send a code to the phone, 2 send a code by
 // mail, 3 check a phone code, 4 check a mail code. Each send button then
@@ -19,7 +20,7 @@
 #include "verify/verify_requests.h"
 #include "verify/verify_services.h"
 
-class LoginVerifyBoxDlg : public CPopupBoxDlg, public INetPackHandler {
+class LoginVerifyBoxDlg : public CPopupBoxDlg {
 public:
     using ConfirmAction = std::function<bool()>;
     enum Channel { kMail = 0, kPhone = 1 };
@@ -36,8 +37,6 @@ public:
     const SendCountdown& MailCountdown() const { return m_mail; }
     // Whether request `message` (1 to 4) is under way.
     static bool Outstanding(int message);
-
-    void OnNetPack(const NetPack* pack) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -1,4 +1,5 @@
 // The login window's buttons.
+#include "window/address_refusal.h"
 #include "window/launcher_layer.h"
 #include "window/launcher_layer_resource.h"
 #include "window/web_address.h"
@@ -11,8 +12,12 @@ void CLauncherLayer::OpenPage(WebPageRole role) {
     const LayerServices& services = GetLayerServices();
     const std::wstring address = services.pageUrl(role, services.isOverseas());
     // Only web addresses go to the shell: a setting naming a file or a
-    // program opens nothing.
-    if (IsWebAddress(address)) services.openAddress(address);
+    // program opens nothing, and the log says why.
+    if (IsWebAddress(address)) {
+        services.openAddress(address);
+    } else {
+        services.log(AddressRefusalLine("page button", address), 1);
+    }
 }
 
 void CLauncherLayer::NoticeBox(const wchar_t* text) { ::MessageBoxW(m_hWnd, text, L"提示", MB_OK); }

@@ -1,10 +1,15 @@
 #include "window/shell_browser.h"
 #include <windows.h>
 #include <shellapi.h>
+#include "services/logger.h"
+#include "window/address_refusal.h"
 #include "window/web_address.h"
 
 bool OpenWebPage(const std::wstring& address) {
-    if (!IsWebAddress(address)) return false;
+    if (!IsWebAddress(address)) {
+        if (Logger* logger = Logger::Instance()) logger->Log(AddressRefusalLine("browser", address), 1);
+        return false;
+    }
     const HINSTANCE done = ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(done) > 32;
 }

@@ -215,6 +215,41 @@ TEST_F(VerifyBoxTest, ASentCodeBlocksItsButtonForSixtySeconds) {
     EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
 }
 
+// Inside the launcher the replies are pumped by its own timers too, for the
+// login window and everyone else. A box closed before its reply leaves its
+// request under way; whichever pump delivers the reply frees the request,
+// and the next box sends it again.
+TEST_F(VerifyBoxTest, AReplyAfterTheBoxClosedFreesItsRequestWhoeverPumps) {
+    // The login window: it routes its own messages and sees every reply.
+    struct LoginWindow : MappedNetPackHandler {
+        LoginWindow() { GetNetPackDispatcher().AddHandler(this); }
+        ~LoginWindow() override { GetNetPackDispatcher().RemoveHandler(this); }
+    } login;
+    Open();
+    Type(IDC_VERIFY_PHONE, L"13800000002");
+    ::SendMessageW(::GetDlgItem(Box(), IDC_VERIFY_SEND_PHONE), BM_CLICK, 0, 0);
+    ASSERT_TRUE(LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode));
+    m_box->DestroyWindow();
+    delete m_box;
+    m_box = nullptr;
+    // The launcher's timer tick: the replies pumped on the window thread.
+    EXPECT_TRUE(uitest::PumpUntil(
+        [] {
+            GetNetPackDispatcher().DispatchPending();
+            return !LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode);
+        },
+        10000))
+        << "the reply was taken, its request never freed";
+
+    Open();
+    Type(IDC_VERIFY_PHONE, L"13800000002");
+    Click(IDC_VERIFY_SEND_PHONE);
+    m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+    AwaitReply(kVerifySendPhoneCode);
+    EXPECT_EQ(L"Code sent", Message());
+    EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000002&"));
+}
+
 TEST_F(VerifyBoxTest, EveryQueryValueArrivesEncoded) {
     Open(L"10001&checktype=9");
     Click(IDC_VERIFY_CHOOSE_MAIL);
