@@ -1,6 +1,6 @@
 #pragma once
-// Owned libcurl handles: the easy handle of a transfer, a share handle and a
-// header list.
+// Owned libcurl handles: the easy handle of a transfer, a multi handle, a
+// share handle and a header list.
 #include <curl/curl.h>
 
 #include "unique_handle.h"
@@ -16,6 +16,20 @@ struct CurlEasyTraits {
 class CurlEasy : public UniqueHandle<CurlEasyTraits> {
  public:
   CurlEasy() : UniqueHandle(curl_easy_init()) {}
+};
+
+struct CurlMultiTraits {
+  using Type = CURLM*;
+  static Type Empty() { return nullptr; }
+  static bool Valid(Type handle) { return handle != nullptr; }
+  static void Close(Type handle) { curl_multi_cleanup(handle); }
+};
+
+// A new multi handle (empty when libcurl could not make one). Every easy
+// handle added to it must be removed before it is cleaned up.
+class CurlMulti : public UniqueHandle<CurlMultiTraits> {
+ public:
+  CurlMulti() : UniqueHandle(curl_multi_init()) {}
 };
 
 struct CurlShareTraits {

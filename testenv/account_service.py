@@ -28,8 +28,13 @@ numbers are 9018 to 9023 or 9028 to 9033).
 
 GET /_requests lists the requests (path, the parsed envelope, whether its
 signature held and the code answered). POST /_reset forgets registrations,
-the request log and any hold; POST /_hold with a number of milliseconds as
-body holds every answer that long (at most 10000). With --tls <folder> it speaks HTTPS with a certificate
+the request log, any hold and any scripted reply; POST /_hold with a number
+of milliseconds as body holds every answer that long (at most 10000). POST
+/_script with a JSON list of replies answers the next requests with them, one
+each, whatever they ask: {"code": <n>, "msg": <text>} as it stands, and for
+code 0 also "authinfo" and "baseinfo", each an object or a raw JSON text that
+is protected as usual (a raw text can hold what Python would not write, such
+as 1e300). With --tls <folder> it speaks HTTPS with a certificate
 of the shared test CA (test_ca.py). Listens on 127.0.0.1 only.
 """
 import argparse
@@ -73,8 +78,9 @@ def rotation_of(iv_text):
 
 
 def protect_field(obj, iv_text, key=AES_KEY, iv=AES_IV):
-    """The reply member for a JSON object: ciphered, Base64, rotated by iv_text."""
-    encoded = base64.b64encode(aes_cbc(json.dumps(obj).encode("utf-8"), key, iv)).decode("ascii")
+    """The reply member for a JSON object (or a raw JSON text): ciphered, Base64, rotated by iv_text."""
+    text = obj if isinstance(obj, str) else json.dumps(obj)
+    encoded = base64.b64encode(aes_cbc(text.encode("utf-8"), key, iv)).decode("ascii")
     n = rotation_of(iv_text)
     return encoded[n:] + encoded[:n]
 
@@ -116,6 +122,7 @@ def parse_account(text):
 class Service:
     def __init__(self, accounts, salts, cipher):
         self.hold_ms = 0
+        self.scripted = []
         self.accounts = accounts
         self.envelope_salt, self.question_salt = salts
         self.cipher = cipher
@@ -127,6 +134,17 @@ class Service:
                 "authinfo": protect_field({"Uin": uin, "token": token, "sign": sign}, iv, *self.cipher),
                 "baseinfo": protect_field({"LastLoginTime": int(time.time()), "isloginsafeverify": False}, iv,
                                           *self.cipher)}
+
+    def scripted_reply(self, script):
+        reply = {"code": script.get("code", 0)}
+        if "msg" in script:
+            reply["msg"] = script["msg"]
+        if reply["code"] == 0:
+            reply["iv"] = "ab3"
+            for member in ("authinfo", "baseinfo"):
+                if member in script:
+                    reply[member] = protect_field(script[member], reply["iv"], *self.cipher)
+        return reply
 
     def answer(self, envelope):
         """(reply, signature valid) for a parsed envelope."""
@@ -212,8 +230,18 @@ def main():
                 except ValueError:
                     return self.answer(400, "milliseconds expected\n")
                 return self.answer(200, "ok\n")
+            if url.path == "/_script":
+                try:
+                    script = json.loads(raw.decode("utf-8"))
+                except (UnicodeDecodeError, ValueError):
+                    script = None
+                if not isinstance(script, list) or not all(isinstance(r, dict) for r in script):
+                    return self.answer(400, "a JSON list of replies expected\n")
+                service.scripted = script
+                return self.answer(200, "ok\n")
             if url.path == "/_reset":
                 service.hold_ms = 0
+                service.scripted = []
                 service.accounts.reset()
                 with self.log.lock:
                     self.log.entries.clear()
@@ -225,7 +253,9 @@ def main():
                 envelope = json.loads(raw.decode("utf-8"))
             except (UnicodeDecodeError, ValueError):
                 envelope = None
-            if isinstance(envelope, dict):
+            if service.scripted:
+                reply, valid = service.scripted_reply(service.scripted.pop(0)), isinstance(envelope, dict)
+            elif isinstance(envelope, dict):
                 reply, valid = service.answer(envelope)
             else:
                 reply, valid = {"code": 1002, "msg": "not a UTF-8 JSON object"}, False

@@ -6,6 +6,7 @@ Paths:
                    line, names in lower case) and, after a blank line, the body
   /big?n=<count>   answers <count> bytes of "x"
   /redirect        302 to /echo
+  /redirect?to=<u> 302 to the address u
   /notfound        404 with a small error page
   /stall           reads the request and answers only after 15 s
   /reply?text=<t>  answers the text t (URL-decoded) as it stands
@@ -47,7 +48,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             count = int(urllib.parse.parse_qs(url.query).get("n", ["0"])[0])
             self._send(200, b"x" * min(count, 1 << 20))
         elif url.path == "/redirect":
-            self._send(302, b"", [("Location", "/echo")])
+            target = urllib.parse.parse_qs(url.query).get("to", ["/echo"])[0]
+            self._send(302, b"", [("Location", target)])
         elif url.path == "/notfound":
             self._send(404, b"<html>not found</html>")
         elif url.path == "/reply":

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "account/auth_reply.h"
 #include "account/token_protector.h"
 #include "services/open_text_seal.h"
 #include "settings/launcher_settings.h"
@@ -16,9 +17,14 @@ constexpr char kRegisteredUserKey[] = "register_username";
 constexpr char kOpenTextKey[] = "1";
 constexpr int kUsernameSectionChars = 256;
 constexpr int kRegisteredUserSize = 30;  // at most 29 characters
-constexpr int kOpenTextSize = 1024;      // at most 1023 characters
+// The protected open text as stored: the prefix and the Base64 of the
+// protector's output, which is the open text plus the protection's own
+// header (a few hundred bytes under CryptProtectData).
+constexpr int kOpenTextSize = kMaxStoredOpenTextChars + 1;
 constexpr std::size_t kListLinePiece = 29;
 constexpr std::size_t kTokenOffset = 7;  // "&token=" after the first "&"
+
+static_assert(kMaxReplyOpenText <= kMaxSavedOpenTextBytes, "an accepted reply's open text must be kept whole");
 
 }  // namespace
 
@@ -40,14 +46,19 @@ bool SavedAccounts::SaveUsername(const std::string& account, bool rememberAccoun
   return true;
 }
 
-void SavedAccounts::SaveRegistration(const std::string& openText, const std::string& account) {
+bool SavedAccounts::SaveRegistration(const std::string& openText, const std::string& account) {
+  // A value that could not be read back whole would fail to open and the
+  // next click would register again: such a text is not kept at all.
+  if (openText.size() > kMaxSavedOpenTextBytes) return false;
   if (!openText.empty()) {
     const std::string protectedText = protector_.Protect(openText);
+    const std::string stored = protectedText.empty() ? std::string() : kProtectedPrefix + protectedText;
+    if (stored.size() > kMaxStoredOpenTextChars) return false;
     // Without protection nothing is kept: the next registration asks anew.
-    store_.Write(kConfigLoadFile, kRegisterSection, kOpenTextKey,
-                 protectedText.empty() ? std::string() : kProtectedPrefix + protectedText);
+    store_.Write(kConfigLoadFile, kRegisterSection, kOpenTextKey, stored);
   }
   store_.Write(kConfigLoadFile, kRegisterSection, kRegisteredUserKey, account);
+  return true;
 }
 
 std::string SavedAccounts::RegisteredUser() const {

@@ -2,6 +2,7 @@
 // Account numbers the launcher remembers between runs, in "./configload.ini":
 // [USERNAME] holds the three most recent sign-ins ("0" newest), [REGISTER]
 // the last registration (its account and its sealed open text).
+#include <cstddef>
 #include <deque>
 #include <string>
 
@@ -25,8 +26,10 @@ class SavedAccounts {
   bool SaveUsername(const std::string& account, bool rememberAccount);
   // After a successful registration: the protected open text (unless the
   // open text is empty; the value is kProtectedPrefix + the protector's form)
-  // and the account of the registration.
-  void SaveRegistration(const std::string& openText, const std::string& account);
+  // and the account of the registration. An open text longer than
+  // kMaxSavedOpenTextBytes, or whose protected form would not fit
+  // kMaxStoredOpenTextChars, is refused: false, and nothing is written.
+  bool SaveRegistration(const std::string& openText, const std::string& account);
   // The account of the last registration (at most 29 characters), or empty.
   std::string RegisteredUser() const;
   // The token of the last registration's open text ("Uin=...&token=<token>&
@@ -44,6 +47,14 @@ class SavedAccounts {
   const TokenProtector& protector_;
   std::deque<std::string> list_;
 };
+
+// The longest registration open text kept (bytes). The longest an accepted
+// reply can give (kMaxReplyOpenText) fits with room to spare.
+constexpr std::size_t kMaxSavedOpenTextBytes = 2048;
+// The longest stored value of "REGISTER" / "1" (characters), read back whole:
+// the prefix and the Base64 of the protected form of kMaxSavedOpenTextBytes
+// (about 4/3 of it and the protection's header) fit.
+constexpr std::size_t kMaxStoredOpenTextChars = 4095;
 
 // Marks a protected open text in "REGISTER" / "1" (no Base64 character, so
 // the older sealed form never starts with it).

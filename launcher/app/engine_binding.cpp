@@ -24,13 +24,17 @@ bool EngineBinding::Load(const std::wstring& path, HWND window) {
   LoadedModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module) return false;
   const auto gameStart = Bind<GameStartFn>(module.get(), "GameStart");
-  if (gameStart == nullptr) return false;
+  // Without ReGameStart the engine could never be handed the account: it is
+  // not started and not kept, so the sign-in page stays in use instead of a
+  // progress view that would never move.
+  const auto reGameStart = Bind<ReGameStartFn>(module.get(), "ReGameStart");
+  if (gameStart == nullptr || reGameStart == nullptr) return false;
   module_ = std::move(module);
+  reGameStart_ = reGameStart;
   if (window != nullptr) gameStart(window, "");
   gameStop_ = Bind<GameStopFn>(module_.get(), "GameStop");
   msgHandle_ = Bind<MsgHandleFn>(module_.get(), "MsgHandle");
   getDesc_ = Bind<GetDescFn>(module_.get(), "GetDescAndLoadstep");
-  reGameStart_ = Bind<ReGameStartFn>(module_.get(), "ReGameStart");
   return true;
 }
 

@@ -28,8 +28,8 @@ class EngineBinding {
   EngineBinding& operator=(const EngineBinding&) = delete;
 
   // Loads the engine from `path` and calls GameStart(window, "") when window
-  // is not null. False, with nothing kept loaded, when the library cannot be
-  // loaded or has no GameStart.
+  // is not null. False, with nothing kept loaded and nothing called, when the
+  // library cannot be loaded or lacks GameStart or ReGameStart.
   bool Load(const std::wstring& path, HWND window);
   bool IsLoaded() const { return module_.valid(); }
   bool IsStopBound() const { return gameStop_ != nullptr; }
@@ -43,7 +43,7 @@ class EngineBinding {
     float step;
   };
   void ReadProgress(Progress* progress) const;
-  // ReGameStart(parameter) when the engine has it; false when it has not.
+  // ReGameStart(parameter); false when no engine is loaded.
   bool ReGameStart(const std::string& parameter) const;
 
   // GameStop when bound, then frees the library.

@@ -9,6 +9,7 @@
 
 #include "app/pebblet_dlg.h"
 #include "app/program_folder.h"
+#include "services/transfer_cancellation.h"
 #include "services/http_transfer.h"
 #include "services/logger.h"
 #include "services/queued_thread_pool.h"
@@ -26,9 +27,9 @@
 
 namespace {
 
-// How long shutdown waits for a request still running on the pool (a stalled
-// transfer gives up after 6 s without data).
-constexpr unsigned kPoolDrainMs = 15000;
+// How long shutdown waits for the pool once its transfers were cancelled
+// (a cancelled transfer ends within 50 ms).
+constexpr unsigned kPoolDrainMs = 1000;
 // How long shutdown waits for the statistics records still being posted (the
 // last click, "Close" for one, is sent just before the launcher ends).
 constexpr DWORD kStatisticsDrainMs = 5000;
@@ -97,18 +98,21 @@ BOOL CPebbletApp::InitInstance() {
   dialog->UnloadEngine();
   WaitForStatistics();
   CImageCache::Shutdown();
-  // Requests still queued or running belong to the windows that made them:
-  // let the pool finish them before those windows delete them.
+  // Requests still queued or running belong to the windows that made them,
+  // and the worker reaches the pool when it is done: nothing is waited for
+  // any more, the transfers under way end at once, and only then are the
+  // pool and the windows destroyed.
   if (GThreadPool != nullptr) {
-    const bool idle = pool.WaitUntilIdle(kPoolDrainMs);
+    CancelLauncherTransfers();
+    if (!pool.WaitUntilIdle(kPoolDrainMs)) {
+      // A worker still runs (a transfer that did not end): it would touch a
+      // destroyed pool and request. The process ends here, destroying
+      // nothing under it.
+      logger->Log("a request was still running at exit: the process ends without its clean-up", 0);
+      ::ExitProcess(static_cast<UINT>(m_exitCode));
+    }
     pool.Destroy();
     GThreadPool = nullptr;
-    if (!idle) {
-      // A request still runs and its window would delete it under the worker:
-      // the window is left to the end of the process instead.
-      logger->Log("a request was still running at exit", 1);
-      dialog.release();
-    }
   }
   m_dispatch->SetMainWindow(nullptr);
   dialog.reset();

@@ -102,13 +102,13 @@ bool CPebbletDlg::BindEngine() {
   return true;
 }
 
-bool CPebbletDlg::SendOpenStringBinding(const std::string& openText) {
+OpenTextHandOff CPebbletDlg::SendOpenStringBinding(const std::string& openText) {
   // The sign-in page is in use when the engine could not be bound at start:
   // it is tried once more (support may have put "start.tsa" back), and the
   // open string then carries every open text so far, the empty one of the
   // start included.
-  if (!m_engine.IsLoaded() && !BindEngine()) return false;
-  return SendOpenString(openText);
+  if (!m_engine.IsLoaded() && !BindEngine()) return OpenTextHandOff::kNoEngine;
+  return SendOpenString(openText) ? OpenTextHandOff::kSent : OpenTextHandOff::kRefused;
 }
 
 bool CPebbletDlg::ShowSplash() {
@@ -154,9 +154,9 @@ void CPebbletDlg::OnTimer(UINT_PTR) {
   m_engine.ReadProgress(&progress);
   if (m_hidden != 0) {
     // The engine started the game and hid the launcher: wait for the game's
-    // window to come and go.
+    // window to come and go, or for the game to end without one.
     if (m_layer.GetSafeHwnd() != nullptr) m_layer.ShowWindow(SW_HIDE);
-    if (m_gameWatch.GameWindowCameAndWent()) {
+    if (m_gameWatch.GameEnded()) {
       KillTimer(kEngineTimer);
       m_engineTimer = false;
       ::PostQuitMessage(0);

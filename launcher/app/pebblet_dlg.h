@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/engine_binding.h"
+#include "app/game_process.h"
 #include "app/game_window_watch.h"
 #include "app/open_string.h"
 #include "dialogs/layer_image.h"
@@ -71,7 +72,7 @@ class CPebbletDlg : public CDialog {
   // be bound.
   bool BindEngine();
   // The login window's sink for an accepted sign-in's open text.
-  bool SendOpenStringBinding(const std::string& openText);
+  OpenTextHandOff SendOpenStringBinding(const std::string& openText);
 
   std::string m_text1;
   std::string m_text2;
@@ -79,7 +80,7 @@ class CPebbletDlg : public CDialog {
   EngineBinding m_engine;
   CLauncherLayer m_layer;
   LayerImage m_splash;
-  GameWindowWatch m_gameWatch;
+  GameWindowWatch m_gameWatch{&GameProcessRunning};
   bool m_progressActive = false;
   bool m_engineTimer = false;
   // What the progress view shows now; it is drawn again only when the

@@ -1,9 +1,11 @@
 #include "services/http_transfer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
 #include "nettransport/proxy_settings.h"
+#include "services/cancellable_transfer.h"
 #include "services/curl_handles.h"
 #include "services/logger.h"
 
@@ -27,6 +29,13 @@ size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
   if (reply->size() + bytes > kMaxSyncReply) return 0;
   reply->append(data, bytes);
   return bytes;
+}
+
+// A redirection never leaves https for a weaker scheme: the answer of an
+// https request must come from a verified host.
+void KeepRedirectionsSecure(CURL* curl, const std::string& url) {
+  const bool secure = url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0;
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 }
 
 bool Succeeded(CURLcode result) { return result == CURLE_OK || result == CURLE_ABORTED_BY_CALLBACK; }
@@ -81,13 +90,16 @@ int HttpGet(const std::string& url, std::string* response) {
   CurlEasy curl;
   if (!curl) return CURLE_FAILED_INIT;
   nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
+  setup.timeoutSeconds = kGetTimeoutSeconds;
   setup.lowSpeedSeconds = 6;  // below 1 byte per second
   nettransport::ApplyTransferSetup(curl.get(), setup);
   const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
+  KeepRedirectionsSecure(curl.get(), url);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, curl_easy_perform(curl.get()), response);
+  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
   if (!Succeeded(result)) {
     if (!response->empty()) {
       std::printf("Connect to failed, error : %s \n", response->c_str());
@@ -109,7 +121,8 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   CurlHeaderList headers;
   headers.Append("content-type:application/json");
   nettransport::TransferSetup setup = LauncherTransferSetup();
-  setup.timeoutSeconds = timeoutSeconds;
+  setup.timeoutSeconds = timeoutSeconds > 0 ? timeoutSeconds : kGetTimeoutSeconds;
+  setup.connectTimeoutSeconds = std::min(setup.timeoutSeconds, kConnectTimeoutSeconds);
   setup.followRedirects = false;
   nettransport::ApplyTransferSetup(curl.get(), setup);
   const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
@@ -118,7 +131,7 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  return CheckProxyAnswer(curl.get(), proxy, url, curl_easy_perform(curl.get()), response);
+  return CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
 }
 
 std::string HttpGetSync(const std::string& url) {
@@ -132,7 +145,8 @@ std::string HttpGetSync(const std::string& url) {
   std::string reply;
   char errorText[CURL_ERROR_SIZE] = {};
   nettransport::TransferSetup setup = LauncherTransferSetup();
-  setup.connectTimeoutSeconds = 10;
+  setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
+  setup.timeoutSeconds = kGetTimeoutSeconds;
   setup.lowSpeedSeconds = 6;  // below 1 byte per second
   nettransport::ApplyTransferSetup(curl.get(), setup);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);

@@ -14,17 +14,24 @@
 void SetHttpCaFile(const std::string& path);
 const std::string& HttpCaFile();
 
-// Collects the whole body of a GET (following redirections) into *response.
-// A transfer slower than 1 byte per second for 6 seconds is aborted; there is
-// no overall time limit. On failure a diagnostic line goes to standard output.
+// Every transfer gives up connecting after kConnectTimeoutSeconds; a GET
+// gives up after kGetTimeoutSeconds in all. The transfers of HttpGet and
+// HttpPostJson end at once when shutdown cancels them
+// (cancellable_transfer.h).
+constexpr long kConnectTimeoutSeconds = 10;
+constexpr long kGetTimeoutSeconds = 30;
+
+// Collects the whole body of a GET (following redirections, from https only
+// to https) into *response. A transfer slower than 1 byte per second for 6
+// seconds is aborted. On failure a diagnostic line goes to standard output.
 int HttpGet(const std::string& url, std::string* response);
 
 // The largest JSON body HttpPostJson sends.
 constexpr std::size_t kMaxPostBody = 1023;
 
 // POSTs body (up to its first zero byte) with "content-type:application/json"
-// and collects the reply body; the whole transfer may take timeoutSeconds.
-// Redirections are not followed.
+// and collects the reply body; the whole transfer may take timeoutSeconds
+// (kGetTimeoutSeconds when it is not above 0). Redirections are not followed.
 //
 // A body longer than kMaxPostBody bytes is not sent: the call fails with
 // CURLE_BAD_FUNCTION_ARGUMENT. The launcher's bodies are far shorter, and a
@@ -35,7 +42,7 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
 constexpr std::size_t kMaxSyncReply = 1023;
 
 // A blocking GET for start-up (the update server list): asks for the range
-// "0-", gives up connecting after 10 s, returns the body, or an empty text when
+// "0-", gives up connecting after 10 s and in all after 30 s, returns the body, or an empty text when
 // the transfer fails. A reply longer than kMaxSyncReply bytes fails the
 // transfer (empty result) rather than being cut: a cut server list would end
 // in a broken address.

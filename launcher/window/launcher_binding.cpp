@@ -94,7 +94,12 @@ void BindLoginWindowToLauncher() {
     };
     s.saveUsername = [](const std::string& account, bool remember) { Accounts().SaveUsername(account, remember); };
     s.saveRegistration = [](const std::string& openText, const std::string& account) {
-        Accounts().SaveRegistration(openText, account);
+        if (Accounts().SaveRegistration(openText, account)) return;
+        if (Logger* logger = Logger::Instance()) {
+            logger->Log("registration not kept: its open text (" + std::to_string(openText.size()) +
+                            " bytes) is longer than can be stored",
+                        0);
+        }
     };
     s.registeredUser = [] { return Accounts().RegisteredUser(); };
     s.registrationToken = [] { return Accounts().ReadRegistrationToken(); };

@@ -25,6 +25,13 @@
 
 class ClientNetTask;
 
+// What became of an accepted sign-in's open text.
+enum class OpenTextHandOff {
+    kSent,      // the engine has it
+    kNoEngine,  // no engine could be bound: the game cannot start
+    kRefused,   // the account text would be longer than the engine accepts
+};
+
 class CLauncherLayer : public CSkinDialog, public CLauncherHelper, public MappedNetPackHandler {
 public:
     explicit CLauncherLayer(CWnd* parent = nullptr);
@@ -35,8 +42,10 @@ public:
     using CSkinDialog::Create;
 
     // Where an accepted sign-in's open text goes (the splash dialog's
-    // SendOpenString): false when no engine took it.
-    void SetOpenStringSink(std::function<bool(const std::string& openText)> sink) { m_sendOpenString = std::move(sink); }
+    // SendOpenString).
+    void SetOpenStringSink(std::function<OpenTextHandOff(const std::string& openText)> sink) {
+        m_sendOpenString = std::move(sink);
+    }
 
     void ApplyLoginMode(bool reload);
     void ShowNotice(const std::wstring& text);
@@ -128,13 +137,14 @@ private:
     // Sign-in and registration.
     LoginInputs ReadLoginInputs();
     std::wstring ProblemText(LoginProblem problem) const;
-    AuthRequest StartAuthRequest(int actionCode, int actionMessage);
-    bool SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts);
+    AuthRequest StartAuthRequest();
+    bool SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts, int actionCode,
+                         int actionMessage);
     bool OnTransferFailure(const NetPack* pack);
     // Keeps LastLoginTime and isloginsafeverify of an accepted reply.
     void KeepBaseInfo(const AuthReply& reply);
     void ShowRefusal(const AuthReply& reply, const std::string& body);
-    void StartGameWith(const AuthReply& reply);
+    bool StartGameWith(const AuthReply& reply);
     void OpenRegisteredNotice();
     void LoadRegisteredUser();
     std::string MillisSinceClick() const;
@@ -186,6 +196,6 @@ private:
     bool m_labelsAsText = false;      // the agreement labels are the edits 1060 and 1061, not images
     std::int64_t m_lastLoginTime = 0;
     bool m_loginSafeVerify = false;
-    std::function<bool(const std::string&)> m_sendOpenString;
+    std::function<OpenTextHandOff(const std::string&)> m_sendOpenString;
     std::vector<std::wstring> m_accounts;
 };

@@ -75,15 +75,20 @@ std::wstring CLauncherLayer::ProblemText(LoginProblem problem) const {
 
 std::string CLauncherLayer::MillisSinceClick() const { return std::to_string(NowMs() - m_clickTime); }
 
-bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts) {
+bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts,
+                                     int actionCode, int actionMessage) {
     const LayerServices& services = GetLayerServices();
     const std::string url = services.authServiceUrl(m_devValue, services.isOverseas());
     const std::string body =
         SerializeAuthRequest(request, static_cast<std::uint32_t>(std::time(nullptr)), salts.envelope);
+    // A request that cannot be sent is no request: nothing is reported.
     if (body.size() > kMaxPostBody) {
         ShowNotice(Wide(kTooLongNotice));
         return false;
     }
+    if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
+    Report("request", "StartGame");
+    m_clickTime = NowMs();
     ClientNetTask*& slot = RequestSlot(messageId);
     if (slot != nullptr) return false;
     if (!IsHttpsUrl(url)) {
@@ -101,11 +106,8 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
     return true;
 }
 
-AuthRequest CLauncherLayer::StartAuthRequest(int actionCode, int actionMessage) {
+AuthRequest CLauncherLayer::StartAuthRequest() {
     const LayerServices& services = GetLayerServices();
-    if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
-    Report("request", "StartGame");
-    m_clickTime = NowMs();
     if (m_deviceId.empty()) m_deviceId = services.deviceId();
     // The identifier itself is the password of quick accounts: not logged.
     services.log("device id read for an account request", 2);
@@ -125,8 +127,8 @@ void CLauncherLayer::OnSignIn() {
         return;
     }
     const AuthSalts salts = GetLayerServices().authSalts();
-    const AuthRequest request = SignInRequest(StartAuthRequest(56006, 12), in, salts);
-    SendAuthRequest(in.mode == 1 ? 5 : 6, request, salts);
+    const AuthRequest request = SignInRequest(StartAuthRequest(), in, salts);
+    SendAuthRequest(in.mode == 1 ? 5 : 6, request, salts, 56006, 12);
 }
 
 void CLauncherLayer::OnRegister() {
@@ -146,17 +148,17 @@ void CLauncherLayer::OnRegister() {
         ShowNotice(TextOf(18));
         return;
     }
-    AuthRequest request = StartAuthRequest(56007, 13);
+    AuthRequest request = StartAuthRequest();
     const std::string token = services.registrationToken();
     if (!token.empty()) {
         // This computer registered before: sign in with the token kept then.
         request.kind = kAuthToken;
         request.token = token;
-        SendAuthRequest(14, request, services.authSalts());
+        SendAuthRequest(14, request, services.authSalts(), 56007, 13);
     } else {
         request.target = "reg";
         request.passwd = request.deviceId;
-        SendAuthRequest(7, request, services.authSalts());
+        SendAuthRequest(7, request, services.authSalts(), 56007, 13);
     }
 }
 
@@ -182,13 +184,25 @@ void CLauncherLayer::ShowRefusal(const AuthReply& reply, const std::string& body
     }
 }
 
-void CLauncherLayer::StartGameWith(const AuthReply& reply) {
+bool CLauncherLayer::StartGameWith(const AuthReply& reply) {
     const LayerServices& services = GetLayerServices();
+    const OpenTextHandOff handOff =
+        m_sendOpenString ? m_sendOpenString(reply.openText) : OpenTextHandOff::kNoEngine;
+    if (handOff == OpenTextHandOff::kRefused) {
+        // The engine cannot take it: a failed sign-in, nothing kept.
+        services.log("sign-in refused: the account text would be longer than the engine accepts", 0);
+        m_replyOk = false;
+        m_notice.ShowWindow(SW_HIDE);
+        ShowNotice(TextOf(17));
+        services.reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo open text too long");
+        return false;
+    }
     services.reportStartGame("success", AccountNumber(reply.uin), MillisSinceClick(), "");
-    if (!m_sendOpenString || !m_sendOpenString(reply.openText)) {
+    if (handOff == OpenTextHandOff::kNoEngine) {
         services.log("signed in, but the update engine could not be bound: the game is not started", 0);
         ShowNotice(Wide(kEngineMissingNotice));
     }
+    return true;
 }
 
 void CLauncherLayer::KeepBaseInfo(const AuthReply& reply) {
@@ -205,8 +219,7 @@ bool CLauncherLayer::OnAuthReply(const NetPack* pack) {
     KeepBaseInfo(reply);
     if (!reply.uin.empty()) m_accountText = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
     if (reply.ok && !reply.openText.empty()) {
-        GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
-        StartGameWith(reply);
+        if (StartGameWith(reply)) GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
     } else {
         ShowRefusal(reply, pack->response);
     }
@@ -235,8 +248,7 @@ bool CLauncherLayer::OnRegisterReply(const NetPack* pack) {
         PostMessage(kOpenNoticeMessage);
         return true;
     }
-    if (reply.openText.empty()) return true;
-    StartGameWith(reply);
+    if (reply.openText.empty() || !StartGameWith(reply)) return true;
     GetLayerServices().saveRegistration(reply.openText, m_accountText);
     GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
     return true;

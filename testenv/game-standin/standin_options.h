@@ -14,6 +14,9 @@ inline constexpr const char kQuitSignalFile[] = "voxapc.quit";
 // Environment variable with the lifetime in milliseconds.
 inline constexpr const char kLifetimeVariable[] = "TESSARIA_VOXAPC_LIFETIME_MS";
 inline constexpr unsigned kDefaultLifetimeMs = 3000;
+// Environment variable that, set to "none", makes the stand-in live its
+// lifetime without a window (a game that fails before it shows one).
+inline constexpr const char kWindowVariable[] = "TESSARIA_VOXAPC_WINDOW";
 
 // The part of a command line after the program name (quoted or not) and the
 // blanks that follow it.

@@ -1,7 +1,8 @@
 // Stand-in for the game client "voxapc.exe": records its arguments beside
 // itself, shows a top-level window of the game's class, and closes after its
 // lifetime (TESSARIA_VOXAPC_LIFETIME_MS, default 3 s) or as soon as the file
-// "voxapc.quit" appears beside it.
+// "voxapc.quit" appears beside it. With TESSARIA_VOXAPC_WINDOW=none it shows
+// no window and ends after its lifetime.
 #include <windows.h>
 
 #include <cstdio>
@@ -71,7 +72,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   StandIn self;
   self.quitFile = folder + standin::kQuitSignalFile;
-  self.deadline = GetTickCount() + standin::LifetimeFrom(std::getenv(standin::kLifetimeVariable));
+  const unsigned lifetime = standin::LifetimeFrom(std::getenv(standin::kLifetimeVariable));
+  self.deadline = GetTickCount() + lifetime;
+  const char* windowMode = std::getenv(standin::kWindowVariable);
+  if (windowMode != nullptr && std::string(windowMode) == "none") {
+    Sleep(lifetime);
+    return 0;
+  }
 
   WNDCLASSW cls = {};
   cls.lpfnWndProc = WindowProc;

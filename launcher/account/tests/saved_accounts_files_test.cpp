@@ -36,4 +36,29 @@ TEST(SavedAccountsFilesTest, AccountsSurviveARestartNewestFirst) {
   EXPECT_EQ(std::wstring(L"\u6cf0\u8428"), value);
 }
 
+// The user's data protection adds its header before the Base64: the longest
+// open text kept still reads back whole, and the next click signs in with its
+// token instead of registering anew; one byte more is refused before anything
+// is written.
+TEST(SavedAccountsFilesTest, TheLongestOpenTextKeptReadsBackWholeAndALongerOneIsRefused) {
+  tessaria::test::ScratchFolder folder(tessaria::test::ScratchFolder::Current::Enter);
+  const std::string head = "Uin=40004&token=";
+  const std::string tail = "&sign=s";
+  const std::string token(kMaxSavedOpenTextBytes - head.size() - tail.size(), 'k');
+  const std::string longest = head + token + tail;
+  ASSERT_EQ(kMaxSavedOpenTextBytes, longest.size());
+  {
+    SavedAccounts saved(SystemProfileStore(), UserDataProtection());
+    EXPECT_TRUE(saved.SaveRegistration(longest, "40004"));
+  }
+  SavedAccounts again(SystemProfileStore(), UserDataProtection());
+  EXPECT_EQ(token, again.ReadRegistrationToken());
+  EXPECT_EQ("40004", again.RegisteredUser());
+
+  // A text longer than that: the earlier registration stays as it was.
+  EXPECT_FALSE(again.SaveRegistration(head + token + "k" + tail, "50005"));
+  EXPECT_EQ(token, again.ReadRegistrationToken());
+  EXPECT_EQ("40004", again.RegisteredUser());
+}
+
 }  // namespace

@@ -186,6 +186,68 @@ TEST(ParseAuthReplyTest, CodesAndBrokenReplies) {
   }
 }
 
+// The deciphered members as a hostile service could write them: each is a
+// failure that keeps nothing (the numbers are converted only once they are
+// known to fit: UBSan checks that in the native build).
+TEST(ParseAuthReplyTest, HostileMembersAreRefusedWholeAndInRangeOnesKept) {
+  struct Case {
+    const char* what;
+    const char* authinfo;
+    const char* baseinfo;
+    bool accepted;
+    const char* openText;
+  } cases[] = {
+      {"a Uin beyond every integer", R"({"Uin": 1e300, "token": "t", "sign": "s"})", "{}", false, ""},
+      {"a Uin beyond 2^53 - 1", R"({"Uin": 9007199254740992, "token": "t"})", "{}", false, ""},
+      {"a negative Uin", R"({"Uin": -12, "token": "t"})", "{}", false, ""},
+      {"Uin 0", R"({"Uin": 0, "token": "t"})", "{}", false, ""},
+      {"a fraction", R"({"Uin": 12.5, "token": "t"})", "{}", false, ""},
+      {"a token adding a pair", R"({"Uin": 12, "token": "t&x=1", "sign": "s"})", "{}", false, ""},
+      {"a token with a space", R"({"Uin": 12, "token": "t x"})", "{}", false, ""},
+      {"a sign adding a pair", R"({"Uin": 12, "token": "t", "sign": "s=1"})", "{}", false, ""},
+      {"a token of other letters", "{\"Uin\": 12, \"token\": \"t\u00e9\"}", "{}", false, ""},
+      {"a time beyond every integer", R"({"Uin": 12, "token": "t"})", R"({"LastLoginTime": -1e300})", false, ""},
+      {"the largest account", R"({"Uin": 9007199254740991, "token": "a-Z.0_~+/", "sign": "s"})",
+       R"({"LastLoginTime": 1700000000})", true, "Uin=9007199254740991&token=a-Z.0_~+/&sign=s"},
+  };
+  for (const Case& c : cases) {
+    AuthReply reply;
+    reply.ok = true;
+    const bool accepted = ReadAuthInfo(c.authinfo, &reply) && ReadBaseInfo(c.baseinfo, &reply);
+    EXPECT_EQ(c.accepted, accepted) << c.what;
+    if (accepted) {
+      EXPECT_EQ(c.openText, reply.openText) << c.what;
+    }
+  }
+  AuthReply longest;
+  const std::string token(kMaxTokenChars, 't');
+  const std::string sign(kMaxSignChars, 's');
+  EXPECT_TRUE(ReadAuthInfo(R"({"Uin": 9007199254740991, "token": ")" + token + R"(", "sign": ")" + sign + "\"}",
+                           &longest));
+  EXPECT_EQ(kMaxReplyOpenText, longest.openText.size());
+  AuthReply tooLong;
+  EXPECT_FALSE(ReadAuthInfo(R"({"Uin": 12, "token": ")" + token + "t\"}", &tooLong));
+  EXPECT_FALSE(ReadAuthInfo(R"({"Uin": 12, "sign": ")" + sign + "s\"}", &tooLong));
+
+  // A refusal's message is shown only when it is short plain text.
+  struct Message {
+    std::string msg;
+    const char* shown;
+  } messages[] = {
+      {"wrong", "wrong"},
+      {"\xe8\xb4\xa6\xe5\x8f\xb7", "\xe8\xb4\xa6\xe5\x8f\xb7"},
+      {std::string(kMaxMessageBytes, 'm'), nullptr},
+      {std::string(kMaxMessageBytes + 1, 'm'), ""},
+      {"line\\nbreak", ""},
+      {"\\u0001", ""},
+  };
+  for (const Message& m : messages) {
+    const AuthReply reply = ParseAuthReply(Reply("\"code\": 1001, \"msg\": \"" + m.msg + "\""), false);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(m.shown == nullptr ? m.msg : std::string(m.shown), reply.errorText) << m.msg.substr(0, 20);
+  }
+}
+
 TEST(ParseAuthReplyTest, AccountTextsOfTheEditions) {
   EXPECT_EQ("1000012345", AccountFromUin("1000012345", false));
   EXPECT_EQ("12345", AccountFromUin("1000012345", true));

@@ -44,6 +44,7 @@ TEST(EngineBinding, AMissingFileOrALibraryWithoutGameStartIsNotKept) {
 TEST(EngineBinding, MissingEntryPointsAreSkippedAndTheProgressTextEndsInItsBuffer) {
   SetEnvironmentVariableA("PARTIAL_ENGINE_STARTS", "0");
   SetEnvironmentVariableA("PARTIAL_ENGINE_TICKS", "0");
+  SetEnvironmentVariableA("PARTIAL_ENGINE_OPEN_STRINGS", "0");
   {
     EngineBinding engine;
     // No window: GameStart is not called, the other entry points are bound.
@@ -59,12 +60,27 @@ TEST(EngineBinding, MissingEntryPointsAreSkippedAndTheProgressTextEndsInItsBuffe
     engine.ReadProgress(&progress);
     EXPECT_EQ(511u, std::string(progress.text).size());
     EXPECT_EQ(0.5f, progress.step);
-    // This engine has no ReGameStart and no GameStop.
-    EXPECT_FALSE(engine.ReGameStart("baseinfo=x"));
+    EXPECT_TRUE(engine.ReGameStart("baseinfo=x"));
+    EXPECT_EQ(1, Counter("PARTIAL_ENGINE_OPEN_STRINGS"));
+    // This engine has no GameStop.
     EXPECT_FALSE(engine.IsStopBound());
     DestroyWindow(window);
   }
   EXPECT_FALSE(ModuleLoaded(PARTIAL_ENGINE_DLL_PATH));
+}
+
+// An engine that cannot take the account would leave the launcher in a
+// progress view that never moves: it is not started and not kept.
+TEST(EngineBinding, AnEngineWithoutReGameStartIsNeitherStartedNorKept) {
+  SetEnvironmentVariableA("PARTIAL_ENGINE_STARTS", "0");
+  EngineBinding engine;
+  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(engine.Load(Wide(NO_REGAMESTART_ENGINE_DLL_PATH), window));
+  EXPECT_FALSE(engine.IsLoaded());
+  EXPECT_EQ(0, Counter("PARTIAL_ENGINE_STARTS"));
+  EXPECT_FALSE(ModuleLoaded(NO_REGAMESTART_ENGINE_DLL_PATH));
+  EXPECT_FALSE(engine.ReGameStart("baseinfo=x"));
+  DestroyWindow(window);
 }
 
 TEST(EngineBinding, TheRealEngineBindsEveryEntryPointAndUnloadsAfterGameStop) {

@@ -1,7 +1,9 @@
-// A stand-in engine for the binding's tests: GameStart, MsgHandle and
-// GetDescAndLoadstep only (no ReGameStart, no GameStop). Its progress text
-// fills the whole 512-byte buffer without an end, and every call is counted
-// in environment variables the test reads back.
+// A stand-in engine for the binding's tests: GameStart, MsgHandle,
+// GetDescAndLoadstep and ReGameStart, no GameStop. Its progress text fills
+// the whole 512-byte buffer without an end, and every call is counted in
+// environment variables the test reads back. Built twice: with every one of
+// these exports (partial_engine.def) and without ReGameStart
+// (no_regamestart_engine.def).
 #include <windows.h>
 
 #include <cstdlib>
@@ -23,6 +25,8 @@ extern "C" {
 void __cdecl GameStart(HWND, const char*) { Count("PARTIAL_ENGINE_STARTS"); }
 
 void __cdecl MsgHandle(HWND) { Count("PARTIAL_ENGINE_TICKS"); }
+
+void __cdecl ReGameStart(const char*) { Count("PARTIAL_ENGINE_OPEN_STRINGS"); }
 
 void __cdecl GetDescAndLoadstep(char* text, float* step) {
   std::memset(text, 'x', 512);

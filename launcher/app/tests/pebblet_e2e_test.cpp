@@ -1,5 +1,7 @@
 // The launcher program end to end: Pebblet.exe in a game folder under Wine,
 // the release served by nginx, the statistics collector on 127.0.0.1.
+#include "silent_host.h"  // winsock2.h, before windows.h
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,8 @@ constexpr int kCloseButton = 1003;
 constexpr int kHomePageButton = 1006;
 constexpr int kServiceButton = 1009;
 constexpr int kProgressBar = 1005;
+constexpr int kAccountBox = 1018;
+constexpr int kSignInButton = 1023;
 constexpr WPARAM kAboutCommand = 0x10;
 constexpr int kAboutProduct = 1101;
 constexpr int kOverseasProgressViewWidth = 960;
@@ -79,6 +83,45 @@ TEST_F(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) 
   EXPECT_LE(e2e::Occurrences(eventsBefore, view) + 1, e2e::Occurrences(events, view));
   // The launcher ran with the target systems' code page.
   EXPECT_NE(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("ANSI code page 936"));
+}
+
+// The launcher never outlives the game: a game window that lives only a
+// moment and a game that ends without ever showing one both end the hidden
+// launcher (it stayed hidden for ever), while a window that stays up keeps
+// it waiting.
+TEST_F(PebbletEndToEnd, TheHiddenLauncherEndsWithTheGameHoweverShortItsLife) {
+  struct Case {
+    const char* what;
+    unsigned lifetimeMs;
+    bool window;
+  } cases[] = {
+      {"a window of 300 ms", 300, true},
+      {"a window of 1.5 s", 1500, true},
+      {"no window, ends after 1 s", 1000, false},
+      {"a window of 6 s", 6000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder scratch;
+    const fs::path game = fs::path(scratch.Path()) / "game";
+    ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletUpdate", Splash::k32Bit));
+    const std::string mirror = e2e::CaseBaseUrl("PebbletUpdate");
+    UseLauncherServices(game, mirror + "," + mirror);
+    PebbletProcess launcher;
+    launcher.gameLifetimeMs = c.lifetimeMs;
+    launcher.gameWindow = c.window;
+    ASSERT_TRUE(launcher.Start(game));
+    // The release of the first case is reused: the game started once its
+    // command line is recorded.
+    for (int waited = 0; waited <= 120000 && !fs::exists(game / "voxapc.cmdline"); waited += 50) Sleep(50);
+    ASSERT_TRUE(fs::exists(game / "voxapc.cmdline")) << "the game never started";
+    const DWORD started = GetTickCount();
+    ASSERT_TRUE(launcher.Wait(c.lifetimeMs + 20000)) << "the launcher outlived its game";
+    EXPECT_EQ(0u, launcher.ExitCode());
+    if (c.window && c.lifetimeMs >= 6000) {
+      EXPECT_LE(c.lifetimeMs - 2000, GetTickCount() - started) << "the launcher ended while the game's window was up";
+    }
+  }
 }
 
 TEST_F(PebbletEndToEnd, TheOverseasEditionShowsItsOwnImagesAndUsesTheOverseasServices) {
@@ -254,15 +297,24 @@ class GameWindowStandIn {
   HWND window_ = nullptr;
 };
 
-// The engine hid the launcher (it started the game), but the game never
-// opens its window: the launcher stays hidden and keeps watching, and ends
-// once a game window has come and gone.
+// The engine hid the launcher and the game runs, but has not opened its
+// window (yet): the launcher stays hidden and keeps watching, and ends once
+// a game window has come and gone. (A game that ends without a window ends
+// the launcher too: TheHiddenLauncherEndsWithTheGameHoweverShortItsLife.)
 TEST_F(PebbletEndToEnd, AGameThatNeverOpensItsWindowKeepsTheLauncherHiddenAndWatching) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoGameWindow", Splash::k32Bit));
   fs::copy_file(fs::path(tessaria::test::HostPath(FIXED_ENGINE_PATH)), game / "start.tsa",
                 fs::copy_options::overwrite_existing);
+  // The game's process, without a window, for longer than the case takes.
+  SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "60000");
+  SetEnvironmentVariableA("TESSARIA_VOXAPC_WINDOW", "none");
+  tessaria::test::ChildProcess gameProcess;
+  const bool gameStarted =
+      gameProcess.Start("\"" + (game / "voxapc.exe").string() + "\"", game.string(), (game / "voxapc.out").string());
+  SetEnvironmentVariableA("TESSARIA_VOXAPC_WINDOW", nullptr);
+  ASSERT_TRUE(gameStarted);
   SetEnvironmentVariableA("PEBBLET_FIXED_HIDE_AFTER_MS", "1000");
   PebbletProcess launcher;
   const bool started = launcher.Start(game);
@@ -275,7 +327,7 @@ TEST_F(PebbletEndToEnd, AGameThatNeverOpensItsWindowKeepsTheLauncherHiddenAndWat
     if (!hidden) Sleep(50);
   }
   ASSERT_TRUE(hidden) << "the launcher was not hidden";
-  EXPECT_FALSE(launcher.Wait(3000)) << "the launcher ended without a game window";
+  EXPECT_FALSE(launcher.Wait(3000)) << "the launcher ended while the game ran without a window";
   EXPECT_TRUE(ProcessWindows(launcher.ProcessId()).empty()) << "the launcher showed itself again";
   {
     GameWindowStandIn gameWindow;
@@ -397,6 +449,58 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   // The click was recorded before the launcher ended.
   const std::string after = e2e::StatisticsRecords(close, e2e::Occurrences(before, close) + 1);
   EXPECT_EQ(e2e::Occurrences(before, close) + 1, e2e::Occurrences(after, close));
+}
+
+// An engine without ReGameStart could never be handed the account: the
+// launcher treats it as no engine, so the sign-in page and the window's own
+// buttons stay (a progress view would never move, with Close hidden).
+TEST_F(PebbletEndToEnd, AnEngineWithoutReGameStartLeavesTheSignInPageUp) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletNoReGameStart", Splash::k32Bit, false));
+  fs::copy_file(fs::path(tessaria::test::HostPath(NO_REGAMESTART_ENGINE_PATH)), game / "start.tsa");
+  PebbletProcess launcher;
+  HWND login = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithoutEngine(game, launcher, &login));
+  EXPECT_EQ(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 500))
+      << "the progress view replaced the sign-in page";
+  for (const int id : {kCloseButton, kAccountBox, kSignInButton}) {
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(login, id))) << "control " << id << " is hidden";
+  }
+  SendMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
+  ASSERT_TRUE(launcher.Wait(20000));
+  EXPECT_EQ(0u, launcher.ExitCode());
+}
+
+// Close while the version file's host never answers: the request under way
+// ends at once, and the launcher is gone within 2 s (it waited up to 15 s for
+// the transfer and then destroyed the pool under its worker).
+TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinTwoSecondsWhileAHostNeverAnswers) {
+  struct Case {
+    const char* what;
+    SilentHost::Kind kind;
+  } cases[] = {{"accepts, never answers", SilentHost::kAcceptsAndNeverAnswers},
+               {"never accepts", SilentHost::kNeverAccepts}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SilentHost host(c.kind);
+    ASSERT_NE(0, host.Port());
+    ScratchFolder scratch;
+    const fs::path game = fs::path(scratch.Path()) / "game";
+    ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletSilentHost", Splash::k32Bit, false));
+    for (const char* key : {"VERSION_URL_DOMESTIC", "VERSION_URL_OVERSEAS"}) {
+      e2e::SetIni(game / "configbase.ini", key, "http://127.0.0.1:" + std::to_string(host.Port()) + "/version.txt");
+    }
+    PebbletProcess launcher;
+    HWND login = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithoutEngine(game, launcher, &login));
+    const DWORD closed = GetTickCount();
+    PostMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
+    ASSERT_TRUE(launcher.Wait(30000)) << "the launcher did not end";
+    EXPECT_GT(2000u, GetTickCount() - closed) << "the launcher outlived its Close by " << GetTickCount() - closed << " ms";
+    EXPECT_EQ(0u, launcher.ExitCode());
+    EXPECT_EQ(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("still running"));
+  }
 }
 
 // A player's mouse clicks (xdotool) on the home-page and customer-service

@@ -107,7 +107,8 @@ void UseLauncherServices(const fs::path& game, const std::string& mirrors, const
 
 bool PebbletProcess::Start(const fs::path& game) {
   // The game stand-in closes by itself soon after it started.
-  SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");
+  SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", std::to_string(gameLifetimeMs).c_str());
+  SetEnvironmentVariableA("TESSARIA_VOXAPC_WINDOW", gameWindow ? "shown" : "none");
   const std::string command = "\"" + (game / "Pebblet.exe").string() + "\"";
   return ChildProcess::Start(command, game.string(), (game / "pebblet.out").string());
 }

@@ -33,6 +33,11 @@ void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash 
 class PebbletProcess : public tessaria::test::ChildProcess {
  public:
   bool Start(const fs::path& game);
+
+  // The game stand-in the engine starts: how long it lives, and whether it
+  // shows its window.
+  unsigned gameLifetimeMs = 1500;
+  bool gameWindow = true;
 };
 
 // The services of the launcher's own (HTTPS, certificate of the test CA)

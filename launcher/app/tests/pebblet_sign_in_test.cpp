@@ -349,6 +349,60 @@ TEST_F(PebbletSignIn, AMissingServiceAForeignCertificateAndPlainHttpGiveTheGener
       << logFile;
 }
 
+// Replies a hostile or broken service could send, served by the stand-in
+// one per click: each is a failed sign-in with the generic failure text and
+// nothing is saved, neither the account nor a registration. The last row, an
+// ordinary answer, shows the table reaches the window.
+TEST_F(PebbletSignIn, HostileRepliesAreFailedSignInsThatSaveNothing) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareSignInGame(game, "PebbletHostileReplies", Service()));
+  PebbletProcess launcher;
+  HWND login = nullptr;
+  ASSERT_NO_FATAL_FAILURE(Start(game, launcher, &login));
+  ASSERT_NO_FATAL_FAILURE(Tick(login, kAgreeBox));
+  const std::string longToken(600, 't');
+  struct Row {
+    const char* what;
+    int button;
+    std::string reply;
+  } rows[] = {
+      {"Uin 1e300", kSignIn, R"({"code": 0, "authinfo": "{\"Uin\": 1e300, \"token\": \"t1\", \"sign\": \"s1\"}"})"},
+      {"Uin -12", kSignIn, R"({"code": 0, "authinfo": {"Uin": -12, "token": "t1", "sign": "s1"}})"},
+      {"Uin -12 registering", kRegister, R"({"code": 0, "authinfo": {"Uin": -12, "token": "t1", "sign": "s1"}})"},
+      {"a token adding a pair", kSignIn, R"({"code": 0, "authinfo": {"Uin": 10001, "token": "t&x=1", "sign": "s1"}})"},
+      {"a token too long", kRegister,
+       R"({"code": 0, "authinfo": {"Uin": 10001, "token": ")" + longToken + R"(", "sign": "s1"}})"},
+      {"LastLoginTime 1e300", kSignIn,
+       R"({"code": 0, "authinfo": {"Uin": 10001, "token": "t1", "sign": "s1"}, "baseinfo": "{\"LastLoginTime\": 1e300}"})"},
+      {"a message too long", kSignIn, R"({"code": 1001, "msg": ")" + std::string(300, 'm') + R"("})"},
+      {"a message of two lines", kSignIn, R"({"code": 1001, "msg": "line\nforged"})"},
+  };
+  const std::string ini = (game / "configload.ini").string();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    PostTls(Service() + "/_script", "[" + row.reply + "]");
+    SetDlgItemTextW(login, kAccountBox, L"10001");
+    SetDlgItemTextW(login, kPasswordBox, L"secret-pw");
+    SetDlgItemTextW(login, kNotice, L"");
+    SendMessageW(GetDlgItem(login, row.button), BM_CLICK, 0, 0);
+    ExpectNotice(login, kGenericFailure);
+    char saved[64] = {};
+    GetPrivateProfileStringA("USERNAME", "0", "", saved, sizeof(saved), ini.c_str());
+    EXPECT_STREQ("", saved);
+    GetPrivateProfileStringA("REGISTER", "1", "", saved, sizeof(saved), ini.c_str());
+    EXPECT_STREQ("", saved);
+    GetPrivateProfileStringA("REGISTER", "register_username", "", saved, sizeof(saved), ini.c_str());
+    EXPECT_STREQ("", saved);
+  }
+  EXPECT_EQ(8, e2e::Occurrences(AccountRequests(8), "\"/login/auth_security\""));
+
+  SetDlgItemTextW(login, kNotice, L"");
+  SendMessageW(GetDlgItem(login, kSignIn), BM_CLICK, 0, 0);
+  ExpectNotice(login, kEngineMissing);
+  CloseLauncher(launcher);
+}
+
 // Registration: message 7 makes an account bound to this computer and keeps
 // its token protected; the next click signs in with the token (message 14);
 // once the game lists the account, the click opens the notice box instead.

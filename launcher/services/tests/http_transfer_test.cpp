@@ -130,4 +130,22 @@ TEST_F(HttpTransferTest, TlsIsAcceptedOnlyWithTheTestCaConfigured) {
   EXPECT_EQ(HttpGetSync(TlsUrl() + "/echo").rfind("GET /echo\n", 0), 0u);
 }
 
+// The answer of an https request comes from a verified host: a redirection
+// to plain http is not followed; http may move up to https.
+TEST_F(HttpTransferTest, AnHttpsGetIsNeverRedirectedToPlainHttp) {
+  SetHttpCaFile(TestCaFile());
+  const std::string plain = ServerUrl("services_http");
+  std::string reply;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(HttpGet(TlsUrl() + "/redirect?to=" + plain + "/echo", &reply), CURLE_UNSUPPORTED_PROTOCOL);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(reply.find("GET /echo"), std::string::npos) << reply;
+  reply.clear();
+  EXPECT_EQ(HttpGet(TlsUrl() + "/redirect?to=" + TlsUrl() + "/echo", &reply), CURLE_OK);
+  EXPECT_EQ(reply.rfind("GET /echo\n", 0), 0u) << reply;
+  reply.clear();
+  EXPECT_EQ(HttpGet(plain + "/redirect?to=" + TlsUrl() + "/echo", &reply), CURLE_OK);
+  EXPECT_EQ(reply.rfind("GET /echo\n", 0), 0u) << reply;
+}
+
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(LauncherLayerTest, HomePageAndServiceReportAndOpenTheirPages) {
 TEST_F(LauncherLayerTest, AgreementLinksOpenOnlyWebAddresses) {
     m_recorder.pages[WebPageRole::kPrivacyPolicy] = L"http://127.0.0.1:9/privacy/";
     m_recorder.pages[WebPageRole::kChildrenPrivacy] = L"file:///C:/windows/system32/calc.exe";
-    m_recorder.pages[WebPageRole::kLicence] = L"C:\\windows\\notepad.exe";
+    m_recorder.pages[WebPageRole::kLicence] = L"C:\\windows\\notepad.exe\r\nforged line" + std::wstring(5000, L'x');
     Open();
     Click(IDC_LAYER_POLICY_NORMAL);
     Click(IDC_LAYER_POLICY_CHILD);
@@ -194,6 +194,34 @@ TEST_F(LauncherLayerTest, AgreementLinksOpenOnlyWebAddresses) {
     EXPECT_TRUE(m_recorder.Saw("click", "ChildrenAgreement"));
     EXPECT_TRUE(m_recorder.Saw("click", "GameLicenseAgreement"));
     EXPECT_EQ(std::vector<std::wstring>{L"http://127.0.0.1:9/privacy/"}, m_recorder.opened);
+    // Each refusal is logged, one bounded line each.
+    std::vector<std::string> refusals;
+    for (const std::string& line : m_recorder.logLines) {
+        if (line.find("address refused") != std::string::npos) refusals.push_back(line);
+    }
+    ASSERT_EQ(2u, refusals.size());
+    EXPECT_NE(std::string::npos, refusals[0].find("file:///C:/windows/system32/calc.exe")) << refusals[0];
+    EXPECT_NE(std::string::npos, refusals[1].find("C:\\windows\\notepad.exe??forged line")) << refusals[1];
+    EXPECT_NE(std::string::npos, refusals[1].find("(5035 characters)")) << refusals[1];
+    EXPECT_GT(300u, refusals[1].size());
+}
+
+// A sign-in whose body is longer than the request layer posts is not sent,
+// and so neither reported as a request nor as the action report 56006.
+TEST_F(LauncherLayerTest, ASignInThatCannotBeSentReportsNothing) {
+    m_recorder.deviceId = std::string(1000, 'D');
+    Open();
+    Click(IDC_LAYER_AGREE);
+    ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
+    ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
+    Click(IDC_LAYER_SIGNIN);
+    wchar_t notice[64] = {};
+    ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, notice, 64);
+    EXPECT_STREQ(L"输入的内容过长", notice);
+    EXPECT_TRUE(m_recorder.Saw("click", "StartGame"));
+    EXPECT_FALSE(m_recorder.Saw("request", "StartGame"));
+    EXPECT_TRUE(m_recorder.actionCodes.empty());
+    EXPECT_FALSE(m_layer->HasRequest(5));
 }
 
 TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForTheChildrensPage) {

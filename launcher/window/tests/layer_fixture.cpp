@@ -83,6 +83,7 @@ void Recorder::InstallServices() {
     s.reportStartGame = [this](const std::string& code, std::int64_t, const std::string&, const std::string& detail) {
         startGame.emplace_back(code, detail);
     };
+    s.deviceId = [this] { return deviceId; };
     SetLayerServices(s);
 }
 

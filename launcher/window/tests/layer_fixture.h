@@ -39,6 +39,7 @@ struct Recorder {
     std::string authUrl;  // the account service's sign-in address
     std::vector<std::wstring> accounts;
     std::map<WebPageRole, std::wstring> pages;
+    std::string deviceId = "WIN-TEST";
     bool fixtureTexts = true;  // false: the test installs its own text table
     bool fixtureServices = true;  // false: the test installs the window's services itself
 
