@@ -14,7 +14,8 @@ std::atomic<bool>& Cancelled() {
 // The easy handle in the multi handle for the length of one transfer.
 class AddedHandle {
  public:
-  AddedHandle(CURLM* multi, CURL* easy) : multi_(multi), easy_(easy), added_(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
+  AddedHandle(CURLM* multi, CURL* easy)
+      : multi_(multi), easy_(easy), added_(curl_multi_add_handle(multi, easy) == CURLM_OK) {}
   ~AddedHandle() {
     if (added_) curl_multi_remove_handle(multi_, easy_);
   }

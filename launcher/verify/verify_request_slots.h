@@ -20,27 +20,27 @@
 class ClientNetTask;
 
 class VerifyRequestSlots : public INetPackHandler {
-public:
-    using Listener = std::function<void(int message, const NetPack* pack)>;
+ public:
+  using Listener = std::function<void(int message, const NetPack* pack)>;
 
-    // The process's slots (made on first use, never destroyed: a request may
-    // still run on the pool while the process ends).
-    static VerifyRequestSlots& Get();
+  // The process's slots (made on first use, never destroyed: a request may
+  // still run on the pool while the process ends).
+  static VerifyRequestSlots& Get();
 
-    bool Outstanding(int message) const;
-    bool AnyOutstanding() const;
-    // Sends a GET for `message` (1 to 4) unless one is under way or the URL is
-    // empty; false when nothing was sent. Window thread only, like the replies.
-    bool Send(int message, const std::string& url);
-    // Who gets the replies: the dialog on view; an empty listener for none.
-    void SetListener(Listener listener) { listener_ = std::move(listener); }
+  bool Outstanding(int message) const;
+  bool AnyOutstanding() const;
+  // Sends a GET for `message` (1 to 4) unless one is under way or the URL is
+  // empty; false when nothing was sent. Window thread only, like the replies.
+  bool Send(int message, const std::string& url);
+  // Who gets the replies: the dialog on view; an empty listener for none.
+  void SetListener(Listener listener) { listener_ = std::move(listener); }
 
-    void OnNetPack(const NetPack* pack) override;
+  void OnNetPack(const NetPack* pack) override;
 
-private:
-    VerifyRequestSlots() = default;
+ private:
+  VerifyRequestSlots() = default;
 
-    static constexpr int kSlots = 5;  // indexed by message, 0 unused
-    ClientNetTask* slots_[kSlots] = {};
-    Listener listener_;
+  static constexpr int kSlots = 5;  // indexed by message, 0 unused
+  ClientNetTask* slots_[kSlots] = {};
+  Listener listener_;
 };

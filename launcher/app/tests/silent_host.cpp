@@ -30,8 +30,7 @@ SilentHost::SilentHost(Kind kind) {
   port_ = ntohs(address.sin_port);
   // Each completed probe stays in the queue (nothing accepts it), so a few
   // fill it; then no connection completes any more.
-  for (int probe = 0; kind == kNeverAccepts && probe < 4 && Connects(500); ++probe) {
-  }
+  for (int probe = 0; kind == kNeverAccepts && probe < 4 && Connects(500); ++probe) {}
   if (kind == kNeverAccepts && Connects(500)) port_ = 0;  // the queue could not be filled
 }
 
