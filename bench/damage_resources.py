@@ -35,7 +35,8 @@ def main():
     picks = random.Random(7).sample(small, count)
     keys = []
     for index, logical in enumerate(picks):
-        key = hashlib.md5(logical.encode()).hexdigest()
+        # Keys hash the path in the players' code page (GBK), as the release builder writes them.
+        key = hashlib.md5(logical.encode("gbk")).hexdigest()
         installed = os.path.join(game, "maindata", key)
         with open(installed, "rb") as f:
             data = f.read()

@@ -81,6 +81,9 @@ class Content:
         text = self.text[start:start + text_bytes]
         return text if kind == "text" else rng.randbytes(size - text_bytes) + text
 
+    def write(self, out, spec):
+        out.write(self.make(spec.kind, spec.seed, spec.size))
+
 
 class Spec:
     """What one file of a version is: its kind, size and content seed."""
@@ -95,19 +98,20 @@ def resource_path(folder, pattern, number):
     return folder + "/" + pattern % number
 
 
-def first_version(rng):
+def first_version(rng, groups=RESOURCES):
     files = {}
     for lib in LIBRARIES:
         files[lib] = Spec("mixed", rng.randrange(256 * KIB, 1280 * KIB), "%s-1" % lib)
-    for folder, pattern, count, low, high, kind in RESOURCES:
+    for folder, pattern, count, low, high, kind in groups:
         for number in range(count):
             path = resource_path(folder, pattern, number)
             files[path] = Spec(kind, rng.randrange(low, high + 1), "%s-1" % path)
     return files
 
 
-def next_version(rng, previous, version, next_numbers):
-    """The files of the next version: a third of the previous ones touched."""
+def next_version(rng, previous, version, next_numbers, groups=RESOURCES):
+    """The files of the next version: a third of the previous ones touched;
+    new files are named after <groups> (RESOURCES by default)."""
     files = dict(previous)
     candidates = sorted(previous)
     rng.shuffle(candidates)
@@ -124,8 +128,8 @@ def next_version(rng, previous, version, next_numbers):
         files[path] = Spec(old.kind, max(1, old.size + rng.randrange(-old.size // 8, old.size // 8 + 1)),
                            "%s-%s" % (path, version))
     # As many new files as were removed, spread over the groups in proportion.
-    total = sum(group[2] for group in RESOURCES)
-    for group, (folder, pattern, count, low, high, kind) in enumerate(RESOURCES):
+    total = sum(group[2] for group in groups)
+    for group, (folder, pattern, count, low, high, kind) in enumerate(groups):
         for _ in range(max(1, removed_count * count // total)):
             number = next_numbers[group]
             next_numbers[group] += 1
@@ -153,7 +157,7 @@ def write_version(folder, files, previous_folder, previous_files, content, stand
             os.link(os.path.join(previous_folder, path), target)
             continue
         with open(target, "wb") as out:
-            out.write(content.make(spec.kind, spec.seed, spec.size))
+            content.write(out, spec)
 
 
 def shape(folder):
