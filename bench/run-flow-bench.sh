@@ -110,6 +110,8 @@ trap 'exit 130' INT TERM
 
 # shellcheck source=bench_timing.sh
 source "$ROOT/bench/bench_timing.sh"
+# shellcheck source=flow_hotfix.sh
+source "$ROOT/bench/flow_hotfix.sh"
 # A host path as the Windows programs see it (Wine's Z: drive), with forward
 # slashes, which Windows accepts and curl's config file keeps as they are.
 winpath() { printf 'Z:%s' "$1"; }
@@ -136,22 +138,7 @@ download_bytes=0
 for f in "${PATCHES[@]}"; do download_bytes=$((download_bytes + $(stat -c %s "$WWW/release/$f"))); done
 
 # The hotfix: the same files and checksum list, CurVer raised, no patch archive.
-mkdir -p "$WWW/hotfix" "$WORK/hotfix"
-ln -s ../release/maindata "$WWW/hotfix/maindata"
-ln -s ../release/md5filesdata.dat "$WWW/hotfix/md5filesdata.dat"
-python3 -m zipfile -e "$WWW/release/serverBQ.zip" "$WORK/hotfix"
-"$RESSCRIPT" decipher "$WORK/hotfix/serverver.dat" "$WORK/hotfix/serverver.txt"
-python3 - "$WORK/hotfix/serverver.txt" "$NEWEST" "$HOTFIX" <<'EOF'
-import re, sys
-path, old, new = sys.argv[1:]
-text = open(path, "rb").read().decode("latin-1")
-raised, count = re.subn(r"(?m)^(\s*CurVer\s*=\s*)" + re.escape(old) + r"(\s*)$", r"\g<1>" + new + r"\g<2>", text, 1)
-if count != 1:
-    sys.exit("no CurVer = %s in %s" % (old, path))
-open(path, "wb").write(raised.encode("latin-1"))
-EOF
-"$RESSCRIPT" encipher "$WORK/hotfix/serverver.txt" "$WORK/hotfix/serverver.dat"
-(cd "$WORK/hotfix" && python3 -m zipfile -c "$WWW/hotfix/serverBQ.zip" serverver.dat)
+make_hotfix "$WWW" "$WORK" "$RESSCRIPT" "$NEWEST" "$HOTFIX"
 
 # The oldest version installed once; every run starts from a copy.
 INSTALLED=$WORK/installed
@@ -339,20 +326,6 @@ repair() {
   keep_best "curl.$name" "$((ms - CURL_START))"
   log "$name run $run: curl.exe fetch $ms ms"
 }
-# set_cur_ver <gameconfig.ini> <version>: the CurVer line rewritten in place.
-set_cur_ver() {
-  python3 - "$1" "$2" <<'EOF'
-import re, sys
-path, version = sys.argv[1:]
-text = open(path, "rb").read().decode("latin-1")
-text, count = re.subn(r"(?m)^CurVer=[^\r\n]*", "CurVer=" + version, text, 1)
-if count != 1:
-    sys.exit("no CurVer in %s" % path)
-open(path, "wb").write(text.encode("latin-1"))
-EOF
-}
-
-
 for run in $(seq 1 "$REPEAT"); do
   # --- run 1: the update ---
   rm -rf "$GAME"
