@@ -98,23 +98,29 @@ def next_packs(previous, version, index):
     return packs
 
 
+def plan(size):
+    """Yields (version, {path: Spec}) for the three versions of a size, the
+    top folder's fixed files (client, icon, configuration) aside."""
+    rng = random.Random(2026)
+    groups = groups_for(size)
+    next_numbers = [group[2] for group in groups]
+    others = flow.first_version(rng, groups)
+    packs = first_packs(SIZES[size][2])
+    for index, version in enumerate(flow.VERSIONS):
+        if index > 0:
+            others = flow.next_version(rng, others, version, next_numbers, groups)
+            packs = next_packs(packs, version, index)
+        yield version, dict(others, **packs)
+
+
 def main():
     if len(sys.argv) != 4 or sys.argv[3] not in SIZES:
         sys.stderr.write(__doc__)
         return 2
     out, standin, size = sys.argv[1:]
-    rng = random.Random(2026)
     content = StreamedContent()
-    groups = groups_for(size)
-    next_numbers = [group[2] for group in groups]
-    others = flow.first_version(rng, groups)
-    packs = first_packs(SIZES[size][2])
     previous_folder = previous_files = None
-    for index, version in enumerate(flow.VERSIONS):
-        if index > 0:
-            others = flow.next_version(rng, others, version, next_numbers, groups)
-            packs = next_packs(packs, version, index)
-        files = dict(others, **packs)
+    for version, files in plan(size):
         folder = os.path.join(out, version)
         flow.write_version(folder, files, previous_folder, previous_files, content, standin)
         previous_folder, previous_files = folder, files
