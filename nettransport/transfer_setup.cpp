@@ -50,10 +50,4 @@ bool ProxyAskedForCredentials(CURL* easy) {
   return responseCode == 407;
 }
 
-std::string ProxyCredentialsLine(const std::string& proxy, const char* url) {
-  return "proxy " + proxy + " asks for a user name and password (HTTP 407), which are not supported: " +
-         (url ? url : "") + " failed; let the proxy pass this host without credentials, or set PROXY in " +
-         "configbase.ini";
-}
-
 }  // namespace nettransport

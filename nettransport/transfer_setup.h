@@ -14,6 +14,7 @@
 #include <string>
 
 #include "nettransport/proxy_choice.h"
+#include "nettransport/proxy_log_line.h"
 
 namespace nettransport {
 
@@ -53,8 +54,5 @@ std::string SetTransferUrl(CURL* easy, const TransferSetup& setup, const char* u
 // After a transfer through a proxy: the proxy answered 407, it asks for a
 // user name and password. None are ever sent, so the transfer failed.
 bool ProxyAskedForCredentials(CURL* easy);
-
-// The log line for such a transfer, the same in both programs.
-std::string ProxyCredentialsLine(const std::string& proxy, const char* url);
 
 }  // namespace nettransport
