@@ -8,6 +8,7 @@
 
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
+#include "entry_name.h"
 #include "handles/file_handles.h"
 #include "utf8_file.h"
 
@@ -103,6 +104,14 @@ GameTree ScanGameFolder(const std::string& folder, int codePage) {
     if (logical.find('\\') != std::string::npos || file.playerPath.size() > 255) {
       tree.error = "the file \"" + logical + "\" of \"" + folder +
                    "\" has a name the engine cannot list (a backslash, or longer than 255 bytes)";
+      return tree;
+    }
+    // Windows would open a device, another file's data stream or a cut name
+    // instead: the players' engines refuse such names, so no release has one.
+    if (archive::IsWindowsSpecialName(logical)) {
+      tree.error = "the file \"" + logical + "\" of \"" + folder +
+                   "\" has a name Windows treats specially (a device name such as CON, NUL, COM1 or LPT1, "
+                   "a \":\", or a trailing dot or blank): rename it";
       return tree;
     }
     if (file.topLevel) {

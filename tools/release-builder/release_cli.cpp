@@ -46,7 +46,8 @@ int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, s
   if (args[0] == "keygen") return RunKeygen(args, out, err);
   const PlanResult parsed = ParseReleaseArguments(args);
   if (!parsed.error.empty()) {
-    err << "release-builder: " << parsed.error << "\n";
+    err << "release-builder: " << parsed.error << "\n"
+        << "release-builder: the input was refused; nothing was written\n";
     return kReleaseRefused;
   }
   const ReleaseResult result = WriteRelease(parsed.plan);
