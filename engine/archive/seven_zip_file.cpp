@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine_file_skip.h"
 #include "entry_name.h"
 #include "extract_target.h"
 #include "seven_zip_blocks.h"
@@ -174,6 +175,7 @@ bool C7ZipFile::ExtractAll(IUnZipSink* sink) {
       return false;
     }
     const bool isDir = SzArEx_IsDir(&db, i);
+    if (!isDir && archive::SkipsEngineOwnFile(name, shownName)) continue;
     if (!isDir && !blocks.Seek(i)) {
       message_ = " " + shownName;
       return false;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine_file_skip.h"
 #include "entry_name.h"
 #include "extract_target.h"
 #include "wide_name.h"
@@ -154,6 +155,7 @@ bool CZipFile::ExtractAll(IUnZipSink* sink) {
     // their encoding, are refused: no output file.
     const bool safe = readable && archive::IsSafeEntryName(name);
     if (!safe) SetLastZipResult(kZipResultNoOutputFile);
+    if (safe && archive::SkipsEngineOwnFile(name, shownName)) continue;
     const std::wstring target = rootFolder_ + name;
     if (!safe || !ExtractCurrentEntry(target, info.external_fa, info.dosDate, sink)) {
       if (cancelled_) return false;  // stopped inside the entry: unfinished, not broken

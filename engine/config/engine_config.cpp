@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "build_release_key.h"
+
 const char DefaultServerBaseUrl[] = TESSARIA_DEFAULT_SERVER_BASE_URL;
 
 namespace engine_config {
@@ -71,11 +73,15 @@ std::string ReadHttpsCaFile() {
 }
 
 std::string ReadReleasePublicKey() {
-  // Only the installed configbase.ini: configload.ini is written from what
-  // the settings service answers, and the server must not choose the key
-  // that checks its own releases.
-  std::string key = ReadText(kConfigBase, "RELEASE_PUBLIC_KEY", "", 128);
-  return key.empty() ? std::string(TESSARIA_RELEASE_PUBLIC_KEY) : key;
+  // The build's key wins: an engine update is the one way a new key reaches
+  // every install, whatever its configbase.ini holds (a key rotation ships
+  // start.tsa built with the new key inside a release signed with the old
+  // one). configbase.ini, which no release writes, serves builds without a
+  // key; configload.ini never, as it is written from what the settings
+  // service answers, and the server must not choose the key that checks
+  // its own releases.
+  if (kBuildReleasePublicKey[0] != '\0') return kBuildReleasePublicKey;
+  return ReadText(kConfigBase, "RELEASE_PUBLIC_KEY", "", 128);
 }
 
 int64_t ReadDownloadLimitKib() {

@@ -45,11 +45,11 @@ bool WriteServerBaseUrl(const std::string& url);
 // it when it is set up; TLS is verified with or without it.
 std::string ReadHttpsCaFile();
 
-// RELEASE_PUBLIC_KEY of configbase.ini, else the build's
-// TESSARIA_RELEASE_PUBLIC_KEY (by default empty): the operator's Ed25519
-// public key as 64 hexadecimal digits (release_signature.h). Empty: releases
-// are taken unsigned. A value that is not a key refuses every
-// release (signing was asked for; nothing can satisfy it).
+// The build's TESSARIA_RELEASE_PUBLIC_KEY (build_release_key.h), else
+// RELEASE_PUBLIC_KEY of configbase.ini (by default empty): the operator's
+// Ed25519 public key as 64 hexadecimal digits (release_signature.h). Empty:
+// releases are taken unsigned. A value that is not a key refuses
+// every release (signing was asked for; nothing can satisfy it).
 std::string ReadReleasePublicKey();
 
 // DOWNLOAD_LIMIT_KIB: kibibytes per second for all update downloads together

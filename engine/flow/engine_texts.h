@@ -47,6 +47,13 @@ inline constexpr char kDiskFullEn[] = "Not enough disk space, please free some s
 // Launch.log line: "磁盘空间不足: " + the file that could not be written.
 inline constexpr char kLogDiskFull[] = "\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3: %s";
 
+// "无法连接更新服务器，正在重试...": the server check got an answer that is no
+// release (a network's sign-in page, an error page); the engine retries.
+inline constexpr char kServerUnreachableZh[] =
+    "\xCE\xDE\xB7\xA8\xC1\xAC\xBD\xD3\xB8\xFC\xD0\xC2\xB7\xFE\xCE\xF1\xC6\xF7\xA3\xAC\xD5\xFD\xD4\xDA\xD6\xD8"
+    "\xCA\xD4...";
+inline constexpr char kServerUnreachableEn[] = "Cannot reach the update server, retrying...";
+
 // Texts that are the same in both languages.
 inline constexpr char kLoading[] = "loading ";
 inline constexpr char kWaitingForExtracting[] = "waiting for extracting";

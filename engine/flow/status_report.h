@@ -3,8 +3,17 @@
 #include <windows.h>
 
 enum EngineEventId : int {
-  kServerVersionReady = 2524,  // pointer: the server check's download report; int: 1
+  kServerVersionReady = 2524,  // pointer: the server check's download report; int: a ServerVersionOutcome
   kStatusReport = 2525,        // pointer: a heap StatusReportRecord; int: 0
+};
+
+// The int of kServerVersionReady.
+enum ServerVersionOutcome : int {
+  kServerVersionIdle = 0,   // no update: the engine waits
+  kServerVersionTaken = 1,  // the patch list is read: download, or check the game files
+  // With a release key: every mirror served a signed release older than the
+  // installed game (or failed); nothing is changed, the installed game starts.
+  kServerVersionKeepInstalled = 2,
 };
 
 enum StatusReportCode : int {

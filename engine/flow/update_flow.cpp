@@ -57,9 +57,27 @@ void InitializeUpdate(EngineContext* context) {
   ReplaceStatus(context, new CGetServerVerStatus(context->hostWindow, &context->patchList));
 }
 
+namespace {
+
+// The update is over (or there is none to take): the game starts.
+void FinishAndStartGame(EngineContext* context) {
+  ReplaceStatus(context, new CSelectWaitingStatus(context->hostWindow));
+  context->currentVersionText = engine_config::ReadCurVer();
+  StartGame(context);
+  context->updateFinished = true;
+  InvalidateHostWindow(context->hostWindow, false);
+  WriteLaunchLog(engine_texts::kLogUpdateEnd);
+}
+
+}  // namespace
+
 void OnServerVersionReady(EngineContext* context, void*, int flag) {
   context->progressText = engine_texts::kConnecting;
-  if (flag == 1) {
+  if (flag == kServerVersionKeepInstalled) {
+    // No mirror offers a signed release as new as the installed game: it
+    // starts as it is, without a check of its files against an older list.
+    FinishAndStartGame(context);
+  } else if (flag == kServerVersionTaken) {
     CPatchList& list = context->patchList;
     RemoveStaleUpdateFiles(list);  // before anything is fetched into "update\\"
     if (list.PatchCount() == 0) {
@@ -68,7 +86,7 @@ void OnServerVersionReady(EngineContext* context, void*, int flag) {
     } else {
       ReplaceStatus(context, new CDownLoadStatus(context->hostWindow, &list));
     }
-  } else if (flag == 0) {
+  } else if (flag == kServerVersionIdle) {
     ReplaceStatus(context, new CWaitingStatus(context->hostWindow));
   }
 }
@@ -84,11 +102,6 @@ void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& 
     ReplaceStatus(context, new CUpdateGameResStatus(context->hostWindow, list.serverVersion, &list, behind));
     WriteLaunchLog(behind ? engine_texts::kLogUpdateGameContent : engine_texts::kLogCheckGameFiles);
   } else if (IsMarker(record.text, engine_texts::kMarkerUpdateEnd)) {
-    ReplaceStatus(context, new CSelectWaitingStatus(context->hostWindow));
-    context->currentVersionText = engine_config::ReadCurVer();
-    StartGame(context);
-    context->updateFinished = true;
-    InvalidateHostWindow(context->hostWindow, false);
-    WriteLaunchLog(engine_texts::kLogUpdateEnd);
+    FinishAndStartGame(context);
   }
 }

@@ -1,9 +1,29 @@
 #include "checksum_list.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "game_path.h"
+
 std::vector<ChecksumRecord> ParseChecksumList(const std::string& bytes) {
   std::vector<ChecksumRecord> records;
   const size_t count = bytes.size() / kChecksumRecordSize;
   records.reserve(count);
   for (size_t i = 0; i < count; ++i) records.push_back(ParseChecksumRecord(bytes.data() + i * kChecksumRecordSize));
   return records;
+}
+
+bool IsChecksumList(const std::string& bytes) {
+  if (bytes.size() % kChecksumRecordSize != 0) return false;
+  for (const ChecksumRecord& record : ParseChecksumList(bytes)) {
+    if (!IsChecksumKey(record.key)) return false;
+  }
+  return true;
+}
+
+bool IsChecksumListFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !in.bad() && IsChecksumList(bytes);
 }

@@ -38,7 +38,8 @@ void ApplyList(const std::string& listName) {
     const char* record = bytes.data() + offset;
     const void* end = std::memchr(record, '\0', kRecordSize);
     const std::string name(record, end ? static_cast<const char*>(end) - record : kRecordSize);
-    if (!IsInsideGameFolder(name)) continue;  // never delete outside the game folder
+    // Never outside the game folder, never the engine's own files.
+    if (!IsReleaseWritable(name)) continue;
     DeleteFileA(name.c_str());
     DeleteFileA(("maindata/" + Md5HexOfBytes(name.data(), name.size())).c_str());
   }

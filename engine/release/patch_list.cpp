@@ -55,6 +55,13 @@ bool HasEveryDigest(IResObject* root) {
 
 }  // namespace
 
+bool IsReadableServerScript() {
+  ResPtr<IResMgr> manager(libCreateResMgr());
+  if (!manager) return false;
+  ResPtr<IResScript> script(manager->LoadScriptFile(kServerVersionFile, 0, 1));
+  return script && script->GetRoot() != nullptr;
+}
+
 CPatch MakePatch(const std::string& src, const std::string& des, uint32_t crc32, const std::string& localFolder) {
   CPatch patch;
   const PatchVersions versions = ParsePatchVersions(src);
@@ -86,6 +93,9 @@ int CPatchList::Load(bool requireDigests) {
   };
 
   serverVersion.Parse(Member(root, "CurVer").c_str());
+  // A signed release older than the installed game is a replay: taking it
+  // would lower CurVer and fetch the newer patches again next time.
+  if (requireDigests && CVersion::IsLess(serverVersion, localVersion)) return kLoadOlder;
   patches.clear();
 
   if (!firstPatchName.empty()) {

@@ -30,8 +30,12 @@ class CPatchList {
   // With requireDigests (a signed release), a script that lacks a SHA-256
   // for the base patch, for any "Update" FILE or for the checksum list is
   // refused before anything is read or written: kLoadRefused.
+  // Also with requireDigests, a script whose server version is lower than
+  // the local version (the installed game's, set by the caller) is refused
+  // before anything is written: kLoadOlder. serverVersion holds it then.
   int Load(bool requireDigests = false);
   static constexpr int kLoadRefused = -1;
+  static constexpr int kLoadOlder = -2;
 
   CVersion localVersion;
   std::vector<CPatch> patches;
@@ -41,6 +45,10 @@ class CPatchList {
   uint32_t firstPatchCrc32 = 0;
   CVersion serverVersion;
 };
+
+// True when "serverver.dat" of the current folder is a script the resource
+// manager reads (a root); false for a missing file or anything else.
+bool IsReadableServerScript();
 
 // A patch of the list from its server names; the versions come from SRC.
 CPatch MakePatch(const std::string& src, const std::string& des, uint32_t crc32, const std::string& localFolder);

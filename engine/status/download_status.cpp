@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "checksum_list.h"
 #include "engine_config.h"
 #include "engine_event_queue.h"
 #include "engine_globals.h"
@@ -12,6 +13,7 @@
 #include "../transfer/task_download.h"
 #include "disk/disk_space.h"
 #include "disk_full_report.h"
+#include "launch_log.h"
 
 namespace {
 
@@ -124,6 +126,15 @@ void CDownLoadStatus::OnProgress(const DownloadReport& report) {
   }
 }
 
+bool CDownLoadStatus::IsUsable(const CPatch& patch) {
+  // The checksum list has no CRC-32: a page a network answers with (a
+  // sign-in page) would pass for it. Such a file counts as a failed download.
+  if (!patch.localFolder.empty() || IsChecksumListFile(patch.src.c_str())) return true;
+  DeleteFileA(patch.src.c_str());
+  WriteLaunchLog((patch.src + " is not a checksum list").c_str());
+  return false;
+}
+
 void CDownLoadStatus::OnDone(const DownloadReport& report) {
   const int value = progress_values::ReceivedFraction(report.received, report.total);
   ++patchIndex_;
@@ -163,6 +174,11 @@ void CDownLoadStatus::OnDownloadEvent(DownloadReport* report, CTask* task) {
       OnProgress(*report);
       break;
     case kDownloadDone:
+      if (!IsUsable(patchList_->patches[patchIndex_])) {
+        CsLock hold(lock_);
+        if (!stop_ && !done_) StartNext(true, pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
+        break;
+      }
       OnDone(*report);
       break;
     default:

@@ -33,6 +33,10 @@ class CDownLoadStatus : public CStatusBase, public IDownloadSink {
   void OnStarted(const DownloadReport& report);
   void OnProgress(const DownloadReport& report);
   void OnDone(const DownloadReport& report);
+  // False (the file deleted, the reason logged) for a download that is not
+  // what it should be though its checks passed: a checksum list that does
+  // not parse.
+  static bool IsUsable(const CPatch& patch);
 
   CPatchList* patchList_;
   std::vector<std::string> mirrors_;

@@ -1,5 +1,6 @@
 #include "get_server_ver_status.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -7,6 +8,8 @@
 
 #include "engine_config.h"
 #include "engine_event_queue.h"
+#include "engine_globals.h"
+#include "engine_texts.h"
 #include "../transfer/download_report.h"
 #include "../transfer/retry_seed.h"
 #include "../transfer/task_download.h"
@@ -62,70 +65,123 @@ bool CGetServerVerStatus::StartAttempt(DWORD pauseMs) {
 
 int CGetServerVerStatus::Enter() {
   tasks_.DestroyAll();
-  BuildServerUrl(engine_config::ReadServerBaseUrl());
+  keyed_ = !engine_config::ReadReleasePublicKey().empty();
+  mirrors_.assign(1, engine_config::ReadServerBaseUrl());
+  const std::string fallback = engine_config::ReadServerBaseUrl2();
+  if (!fallback.empty() && fallback != mirrors_[0]) mirrors_.push_back(fallback);
+  mirror_ = 0;
+  latest_.assign(mirrors_.size(), Answer::kNotAsked);
+  BuildServerUrl(mirrors_[0]);
   failuresInARow_ = 0;
   return StartAttempt(0) ? 1 : 0;
 }
 
-bool CGetServerVerStatus::TakeSignedScript(const std::string& publicKey) {
+CGetServerVerStatus::Answer CGetServerVerStatus::TakeRelease() {
+  // A network that answers every request with a page of its own (a sign-in
+  // page) must not pass for a release that names nothing: the archive has
+  // to hold a script the resource manager reads.
+  bool isRelease = false;
+  {
+    CZipFile archive;
+    std::string script;
+    if (archive.Open(kLocalArchive) && archive.ReadEntry(kScriptFile, kMaxScriptSize, &script)) {
+      isRelease = true;
+      archive.ExtractAll(nullptr);
+    }
+  }
+  DeleteFileA(kLocalArchive);
+  if (!isRelease || !IsReadableServerScript()) return Answer::kNotARelease;
+  patchList_->localVersion = localVersion_;
+  patchList_->Load();  // a script without "Update" leaves what Load read; the flow goes on
+  return Answer::kTaken;
+}
+
+CGetServerVerStatus::Answer CGetServerVerStatus::TakeSignedRelease(const std::string& publicKey) {
   // Only the script and its signature are read, into memory: nothing of an
   // archive that is not the operator's reaches the game folder.
   std::string script, signature;
+  bool isArchive = false;
   bool read = false;
   {
     CZipFile archive;
-    read = archive.Open(kLocalArchive) && archive.ReadEntry(kScriptFile, kMaxScriptSize, &script) &&
+    isArchive = archive.Open(kLocalArchive) && archive.ReadEntry(kScriptFile, kMaxScriptSize, &script);
+    read = isArchive &&
            archive.ReadEntry(release_signature::kSignatureFile, release_signature::kSignatureSize, &signature);
   }
   DeleteFileA(kLocalArchive);
+  if (!isArchive) return Answer::kNotARelease;
   if (!release_signature::IsHex64(publicKey)) WriteLaunchLog("release public key invalid");
   if (!read || !release_signature::Verify(publicKey, script, signature)) {
     WriteLaunchLog("release signature invalid");
-    return false;
+    return Answer::kRefused;
   }
   if (!WriteWholeFile(kScriptFile, script)) {
     DeleteFileA(kScriptFile);
     WriteLaunchLog("serverver.dat write failed");
-    return false;
+    return Answer::kRefused;
   }
-  return true;
+  patchList_->localVersion = localVersion_;
+  const int loaded = patchList_->Load(true);
+  if (loaded == CPatchList::kLoadRefused || loaded == CPatchList::kLoadOlder) {
+    DeleteFileA(kScriptFile);
+    if (loaded == CPatchList::kLoadRefused) {
+      WriteLaunchLog("release digests missing");
+      return Answer::kRefused;
+    }
+    char line[160 + sizeof serverUrl_];
+    std::snprintf(line, sizeof line, "release %s from %s is older than the installed %s: refused",
+                  patchList_->serverVersion.Format().c_str(), serverUrl_, localVersion_.Format().c_str());
+    WriteLaunchLog(line);
+    return Answer::kOlder;
+  }
+  // The patches come first from the mirror that served this script, then
+  // from the other: a mirror whose files fail their checks is left for the
+  // other one (the configured base URLs may both name the fallback by now).
+  if (!patchList_->baseUrls.empty()) {
+    patchList_->baseUrls.assign(1, mirrors_[mirror_]);
+    for (size_t i = 1; i < mirrors_.size(); ++i) patchList_->baseUrls.push_back(mirrors_[(mirror_ + i) % mirrors_.size()]);
+  }
+  return Answer::kTaken;
 }
 
 void CGetServerVerStatus::OnDone(DownloadReport* report) {
   const std::string publicKey = engine_config::ReadReleasePublicKey();
-  if (!publicKey.empty()) {
-    // A signed release: a missing or wrong signature, or a script without
-    // the digests of its archives, counts as a failed download.
-    bool taken = TakeSignedScript(publicKey);
-    if (taken) {
-      patchList_->localVersion = localVersion_;
-      taken = patchList_->Load(true) != CPatchList::kLoadRefused;
-      if (!taken) {
-        WriteLaunchLog("release digests missing");
-        DeleteFileA(kScriptFile);
-      }
-    }
-    if (taken) {
-      EngineEventQueue::Instance().Post({kServerVersionReady, report, 1});
-    } else {
-      CsLock hold(lock_);
-      if (!stop_) RetryOnFallback();
-    }
+  const Answer answer = publicKey.empty() ? TakeRelease() : TakeSignedRelease(publicKey);
+  if (answer == Answer::kTaken) {
+    EngineEventQueue::Instance().Post({kServerVersionReady, report, kServerVersionTaken});
     return;
   }
-  {
-    CZipFile archive;
-    if (archive.Open(kLocalArchive)) archive.ExtractAll(nullptr);
-  }
-  DeleteFileA(kLocalArchive);
-  patchList_->localVersion = localVersion_;
-  patchList_->Load();  // a broken file leaves what Load read; the flow goes on
-  EngineEventQueue::Instance().Post({kServerVersionReady, report, 1});
+  CsLock hold(lock_);
+  if (!stop_) OnNotTaken(answer, report);
 }
 
-void CGetServerVerStatus::RetryOnFallback() {
-  // Retry from the fallback mirror, and keep using it from now on: at once
-  // the first time, then after growing pauses.
+void CGetServerVerStatus::OnNotTaken(Answer answer, DownloadReport* report) {
+  if (answer == Answer::kNotARelease) {
+    char line[120 + sizeof serverUrl_];
+    std::snprintf(line, sizeof line, "%s is not a release (no zip archive holding a readable %s)", serverUrl_,
+                  kScriptFile);
+    WriteLaunchLog(line);
+    PostStatusReport(hostWindow_, kProgressMain,
+                     engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kServerUnreachableZh,
+                                              engine_texts::kServerUnreachableEn),
+                     -1);
+  }
+  latest_[mirror_] = answer;
+  const bool anyOlder = std::find(latest_.begin(), latest_.end(), Answer::kOlder) != latest_.end();
+  const bool noneNewer = std::all_of(latest_.begin(), latest_.end(),
+                                     [](Answer a) { return a == Answer::kOlder || a == Answer::kFailed; });
+  if (keyed_ && anyOlder && noneNewer) {
+    char line[160];
+    std::snprintf(line, sizeof line, "no mirror offers a release as new as the installed %s: the game starts unchanged",
+                  localVersion_.Format().c_str());
+    WriteLaunchLog(line);
+    EngineEventQueue::Instance().Post({kServerVersionReady, report, kServerVersionKeepInstalled});
+    return;
+  }
+  Retry();
+}
+
+void CGetServerVerStatus::Retry() {
   tasks_.FinishCurrent();
   std::vector<CTask*>& finished = tasks_.Finished();
   CTask* failed = finished.back();
@@ -133,9 +189,16 @@ void CGetServerVerStatus::RetryOnFallback() {
     if (old != failed) delete old;  // their threads have ended
   }
   finished.assign(1, failed);
+  // The fallback becomes the primary one, for later runs too.
   const std::string fallback = engine_config::ReadServerBaseUrl2();
-  if (!fallback.empty()) {
-    engine_config::WriteServerBaseUrl(fallback);
+  if (!fallback.empty()) engine_config::WriteServerBaseUrl(fallback);
+  if (keyed_ && mirrors_.size() > 1) {
+    // Each attempt goes to the other mirror: one that forges or replays
+    // cannot keep the update from a genuine one.
+    mirror_ = (mirror_ + 1) % mirrors_.size();
+    BuildServerUrl(mirrors_[mirror_]);
+  } else if (!fallback.empty()) {
+    mirror_ = mirrors_.size() - 1;
     BuildServerUrl(fallback);
   }
   StartAttempt(pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
@@ -153,5 +216,5 @@ void CGetServerVerStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
     ReportDiskFull(hostWindow_, kLocalArchive);  // no retry: another mirror cannot help
     return;
   }
-  RetryOnFallback();
+  OnNotTaken(Answer::kFailed, report);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "patch_list.h"
 #include "../transfer/retry_pause.h"
@@ -9,12 +11,23 @@
 #include "task_list.h"
 
 // Fetches the server version archive, reads "serverver.dat" into the patch
-// list and posts ServerVersionReady. With a release public key configured,
-// the archive must carry the operator's signature of the script (else the
-// attempt counts as failed). A failed download is retried without
+// list and posts ServerVersionReady. An answer that is not a zip archive
+// holding a readable "serverver.dat" (a sign-in page of a hotel network, an
+// error page) counts as a failed download, and the player is told that the
+// update server cannot be reached. A failed download is retried without
 // limit from the fallback base URL, which also becomes the primary one in
 // "./configload.ini": the first retry at once, later ones after growing
 // pauses (retry_pause.h).
+//
+// With a release public key configured, the archive must carry the
+// operator's signature of the script, and a release older than the installed
+// game is refused (a mirror replaying an old signed release never lowers
+// CurVer); either counts as a failed attempt, and every retry goes to the
+// other configured mirror, so that one forging or replaying mirror cannot
+// hold the update while the other is genuine. When every mirror's latest
+// answer is an older release (or a failure, one at least older), the
+// installed game is started unchanged. The mirror that served the accepted
+// script is the first the patches are fetched from, the other next.
 class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
  public:
   CGetServerVerStatus(HWND hostWindow, CPatchList* patchList);
@@ -28,18 +41,27 @@ class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
   const char* ServerUrl() const { return serverUrl_; }
 
  private:
+  // What became of an answer of the server.
+  enum class Answer { kNotAsked, kTaken, kRefused, kNotARelease, kOlder, kFailed };
+
   void BuildServerUrl(const std::string& base);
   // Reads the local version and starts a download of the archive after
   // pauseMs; false when the thread could not be made.
   bool StartAttempt(DWORD pauseMs);
   void OnDone(DownloadReport* report);
-  // With the operator's public key: reads "serverver.dat" and
-  // "serverver.sig" from the archive, and writes the script to the game
-  // folder only when the signature verifies (else logs why: false).
-  bool TakeSignedScript(const std::string& publicKey);
-  // The current attempt failed: a new one from the fallback base URL, which
-  // becomes the primary one. Under the lock, the stop flag clear.
-  void RetryOnFallback();
+  // Without a key: every entry of a real release archive extracted (the
+  // engine's own files skipped), the script read into the patch list.
+  Answer TakeRelease();
+  // With the operator's public key: only the script, and only when its
+  // signature verifies and it is not older than the installed game.
+  Answer TakeSignedRelease(const std::string& publicKey);
+  // The attempt ended with `answer` (not taken): logs and shows what the
+  // player should know, and retries, or starts the installed game when no
+  // mirror offers a release as new as it. Under the lock, stop flag clear.
+  void OnNotTaken(Answer answer, DownloadReport* report);
+  // A new attempt from the fallback mirror (without a key) or the other
+  // configured mirror (with one); the fallback becomes the primary one.
+  void Retry();
 
   CPatchList* patchList_;
   char serverUrl_[260] = {};  // base URL + "/" + archive name
@@ -49,4 +71,10 @@ class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
   std::atomic<bool> stop_{false};
   RetryPauses pauses_;
   int failuresInARow_ = 0;  // under the lock
+  bool keyed_ = false;      // a release public key was configured at Enter
+  // The configured mirrors at Enter (primary, then a different fallback),
+  // the one asked now, and each one's latest answer (under the lock).
+  std::vector<std::string> mirrors_;
+  size_t mirror_ = 0;
+  std::vector<Answer> latest_;
 };

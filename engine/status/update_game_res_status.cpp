@@ -17,6 +17,7 @@
 #include "engine_texts.h"
 #include "game_path.h"
 #include "game_top_files.h"
+#include "launch_log.h"
 #include "progress_values.h"
 #include "../transfer/download_report.h"
 #include "../transfer/retry_seed.h"
@@ -104,12 +105,14 @@ void CUpdateGameResStatus::BuildPathMap() {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
       if (found.cFileName[0] == '.') continue;
       const std::string name = AsciiLower(found.cFileName);
-      if (IsTopFolderFileType(name)) pathMap_[KeyOf(name)] = name;
+      // The engine's own files ("md5filesdata.dat", ...) are never replaced
+      // from the server's folder of game files.
+      if (IsTopFolderFileType(name) && IsReleaseWritable(name)) pathMap_[KeyOf(name)] = name;
     } while (FindNextFileA(search.get(), &found));
   }
   for (const char* name : kGameTopFolderFiles) pathMap_[KeyOf(name)] = name;
   for (const std::string& name : patchList_->programFiles) {
-    if (IsInsideGameFolder(name)) pathMap_[KeyOf(name)] = name;  // server names stay in the game folder
+    if (IsReleaseWritable(name)) pathMap_[KeyOf(name)] = name;  // server names stay in the game folder
   }
 }
 
@@ -171,8 +174,17 @@ void CUpdateGameResStatus::Scan(const std::vector<ChecksumRecord>& records,
   };
   std::vector<Step> steps;
   std::vector<std::string> toRead;
+  int withoutMd5 = 0;
+  std::string firstWithoutMd5;
   for (const ChecksumRecord& record : records) {
     if (!record.takesPart) continue;
+    // A record without an MD5 in the form the files are compared in (32
+    // lower-case hex digits) could be neither compared nor checked once
+    // fetched: refused, never fetched unchecked.
+    if (!IsChecksumKey(record.contentMd5)) {
+      if (withoutMd5++ == 0) firstWithoutMd5 = record.key;
+      continue;
+    }
     Step step;
     // A key names a local file: anything but 32 lower-case hex digits could
     // reach outside "maindata/".
@@ -199,6 +211,13 @@ void CUpdateGameResStatus::Scan(const std::vector<ChecksumRecord>& records,
       }
     }
     steps.push_back(step);
+  }
+
+  if (withoutMd5 > 0) {
+    char line[160];
+    std::snprintf(line, sizeof line, "md5filesdata.dat: %d records without a valid MD5 refused (the first: %.40s)",
+                  withoutMd5, firstWithoutMd5.c_str());
+    WriteLaunchLog(line);
   }
 
   ScanAhead ahead(toRead, stop_);

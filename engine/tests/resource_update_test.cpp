@@ -65,4 +65,45 @@ TEST(ResourceUpdate, CurrentGameRepairsItsFilesKeepsSettingsAndCountsTransfers) 
   EXPECT_EQ(enginetest::CollectorRecordsWith("flow-" + release.Tag() + "/"), 3);
 }
 
+// Records the repair must not follow: one without an MD5 (it would be
+// fetched with no check), and records that name the engine's own files, by
+// the scan of the top folder ("md5filesdata.dat" is a top-folder ".dat") or
+// as a program file of the server's list.
+TEST(ResourceUpdate, RecordsWithoutAnMd5OrForTheEnginesOwnFilesAreRefused) {
+  enginetest::GameFolder folder;
+  enginetest::HiddenHostWindow host;
+  enginetest::TestRelease release;
+  enginetest::ServerVersion server;
+  server.curVer = "1.0.0.3";
+  server.programs = {"movedaside.txt"};
+  release.PutServerVersion(server);
+  enginetest::ChecksumEntry unchecked = release.PutResource("game.dll", "served without a check");
+  unchecked.contentMd5.clear();
+  const enginetest::ChecksumEntry list = release.PutResource("md5filesdata.dat", "a list of the mirror's");
+  const enginetest::ChecksumEntry moved = release.PutResource("movedaside.txt", "..\\..\\player.txt\r\n");
+  const enginetest::ChecksumEntry tool = release.PutResource("tool.dll", "tool v3");
+  const std::string checksumList = enginetest::ChecksumListBytes({unchecked, list, moved, tool});
+  WriteFile("md5filesdata.dat", checksumList);
+  WriteFile("game.dll", "damaged dll");
+  WriteFile("tool.dll", "damaged tool");
+  enginetest::ConfigureGame(release.BaseUrl(), release.BaseUrl(), "1.0.0.3");
+
+  EngineGameStart(host.Get(), "");
+  EngineContext* context = EngineGlobals::Context();
+  ASSERT_TRUE(enginetest::PumpUntil(
+      [] { EngineMsgHandle(); },
+      [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 30000))
+      << context->progressText;
+  EngineGameStop();
+
+  EXPECT_EQ(ReadFile("tool.dll"), "tool v3");  // the sound record is followed
+  EXPECT_EQ(ReadFile("game.dll"), "damaged dll");
+  EXPECT_EQ(ReadFile("md5filesdata.dat"), checksumList);
+  EXPECT_FALSE(FileExists("movedaside.txt"));
+  const std::string log = ReadFile("Launch.log");
+  EXPECT_NE(log.find("md5filesdata.dat: 1 records without a valid MD5 refused (the first: " + unchecked.key + ")"),
+            std::string::npos)
+      << log;
+}
+
 }  // namespace

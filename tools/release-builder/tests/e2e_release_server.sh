@@ -5,14 +5,15 @@
 # slow last step, and serves them with nginx in the foreground (stopped by its
 # pid like every test server).
 #
-#   e2e_release_server.sh <port> <work folder> <release-builder> <voxapc.exe>
+#   e2e_release_server.sh <port> <work folder> <release-builder> <voxapc.exe> \
+#       <engine with the rotation key> <rotation key>
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-  echo "usage: $0 <port> <work folder> <release-builder> <voxapc.exe>" >&2
+if [ $# -ne 6 ]; then
+  echo "usage: $0 <port> <work folder> <release-builder> <voxapc.exe> <rotation engine> <rotation key>" >&2
   exit 2
 fi
-port=$1 work=$2 builder=$3 standin=$4
+port=$1 work=$2 builder=$3 standin=$4 rotation_engine=$5 rotation_key=$6
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 
@@ -92,6 +93,37 @@ mkdir -p "$work/keys"
   --game 1.0.0.2 "$work/games/1.0.0.2" \
   --game 1.0.0.3 "$work/games/1.0.0.3" \
   --archive 1.0.0.3 7z
+
+# An older signed release (up to 1.0.0.2): what a mirror replays to roll
+# an installed game back.
+rm -rf "$work/release-signed-old"
+"$builder" --out "$work/release-signed-old" --sign-key "$work/keys/release.pem" \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.2 "$work/games/1.0.0.2"
+
+# Key rotation: the first key ("release") is replaced by a second one
+# ("rotation"), whose public key the rotation engine carries built in. The
+# transition release (up to 1.0.0.2) ships that engine as start.tsa, signed
+# with the first key; the releases after it go to 1.0.0.3, one signed with
+# the second key and one with the first (what a leaked first key could make).
+rm -rf "$work/games-rotation" "$work/release-rotation-transition" "$work/release-rotation-new" \
+  "$work/release-rotation-old"
+mkdir -p "$work/games-rotation"
+cp "$rotation_key" "$work/keys/rotation.pem"
+for version in 1.0.0.1 1.0.0.2 1.0.0.3; do
+  cp -r "$work/games/$version" "$work/games-rotation/$version"
+done
+cp "$rotation_engine" "$work/games-rotation/1.0.0.2/start.tsa"
+cp "$rotation_engine" "$work/games-rotation/1.0.0.3/start.tsa"
+"$builder" --out "$work/release-rotation-transition" --sign-key "$work/keys/release.pem" \
+  --game 1.0.0.1 "$work/games-rotation/1.0.0.1" \
+  --game 1.0.0.2 "$work/games-rotation/1.0.0.2"
+for signer in new:rotation old:release; do
+  "$builder" --out "$work/release-rotation-${signer%%:*}" --sign-key "$work/keys/${signer#*:}.pem" \
+    --game 1.0.0.1 "$work/games-rotation/1.0.0.1" \
+    --game 1.0.0.2 "$work/games-rotation/1.0.0.2" \
+    --game 1.0.0.3 "$work/games-rotation/1.0.0.3"
+done
 
 # The release builder's column of the archive readers' name table: a tiny game
 # whose top folder gains the table's names (those the code page spells),

@@ -30,12 +30,6 @@ constexpr char kSignatureInvalid[] = "release signature invalid";
 
 std::string HostName(const std::string& label) { return "tessaria-signed-" + label + ".exe"; }
 
-std::string PublicKey(const char* name) {
-  std::string hex = reltest::ReadFile(WorkPath(std::string("keys/") + name + ".pub"));
-  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
-  return hex;
-}
-
 struct SignedStart {
   const char* label;
   bool installed;  // 1.0.0.1 installed (else a fresh folder: the base patch's SHA-256 is checked too)
@@ -239,5 +233,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"SignedSwappedPatch", &SwapPatchKeepingCrc,
                               "-patch.zip.tmp read failed error_code = 6", kStepZip}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.label); });
+
+// A genuine primary that fails once (here a sign-in page of the network)
+// and a fallback that forges the zip step. After the failure both base URLs
+// name the fallback; the engine still fetches the refused patch again from
+// the primary, which answers by then, instead of refusing the forged one
+// until the next start.
+TEST(SignedMirrors, AForgingFallbackCannotHoldTheUpdateAfterThePrimaryFailedOnce) {
+  const std::string label = "SignedPrimaryHiccup";
+  const std::string forging = "SignedForgingFallback";
+  CopyReleaseForCase(label, kSigned);
+  ASSERT_NO_FATAL_FAILURE(SwapPatchKeepingCrc(CopyReleaseForCase(forging, kSigned)));
+  const size_t logStart = AccessLogSize();
+
+  reltest::ScratchFolder scratch;
+  const fs::path game = scratch.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game, label, HostName(label), true, kSigned));
+  SetIni(game / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
+  SetIni(game / "gameconfig.ini", "RETRY_PAUSE_MS", "100");
+  SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", PortalBaseUrl(label));
+  SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", CaseBaseUrl(forging));
+  ASSERT_TRUE(ShowPortal(label, 1));
+
+  const HostRun run = RunHost(game, HostName(label), scratch.Path("host-output.txt"), 60000);
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  ExpectGameStarted(game);
+  CloseGameStandIn(game);
+  ExpectGameMatches(game, "games/1.0.0.3");
+  EXPECT_EQ(IniValue(game / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  EXPECT_EQ(IniValue(game / "configload.ini", "SERVERVER_FILENAME_URL"), CaseBaseUrl(forging));
+  const std::string log = reltest::ReadFile((game / "Launch.log").string());
+  EXPECT_EQ(Occurrences(log, "-patch.zip.tmp read failed error_code = 6"), 1) << log;
+  EXPECT_EQ(CountRequests(CaseRequests(forging, logStart), kStepZip), 1);
+  const std::string portal = PortalRequests(label);
+  EXPECT_EQ(Occurrences(portal, std::string("{\"file\": \"") + kStepZip + "\", \"answer\": \"file\"}"), 1) << portal;
+  for (const auto& [name, bytes] : reltest::ReadTree(game.string())) {
+    EXPECT_EQ(bytes.find(kSwappedBytes), std::string::npos) << name;
+  }
+}
 
 }  // namespace

@@ -61,6 +61,28 @@ std::string CaseMarker(const std::string& label) {
 
 std::string CaseBaseUrl(const std::string& label) { return "http://" + CaseMarker(label); }
 
+namespace {
+std::string PortalUrl(const std::string& what) {
+  return "http://127.0.0.1:" + std::to_string(tessaria::test::ServerPort(kPortal)) + "/" + what;
+}
+}  // namespace
+
+std::string PortalBaseUrl(const std::string& label) { return PortalUrl(label + "/"); }
+
+bool ShowPortal(const std::string& label, int count, const std::string& file) {
+  std::string url = PortalUrl("_portal?label=" + label + "&count=" + std::to_string(count));
+  if (!file.empty()) url += "&file=" + file;
+  return Fetch(url) == "ok\n";
+}
+
+std::string PortalRequests(const std::string& label) { return Fetch(PortalUrl("_requests?label=" + label)); }
+
+std::string PublicKey(const std::string& name) {
+  std::string hex = reltest::ReadFile(WorkPath("keys/" + name + ".pub"));
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
+  return hex;
+}
+
 std::string IniValue(const fs::path& file, const char* key) {
   char value[260] = "";
   GetPrivateProfileStringA("OPTION", key, "", value, sizeof value, file.string().c_str());

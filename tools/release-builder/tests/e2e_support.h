@@ -37,6 +37,19 @@ std::string WorkPath(const std::string& relative);
 std::string CaseMarker(const std::string& label);
 std::string CaseBaseUrl(const std::string& label);
 
+// The captive-portal stand-in (testenv/captive_portal.py) in front of the
+// same www folder: "http://127.0.0.1:<its port>/<label>/", and its next
+// `count` answers under the case's path (only for `file` when given) made a
+// sign-in page; false when the stand-in did not answer.
+constexpr char kPortal[] = "e2e_captive_portal";
+std::string PortalBaseUrl(const std::string& label);
+bool ShowPortal(const std::string& label, int count, const std::string& file = std::string());
+// The stand-in's record of the case's requests (JSON: {"file", "answer"}).
+std::string PortalRequests(const std::string& label);
+
+// The public key <work>/keys/<name>.pub as the engine takes it (64 hex digits).
+std::string PublicKey(const std::string& name);
+
 std::string IniValue(const fs::path& file, const char* key);
 void SetIni(const fs::path& file, const char* key, const std::string& value);
 

@@ -1,0 +1,14 @@
+#include "engine_file_skip.h"
+
+#include "entry_name.h"
+#include "launch_log.h"
+
+namespace archive {
+
+bool SkipsEngineOwnFile(const std::wstring& name, const std::string& shownName) {
+  if (!IsEngineOwnFile(name)) return false;
+  WriteLaunchLog(("skipped " + shownName + ": the engine's own file is never taken from a release").c_str());
+  return true;
+}
+
+}  // namespace archive

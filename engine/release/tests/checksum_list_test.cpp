@@ -1,0 +1,34 @@
+// What passes for a checksum list: whole records with keys, never a page a
+// network answers with in its place.
+#include "checksum_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Record(const std::string& key, const std::string& md5) {
+  return ChecksumRecordBytes({key, md5, true});
+}
+
+TEST(ChecksumList, OnlyWholeRecordsWithKeysAreAList) {
+  const std::string key(32, 'a');
+  const std::string md5(32, '0');
+  const std::string html = "<!DOCTYPE html><html><body>Sign in to the guest network</body></html>\n";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    bool isList;
+  } cases[] = {
+      {"empty list", "", true},
+      {"one record", Record(key, md5), true},
+      {"record without an MD5 (refused later, per record)", Record(key, ""), true},
+      {"a sign-in page", html, false},
+      {"a page as long as a record", html.substr(0, 19) + std::string(57, ' '), false},
+      {"a record and a half", Record(key, md5) + Record(key, md5).substr(0, 38), false},
+      {"an upper-case key", Record(std::string(32, 'A'), md5), false},
+      {"a short key", Record(key.substr(1), md5), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsChecksumList(c.bytes), c.isList) << c.label;
+}
+
+}  // namespace

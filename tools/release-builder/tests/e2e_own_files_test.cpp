@@ -1,0 +1,83 @@
+// End to end: a release whose archives carry the engine's own files (its
+// state, its settings with a release key of the mirror's choosing, its log,
+// its checksum list, a deletion record for its settings). A keyless engine
+// takes the rest of the release and skips every one of them, naming each in
+// Launch.log: what the operator and the installer put there stays.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e_release_edit.h"
+#include "e2e_support.h"
+#include "release_fixture.h"
+#include "release_records.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+constexpr char kLabel[] = "OwnFilesInArchives";
+constexpr char kHost[] = "tessaria-own-files.exe";
+// What the mirror would make the engine trust: a key of its own.
+constexpr char kPlantedKey[] = "RELEASE_PUBLIC_KEY=00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+
+std::string PlantedIni(const char* extra) {
+  return std::string("[OPTION]\r\nCurVer=9.9.9.9\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:9/\r\n") + kPlantedKey +
+         "\r\n" + extra;
+}
+
+void AddOwnFiles(ArchiveEntries& entries) {
+  entries.emplace_back("configbase.ini", PlantedIni(""));
+  entries.emplace_back("GameConfig.INI", PlantedIni(""));
+  entries.emplace_back("configload.ini", PlantedIni(""));
+  entries.emplace_back("Launch.log", "written by the mirror\n");
+  entries.emplace_back("movedaside.txt", "voxapc.exe\r\n");
+  entries.emplace_back("md5filesdata.dat", "not the list");
+  entries.emplace_back("GAMECO~1.INI", PlantedIni(""));
+  entries.emplace_back("DelFiles9.dat", DeletionRecordBytes("configbase.ini") + DeletionRecordBytes("gameconfig.ini"));
+}
+
+TEST(OwnFiles, NoArchiveOfAReleaseWritesTheEnginesOwnFiles) {
+  const fs::path release = CopyReleaseForCase(kLabel);
+  ASSERT_NO_FATAL_FAILURE(RewritePatch(release, kStepZip, &AddOwnFiles));
+  ASSERT_NO_FATAL_FAILURE(RewritePatch(release, kStep7z, [](ArchiveEntries& entries) {
+    entries.emplace_back("configbase.ini", PlantedIni("; from the 7z step\r\n"));
+  }));
+  ArchiveEntries server;
+  ASSERT_NO_FATAL_FAILURE(ReadServerArchive(release, &server));
+  server.emplace_back("configbase.ini", PlantedIni("; from the server version archive\r\n"));
+  ASSERT_NO_FATAL_FAILURE(WriteServerArchive(release, server));
+
+  reltest::ScratchFolder scratch;
+  const fs::path game = scratch.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game, kLabel, kHost, true));
+  const std::string configBase = reltest::ReadFile((game / "configbase.ini").string());
+  const std::string configLoad = reltest::ReadFile((game / "configload.ini").string());
+
+  const HostRun run = RunHost(game, kHost, scratch.Path("host-output.txt"));
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  ExpectGameStarted(game);
+  CloseGameStandIn(game);
+
+  // The rest of the release is applied; the engine's files are its own.
+  ExpectGameMatches(game, "games/1.0.0.3");
+  EXPECT_EQ(reltest::ReadFile((game / "configbase.ini").string()), configBase);
+  EXPECT_EQ(reltest::ReadFile((game / "configload.ini").string()), configLoad);
+  EXPECT_EQ(IniValue(game / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  EXPECT_EQ(IniValue(game / "gameconfig.ini", "RELEASE_PUBLIC_KEY"), "");
+  EXPECT_EQ(reltest::ReadFile((game / "md5filesdata.dat").string()),
+            reltest::ReadFile(WorkPath("release/md5filesdata.dat")));
+  EXPECT_FALSE(fs::exists(game / "movedaside.txt"));
+  EXPECT_FALSE(fs::exists(game / "GAMECO~1.INI"));
+  const std::string log = reltest::ReadFile((game / "Launch.log").string());
+  EXPECT_EQ(log.find("written by the mirror"), std::string::npos) << log;
+  for (const char* name : {"configbase.ini", "GameConfig.INI", "configload.ini", "Launch.log", "movedaside.txt",
+                           "md5filesdata.dat", "GAMECO~1.INI"}) {
+    EXPECT_NE(log.find(std::string("skipped ") + name), std::string::npos) << name << " not named:\n" << log;
+  }
+  // Once from the server version archive, once from each step.
+  EXPECT_EQ(Occurrences(log, "skipped configbase.ini"), 3) << log;
+}
+
+}  // namespace
