@@ -10,7 +10,8 @@ the portal is up for the request's case:
 
   GET /_portal?label=L&count=N[&file=F]
       the next N requests under /L/ (only those for the file F, when given)
-      are answered 200 with an HTML sign-in page instead
+      are answered 200 with an HTML sign-in page instead; the record of the
+      case's requests starts anew
   GET /_requests?label=L
       JSON list of the requests under /L/ so far: {"file", "answer"}, answer
       "portal", "file" or "missing"
@@ -62,6 +63,7 @@ def make_handler(state):
                 only = query.get("file", [None])[0]
                 with state.lock:
                     state.portal[label] = [count, only]
+                    state.requests[label] = []
                 self.send_body(200, b"ok\n", "text/plain")
             else:
                 with state.lock:

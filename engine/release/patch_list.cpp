@@ -28,6 +28,13 @@ uint32_t Crc32FromText(const std::string& text) {
   return static_cast<uint32_t>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
+// A size member of a signed release: decimal digits only, else 0 (none).
+uint64_t SizeMember(IResObject* object, const char* name) {
+  const std::string value = Member(object, name);
+  if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::strtoull(value.c_str(), nullptr, 10);
+}
+
 bool IsFileChild(IResObject* child) {
   const char* name = child ? child->GetName() : nullptr;
   return name && lstrcmpiA(name, "FILE") == 0;
@@ -91,6 +98,10 @@ int CPatchList::Load(bool requireDigests) {
   auto digest = [requireDigests](IResObject* object, const char* name) {
     return requireDigests ? Sha256Member(object, name) : std::string();
   };
+  // Sizes, where a signed release lists them (older signed releases do not).
+  auto size = [requireDigests](IResObject* object, const char* name) {
+    return requireDigests ? SizeMember(object, name) : 0;
+  };
 
   serverVersion.Parse(Member(root, "CurVer").c_str());
   // A signed release older than the installed game is a replay: taking it
@@ -103,6 +114,7 @@ int CPatchList::Load(bool requireDigests) {
     const std::string crcText = Member(root, "FIRST_PATCH_BQ_CRC32");
     const std::string version = Member(root, "FIRST_PATCH_BQ_VER");
     std::string sha256;  // of the base patch named by this server
+    uint64_t bytes = 0;
     // A server name that would reach outside the game folder is not taken:
     // nothing of it is recorded, as if the server named no first patch.
     if (!name.empty() && IsInsideGameFolder(name)) {
@@ -112,6 +124,7 @@ int CPatchList::Load(bool requireDigests) {
       engine_config::WriteCurVer(version);
       engine_config::WriteFirstPatch(name, crcText);
       sha256 = digest(root, "FIRST_PATCH_BQ_SHA256");
+      bytes = size(root, "FIRST_PATCH_BQ_SIZE");
     }
     // Names that would reach outside the game folder are never fetched; with
     // a signed release, neither is a base patch the signed script does not
@@ -119,6 +132,7 @@ int CPatchList::Load(bool requireDigests) {
     if (IsInsideGameFolder(firstPatchName) && (!requireDigests || !sha256.empty())) {
       patches.push_back(MakePatch(firstPatchName, "firstpatch", firstPatchCrc32, kPatchFolder));
       patches.back().sha256 = sha256;
+      patches.back().size = bytes;
     }
   }
 
@@ -131,6 +145,7 @@ int CPatchList::Load(bool requireDigests) {
     if (!IsInsideGameFolder(src)) continue;  // never written outside "update\\"
     CPatch patch = MakePatch(src, Member(child, "DES"), Crc32FromText(Member(child, "CRC32")), kPatchFolder);
     patch.sha256 = digest(child, "SHA256");
+    patch.size = size(child, "SIZE");
     if (CVersion::IsAtLeastEach(patch.fromVersion, serverVersion)) continue;
     if (CVersion::IsLess(localVersion, patch.toVersion)) patches.push_back(patch);
   }
@@ -146,6 +161,7 @@ int CPatchList::Load(bool requireDigests) {
     DeleteFileA(kChecksumListFile);
     patches.push_back(MakePatch(kChecksumListFile, "md5filesdata", 0, ""));
     patches.back().sha256 = digest(root, "MD5FILESDATA_SHA256");
+    patches.back().size = size(root, "MD5FILESDATA_SIZE");
   }
 
   if (!patches.empty()) {

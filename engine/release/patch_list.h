@@ -16,6 +16,7 @@ class CPatch {
   std::string src;
   uint32_t crc32 = 0;
   std::string sha256;       // 64 lower-case hex digits from a signed release; empty = none
+  uint64_t size = 0;        // bytes, from a signed release that lists it; 0 = not listed
   std::string localFolder;  // "update\\" for patches, empty for the checksum list
 };
 

@@ -83,6 +83,7 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
       auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, patch.crc32, nullptr, "");
       task->SetStartPause(pauseMs);
       task->SetExpectedSha256(patch.sha256);  // empty unless the release is signed
+      task->SetExpectedSize(patch.size);      // 0 unless a signed release lists it
       // A partial file is continued only when the whole file is checked
       // afterwards: the checksum list keeps its name from release to release.
       task->SetResume(patch.crc32 != 0 || !patch.sha256.empty());

@@ -60,6 +60,17 @@ void CDownManager::Run() {
   // already holds the whole file (or more). The check of the whole file
   // decides; a failed check deletes it, and the next attempt starts from 0.
   const bool alreadyWhole = resume_ && !fetched && downloader->ResponseCode() == kRangeNotSatisfiable;
+  if (tooLong_) {
+    // Longer than the signed release says: what arrived is not its file.
+    DeleteFileA(temporaryPath_);
+    char line[512];
+    snprintf(line, sizeof line, "%s longer than the %llu bytes the release lists: cut and refused", temporaryPath_,
+             static_cast<unsigned long long>(expectedSize_));
+    WriteLaunchLog(line);
+    status_ = kDownStatusFailed;
+    Finish(status_);
+    return;
+  }
   if (!fetched && !alreadyWhole) {
     outOfSpace_ = downloader->OutOfSpace();
     status_ = kDownStatusFailed;  // the partial temporary file stays for the next attempt
@@ -107,6 +118,11 @@ int CDownManager::CheckAndMove(DownloadDigest* streamed) {
 }
 
 void CDownManager::OnTransferProgress(int64_t received, int64_t total) {
+  if (expectedSize_ > 0 && received > 0 && static_cast<uint64_t>(received) > expectedSize_ && !tooLong_) {
+    tooLong_ = true;
+    Abort();  // the transfer ends at the next block
+    return;
+  }
   if (callback_) callback_(userData_, this, received, total, 0);
 }
 

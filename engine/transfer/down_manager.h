@@ -44,6 +44,10 @@ class CDownManager {
   // After Setup: the SHA-256 (64 lower-case hexadecimal digits) the file must
   // have; empty = no SHA-256 check. A signed release lists one per archive.
   void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
+  // After Setup: the size the file must have, from a signed release; a
+  // transfer that goes beyond it is cut at once and refused, so a mirror
+  // cannot fill the disk (0 = no size listed).
+  void SetExpectedSize(uint64_t size) { expectedSize_ = size; }
   // Continue a partial temporary file of an earlier attempt (set after Setup).
   void SetResume(bool resume) { resume_ = resume; }
   // The receive buffer of the transfer (downloader.h; set after Setup).
@@ -80,6 +84,8 @@ class CDownManager {
   uint32_t expectedCrc32_ = 0;
   std::string expectedMd5_;
   std::string expectedSha256_;
+  uint64_t expectedSize_ = 0;
+  bool tooLong_ = false;  // the transfer went beyond expectedSize_ and was cut
   CriticalSection downloaderLock_;  // the host thread aborts while the task's thread runs
   std::unique_ptr<CDownReal> downloader_;
   // Set by Abort (any thread); the checks of the file look at it per block.

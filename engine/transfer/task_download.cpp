@@ -35,6 +35,7 @@ void CTaskDownload::RunOne() {
     manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_,
                     expectedMd5_.c_str());
     manager_->SetExpectedSha256(expectedSha256_);
+    manager_->SetExpectedSize(expectedSize_);
     manager_->SetResume(resume_);
     manager_->SetReceiveBufferBytes(receiveBufferBytes_);
     Transfer();
@@ -55,6 +56,7 @@ bool CTaskDownload::TakeNext() {
   expectedCrc32_ = next->expectedCrc32;
   expectedMd5_ = next->expectedMd5;
   expectedSha256_.clear();  // a SHA-256 names one archive of a signed release, never the next file
+  expectedSize_ = 0;        // so does a size
   tag_ = next->tag;
   report_ = DownloadReport();
   startPauseMs_ = 0;

@@ -36,6 +36,9 @@ class CTaskDownload : public CTask {
   // Before Start: the SHA-256 the file must have (64 lower-case hexadecimal
   // digits, from a signed release); a mismatch is a verification failure.
   void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
+  // Before Start: the size the file must not exceed (from a signed release;
+  // 0 = none listed); a longer transfer is cut and refused.
+  void SetExpectedSize(uint64_t size) { expectedSize_ = size; }
   // Before Start: the receive buffer of this task's transfers, the files
   // given by ContinueWith included (downloader.h).
   void SetReceiveBufferBytes(long bytes) { receiveBufferBytes_ = bytes; }
@@ -92,6 +95,7 @@ class CTaskDownload : public CTask {
   uint32_t expectedCrc32_;
   std::string expectedMd5_;
   std::string expectedSha256_;
+  uint64_t expectedSize_ = 0;
   std::string tag_;
   DWORD startPauseMs_ = 0;
   bool resume_ = false;

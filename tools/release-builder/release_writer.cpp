@@ -77,9 +77,9 @@ class Writer {
   bool WriteZip(const std::string& name, const StepContent& content);
   bool WriteSevenZip(const std::string& name, const StepContent& content);
   bool Record(const std::string& name);
-  // Signed releases: the SHA-256 of a written file of the release folder
-  // (empty when unsigned; false when it cannot be read).
-  bool Digest(const std::string& name, std::string* sha256);
+  // Signed releases: the SHA-256 and the size (decimal) of a written file of
+  // the release folder (both empty when unsigned; false when it cannot be read).
+  bool Digest(const std::string& name, std::string* sha256, std::string* size);
   // Signs the script's bytes as written into "serverver.sig" beside it.
   bool SignScript(const fs::path& script, const fs::path& signature);
   std::string SevenZipProgram();
@@ -90,10 +90,15 @@ class Writer {
   EvpKey signKey_;  // null: the release is not signed
 };
 
-bool Writer::Digest(const std::string& name, std::string* sha256) {
+bool Writer::Digest(const std::string& name, std::string* sha256, std::string* size) {
   sha256->clear();
+  size->clear();
   if (!signKey_) return true;
-  return Sha256OfFile((out_ / name).u8string(), sha256) || Fail("cannot read back \"" + name + "\"");
+  std::error_code ec;
+  const std::uintmax_t bytes = fs::file_size(out_ / name, ec);
+  if (ec || !Sha256OfFile((out_ / name).u8string(), sha256)) return Fail("cannot read back \"" + name + "\"");
+  *size = std::to_string(bytes);
+  return true;
 }
 
 bool Writer::SignScript(const fs::path& script, const fs::path& signature) {
@@ -223,7 +228,7 @@ ReleaseResult Writer::Run() {
   content.firstPatch = baseName;
   content.firstPatchCrc32 = result_.archives.back().crc32;
   content.firstPatchVer = oldest.versionText;
-  if (!Digest(baseName, &content.firstPatchSha256)) return result_;
+  if (!Digest(baseName, &content.firstPatchSha256, &content.firstPatchSize)) return result_;
 
   for (std::size_t i = 1; i < plan_.builds.size(); ++i) {
     const GameBuild& from = plan_.builds[i - 1];
@@ -241,8 +246,8 @@ ReleaseResult Writer::Run() {
     step.deletionListName = DeletionListName(from.version, to.version);
     step.deletionList = DeletionListBytes(RemovedPaths(trees[i - 1].files, trees[i].files));
     if (!(sevenZip ? WriteSevenZip(name, step) : WriteZip(name, step))) return result_;
-    content.updates.push_back({name, "patch", result_.archives.back().crc32, ""});
-    if (!Digest(name, &content.updates.back().sha256)) return result_;
+    content.updates.push_back({name, "patch", result_.archives.back().crc32, "", ""});
+    if (!Digest(name, &content.updates.back().sha256, &content.updates.back().size)) return result_;
   }
 
   // Single files for the resource update, and the checksum list they answer to.
@@ -258,7 +263,7 @@ ReleaseResult Writer::Run() {
     Fail("cannot write \"md5filesdata.dat\"");
     return result_;
   }
-  if (!Digest("md5filesdata.dat", &content.checksumListSha256)) return result_;
+  if (!Digest("md5filesdata.dat", &content.checksumListSha256, &content.checksumListSize)) return result_;
 
   // The server version archive, holding the enciphered "serverver.dat".
   {

@@ -24,6 +24,9 @@ bool WriteServerVersionScript(const ServerVersionContent& content, const std::st
   if (!content.checksumListSha256.empty()) {
     root->SetString("MD5FILESDATA_SHA256", content.checksumListSha256.c_str());
   }
+  // Their sizes: a keyed engine cuts a longer download short.
+  if (!content.firstPatchSize.empty()) root->SetString("FIRST_PATCH_BQ_SIZE", content.firstPatchSize.c_str());
+  if (!content.checksumListSize.empty()) root->SetString("MD5FILESDATA_SIZE", content.checksumListSize.c_str());
 
   IResObject* update = root->InsertChild(-1);
   update->SetName("Update", nullptr);
@@ -34,6 +37,7 @@ bool WriteServerVersionScript(const ServerVersionContent& content, const std::st
     file->SetString("DES", patch.des.c_str());
     file->SetString("CRC32", std::to_string(patch.crc32).c_str());
     if (!patch.sha256.empty()) file->SetString("SHA256", patch.sha256.c_str());
+    if (!patch.size.empty()) file->SetString("SIZE", patch.size.c_str());
   }
   IResObject* programs = root->InsertChild(-1);
   programs->SetName("gameprog", nullptr);

@@ -9,6 +9,7 @@ struct PatchEntry {
   std::string des;
   unsigned long crc32 = 0;
   std::string sha256;  // signed releases only: SHA256 member
+  std::string size;    // signed releases only: SIZE member, bytes in decimal
 };
 
 struct ServerVersionContent {
@@ -19,6 +20,8 @@ struct ServerVersionContent {
   // Signed releases only (empty: the members are not written).
   std::string firstPatchSha256;    // FIRST_PATCH_BQ_SHA256
   std::string checksumListSha256;  // MD5FILESDATA_SHA256
+  std::string firstPatchSize;      // FIRST_PATCH_BQ_SIZE (bytes in decimal)
+  std::string checksumListSize;    // MD5FILESDATA_SIZE
   std::vector<PatchEntry> updates;       // in order
   std::vector<std::string> programFiles; // the "gameprog" names
 };

@@ -56,7 +56,9 @@ TEST_P(CaptivePortal, PagesAreFailedDownloadsAndTheUpdateGoesOnAfterwards) {
             reltest::ReadFile(WorkPath("release/md5filesdata.dat")));
   const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
   EXPECT_EQ(Occurrences(log, portal.logLine), portal.pages) << log;
-  if (*portal.shown) EXPECT_NE(run.output.find(portal.shown), std::string::npos) << run.output;
+  if (*portal.shown) {
+    EXPECT_NE(run.output.find(portal.shown), std::string::npos) << run.output;
+  }
   // Every page was asked for again: the portal's answers and the release's.
   const std::string requests = PortalRequests(portal.label);
   EXPECT_EQ(Occurrences(requests, "\"answer\": \"portal\""), portal.pages) << requests;

@@ -45,6 +45,7 @@ TEST_F(KeyRotation, TheTransitionReleaseMovesEveryInstallToTheNewKey) {
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   ExpectGameStarted(game_);
   CloseGameStandIn(game_);
+  ReinstateGameStandIn(game_, "games-rotation/1.0.0.2");
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.2");
   EXPECT_EQ(reltest::ReadFile((game_ / "start.tsa").string()),
             reltest::ReadFile(WorkPath("games-rotation/1.0.0.2/start.tsa")));

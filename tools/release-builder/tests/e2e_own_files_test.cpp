@@ -58,10 +58,9 @@ TEST(OwnFiles, NoArchiveOfAReleaseWritesTheEnginesOwnFiles) {
   const HostRun run = RunHost(game, kHost, scratch.Path("host-output.txt"));
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   ExpectGameStarted(game);
-  CloseGameStandIn(game);
-
   // The rest of the release is applied; the engine's files are its own.
   ExpectGameMatches(game, "games/1.0.0.3");
+  CloseGameStandIn(game);
   EXPECT_EQ(reltest::ReadFile((game / "configbase.ini").string()), configBase);
   EXPECT_EQ(reltest::ReadFile((game / "configload.ini").string()), configLoad);
   EXPECT_EQ(IniValue(game / "gameconfig.ini", "CurVer"), "1.0.0.3");

@@ -42,6 +42,7 @@ TEST(Rollback, AnOlderSignedReleaseNeverLowersTheInstalledGame) {
   HostRun run = RunHost(game, kHost, scratch.Path("host-1.txt"));
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   CloseGameStandIn(game);
+  ReinstateGameStandIn(game, "games/1.0.0.3");
   ASSERT_EQ(IniValue(game / "gameconfig.ini", "CurVer"), "1.0.0.3");
   const reltest::FileMap installed = GameFiles(game);
 
@@ -54,6 +55,7 @@ TEST(Rollback, AnOlderSignedReleaseNeverLowersTheInstalledGame) {
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   ExpectGameStarted(game);
   CloseGameStandIn(game);
+  ReinstateGameStandIn(game, "games/1.0.0.3");
   std::string log = reltest::ReadFile((game / "Launch.log").string());
   EXPECT_EQ(Occurrences(log, kOlderEnd), 1) << log;
   EXPECT_NE(log.find("no mirror offers a release as new as the installed 1.0.0.3"), std::string::npos) << log;

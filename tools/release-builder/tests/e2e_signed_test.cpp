@@ -181,6 +181,15 @@ void SwapPatchKeepingCrc(const fs::path& release) {
   EXPECT_EQ(read.size(), entries.size());
 }
 
+// The zip step with 4 MiB more behind it: a mirror streaming without end
+// into "update\". The signed script lists the genuine size.
+void LengthenPatch(const fs::path& release) {
+  std::string bytes = reltest::ReadFile((release / kStepZip).string());
+  ASSERT_FALSE(bytes.empty());
+  bytes.append(4u << 20, 'x');
+  reltest::WriteFile((release / kStepZip).string(), bytes);
+}
+
 struct Refusal {
   const char* label;
   void (*alter)(const fs::path& release);
@@ -231,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"SignedAltered", &AlterScript, kSignatureInvalid, kServerArchive},
                       Refusal{"SignedOtherKey", &SignWithOtherKey, kSignatureInvalid, kServerArchive},
                       Refusal{"SignedSwappedPatch", &SwapPatchKeepingCrc,
-                              "-patch.zip.tmp read failed error_code = 6", kStepZip}),
+                              "-patch.zip.tmp read failed error_code = 6", kStepZip},
+                      Refusal{"SignedOverlongPatch", &LengthenPatch,
+                              "-patch.zip.tmp longer than the", kStepZip}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.label); });
 
 // A genuine primary that fails once (here a sign-in page of the network)
@@ -258,8 +269,8 @@ TEST(SignedMirrors, AForgingFallbackCannotHoldTheUpdateAfterThePrimaryFailedOnce
   const HostRun run = RunHost(game, HostName(label), scratch.Path("host-output.txt"), 60000);
   ASSERT_EQ(run.exitCode, 0u) << run.output;
   ExpectGameStarted(game);
-  CloseGameStandIn(game);
   ExpectGameMatches(game, "games/1.0.0.3");
+  CloseGameStandIn(game);
   EXPECT_EQ(IniValue(game / "gameconfig.ini", "CurVer"), "1.0.0.3");
   EXPECT_EQ(IniValue(game / "configload.ini", "SERVERVER_FILENAME_URL"), CaseBaseUrl(forging));
   const std::string log = reltest::ReadFile((game / "Launch.log").string());

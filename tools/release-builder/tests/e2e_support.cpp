@@ -193,6 +193,13 @@ void CloseGameStandIn(const fs::path& game) {
   }
 }
 
+void ReinstateGameStandIn(const fs::path& game, const std::string& build) {
+  std::error_code ec;
+  fs::copy_file(WorkPath(build + "/voxapc.exe"), game / "voxapc.exe", fs::copy_options::overwrite_existing, ec);
+  EXPECT_FALSE(ec) << "cannot copy the stand-in back: " << ec.message();
+  fs::remove(game / "voxapc.cmdline", ec);
+}
+
 std::string AccessLog(const std::string& server) { return reltest::ReadFile(WorkPath(server + "/access.log")); }
 
 size_t AccessLogSize() { return AccessLog().size(); }

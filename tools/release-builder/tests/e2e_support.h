@@ -96,6 +96,11 @@ void ExpectGameStarted(const fs::path& game);
 // waits (at most 5 s) until it has; its program file is deleted then.
 void CloseGameStandIn(const fs::path& game);
 
+// For a further run in the same game folder: the stand-in's program file
+// (which CloseGameStandIn deletes) copied back from <work>/<build>, and its
+// record of the last start removed.
+void ReinstateGameStandIn(const fs::path& game, const std::string& build);
+
 // nginx's access log: one line per request with its status. It grows over
 // every start of the server fixture, so a case counts from its own start.
 // `server` is the work folder of the nginx whose log is read (the update

@@ -94,8 +94,18 @@ TEST(SignedRelease, ListsTheSha256OfEveryArchiveAndSignsTheScriptAsServed) {
   std::unique_ptr<IResScript, int (*)(IResScript*)> guard(loaded, [](IResScript* s) { return s->Release(); });
   IResObject* top = loaded->GetRoot();
   auto digestOf = [&root](const std::string& name) { return Sha256Hex(reltest::ReadFile(root.Path("release/" + name))); };
+  // Sizes as the files have them: a keyed engine cuts a longer download.
+  auto sizeOf = [&root](const std::string& name) {
+    return std::to_string(reltest::ReadFile(root.Path("release/" + name)).size());
+  };
+  auto member = [](IResObject* object, const char* name) {
+    const char* value = object->GetString(name);
+    return std::string(value ? value : "(missing)");
+  };
   EXPECT_EQ(std::string(top->GetString("FIRST_PATCH_BQ_SHA256")), digestOf(top->GetString("FIRST_PATCH_BQ")));
   EXPECT_EQ(std::string(top->GetString("MD5FILESDATA_SHA256")), digestOf("md5filesdata.dat"));
+  EXPECT_EQ(member(top, "FIRST_PATCH_BQ_SIZE"), sizeOf(top->GetString("FIRST_PATCH_BQ")));
+  EXPECT_EQ(member(top, "MD5FILESDATA_SIZE"), sizeOf("md5filesdata.dat"));
   IResObject* update = top->FindChild("Update");
   ASSERT_NE(update, nullptr);
   ASSERT_EQ(update->GetChildCount(), 2);
@@ -103,6 +113,7 @@ TEST(SignedRelease, ListsTheSha256OfEveryArchiveAndSignsTheScriptAsServed) {
     IResObject* file = update->GetChild(i);
     ASSERT_NE(file->GetString("SHA256"), nullptr);
     EXPECT_EQ(std::string(file->GetString("SHA256")), digestOf(file->GetString("SRC")));
+    EXPECT_EQ(member(file, "SIZE"), sizeOf(file->GetString("SRC")));
   }
 }
 
