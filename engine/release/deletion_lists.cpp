@@ -11,6 +11,7 @@
 
 #include "file_digest.h"
 #include "game_path.h"
+#include "launch_log.h"
 #include "release_records.h"
 #include "handles/win_handles.h"
 
@@ -38,8 +39,11 @@ void ApplyList(const std::string& listName) {
     const char* record = bytes.data() + offset;
     const void* end = std::memchr(record, '\0', kRecordSize);
     const std::string name(record, end ? static_cast<const char*>(end) - record : kRecordSize);
-    // Never outside the game folder, never the engine's own files.
-    if (!IsReleaseWritable(name)) continue;
+    if (!IsInsideGameFolder(name)) continue;  // never delete outside the game folder
+    if (!IsReleaseWritable(name)) {
+      WriteLaunchLog(("skipped deletion of " + name + ": the engine's own file is never deleted by a release").c_str());
+      continue;
+    }
     DeleteFileA(name.c_str());
     DeleteFileA(("maindata/" + Md5HexOfBytes(name.data(), name.size())).c_str());
   }

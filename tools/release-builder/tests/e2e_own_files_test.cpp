@@ -75,6 +75,9 @@ TEST(OwnFiles, NoArchiveOfAReleaseWritesTheEnginesOwnFiles) {
                            "md5filesdata.dat", "GAMECO~1.INI"}) {
     EXPECT_NE(log.find(std::string("skipped ") + name), std::string::npos) << name << " not named:\n" << log;
   }
+  for (const char* name : {"configbase.ini", "gameconfig.ini"}) {
+    EXPECT_NE(log.find(std::string("skipped deletion of ") + name), std::string::npos) << name << ":\n" << log;
+  }
   // Once from the server version archive, once from each step.
   EXPECT_EQ(Occurrences(log, "skipped configbase.ini"), 3) << log;
 }
