@@ -15,9 +15,9 @@ std::string UrlForLog(const std::string& url) {
 }
 
 std::string ProxyCredentialsLine(const std::string& proxy, const char* url) {
-  return "proxy " + proxy + " asks for a user name and password (HTTP 407), which are not supported: " +
-         UrlForLog(url ? url : "") + " failed; let the proxy pass this host without credentials, or set PROXY in " +
-         "configbase.ini";
+  return "proxy " + proxy +
+         " asks for a user name and password (HTTP 407), which are not supported: " + UrlForLog(url ? url : "") +
+         " failed; let the proxy pass this host without credentials, or set PROXY in " + "configbase.ini";
 }
 
 }  // namespace nettransport

@@ -139,7 +139,8 @@ CGetServerVerStatus::Answer CGetServerVerStatus::TakeSignedRelease(const std::st
   // other one (the configured base URLs may both name the fallback by now).
   if (!patchList_->baseUrls.empty()) {
     patchList_->baseUrls.assign(1, mirrors_[mirror_]);
-    for (size_t i = 1; i < mirrors_.size(); ++i) patchList_->baseUrls.push_back(mirrors_[(mirror_ + i) % mirrors_.size()]);
+    for (size_t i = 1; i < mirrors_.size(); ++i)
+      patchList_->baseUrls.push_back(mirrors_[(mirror_ + i) % mirrors_.size()]);
   }
   return Answer::kTaken;
 }
@@ -168,8 +169,8 @@ void CGetServerVerStatus::OnNotTaken(Answer answer, DownloadReport* report) {
   }
   latest_[mirror_] = answer;
   const bool anyOlder = std::find(latest_.begin(), latest_.end(), Answer::kOlder) != latest_.end();
-  const bool noneNewer = std::all_of(latest_.begin(), latest_.end(),
-                                     [](Answer a) { return a == Answer::kOlder || a == Answer::kFailed; });
+  const bool noneNewer =
+      std::all_of(latest_.begin(), latest_.end(), [](Answer a) { return a == Answer::kOlder || a == Answer::kFailed; });
   if (keyed_ && anyOlder && noneNewer) {
     char line[160];
     std::snprintf(line, sizeof line, "no mirror offers a release as new as the installed %s: the game starts unchanged",

@@ -6,9 +6,7 @@
 
 namespace {
 
-std::string Record(const std::string& key, const std::string& md5) {
-  return ChecksumRecordBytes({key, md5, true});
-}
+std::string Record(const std::string& key, const std::string& md5) { return ChecksumRecordBytes({key, md5, true}); }
 
 TEST(ChecksumList, OnlyWholeRecordsWithKeysAreAList) {
   const std::string key(32, 'a');

@@ -64,11 +64,11 @@ TEST_P(CaptivePortal, PagesAreFailedDownloadsAndTheUpdateGoesOnAfterwards) {
   EXPECT_EQ(Occurrences(requests, "\"answer\": \"portal\""), portal.pages) << requests;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Networks, CaptivePortal,
-    ::testing::Values(Portal{"PortalServerCheck", 3, "", "serverBQ.zip is not a release", kUnreachableText},
-                      Portal{"PortalChecksumList", 1, "md5filesdata.dat",
-                             "md5filesdata.dat is not a checksum list", ""}),
-    [](const ::testing::TestParamInfo<Portal>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Networks, CaptivePortal,
+                         ::testing::Values(Portal{"PortalServerCheck", 3, "", "serverBQ.zip is not a release",
+                                                  kUnreachableText},
+                                           Portal{"PortalChecksumList", 1, "md5filesdata.dat",
+                                                  "md5filesdata.dat is not a checksum list", ""}),
+                         [](const ::testing::TestParamInfo<Portal>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -25,8 +25,8 @@ constexpr char kOlderEnd[] = " is older than the installed 1.0.0.3: refused";
 // record of its start and the mirror settings the test changes.
 reltest::FileMap GameFiles(const fs::path& game) {
   reltest::FileMap files = reltest::ReadTree(game.string());
-  for (const char* notTheGame : {"Launch.log", "serverver.dat", "voxapc.cmdline", "voxapc.quit", "voxapc.exe",
-                                 "configload.ini"}) {
+  for (const char* notTheGame :
+       {"Launch.log", "serverver.dat", "voxapc.cmdline", "voxapc.quit", "voxapc.exe", "configload.ini"}) {
     files.erase(notTheGame);
   }
   return files;
