@@ -1,4 +1,5 @@
 #include "account/login_rules.h"
+#include "dialogs/ui_text_numbers.h"
 
 #include <limits>
 
@@ -27,11 +28,11 @@ bool FitsIn(const std::string& digits, std::uint64_t limit) {
 
 int ProblemTextNumber(LoginProblem problem) {
   switch (problem) {
-    case LoginProblem::kAccountFormat: return 28;
-    case LoginProblem::kPasswordEmpty: return 29;
-    case LoginProblem::kQuestionEmpty: return 7;
-    case LoginProblem::kAnswerEmpty: return 31;
-    case LoginProblem::kAgreement: return 30;
+    case LoginProblem::kAccountFormat: return kTextAccountFormat;
+    case LoginProblem::kPasswordEmpty: return kTextPasswordEmpty;
+    case LoginProblem::kQuestionEmpty: return kTextQuestionHint;
+    case LoginProblem::kAnswerEmpty: return kTextAnswerEmpty;
+    case LoginProblem::kAgreement: return kTextAgreementMissing;
     default: return 0;
   }
 }

@@ -1,16 +1,9 @@
 #include "dialogs/custom_message_box_dlg.h"
 #include "dialogs/dialogs_resource.h"
 #include "dialogs/message_text.h"
+#include "dialogs/ui_text_numbers.h"
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
-
-namespace {
-
-const int kTextTitle = 36;
-const int kTextMessage = 37;
-const int kTextConfirm = 38;
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CustomMessageBoxDlg, CPopupBoxDlg)
     ON_WM_CTLCOLOR()
@@ -35,12 +28,12 @@ BOOL CustomMessageBoxDlg::OnInitDialog() {
     HFONT font = LauncherWindowFont();
     m_message.SetFont(font, FALSE);
     SetUpCloseButton(m_close);
-    SetUpTitle(m_title, UiText(kTextTitle, L"提示"));
+    SetUpTitle(m_title, UiText(kTextNoticeTitle, L"提示"));
 
     CRect client;
     GetClientRect(&client);
     m_message.MoveWindow(40, 80, client.Width() - 80, kConfirmTop - 90, FALSE);
-    m_message.SetWindowText(FillPlaceholder(UiText(kTextMessage, L"%s"), m_text).c_str());
+    m_message.SetWindowText(FillPlaceholder(UiText(kTextRegisteredPrompt, L"%s"), m_text).c_str());
 
     SetUpConfirmButton(m_confirmButton, UiText(kTextConfirm, L"确定"));
 

@@ -13,7 +13,7 @@ public:
     void SetText(const std::wstring& text) { m_text = text; }
 
     // Colours of the texts on the background image.
-    static constexpr COLORREF kMessageColour = RGB(125, 67, 5);
+    static constexpr COLORREF kMessageColour = palette::kPopupText;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

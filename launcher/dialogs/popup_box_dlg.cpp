@@ -9,7 +9,6 @@
 namespace {
 const POINT kClosePosition = {491, 13};
 const RECT kConfirmPlace = {196, CPopupBoxDlg::kConfirmTop, 196 + 147, CPopupBoxDlg::kConfirmTop + 54};
-const COLORREF kConfirmTextColour = RGB(255, 253, 241);
 const int kLanguageRussian = 11;
 }  // namespace
 
@@ -85,7 +84,7 @@ void CPopupBoxDlg::SetUpConfirmButton(CSkinButton& button, const std::wstring& t
     description.lfHeight = -(UiLanguage() == kLanguageRussian ? 15 : 25);
     if (m_buttonFont.GetSafeHandle() == nullptr) m_buttonFont.CreateFontIndirect(&description);
     button.SetFont(m_buttonFont.GetSafeHandle() != nullptr ? static_cast<HFONT>(m_buttonFont) : font, FALSE);
-    button.SetTextColor(kConfirmTextColour);
+    button.SetTextColor(palette::kButtonText);
     button.SetParentBack(GetBackDC());
 }
 

@@ -6,6 +6,7 @@
 // corner and the title band's text.
 #pragma once
 #include <string>
+#include "dialogs/launcher_palette.h"
 #include "skin/buttonst/button_st.h"
 #include "skin/skin_button.h"
 #include "skin/skin_dialog.h"
@@ -13,8 +14,8 @@
 class CPopupBoxDlg : public CSkinDialog {
 public:
     // Where the box lets the frame's image show through.
-    static constexpr COLORREF kSeeThrough = RGB(255, 0, 255);
-    static constexpr COLORREF kTitleColour = RGB(255, 253, 241);
+    static constexpr COLORREF kSeeThrough = palette::kColourKey;
+    static constexpr COLORREF kTitleColour = palette::kButtonText;
     // The confirming button's top edge (below the image's divider).
     static constexpr int kConfirmTop = 211;
 

@@ -1,4 +1,5 @@
-// Image files of the notice frame and box, relative to the program folder.
+// Image files of the pop-up frames and their buttons (the login window shares
+// the close button), relative to the program folder.
 #pragma once
 
 namespace popup_images {

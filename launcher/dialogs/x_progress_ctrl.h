@@ -3,6 +3,7 @@
 // caption over it.
 #pragma once
 #include <string>
+#include "dialogs/launcher_palette.h"
 #include "framework/controls_common.h"
 #include "skin/gdiplus_include.h"
 
@@ -30,7 +31,7 @@ public:
     static constexpr COLORREF kTextColour = RGB(255, 230, 175);
     // What the bar leaves where its images do not cover it (the login
     // window's colour key).
-    static constexpr COLORREF kUncoveredColour = RGB(255, 0, 255);
+    static constexpr COLORREF kUncoveredColour = palette::kColourKey;
 
 protected:
     void PreSubclassWindow() override;

@@ -73,3 +73,36 @@ std::string Utf16ToUtf8(const std::u16string& text) {
   }
   return out;
 }
+
+std::wstring Utf8ToWide(const std::string& text) {
+  const std::u16string units = Utf8ToUtf16(text);
+  if (sizeof(wchar_t) == sizeof(char16_t)) return std::wstring(units.begin(), units.end());
+  std::wstring out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const unsigned unit = units[i];
+    if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+      const unsigned low = units[++i];
+      out.push_back(static_cast<wchar_t>(0x10000 + ((static_cast<unsigned long>(unit - 0xD800) << 10) | (low - 0xDC00))));
+    } else {
+      out.push_back(static_cast<wchar_t>(unit));
+    }
+  }
+  return out;
+}
+
+std::string WideToUtf8(const std::wstring& text) {
+  std::u16string units;
+  units.reserve(text.size());
+  for (const wchar_t c : text) {
+    const unsigned long value = static_cast<unsigned long>(c);
+    if (value > 0x10FFFF) {
+      units.push_back(u'\xFFFD');
+    } else if (value > 0xFFFF) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(value));
+    }
+  }
+  return Utf16ToUtf8(units);
+}

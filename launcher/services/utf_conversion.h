@@ -19,3 +19,10 @@ std::u16string Utf8ToUtf16(const std::string& text);
 // a surrogate pair (a character beyond U+FFFF) is one four-byte sequence, and
 // a surrogate half without its partner becomes U+FFFD (three bytes).
 std::string Utf16ToUtf8(const std::u16string& text);
+
+// The same conversions for the system's wide texts (std::wstring). On
+// Windows a wchar_t is one UTF-16 unit and the text passes through as it is;
+// where a wchar_t holds a whole character, a surrogate pair becomes that one
+// character and a character beyond U+10FFFF becomes U+FFFD.
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);

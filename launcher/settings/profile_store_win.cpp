@@ -7,15 +7,6 @@
 
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string text = Utf8ToUtf16(utf8);
-  return std::wstring(text.begin(), text.end());
-}
-
-std::string Utf8(const wchar_t* text, std::size_t length) {
-  return Utf16ToUtf8(std::u16string(text, text + length));
-}
-
 class Win32ProfileStore : public ProfileStore {
  public:
   std::string Read(const std::string& file, const std::string& section, const std::string& key,
@@ -37,15 +28,16 @@ class Win32ProfileStore : public ProfileStore {
     std::vector<std::string> values;
     if (maxChars < 2) return values;
     std::vector<wchar_t> buffer(static_cast<std::size_t>(maxChars), L'\0');
-    const DWORD length = GetPrivateProfileSectionW(Wide(section).c_str(), buffer.data(),
-                                                   static_cast<DWORD>(maxChars), Wide(file).c_str());
+    const DWORD length = GetPrivateProfileSectionW(Utf8ToWide(section).c_str(), buffer.data(),
+                                                   static_cast<DWORD>(maxChars), Utf8ToWide(file).c_str());
     // Entries are zero-terminated one after the other; a cut section ends
     // with two zeros inside the buffer.
     for (DWORD at = 0; at < length && buffer[at] != L'\0';) {
       const wchar_t* entry = buffer.data() + at;
       const std::size_t entryLength = wcsnlen(entry, length - at);
       const wchar_t* equals = wmemchr(entry, L'=', entryLength);
-      if (equals) values.push_back(Utf8(equals + 1, entryLength - static_cast<std::size_t>(equals + 1 - entry)));
+      if (equals)
+        values.push_back(WideToUtf8(std::wstring(equals + 1, entryLength - static_cast<std::size_t>(equals + 1 - entry))));
       at += static_cast<DWORD>(entryLength) + 1;
     }
     return values;
@@ -53,8 +45,8 @@ class Win32ProfileStore : public ProfileStore {
 
   bool WriteWide(const std::string& file, const std::string& section, const std::string& key,
                  const std::string& utf8Value) override {
-    return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(utf8Value).c_str(),
-                                      Wide(file).c_str()) != FALSE;
+    return WritePrivateProfileStringW(Utf8ToWide(section).c_str(), Utf8ToWide(key).c_str(),
+                                      Utf8ToWide(utf8Value).c_str(), Utf8ToWide(file).c_str()) != FALSE;
   }
 };
 

@@ -1,6 +1,10 @@
 #include "verify/login_verify_box_dlg.h"
+#include "dialogs/input_box_style.h"
+#include "dialogs/launcher_palette.h"
 #include "dialogs/message_text.h"
 #include "dialogs/pop_box_frame_dlg.h"
+#include "dialogs/popup_images.h"
+#include "dialogs/ui_text_numbers.h"
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
 #include "services/net_pack_dispatcher.h"
@@ -10,23 +14,8 @@
 
 namespace {
 
-// Texts of the UI table.
-const int kTextInvalidInput = 46, kTextMailFailed = 47, kTextPhoneFailed = 48, kTextResendIn = 49, kTextSent = 50;
-const int kTextTitle = 51, kTextPhone = 52, kTextMail = 53, kTextPhoneHint = 54, kTextMailHint = 55,
-          kTextCodeHint = 56, kTextSendCode = 57, kTextVerify = 58, kTextService = 59, kTextPrivacy = 60;
-
 const UINT kMessageMs = 1000, kCountdownMs = 1000, kReplyPumpMs = 50;
 
-const COLORREF kLabelColour = RGB(125, 67, 5);
-const COLORREF kMessageColour = RGB(176, 40, 24);
-const COLORREF kLinkColour = RGB(40, 84, 160);
-const COLORREF kFieldColour = RGB(247, 241, 226);
-const COLORREF kFieldText = RGB(60, 40, 20);
-const COLORREF kHintText = RGB(150, 140, 120);
-const COLORREF kSendTextColour = RGB(255, 253, 241);
-const wchar_t kInputBoard[] = L"./pluginres/board_input.png";
-const wchar_t kCheckBox[] = L"./pluginres/board_check.png";
-const wchar_t kTick[] = L"./pluginres/icon_tick_1.png";
 
 // Layout over the frame's 540 x 290 image (title band above 58, divider at 196).
 const RECT kChoosePhone = {64, 70, 84, 90}, kLabelPhone = {90, 66, 200, 94};
@@ -92,7 +81,7 @@ BOOL LoginVerifyBoxDlg::OnInitDialog() {
     PrepareBackdrop();
     SetUpCloseButton(m_close);
     // The table's text is data: the account replaces its "%s", nothing else.
-    SetUpTitle(m_title, FillPlaceholder(UiText(kTextTitle, L"%s"), m_account));
+    SetUpTitle(m_title, FillPlaceholder(UiText(kTextVerifyTitle, L"%s"), m_account));
     SetUpControls();
     SetUpConfirmButton(m_verify, UiText(kTextVerify, L"验证"));
     ApplyChannel();
@@ -106,13 +95,7 @@ BOOL LoginVerifyBoxDlg::OnInitDialog() {
 }
 
 void LoginVerifyBoxDlg::SkinInput(CSkinEdit& edit, const std::wstring& hint) {
-    RECT borders = {3, 3, 3, 3};
-    edit.SetBackNormalImage(kInputBoard, &borders);
-    edit.SetBackHotImage(kInputBoard, &borders);
-    edit.SetFont(LauncherWindowFont(), FALSE);
-    edit.SetBackGroundColor(kFieldColour);
-    edit.SetNormalText(kFieldText);
-    edit.SetDefText(kHintText);
+    StyleInputEdit(edit, LauncherWindowFont());
     edit.SetDefaultText(hint.c_str());
     edit.SetDefaultTextMode(1);
 }
@@ -123,8 +106,8 @@ void LoginVerifyBoxDlg::SetUpControls() {
 
     for (CButtonST* choice : {&m_choosePhone, &m_chooseMail}) {
         LayerImage box, tick;
-        LoadPremultiplied(box, kCheckBox);
-        LoadPremultiplied(tick, kTick);
+        LoadPremultiplied(box, input_box::kCheckBoxImage);
+        LoadPremultiplied(tick, input_box::kTickImage);
         choice->SetImages(box.Handle(), 0, box.Handle(), 0, tick.Handle(), 0);
         choice->FitToImage();
     }
@@ -139,7 +122,7 @@ void LoginVerifyBoxDlg::SetUpControls() {
     for (const Label& l : labels) {
         l.label.SetFont(font, FALSE);
         l.label.SetParentBack(back);
-        l.label.SetTextColour(kLabelColour);
+        l.label.SetTextColour(palette::kPopupText);
         Place(l.label, l.place);
         l.label.SetLabel(UiText(l.text, l.fallback));
     }
@@ -155,10 +138,10 @@ void LoginVerifyBoxDlg::SetUpControls() {
 
     RECT margins = {12, 12, 12, 12};
     for (CSkinButton* send : {&m_sendPhone, &m_sendMail}) {
-        send->SetBackImage(L"/pluginres/btn_login_s.png", L"/pluginres/btn_login_h.png", L"/pluginres/btn_login_p.png",
-                           L"./pluginres/btn_login_s.png", &margins);
+        send->SetBackImage(popup_images::kConfirmNormal, popup_images::kConfirmHover, popup_images::kConfirmPressed,
+                           popup_images::kConfirmFocus, &margins);
         send->SetFont(font, FALSE);
-        send->SetTextColor(kSendTextColour);
+        send->SetTextColor(palette::kButtonText);
         send->SetParentBack(back);
         Place(*send, kSend);
         send->SetWindowText(UiText(kTextSendCode, L"发送验证码").c_str());
@@ -166,7 +149,7 @@ void LoginVerifyBoxDlg::SetUpControls() {
 
     m_message.SetFont(font, FALSE);
     m_message.SetParentBack(back);
-    m_message.SetTextColour(kMessageColour);
+    m_message.SetTextColour(palette::kPopupError);
     m_message.SetAlignment(DT_CENTER);
     Place(m_message, kMessage);
 
@@ -188,7 +171,7 @@ void LoginVerifyBoxDlg::SetUpControls() {
     for (const Link& l : links) {
         l.link.SetFont(font, FALSE);
         l.link.SetParentBack(back);
-        l.link.SetTextColour(kLinkColour);
+        l.link.SetTextColour(palette::kPopupLink);
         l.link.SetAlignment(l.alignment);
         Place(l.link, l.place);
         l.link.SetLink(UiText(l.text, l.fallback), address(l.target), open);
@@ -223,16 +206,12 @@ std::wstring LoginVerifyBoxDlg::Input(CSkinEdit& edit) const {
     return edit.GetWindowText();
 }
 
-namespace {
-std::string Utf8(const std::wstring& text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
-}  // namespace
-
 VerifyFields LoginVerifyBoxDlg::Fields() {
     VerifyFields fields;
-    fields.phone = Utf8(Input(m_phoneEdit));
-    fields.mail = Utf8(Input(m_mailEdit));
-    fields.code = Utf8(Input(m_channel == kPhone ? m_phoneCode : m_mailCode));
-    fields.account = Utf8(m_account);
+    fields.phone = WideToUtf8(Input(m_phoneEdit));
+    fields.mail = WideToUtf8(Input(m_mailEdit));
+    fields.code = WideToUtf8(Input(m_channel == kPhone ? m_phoneCode : m_mailCode));
+    fields.account = WideToUtf8(m_account);
     fields.language = std::to_string(m_services.language ? m_services.language() : UiLanguage());
     return fields;
 }

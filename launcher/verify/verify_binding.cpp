@@ -19,9 +19,7 @@ void BindVerificationDialogToLauncher() {
     services.linkAddress = [](VerifyLink link) {
         const WebPageRole role = link == VerifyLink::kCustomerService ? WebPageRole::kCustomerService
                                                                       : WebPageRole::kPrivacyPolicy;
-        const std::u16string wide =
-            Utf8ToUtf16(PageUrl(SystemProfileStore(), PageSettingRole(role, gLauncherSettings.IsOverseas())));
-        return std::wstring(wide.begin(), wide.end());
+        return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, gLauncherSettings.IsOverseas())));
     };
     services.openAddress = OpenInSystemBrowser;
     RegisterVerificationDialog(std::move(services));

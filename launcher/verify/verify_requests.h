@@ -7,13 +7,8 @@
 #pragma once
 #include <string>
 #include "codecs/percent_encoding.h"
+#include "services/launcher_messages.h"
 
-enum VerifyMessage {
-    kVerifySendPhoneCode = 1,
-    kVerifySendMailCode = 2,
-    kVerifyCheckPhoneCode = 3,
-    kVerifyCheckMailCode = 4,
-};
 
 // The values of one request, UTF-8 as typed.
 struct VerifyFields {

@@ -19,10 +19,6 @@
 #include "window/layer_services.h"
 
 namespace {
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string wide = Utf8ToUtf16(utf8);
-    return std::wstring(wide.begin(), wide.end());
-}
 // The saved accounts of this run: loaded once, then kept with the file.
 SavedAccounts& Accounts() {
     static SavedAccounts accounts = [] {
@@ -39,7 +35,7 @@ void UseSettingsTexts() {
     source.text = [](int number, const std::wstring& fallback) {
         const UiTextTable& texts = gLauncherSettings.texts();
         const auto found = texts.find(number);
-        return found == texts.end() ? fallback : Wide(found->second);
+        return found == texts.end() ? fallback : Utf8ToWide(found->second);
     };
     source.language = [] { return gLauncherSettings.Language(); };
     SetUiTextSource(std::move(source));
@@ -65,7 +61,7 @@ void BindLoginWindowToLauncher() {
         return ActionReportBody(code, apiid, version, static_cast<std::int64_t>(std::time(nullptr)));
     };
     s.pageUrl = [](WebPageRole role, bool overseas) {
-        return Wide(PageUrl(SystemProfileStore(), PageSettingRole(role, overseas)));
+        return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, overseas)));
     };
     s.reportEvent = [](const std::string& eventCode, const std::string& element) {
         ReportManager::Get().Report(element, kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), 0,
@@ -73,7 +69,7 @@ void BindLoginWindowToLauncher() {
     };
     s.savedAccounts = [] {
         std::vector<std::wstring> names;
-        for (const std::string& name : Accounts().list()) names.push_back(Wide(name));
+        for (const std::string& name : Accounts().list()) names.push_back(Utf8ToWide(name));
         return names;
     };
     s.authServiceUrl = [](int dev, bool overseas) {

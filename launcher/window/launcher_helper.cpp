@@ -11,11 +11,11 @@ const std::wstring& Empty() {
 // Built-in texts of the table slots that have one when the table has none.
 const wchar_t* DefaultOfText(int number) {
     switch (number) {
-        case 28: return L"泰萨号格式不正确";
-        case 29: return L"密码不能为空";
-        case 30: return L"你还未同意用户协议";
-        case 31: return L"答案不能为空";
-        case 35: return L"14";
+        case kTextAccountFormat: return L"泰萨号格式不正确";
+        case kTextPasswordEmpty: return L"密码不能为空";
+        case kTextAgreementMissing: return L"你还未同意用户协议";
+        case kTextAnswerEmpty: return L"答案不能为空";
+        case kTextFontSize: return L"14";
         default: return L"";
     }
 }
@@ -33,9 +33,9 @@ void CLauncherHelper::FillTextSlots() {
         const int number = TextNumberOfSlot(slot);
         m_texts[slot] = UiText(number, DefaultOfText(number));
     }
-    m_texts[35] = L"pluginres/btn_policy_normal_ch.png";
-    m_texts[36] = L"pluginres/btn_policy_child_ch.png";
-    m_texts[37] = L"pluginres/btn_policy_server_ch.png";
+    m_texts[kPolicyNormalSlot] = L"pluginres/btn_policy_normal_ch.png";
+    m_texts[kPolicyChildSlot] = L"pluginres/btn_policy_child_ch.png";
+    m_texts[kPolicyServerSlot] = L"pluginres/btn_policy_server_ch.png";
 }
 
 const std::wstring& CLauncherHelper::Slot(int slot) const {

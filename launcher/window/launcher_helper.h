@@ -2,11 +2,14 @@
 // slots (the last three are the agreement link images).
 #pragma once
 #include <string>
+#include "dialogs/ui_text_numbers.h"
 
 class CLauncherHelper {
 public:
     static constexpr int kSlots = 38;
     static constexpr int kTableSlots = 35;  // slots filled from the table
+    // The agreement link images (not from the table).
+    static constexpr int kPolicyNormalSlot = 35, kPolicyChildSlot = 36, kPolicyServerSlot = 37;
 
     // The text number of a table slot (slot 0 -> 1, 1 -> 2, 2 -> 4, 3 -> 3,
     // 4 -> 9, ...), or 0 for a slot outside the table's 35.

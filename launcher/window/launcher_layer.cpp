@@ -1,5 +1,8 @@
 #include "window/launcher_layer.h"
 #include <cstdlib>
+#include "dialogs/input_box_style.h"
+#include "dialogs/launcher_palette.h"
+#include "dialogs/popup_images.h"
 #include "dialogs/ui_scale_screen.h"
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
@@ -26,16 +29,6 @@ const UINT kReplyPumpPeriod = 50;
 
 const int kLanguageRussian = 11;
 
-// Colours of the boxes drawn by code, matched to the art: the input field
-// with its text and hints, and the board the read-only lines sit on.
-const COLORREF kFieldColour = RGB(247, 241, 226);
-const COLORREF kFieldText = RGB(60, 40, 20);
-const COLORREF kHintText = RGB(150, 140, 120);
-const COLORREF kBoardColour = RGB(22, 31, 56);
-const COLORREF kLabelText = RGB(232, 224, 204);
-const COLORREF kNoticeText = RGB(244, 204, 112);
-const wchar_t kInputBoard[] = L"./pluginres/board_input.png";
-const wchar_t kPullDown[] = L"./pluginres/icon_pulldown.png";
 const wchar_t kFontFile[] = L"./pluginres/font/heiti.ttf";
 
 // Languages whose agreement labels are texts (edits 1060 and 1061 with texts
@@ -75,12 +68,13 @@ BEGIN_MESSAGE_MAP(CLauncherLayer, CSkinDialog)
 END_MESSAGE_MAP()
 
 CLauncherLayer::CLauncherLayer(CWnd* parent) : CSkinDialog(IDD_LAUNCHER_LAYER, parent) {
-    MapMessage(5, [this](const NetPack* p) { return OnAuthReply(p); });
-    MapMessage(6, [this](const NetPack* p) { return OnAuthReply(p); });
-    MapMessage(7, [this](const NetPack* p) { return OnRegisterReply(p); });
-    MapMessage(14, [this](const NetPack* p) { return OnRegisterReply(p); });
-    MapMessage(8, [this](const NetPack* p) { return OnVersionFile(p); });
-    for (int id = 9; id <= 13; ++id) MapMessage(id, [this](const NetPack* p) { return OnActionReportDone(p); });
+    MapMessage(kMessageSignInPassword, [this](const NetPack* p) { return OnAuthReply(p); });
+    MapMessage(kMessageSignInQuestion, [this](const NetPack* p) { return OnAuthReply(p); });
+    MapMessage(kMessageRegister, [this](const NetPack* p) { return OnRegisterReply(p); });
+    MapMessage(kMessageRegisterToken, [this](const NetPack* p) { return OnRegisterReply(p); });
+    MapMessage(kMessageVersionFile, [this](const NetPack* p) { return OnVersionFile(p); });
+    for (int id = kFirstReportMessage; id <= kLastReportMessage; ++id)
+        MapMessage(id, [this](const NetPack* p) { return OnActionReportDone(p); });
     GetNetPackDispatcher().AddHandler(this);
 }
 
@@ -132,7 +126,7 @@ void CLauncherLayer::DoDataExchange(CDataExchange* dx) {
 BOOL CLauncherLayer::OnInitDialog() {
     CSkinDialog::OnInitDialog();
     FillTextSlots();
-    m_fontSize = _wtoi(TextOf(35).c_str());
+    m_fontSize = _wtoi(TextOf(kTextFontSize).c_str());
     if (m_fontSize <= 0) m_fontSize = 14;
 
     const LayerServices& services = GetLayerServices();
@@ -185,73 +179,45 @@ void CLauncherLayer::LoadBackgroundAndRequestVersion() {
     // Shown through UpdateLayeredWindow, which wants premultiplied colours.
     if (m_background.Load(background, m_scale)) m_background.Premultiply();
 
-    if (RequestSlot(8) != nullptr) return;
+    if (RequestSlot(kMessageVersionFile) != nullptr) return;
     const std::string url = services.versionFileUrl(overseas, m_devValue);
     if (url.empty()) return;
-    RequestSlot(8) = new ClientNetTask(ClientNetTask::kGet, 8, url);
-    QueueOrRun(RequestSlot(8));
+    RequestSlot(kMessageVersionFile) = new ClientNetTask(ClientNetTask::kGet, kMessageVersionFile, url);
+    QueueOrRun(RequestSlot(kMessageVersionFile));
 }
 
 void CLauncherLayer::SetUpWindowButtons() {
-    SetButtonImages(m_close, L"./pluginres/quit_o.png", L"./pluginres/quit_n.png", L"./pluginres/quit_d.png", false);
+    SetButtonImages(m_close, popup_images::kCloseHover, popup_images::kCloseNormal, popup_images::kClosePressed, false);
     SetButtonImages(m_minimize, L"./pluginres/min_o.png", L"./pluginres/min_n.png", L"./pluginres/min_d.png", false);
     m_close.SetWindowPos(nullptr, 910, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_minimize.SetWindowPos(nullptr, 865, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    SetButtonImages(m_homePage, TextOf(22), TextOf(23), TextOf(24), false);
-    SetButtonImages(m_service, TextOf(25), TextOf(26), TextOf(27), false);
+    SetButtonImages(m_homePage, TextOf(kTextHomeHoverImage), TextOf(kTextHomeNormalImage), TextOf(kTextHomePressedImage), false);
+    SetButtonImages(m_service, TextOf(kTextServiceHoverImage), TextOf(kTextServiceNormalImage), TextOf(kTextServicePressedImage), false);
     m_homePage.SetWindowPos(nullptr, 380, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_service.SetWindowPos(nullptr, 710, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    SetCheckBoxImages(m_remember, L"./pluginres/board_check.png", L"./pluginres/icon_tick_1.png");
-    SetCheckBoxImages(m_agree, L"./pluginres/board_check.png", L"./pluginres/icon_tick_1.png");
+    SetCheckBoxImages(m_remember, input_box::kCheckBoxImage, input_box::kTickImage);
+    SetCheckBoxImages(m_agree, input_box::kCheckBoxImage, input_box::kTickImage);
     LoadPremultiplied(m_decorationRight, L"./pluginres/img_input_decorate_1.png");
     LoadPremultiplied(m_decorationLeft, L"./pluginres/img_input_decorate_2.png");
 }
 
-void CLauncherLayer::SkinComboBox(CSkinComboBox& combo, HFONT font) {
-    RECT borders = {3, 3, 3, 3};
-    combo.SetBgNormalPic(kInputBoard, &borders);
-    combo.SetBgHotPic(kInputBoard, &borders);
-    combo.SetArrowNormalPic(kPullDown);
-    combo.SetArrowHotPic(kPullDown);
-    combo.SetArrowPushedPic(kPullDown);
-    combo.SetAllItemHeight(25);
-    combo.SetFont(font, FALSE);
-    combo.SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 25);
-    combo.SetBackGroundColor(kFieldColour);
-    combo.SetEditTextColor(kFieldText);
-    if (CSkinComboBox_Edit* edit = combo.GetEditWnd()) {
-        edit->SetNormalText(kFieldText);
-        edit->SetDefText(kHintText);
-    }
-}
-
-void CLauncherLayer::SkinInputEdit(CSkinEdit& edit, HFONT font) {
-    RECT borders = {3, 3, 3, 3};
-    edit.SetBackNormalImage(kInputBoard, &borders);
-    edit.SetBackHotImage(kInputBoard, &borders);
-    edit.SetFont(font, FALSE);
-    edit.SetBackGroundColor(kFieldColour);
-    edit.SetNormalText(kFieldText);
-    edit.SetDefText(kHintText);
-}
-
 void CLauncherLayer::SetUpSignInControls() {
     HFONT font = LauncherWindowFont();
-    SkinComboBox(m_account, font);
-    SkinComboBox(m_question, font);
-    SkinInputEdit(m_password, font);
-    SkinInputEdit(m_answer, font);
+    StyleInputComboBox(m_account, font);
+    StyleInputComboBox(m_question, font);
+    StyleInputEdit(m_password, font);
+    StyleInputEdit(m_answer, font);
     // The read-only lines sit on the board without a frame.
     for (CSkinEdit* line : {static_cast<CSkinEdit*>(&m_notice), &m_agreeText, &m_rememberText}) {
         line->SetFont(font, FALSE);
-        line->SetBackGroundColor(kBoardColour);
-        line->SetNormalText(line == &m_notice ? kNoticeText : kLabelText);
+        line->SetBackGroundColor(palette::kBoardColour);
+        line->SetNormalText(line == &m_notice ? palette::kNoticeText : palette::kBoardText);
     }
     m_status.SetFont(font, FALSE);
     m_question.ResetContent();
-    for (int number = 10; number <= 15; ++number) m_question.AddString(TextOf(number).c_str());
+    for (int number = kTextFirstQuestion; number <= kTextLastQuestion; ++number) m_question.AddString(TextOf(number).c_str());
     m_notice.SetReadOnly(TRUE);
 }
 
@@ -260,8 +226,8 @@ void CLauncherLayer::SetUpAgreementLabels() {
     if (m_labelsAsText) {
         m_agreeText.SetReadOnly(TRUE);
         m_rememberText.SetReadOnly(TRUE);
-        m_agreeText.SetWindowText(TextOf(5).c_str());
-        m_rememberText.SetWindowText(TextOf(4).c_str());
+        m_agreeText.SetWindowText(TextOf(kTextAgree).c_str());
+        m_rememberText.SetWindowText(TextOf(kTextRemember).c_str());
         m_labelMember.ShowWindow(SW_HIDE);
         m_labelRead.ShowWindow(SW_HIDE);
         m_agreeText.ShowWindow(SW_SHOW);
@@ -277,13 +243,13 @@ void CLauncherLayer::SetUpAgreementLabels() {
 }
 
 void CLauncherLayer::SetUpSignInButtons() {
-    SetButtonImages(m_signIn, TextOf(19), TextOf(34), TextOf(33), false);
-    SetButtonImage(m_toQuestion, TextOf(3), true);
-    SetButtonImage(m_toPassword, TextOf(9), true);
-    SetButtonImage(m_policyNormal, Slot(35), true);
-    SetButtonImage(m_policyChild, Slot(36), true);
-    SetButtonImage(m_policyServer, Slot(37), true);
-    SetButtonImages(m_register, TextOf(21), TextOf(20), TextOf(21), true);
+    SetButtonImages(m_signIn, TextOf(kTextStartHoverImage), TextOf(kTextStartNormalImage), TextOf(kTextStartPressedImage), false);
+    SetButtonImage(m_toQuestion, TextOf(kTextToQuestionImage), true);
+    SetButtonImage(m_toPassword, TextOf(kTextToPasswordImage), true);
+    SetButtonImage(m_policyNormal, Slot(kPolicyNormalSlot), true);
+    SetButtonImage(m_policyChild, Slot(kPolicyChildSlot), true);
+    SetButtonImage(m_policyServer, Slot(kPolicyServerSlot), true);
+    SetButtonImages(m_register, TextOf(kTextRegisterHoverImage), TextOf(kTextRegisterNormalImage), TextOf(kTextRegisterHoverImage), true);
     if (GetLayerServices().isOverseas()) {
         SetButtonImage(m_policyOverseas, L"./pluginres/policy_img.png", true);
         m_policyOverseas.SetWindowPos(nullptr, 483, 607, 130, 23, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -10,8 +10,10 @@
 #include "account/auth_reply.h"
 #include "account/auth_request.h"
 #include "account/login_rules.h"
+#include "dialogs/launcher_palette.h"
 #include "dialogs/layer_image.h"
 #include "dialogs/x_progress_ctrl.h"
+#include "services/launcher_messages.h"
 #include "services/net_pack.h"
 #include "skin/buttonst/button_st.h"
 #include "skin/skin_combo_box.h"
@@ -58,8 +60,8 @@ public:
     void SetProgressText(const char* text);
 
     // The window's colour key: what it paints there shows what lies below.
-    static constexpr COLORREF kColourKey = RGB(255, 0, 255);
-    static constexpr COLORREF kStatusColour = RGB(255, 217, 135);
+    static constexpr COLORREF kColourKey = palette::kColourKey;
+    static constexpr COLORREF kStatusColour = palette::kStatusText;
 
     int Mode() const { return m_mode; }
     bool InProgressView() const { return m_progressView; }
@@ -121,8 +123,6 @@ private:
     void LoadBackgroundAndRequestVersion();
     void SetUpWindowButtons();
     void SetUpSignInControls();
-    void SkinComboBox(CSkinComboBox& combo, HFONT font);
-    void SkinInputEdit(CSkinEdit& edit, HFONT font);
     void SetUpAgreementLabels();
     void SetUpSignInButtons();
 
@@ -186,7 +186,7 @@ private:
     std::string m_versionInit;
     LayerImage m_background;
     LayerImage m_decorationRight, m_decorationLeft;
-    ClientNetTask* m_requests[15] = {};  // by message number 5 to 14
+    ClientNetTask* m_requests[kLastLoginMessage + 1] = {};  // by message number, kFirstLoginMessage to kLastLoginMessage
     ULONGLONG m_clickTime = 0;
     std::int32_t m_questionNumber = 0;
     std::string m_deviceId;           // read at the first request

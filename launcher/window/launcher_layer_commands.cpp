@@ -1,4 +1,5 @@
 // The login window's buttons.
+#include "stats/action_report.h"
 #include "window/address_refusal.h"
 #include "window/launcher_layer.h"
 #include "window/launcher_layer_resource.h"
@@ -35,13 +36,13 @@ void CLauncherLayer::OnMinimizeButton() {
 
 void CLauncherLayer::OnHomePage() {
     Report("click", "HomePage");
-    SendActionReport(56001, 10);
+    SendActionReport(kActionHomePage, kMessageReportHomePage);
     OpenPage(WebPageRole::kHome);
 }
 
 void CLauncherLayer::OnCustomerService() {
     Report("click", "CustomerService");
-    SendActionReport(56002, 11);
+    SendActionReport(kActionCustomerService, kMessageReportService);
     OpenPage(WebPageRole::kCustomerService);
 }
 
@@ -88,7 +89,7 @@ void CLauncherLayer::OnPasswordMode() {
 }
 
 void CLauncherLayer::OnAccountFocus() {
-    if (m_account.GetWindowTextLength() == 0) m_account.SetDefaultText(TextOf(1).c_str());
+    if (m_account.GetWindowTextLength() == 0) m_account.SetDefaultText(TextOf(kTextAccountHint).c_str());
 }
 
 void CLauncherLayer::OnAccountDropDown() {
@@ -96,5 +97,5 @@ void CLauncherLayer::OnAccountDropDown() {
 }
 
 void CLauncherLayer::OnQuestionFocus() {
-    if (m_question.GetWindowTextLength() == 0) m_question.SetDefaultText(TextOf(7).c_str());
+    if (m_question.GetWindowTextLength() == 0) m_question.SetDefaultText(TextOf(kTextQuestionHint).c_str());
 }

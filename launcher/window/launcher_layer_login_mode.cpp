@@ -30,7 +30,7 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
         m_question.ShowWindow(SW_HIDE);
         m_answer.ShowWindow(SW_HIDE);
         Place(m_password, LoginLayout(m_mode, kRowLast));
-        m_password.SetDefaultText(TextOf(2).c_str());
+        m_password.SetDefaultText(TextOf(kTextPasswordHint).c_str());
         m_password.SetPasswordChar(L'*');
         m_password.ShowWindow(SW_SHOW);
         m_password.SetFocus();
@@ -45,7 +45,7 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
         m_question.ShowWindow(SW_SHOW);
         m_password.ShowWindow(SW_HIDE);
         Place(m_answer, LoginLayout(m_mode, kRowLast));
-        m_answer.SetDefaultText(TextOf(8).c_str());
+        m_answer.SetDefaultText(TextOf(kTextAnswerHint).c_str());
         m_answer.ShowWindow(SW_SHOW);
         m_answer.SetFocus();
         if (language == kLanguageVietnamese) modeSwitch.x -= 15;
@@ -72,9 +72,9 @@ void CLauncherLayer::ApplyLoginMode(bool reload) {
     const LayoutRect last = LoginLayout(m_mode, kRowLast);
     m_label1050.MoveWindow(account.x - 100, account.y, 90, account.height, FALSE);
     m_label1052.MoveWindow(last.x - 100, last.y, 90, last.height, FALSE);
-    m_label1052.SetWindowText(TextOf(18).c_str());
+    m_label1052.SetWindowText(TextOf(kTextSigningIn).c_str());
     m_label1053.MoveWindow(last.x - 100, last.y + last.height, 90, last.height, FALSE);
-    m_label1053.SetWindowText(TextOf(16).c_str());
+    m_label1053.SetWindowText(TextOf(kTextQuestionLabel).c_str());
     for (CWnd* label : {static_cast<CWnd*>(&m_label1050), static_cast<CWnd*>(&m_label1052),
                         static_cast<CWnd*>(&m_label1053)})
         label->ShowWindow(SW_HIDE);
@@ -128,5 +128,5 @@ void CLauncherLayer::ShowNotice(const std::wstring& text) {
 }
 
 void CLauncherLayer::ShowGenericFailure() {
-    if (!m_replyOk) ShowNotice(TextOf(17));
+    if (!m_replyOk) ShowNotice(TextOf(kTextNetworkFailure));
 }

@@ -2,12 +2,13 @@
 #include <ctime>
 #include "services/client_net_task.h"
 #include "services/thread_globals.h"
+#include "stats/action_report.h"
 #include "window/launcher_layer.h"
 #include "window/version_file.h"
 
 ClientNetTask*& CLauncherLayer::RequestSlot(int messageId) {
     static ClientNetTask* none = nullptr;
-    if (messageId < 5 || messageId > 14) {
+    if (messageId < kFirstLoginMessage || messageId > kLastLoginMessage) {
         none = nullptr;
         return none;
     }
@@ -15,7 +16,7 @@ ClientNetTask*& CLauncherLayer::RequestSlot(int messageId) {
 }
 
 bool CLauncherLayer::HasRequest(int messageId) const {
-    return messageId >= 5 && messageId <= 14 && m_requests[messageId] != nullptr;
+    return messageId >= kFirstLoginMessage && messageId <= kLastLoginMessage && m_requests[messageId] != nullptr;
 }
 
 void CLauncherLayer::ReleaseRequest(int messageId) {
@@ -26,7 +27,7 @@ void CLauncherLayer::ReleaseRequest(int messageId) {
 
 void CLauncherLayer::SendActionReport(int code, int messageId) {
     ClientNetTask*& slot = RequestSlot(messageId);
-    if (slot != nullptr || messageId < 9 || messageId > 13) return;
+    if (slot != nullptr || messageId < kFirstReportMessage || messageId > kLastReportMessage) return;
     const LayerServices& services = GetLayerServices();
     const std::string url = services.reportEndpoint(services.isOverseas());
     if (url.empty()) return;
@@ -36,12 +37,12 @@ void CLauncherLayer::SendActionReport(int code, int messageId) {
 }
 
 bool CLauncherLayer::OnVersionFile(const NetPack* pack) {
-    ReleaseRequest(8);
+    ReleaseRequest(kMessageVersionFile);
     if (pack->result != 0) return true;  // not asked again; the version stays empty
     std::string version;
     if (!FindChannelVersion(pack->response, GetLayerServices().apiid(), &version)) return true;
     m_versionInit = version;
-    if (!HasRequest(9)) SendActionReport(56008, 9);
+    if (!HasRequest(kMessageReportVersion)) SendActionReport(kActionVersionMatched, kMessageReportVersion);
     return true;
 }
 

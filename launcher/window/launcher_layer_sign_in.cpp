@@ -15,6 +15,7 @@
 #include "services/thread_globals.h"
 #include "services/utf_conversion.h"
 #include "settings/url_rules.h"
+#include "stats/action_report.h"
 #include "window/launcher_layer.h"
 
 namespace {
@@ -24,25 +25,10 @@ const char kEngineMissingNotice[] =
     "\xe7\x99\xbb\xe5\xbd\x95\xe6\x88\x90\xe5\x8a\x9f\xef\xbc\x8c\xe4\xbd\x86\xe6\x97\xa0\xe6\xb3\x95"
     "\xe5\x90\xaf\xe5\x8a\xa8\xe6\xb8\xb8\xe6\x88\x8f";  // 登录成功，但无法启动游戏
 
-std::string Utf8(const std::wstring& text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
-
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string wide = Utf8ToUtf16(utf8);
-    return std::wstring(wide.begin(), wide.end());
-}
-
-std::wstring TextOfWindow(const CWnd& window) {
-    const int length = ::GetWindowTextLengthW(window.GetSafeHwnd());
-    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-    const int got = ::GetWindowTextW(window.GetSafeHwnd(), &text[0], length + 1);
-    text.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return text;
-}
-
 // A box's text, or empty when it shows its hint.
 std::string InputText(const CWnd& box, const std::wstring& hint) {
-    const std::wstring text = TextOfWindow(box);
-    return text == hint ? std::string() : Utf8(text);
+    const std::wstring text = box.GetWindowText();
+    return text == hint ? std::string() : WideToUtf8(text);
 }
 
 ULONGLONG NowMs() { return ::GetTickCount64(); }
@@ -54,14 +40,14 @@ LoginInputs CLauncherLayer::ReadLoginInputs() {
     LoginInputs in;
     in.mode = m_mode;
     in.agreementAccepted = m_agreementAccepted != 0;
-    in.account = InputText(m_account, TextOf(1));
+    in.account = InputText(m_account, TextOf(kTextAccountHint));
     if (m_mode == 1) {
-        in.secret = InputText(m_password, TextOf(2));
+        in.secret = InputText(m_password, TextOf(kTextPasswordHint));
     } else {
-        in.secret = InputText(m_answer, TextOf(8));
-        in.question = InputText(m_question, TextOf(7));
-        std::string questions[6];
-        for (int i = 0; i < 6; ++i) questions[i] = Utf8(TextOf(10 + i));
+        in.secret = InputText(m_answer, TextOf(kTextAnswerHint));
+        in.question = InputText(m_question, TextOf(kTextQuestionHint));
+        std::string questions[kTextLastQuestion - kTextFirstQuestion + 1];
+        for (int i = 0; i <= kTextLastQuestion - kTextFirstQuestion; ++i) questions[i] = WideToUtf8(TextOf(kTextFirstQuestion + i));
         m_questionNumber = QuestionNumber(in.question, questions, GetLayerServices().isOverseas(), m_questionNumber);
     }
     in.questionNumber = m_questionNumber;
@@ -69,7 +55,7 @@ LoginInputs CLauncherLayer::ReadLoginInputs() {
 }
 
 std::wstring CLauncherLayer::ProblemText(LoginProblem problem) const {
-    if (problem == LoginProblem::kTooLong) return Wide(kTooLongNotice);
+    if (problem == LoginProblem::kTooLong) return Utf8ToWide(kTooLongNotice);
     return TextOf(ProblemTextNumber(problem));
 }
 
@@ -83,7 +69,7 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
         SerializeAuthRequest(request, static_cast<std::uint32_t>(std::time(nullptr)), salts.envelope);
     // A request that cannot be sent is no request: nothing is reported.
     if (body.size() > kMaxPostBody) {
-        ShowNotice(Wide(kTooLongNotice));
+        ShowNotice(Utf8ToWide(kTooLongNotice));
         return false;
     }
     if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
@@ -102,7 +88,7 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
     slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
     QueueOrRun(slot);
     m_signInPending = true;
-    ShowNotice(TextOf(18));
+    ShowNotice(TextOf(kTextSigningIn));
     return true;
 }
 
@@ -123,12 +109,13 @@ void CLauncherLayer::OnSignIn() {
         return;
     }
     if (m_signInPending) {
-        ShowNotice(TextOf(18));
+        ShowNotice(TextOf(kTextSigningIn));
         return;
     }
     const AuthSalts salts = GetLayerServices().authSalts();
     const AuthRequest request = SignInRequest(StartAuthRequest(), in, salts);
-    SendAuthRequest(in.mode == 1 ? 5 : 6, request, salts, 56006, 12);
+    SendAuthRequest(in.mode == 1 ? kMessageSignInPassword : kMessageSignInQuestion, request, salts, kActionSignIn,
+                    kMessageReportSignIn);
 }
 
 void CLauncherLayer::OnRegister() {
@@ -145,7 +132,7 @@ void CLauncherLayer::OnRegister() {
         return;
     }
     if (m_signInPending) {
-        ShowNotice(TextOf(18));
+        ShowNotice(TextOf(kTextSigningIn));
         return;
     }
     AuthRequest request = StartAuthRequest();
@@ -154,11 +141,11 @@ void CLauncherLayer::OnRegister() {
         // This computer registered before: sign in with the token kept then.
         request.kind = kAuthToken;
         request.token = token;
-        SendAuthRequest(14, request, services.authSalts(), 56007, 13);
+        SendAuthRequest(kMessageRegisterToken, request, services.authSalts(), kActionRegister, kMessageReportRegister);
     } else {
         request.target = "reg";
         request.passwd = request.deviceId;
-        SendAuthRequest(7, request, services.authSalts(), 56007, 13);
+        SendAuthRequest(kMessageRegister, request, services.authSalts(), kActionRegister, kMessageReportRegister);
     }
 }
 
@@ -175,11 +162,11 @@ bool CLauncherLayer::OnTransferFailure(const NetPack* pack) {
 void CLauncherLayer::ShowRefusal(const AuthReply& reply, const std::string& body) {
     m_notice.ShowWindow(SW_HIDE);
     if (!reply.errorText.empty()) {
-        ShowNotice(Wide(reply.errorText));
+        ShowNotice(Utf8ToWide(reply.errorText));
         GetLayerServices().reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo" + reply.errorText);
     } else {
         // An accepted reply without an open text is a failure too: say so.
-        ShowNotice(TextOf(17));
+        ShowNotice(TextOf(kTextNetworkFailure));
         GetLayerServices().reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo" + body);
     }
 }
@@ -193,14 +180,14 @@ bool CLauncherLayer::StartGameWith(const AuthReply& reply) {
         services.log("sign-in refused: the account text would be longer than the engine accepts", 0);
         m_replyOk = false;
         m_notice.ShowWindow(SW_HIDE);
-        ShowNotice(TextOf(17));
+        ShowNotice(TextOf(kTextNetworkFailure));
         services.reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo open text too long");
         return false;
     }
     services.reportStartGame("success", AccountNumber(reply.uin), MillisSinceClick(), "");
     if (handOff == OpenTextHandOff::kNoEngine) {
         services.log("signed in, but the update engine could not be bound: the game is not started", 0);
-        ShowNotice(Wide(kEngineMissingNotice));
+        ShowNotice(Utf8ToWide(kEngineMissingNotice));
     }
     return true;
 }
@@ -264,10 +251,10 @@ void CLauncherLayer::OpenRegisteredNotice() {
         LoadRegisteredUser();
         return true;
     });
-    box.SetText(Wide(m_registeredAccount));
+    box.SetText(Utf8ToWide(m_registeredAccount));
     box.DoModal();
 }
 
 void CLauncherLayer::LoadRegisteredUser() {
-    m_account.SetWindowText(Wide(GetLayerServices().registeredUser()).c_str());
+    m_account.SetWindowText(Utf8ToWide(GetLayerServices().registeredUser()).c_str());
 }

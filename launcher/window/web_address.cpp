@@ -3,7 +3,7 @@
 #include "settings/url_rules.h"
 
 bool IsWebAddress(const std::wstring& address) {
-    const std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
+    const std::string utf8 = WideToUtf8(address);
     if (!IsHttpUrl(utf8)) return false;
     // Stricter for the shell than for a download address: a host must follow
     // the scheme, and a blank could end the address early.
@@ -13,7 +13,7 @@ bool IsWebAddress(const std::wstring& address) {
 }
 
 std::string AddressForLog(const std::wstring& address) {
-    std::string utf8 = Utf16ToUtf8(std::u16string(address.begin(), address.end()));
+    std::string utf8 = WideToUtf8(address);
     if (utf8.size() > 200) utf8 = utf8.substr(0, 200) + "...";
     return Printable(utf8);
 }

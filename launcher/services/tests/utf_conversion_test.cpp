@@ -46,4 +46,17 @@ TEST(UtfConversionTest, LongTextsConvertWhole) {
   EXPECT_EQ(Utf16ToUtf8(wide), text);
 }
 
+TEST(UtfConversionTest, WideTextsKeepEveryCharacterBothWays) {
+  const std::pair<std::wstring, std::string> cases[] = {
+      {L"A\u00e9\u4e2d", "A\xc3\xa9\xe4\xb8\xad"},
+      {L"\U0001F600 ok", "\xf0\x9f\x98\x80 ok"},  // beyond U+FFFF: one character, four bytes
+      {L"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WideToUtf8(c.first), c.second);
+    EXPECT_EQ(Utf8ToWide(c.second), c.first);
+  }
+  EXPECT_EQ(Utf8ToWide("a\xc3"), L"a");  // a sequence cut short is dropped, as in Utf8ToUtf16
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "framework/ole_control_site.h"
 #include "handles/com_handles.h"
 #include "services/net_pack_dispatcher.h"
+#include "stats/action_report.h"
 #include "web/custom_occ_manager.h"
 #include "web/tests/browser_event_driver.h"
 #include "web/external_dispatch.h"
@@ -165,20 +166,20 @@ TEST_F(LauncherLayerTest, HomePageAndServiceReportAndOpenTheirPages) {
     HWND home = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_HOMEPAGE);
     ::SendMessageW(home, BM_CLICK, 0, 0);
     EXPECT_TRUE(m_recorder.Saw("click", "HomePage"));
-    EXPECT_EQ(std::vector<int>{56001}, m_recorder.actionCodes);
-    EXPECT_TRUE(m_layer->HasRequest(10));
+    EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
+    EXPECT_TRUE(m_layer->HasRequest(kMessageReportHomePage));
     // A second click while the report is out opens the page again, but sends no report.
     ::SendMessageW(home, BM_CLICK, 0, 0);
-    EXPECT_EQ(std::vector<int>{56001}, m_recorder.actionCodes);
+    EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
     EXPECT_EQ((std::vector<std::wstring>{L"http://127.0.0.1:9/", L"http://127.0.0.1:9/"}), m_recorder.opened);
     // Once its reply arrived, the next click reports again.
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(10); }));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageReportHomePage); }));
     Click(IDC_LAYER_HOMEPAGE);
-    EXPECT_EQ((std::vector<int>{56001, 56001}), m_recorder.actionCodes);
+    EXPECT_EQ((std::vector<int>{kActionHomePage, kActionHomePage}), m_recorder.actionCodes);
 
     Click(IDC_LAYER_SERVICE);
     EXPECT_TRUE(m_recorder.Saw("click", "CustomerService"));
-    EXPECT_EQ(56002, m_recorder.actionCodes.back());
+    EXPECT_EQ(kActionCustomerService, m_recorder.actionCodes.back());
     EXPECT_EQ(L"https://127.0.0.1:9/service/", m_recorder.opened.back());
 }
 
@@ -221,7 +222,7 @@ TEST_F(LauncherLayerTest, ASignInThatCannotBeSentReportsNothing) {
     EXPECT_TRUE(m_recorder.Saw("click", "StartGame"));
     EXPECT_FALSE(m_recorder.Saw("request", "StartGame"));
     EXPECT_TRUE(m_recorder.actionCodes.empty());
-    EXPECT_FALSE(m_layer->HasRequest(5));
+    EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
 }
 
 TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForTheChildrensPage) {
@@ -281,7 +282,7 @@ TEST_F(LauncherLayerTest, TheVersionFileIsAskedForOnceAndItsMatchSendsReport5600
     Open();
     EXPECT_EQ((std::vector<std::pair<bool, int>>{{false, 1}}), m_recorder.versionAsks);
     // Nothing listens there: the failed reply leaves the version empty and asks nothing again.
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(8); }));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageVersionFile); }));
     EXPECT_EQ("", m_layer->VersionInit());
     EXPECT_TRUE(m_recorder.actionCodes.empty());
 
@@ -289,7 +290,7 @@ TEST_F(LauncherLayerTest, TheVersionFileIsAskedForOnceAndItsMatchSendsReport5600
         {8, 0, R"({"newVersion":[{"channel_id":"110"},{"channel_id":"110","version_init":"1.2.0"}]})"});
     PumpReplies();
     EXPECT_EQ("1.2.0", m_layer->VersionInit());
-    EXPECT_EQ(std::vector<int>{56008}, m_recorder.actionCodes);
+    EXPECT_EQ(std::vector<int>{kActionVersionMatched}, m_recorder.actionCodes);
     EXPECT_EQ("1.2.0", m_recorder.actionVersions.back());
     EXPECT_EQ(1u, m_recorder.versionAsks.size());
 }
@@ -326,7 +327,7 @@ TEST_P(AccountServiceAddressTest, ThePasswordGoesOnlyOverHttps) {
         EXPECT_EQ(0u, m_recorder.startGame[0].second.find("req err errcode"));  // the transfer failed
     } else {
         uitest::PumpFor(200);
-        EXPECT_FALSE(m_layer->HasRequest(5));
+        EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
         EXPECT_FALSE(m_layer->SignInPending());
         EXPECT_TRUE(m_recorder.startGame.empty());
     }

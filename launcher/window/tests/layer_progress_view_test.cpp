@@ -67,7 +67,7 @@ TEST_F(ProgressViewTest, RepliesArePumpedOnlyUntilTheProgressView) {
     m_recorder.versionUrl = "http://127.0.0.1:9/game/version.json";
     Open();
     // Before the engine's timer exists, the window delivers replies itself.
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(8); }));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageVersionFile); }));
     m_layer->ShowProgressView();
     GetNetPackDispatcher().PostPack({8, 0, "{}"});
     uitest::PumpFor(200);
