@@ -9,11 +9,32 @@
 #include <iterator>
 #include <sstream>
 
+#include "handles/win_handles.h"
 #include "test_paths.h"
 
 namespace archive_test {
 
 namespace fs = std::filesystem;
+
+uint64_t FileSize(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
+  return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+std::string LastBytes(const char* path, unsigned long count) {
+  const ScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER at;
+  at.QuadPart = -static_cast<LONGLONG>(count);
+  std::string bytes(count, '\0');
+  DWORD got = 0;
+  if (!file || !SetFilePointerEx(file.get(), at, nullptr, FILE_END) ||
+      !::ReadFile(file.get(), &bytes[0], count, &got, nullptr)) {
+    return std::string();
+  }
+  bytes.resize(got);
+  return bytes;
+}
 
 std::string Fixture(const std::string& name) {
   return tessaria::test::HostPath(std::string(ARCHIVE_FIXTURE_DIR) + "/" + name);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the archive reader tests: fixture archives, a scratch game
 // folder made current for one test, and a sink that records its calls.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ std::string Fixture(const std::string& name);
 
 // The bytes make_archive_fixtures.py writes for an entry of that name and size.
 std::string ExpectedContent(const std::string& name, size_t size);
+
+// The size of a file of any size (0 when it cannot be found), and its last
+// `count` bytes (empty when it cannot be read): checks of files past 4 GiB.
+uint64_t FileSize(const char* path);
+std::string LastBytes(const char* path, unsigned long count);
 
 using tessaria::test::FileExists;
 using tessaria::test::ReadFile;

@@ -12,40 +12,19 @@
 #include <string>
 
 #include "archive_test_support.h"
-#include "handles/win_handles.h"
 #include "test_paths.h"
 
 namespace {
 
 constexpr uint64_t kPackSize = 0x100000000ull + 16;
 
-uint64_t FileSize(const char* path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
-  return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-std::string LastBytes(const char* path, DWORD count) {
-  const ScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  LARGE_INTEGER at;
-  at.QuadPart = -static_cast<LONGLONG>(count);
-  std::string bytes(count, '\0');
-  DWORD got = 0;
-  if (!file || !SetFilePointerEx(file.get(), at, nullptr, FILE_END) ||
-      !ReadFile(file.get(), &bytes[0], count, &got, nullptr)) {
-    return std::string();
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 TEST(SevenZipBeyond4GiB, EntryOver4GiBAndEntryStartingPastItExtractWhole) {
   const std::string archive = tessaria::test::HostPath(std::string(ARCHIVE_LARGE_FIXTURE_DIR) + "/large.7z");
   archive_test::ScratchGameFolder folder;
   C7ZipFile sevenZip(archive.c_str());
   ASSERT_TRUE(sevenZip.ExtractAll(nullptr)) << sevenZip.Message();
-  EXPECT_EQ(kPackSize, FileSize("1-pack.bin"));
-  EXPECT_EQ("end-of-the-pack!", LastBytes("1-pack.bin", 16));
+  EXPECT_EQ(kPackSize, archive_test::FileSize("1-pack.bin"));
+  EXPECT_EQ("end-of-the-pack!", archive_test::LastBytes("1-pack.bin", 16));
   EXPECT_EQ("after", archive_test::ReadFile("2-after.txt"));
 }
 

@@ -51,9 +51,10 @@ uint32_t PackCrc() {
       crc32(crc, reinterpret_cast<const Bytef*>(kPackTail.data()), static_cast<uInt>(kPackTail.size())));
 }
 
-std::string LocalHeader(const std::string& name, uint32_t crc, uint32_t size32, const std::string& extra) {
+// The fields a local and a central header share, from "version needed" to
+// the extra field's length: stored, 1980-01-01.
+std::string SharedFields(const std::string& name, uint32_t crc, uint32_t size32, const std::string& extra) {
   std::string h;
-  Put32(h, 0x04034b50);
   Put16(h, 45);
   Put16(h, 0);
   Put16(h, 0);  // stored
@@ -64,27 +65,24 @@ std::string LocalHeader(const std::string& name, uint32_t crc, uint32_t size32, 
   Put32(h, size32);
   Put16(h, static_cast<uint16_t>(name.size()));
   Put16(h, static_cast<uint16_t>(extra.size()));
-  return h + name + extra;
+  return h;
+}
+
+std::string LocalHeader(const std::string& name, uint32_t crc, uint32_t size32, const std::string& extra) {
+  std::string h;
+  Put32(h, 0x04034b50);
+  return h + SharedFields(name, crc, size32, extra) + name + extra;
 }
 
 std::string CentralHeader(const std::string& name, uint32_t crc, uint32_t size32, uint32_t offset32,
                           const std::string& extra) {
   std::string h;
   Put32(h, 0x02014b50);
-  Put16(h, 45);
-  Put16(h, 45);
-  Put16(h, 0);
-  Put16(h, 0);  // stored
-  Put16(h, 0);
-  Put16(h, 0x21);
-  Put32(h, crc);
-  Put32(h, size32);
-  Put32(h, size32);
-  Put16(h, static_cast<uint16_t>(name.size()));
-  Put16(h, static_cast<uint16_t>(extra.size()));
-  Put16(h, 0);
-  Put16(h, 0);
-  Put16(h, 0);
+  Put16(h, 45);  // made by
+  h += SharedFields(name, crc, size32, extra);
+  Put16(h, 0);  // comment
+  Put16(h, 0);  // disk
+  Put16(h, 0);  // internal attributes
   Put32(h, FILE_ATTRIBUTE_ARCHIVE);
   Put32(h, offset32);
   return h + name + extra;
@@ -152,26 +150,6 @@ bool WriteLargeZip(const std::string& path) {
          WriteAt(file.get(), afterOffset, afterLocal + after + directory + end);
 }
 
-uint64_t FileSize(const char* path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return 0;
-  return static_cast<uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-std::string LastBytes(const char* path, DWORD count) {
-  const ScopedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  LARGE_INTEGER at;
-  at.QuadPart = -static_cast<LONGLONG>(count);
-  std::string bytes(count, '\0');
-  DWORD got = 0;
-  if (!file || !SetFilePointerEx(file.get(), at, nullptr, FILE_END) ||
-      !ReadFile(file.get(), &bytes[0], count, &got, nullptr)) {
-    return std::string();
-  }
-  bytes.resize(got);
-  return bytes;
-}
-
 TEST(ZipBeyond4GiB, EntryOver4GiBAndEntryStartingPastItExtractWhole) {
   tessaria::test::ScratchFolder archives(tessaria::test::ScratchFolder::Current::Keep, "zip-4gib");
   const std::string archive = archives.Path("large.zip");
@@ -185,8 +163,8 @@ TEST(ZipBeyond4GiB, EntryOver4GiBAndEntryStartingPastItExtractWhole) {
   EXPECT_EQ((std::vector<std::string>{"progress 2 0 (null)", "cancelled?", "progress 2 1 pack.bin", "cancelled?",
                                       "progress 2 2 after.txt"}),
             sink.calls);
-  EXPECT_EQ(kPackSize, FileSize("pack.bin"));
-  EXPECT_EQ(kPackTail, LastBytes("pack.bin", 16));
+  EXPECT_EQ(kPackSize, archive_test::FileSize("pack.bin"));
+  EXPECT_EQ(kPackTail, archive_test::LastBytes("pack.bin", 16));
   EXPECT_EQ("after", archive_test::ReadFile("after.txt"));
 }
 
