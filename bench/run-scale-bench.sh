@@ -54,8 +54,11 @@ done
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(mkdir -p "${1:-$ROOT/build}" && cd "${1:-$ROOT/build}" && pwd)
 IFS=, read -r -a SIZE_LIST <<<"$SIZES"
+declare -A asked
 for size in "${SIZE_LIST[@]}"; do
   case $size in tiny | small | medium | large) ;; *) log "unknown size $size (tiny, small, medium, large)"; exit 2 ;; esac
+  [ -z "${asked[$size]:-}" ] || { log "size $size asked twice"; exit 2; }
+  asked[$size]=1
 done
 HOST_LIMIT_MS=${TESSARIA_SCALE_LIMIT_MS:-3600000}
 OLDEST=1.0.0.1 MIDDLE=1.0.0.2 NEWEST=1.0.0.3 HOTFIX=1.0.0.4
@@ -279,8 +282,8 @@ if [ "${#SIZE_LIST[@]}" -gt 1 ]; then
   echo "growth, $last against $first (target <= 1.20):"
   for phase in builder install update repair check; do
     line="  $phase:"
-    for base in "bytes GiB 1073741824" "files files 1000"; do
-      read -r key label unit <<<"$base"
+    for base in "bytes 1073741824 GiB" "files 1000 1 000 files"; do
+      read -r key unit label <<<"$base"
       now=$(per "${fig[$last.$phase.ms]}" "${fig[$last.$key]}" "$unit")
       was=$(per "${fig[$first.$phase.ms]}" "${fig[$first.$key]}" "$unit")
       r=$(python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / max(1.0, float(sys.argv[2]))))" "$now" "$was")
