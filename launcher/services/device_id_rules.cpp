@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "services/base64.h"
-#include "services/md5.h"
+#include "codecs/base64.h"
+#include "codecs/md5.h"
 
 namespace {
 

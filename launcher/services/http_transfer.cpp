@@ -6,7 +6,7 @@
 
 #include "nettransport/proxy_settings.h"
 #include "services/cancellable_transfer.h"
-#include "services/curl_handles.h"
+#include "services/launcher_transfer_setup.h"
 #include "services/logger.h"
 
 namespace {

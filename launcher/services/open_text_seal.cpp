@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/base64.h"
+#include "codecs/base64.h"
 #include "services/cipher_settings.h"
 #include "services/xxtea.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "services/aes.h"
-#include "services/base64.h"
+#include "codecs/base64.h"
 #include "services/cipher_settings.h"
 
 namespace {

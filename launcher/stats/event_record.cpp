@@ -1,6 +1,6 @@
 #include "stats/event_record.h"
 
-#include "services/md5.h"
+#include "codecs/md5.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "stats/stats_device.h"
 
-#include "services/md5.h"
+#include "codecs/md5.h"
 #include "settings/layered_setting.h"
 
 std::string StatsDeviceKey(const std::string& deviceId, const std::string& salt) { return Md5Hex(deviceId + salt); }

@@ -6,7 +6,7 @@
 #include "settings/profile_store.h"
 #include "verify/login_verify_box_dlg.h"
 #include "window/layer_binding_rules.h"
-#include "window/shell_browser.h"
+#include "settings/shell_browser.h"
 
 #ifndef TESSARIA_VERIFY_URL
 #error "TESSARIA_VERIFY_URL: the build default of VERIFY_URL"

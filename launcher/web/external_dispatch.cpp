@@ -7,7 +7,7 @@
 #include "framework/wnd.h"
 #include "services/logger.h"
 #include "web/news_page_gate.h"
-#include "window/web_address.h"
+#include "settings/web_address.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "services/logger.h"
 #include "web/custom_control_site.h"
 #include "web/external_dispatch.h"
-#include "window/web_address.h"
+#include "settings/web_address.h"
 
 namespace {
 void LogLine(const std::string& text, int level) {

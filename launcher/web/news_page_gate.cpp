@@ -1,7 +1,7 @@
 #include "web/news_page_gate.h"
 
 #include "web/page_origin.h"
-#include "window/web_address.h"
+#include "settings/web_address.h"
 
 CNewsPageGate::CNewsPageGate(const std::wstring& newsAddress) : m_origin(WebOrigin(newsAddress)) {}
 

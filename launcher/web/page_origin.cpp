@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "window/web_address.h"
+#include "settings/web_address.h"
 
 namespace {
 std::wstring Lower(std::wstring text) {

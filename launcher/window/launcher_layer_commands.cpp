@@ -1,9 +1,9 @@
 // The login window's buttons.
 #include "stats/action_report.h"
-#include "window/address_refusal.h"
+#include "settings/address_refusal.h"
 #include "window/launcher_layer.h"
 #include "window/launcher_layer_resource.h"
-#include "window/web_address.h"
+#include "settings/web_address.h"
 
 void CLauncherLayer::Report(const char* eventCode, const char* element) {
     GetLayerServices().reportEvent(eventCode, element);

@@ -1,5 +1,5 @@
 #include "window/layer_services.h"
-#include "window/shell_browser.h"
+#include "settings/shell_browser.h"
 
 namespace {
 

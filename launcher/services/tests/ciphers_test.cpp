@@ -3,7 +3,7 @@
 
 #include "hex.h"
 #include "services/aes.h"
-#include "services/base64.h"
+#include "codecs/base64.h"
 #include "services/cipher_settings.h"
 #include "services/open_text_seal.h"
 #include "services/reply_field_cipher.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "services/base64.h"
-#include "services/md5.h"
+#include "codecs/base64.h"
+#include "codecs/md5.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "memory_profile_store.h"
-#include "services/md5.h"
+#include "codecs/md5.h"
 #include "stats/action_report.h"
 #include "stats/event_record.h"
 #include "stats/stats_device.h"

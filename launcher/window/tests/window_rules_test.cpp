@@ -7,7 +7,7 @@
 #include "window/layer_binding_rules.h"
 #include "window/login_layout.h"
 #include "window/version_file.h"
-#include "window/web_address.h"
+#include "settings/web_address.h"
 
 TEST(LauncherHelper, SlotsTakeTheirTextNumbersAndDefaults) {
     const int expected[CLauncherHelper::kTableSlots] = {1,  2,  4,  3,  9,  5,  6,  7,  8,  10, 11, 12,

@@ -1,7 +1,7 @@
 #pragma once
-// The owned libcurl handles live in the tree's handle library
-// ("handles/curl_handles.h"); this header adds the launcher's process-wide
-// libcurl initialisation.
+// How the launcher sets up its transfers: libcurl's process-wide
+// initialisation and the network set-up every transfer starts from (with the
+// owned libcurl handles they are applied to).
 #include "handles/curl_handles.h"
 #include "nettransport/transfer_setup.h"
 

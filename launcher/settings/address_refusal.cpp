@@ -1,6 +1,6 @@
-#include "window/address_refusal.h"
+#include "settings/address_refusal.h"
 
-#include "window/web_address.h"
+#include "settings/web_address.h"
 
 std::string AddressRefusalLine(const char* source, const std::wstring& address) {
   return std::string(source) + ": address refused (" + std::to_string(address.size()) +

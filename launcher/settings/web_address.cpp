@@ -1,4 +1,4 @@
-#include "window/web_address.h"
+#include "settings/web_address.h"
 #include "services/utf_conversion.h"
 #include "settings/url_rules.h"
 

@@ -1,9 +1,9 @@
-#include "window/shell_browser.h"
+#include "settings/shell_browser.h"
 #include <windows.h>
 #include <shellapi.h>
 #include "services/logger.h"
-#include "window/address_refusal.h"
-#include "window/web_address.h"
+#include "settings/address_refusal.h"
+#include "settings/web_address.h"
 
 bool OpenWebPage(const std::wstring& address) {
     if (!IsWebAddress(address)) {
