@@ -131,6 +131,15 @@ bool CUpdateGameResStatus::Decide(const std::string& path, const PendingFile& fi
 
 int CUpdateGameResStatus::Work() {
   fileBaseUrl_ = WithSlash(engine_config::ReadServerBaseUrl()) + kResourceFolder;
+  // With a release key the server check leaves both mirrors in the patch
+  // list, the one that served the accepted script first. A file that fails
+  // (a forged one fails its MD5 from the signed list) is then tried on the
+  // other mirror in turn: after a hiccup both base URL settings may name the
+  // same mirror, and that one may be the forger.
+  retryBases_.clear();
+  if (!engine_config::ReadReleasePublicKey().empty() && patchList_ && patchList_->baseUrls.size() > 1) {
+    for (const std::string& base : patchList_->baseUrls) retryBases_.push_back(WithSlash(base) + kResourceFolder);
+  }
   BuildPathMap();
 
   std::unordered_map<std::string, std::string> previous;
@@ -300,9 +309,13 @@ void CUpdateGameResStatus::OnFailed(CTask* task, bool outOfSpace) {
     outOfSpace_ = true;
     return;
   }
-  // The same file again from the fallback mirror, at once the first time,
-  // then after growing pauses; the other files keep the primary one.
-  StartDownload(file, WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder, failuresInARow);
+  // The same file again from the fallback mirror (with a key: from the
+  // mirrors in turn, the other one first), at once the first time, then after
+  // growing pauses; the other files keep the primary one.
+  const std::string base = retryBases_.empty()
+                               ? WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder
+                               : retryBases_[static_cast<size_t>(failuresInARow) % retryBases_.size()];
+  StartDownload(file, base, failuresInARow);
 }
 
 void CUpdateGameResStatus::OnDone(CTask* task) {

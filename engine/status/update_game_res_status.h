@@ -70,6 +70,9 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   CPatchList* patchList_;
   bool updateMode_;
   std::string fileBaseUrl_;  // primary base + "maindata/"
+  // With a release key: each mirror's base + "maindata/", the one that served
+  // the accepted script first; a failed file's retries go round them.
+  std::vector<std::string> retryBases_;
   std::unordered_map<std::string, std::string> pathMap_;
   CriticalSection lock_;  // queue, task lists, counters
   std::deque<PendingFile> pending_;

@@ -283,4 +283,63 @@ TEST(SignedMirrors, AForgingFallbackCannotHoldTheUpdateAfterThePrimaryFailedOnce
   }
 }
 
+// The same hiccup, with the fallback forging the single files of the file
+// check instead of a patch: a damaged game file refused by its MD5 is fetched
+// again from the other configured mirror, not from the forger again and again.
+TEST(SignedMirrors, AForgingFallbackCannotHoldTheFileCheckAfterThePrimaryFailedOnce) {
+  const std::string label = "SignedRepairHiccup";
+  const std::string forging = "SignedForgingRepairFallback";
+  CopyReleaseForCase(label, kSigned);
+  const fs::path forged = CopyReleaseForCase(forging, kSigned);
+  int forgedFiles = 0;
+  for (const auto& entry : fs::directory_iterator(forged / "maindata")) {
+    if (!entry.is_regular_file()) continue;
+    reltest::WriteFile(entry.path().string(), kSwappedBytes);
+    ++forgedFiles;
+  }
+  ASSERT_GT(forgedFiles, 0);
+  const size_t logStart = AccessLogSize();
+
+  reltest::ScratchFolder scratch;
+  const fs::path game = scratch.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game, label, HostName(label), true, kSigned));
+  // A file the patches leave alone (the same in the installed and the newest
+  // version) is damaged, so only the file check can mend it.
+  const reltest::FileMap oldest = reltest::ReadTree(WorkPath("games/1.0.0.1"));
+  const reltest::FileMap newest = reltest::ReadTree(WorkPath("games/1.0.0.3"));
+  std::string damaged;
+  for (const auto& [name, bytes] : oldest) {
+    const auto same = newest.find(name);
+    if (same != newest.end() && same->second == bytes && name.find("voxa") == std::string::npos) {
+      damaged = name;
+      break;
+    }
+  }
+  ASSERT_FALSE(damaged.empty());
+  reltest::WriteFile((game / damaged).string(), "damaged on the player's disk");
+
+  SetIni(game / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
+  SetIni(game / "gameconfig.ini", "RETRY_PAUSE_MS", "100");
+  SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", PortalBaseUrl(label));
+  SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", CaseBaseUrl(forging));
+  ASSERT_TRUE(ShowPortal(label, 1));
+
+  const HostRun run = RunHost(game, HostName(label), scratch.Path("host-output.txt"), 60000);
+  ASSERT_EQ(run.exitCode, 0u) << run.output << reltest::ReadFile((game / "Launch.log").string())
+                              << PortalRequests(label);
+  ExpectGameStarted(game);
+  ExpectGameMatches(game, "games/1.0.0.3");
+  CloseGameStandIn(game);
+  EXPECT_EQ(IniValue(game / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  int forgedFetches = 0;
+  for (const Request& request : CaseRequests(forging, logStart)) {
+    if (request.file.rfind("maindata/", 0) == 0) ++forgedFetches;
+  }
+  EXPECT_GE(forgedFetches, 1);
+  EXPECT_LE(forgedFetches, 2);  // tried there once (twice at most), then the other mirror
+  for (const auto& [name, bytes] : reltest::ReadTree(game.string())) {
+    EXPECT_EQ(bytes.find(kSwappedBytes), std::string::npos) << name;
+  }
+}
+
 }  // namespace
