@@ -12,30 +12,30 @@ BEGIN_MESSAGE_MAP(CustomMessageBoxDlg, CPopupBoxDlg)
 END_MESSAGE_MAP()
 
 CustomMessageBoxDlg::CustomMessageBoxDlg(CWnd* parent, ConfirmAction confirm)
-    : CPopupBoxDlg(IDD_CUSTOM_MESSAGE_BOX, parent), m_confirm(std::move(confirm)) {}
+    : CPopupBoxDlg(IDD_CUSTOM_MESSAGE_BOX, parent), confirm_(std::move(confirm)) {}
 
 void CustomMessageBoxDlg::DoDataExchange(CDataExchange* dx) {
     CPopupBoxDlg::DoDataExchange(dx);
-    DDX_Control(dx, IDC_MSGBOX_CLOSE, m_close);
-    DDX_Control(dx, IDC_MSGBOX_MESSAGE, m_message);
-    DDX_Control(dx, IDC_MSGBOX_TITLE, m_title);
-    DDX_Control(dx, IDC_MSGBOX_CONFIRM, m_confirmButton);
+    DDX_Control(dx, IDC_MSGBOX_CLOSE, close_);
+    DDX_Control(dx, IDC_MSGBOX_MESSAGE, message_);
+    DDX_Control(dx, IDC_MSGBOX_TITLE, title_);
+    DDX_Control(dx, IDC_MSGBOX_CONFIRM, confirmButton_);
 }
 
 BOOL CustomMessageBoxDlg::OnInitDialog() {
     CPopupBoxDlg::OnInitDialog();
     PrepareBackdrop();
     HFONT font = LauncherWindowFont();
-    m_message.SetFont(font, FALSE);
-    SetUpCloseButton(m_close);
-    SetUpTitle(m_title, UiText(kTextNoticeTitle, L"提示"));
+    message_.SetFont(font, FALSE);
+    SetUpCloseButton(close_);
+    SetUpTitle(title_, UiText(kTextNoticeTitle, L"提示"));
 
     CRect client;
     GetClientRect(&client);
-    m_message.MoveWindow(40, 80, client.Width() - 80, kConfirmTop - 90, FALSE);
-    m_message.SetWindowText(FillPlaceholder(UiText(kTextRegisteredPrompt, L"%s"), m_text).c_str());
+    message_.MoveWindow(40, 80, client.Width() - 80, kConfirmTop - 90, FALSE);
+    message_.SetWindowText(FillPlaceholder(UiText(kTextRegisteredPrompt, L"%s"), text_).c_str());
 
-    SetUpConfirmButton(m_confirmButton, UiText(kTextConfirm, L"确定"));
+    SetUpConfirmButton(confirmButton_, UiText(kTextConfirm, L"确定"));
 
     MakeSeeThrough();
     return TRUE;
@@ -52,7 +52,7 @@ HBRUSH CustomMessageBoxDlg::OnCtlColor(CDC* dc, CWnd* control, UINT type) {
 }
 
 void CustomMessageBoxDlg::OnConfirm() {
-    if (m_confirm) m_confirm();
+    if (confirm_) confirm_();
     EndDialog(IDOK);
 }
 

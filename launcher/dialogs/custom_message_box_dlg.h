@@ -10,7 +10,7 @@ public:
     using ConfirmAction = std::function<bool()>;
 
     CustomMessageBoxDlg(CWnd* parent, ConfirmAction confirm);
-    void SetText(const std::wstring& text) { m_text = text; }
+    void SetText(const std::wstring& text) { text_ = text; }
 
     // Colours of the texts on the background image.
     static constexpr COLORREF kMessageColour = palette::kPopupText;
@@ -28,10 +28,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    ConfirmAction m_confirm;
-    std::wstring m_text;
-    CButtonST m_close;
-    CSkinButton m_confirmButton;
-    CStatic m_message;
-    CStatic m_title;
+    ConfirmAction confirm_;
+    std::wstring text_;
+    CButtonST close_;
+    CSkinButton confirmButton_;
+    CStatic message_;
+    CStatic title_;
 };

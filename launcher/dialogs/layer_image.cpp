@@ -44,30 +44,30 @@ bool LayerImage::Load(const wchar_t* path, float scale) {
         source = scaled.get();
     }
     void* bits = nullptr;
-    if (!m_bitmap.CreateDIB32(w, h, &bits) || bits == nullptr) return false;
+    if (!bitmap_.CreateDIB32(w, h, &bits) || bits == nullptr) return false;
     if (!CopyPixels(*source, static_cast<std::uint8_t*>(bits), w, h)) {
-        m_bitmap.DeleteObject();
+        bitmap_.DeleteObject();
         return false;
     }
-    m_bits = static_cast<std::uint8_t*>(bits);
-    m_width = w;
-    m_height = h;
-    m_fileBitsPerPixel = fileBits;
+    bits_ = static_cast<std::uint8_t*>(bits);
+    width_ = w;
+    height_ = h;
+    fileBitsPerPixel_ = fileBits;
     return true;
 }
 
 void LayerImage::Destroy() {
-    m_bitmap.DeleteObject();
-    m_bits = nullptr;
-    m_width = m_height = m_fileBitsPerPixel = 0;
-    m_premultiplied = false;
+    bitmap_.DeleteObject();
+    bits_ = nullptr;
+    width_ = height_ = fileBitsPerPixel_ = 0;
+    premultiplied_ = false;
 }
 
 void LayerImage::Premultiply() {
-    if (IsNull() || m_premultiplied) return;
+    if (IsNull() || premultiplied_) return;
     ::GdiFlush();
-    PremultiplyAlpha(m_bits, Pitch(), m_width, m_height);
-    m_premultiplied = true;
+    PremultiplyAlpha(bits_, Pitch(), width_, height_);
+    premultiplied_ = true;
 }
 
 bool LoadPremultiplied(LayerImage& image, const wchar_t* path) {

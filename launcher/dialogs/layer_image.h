@@ -18,24 +18,24 @@ public:
     bool Load(const wchar_t* path, float scale = 1.0f);
     void Destroy();
 
-    bool IsNull() const { return m_bitmap.GetSafeHandle() == nullptr; }
-    HBITMAP Handle() const { return static_cast<HBITMAP>(m_bitmap.GetSafeHandle()); }
-    std::uint8_t* Bits() const { return m_bits; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    int Pitch() const { return m_width * 4; }
-    int BitsPerPixel() const { return m_fileBitsPerPixel; }
+    bool IsNull() const { return bitmap_.GetSafeHandle() == nullptr; }
+    HBITMAP Handle() const { return static_cast<HBITMAP>(bitmap_.GetSafeHandle()); }
+    std::uint8_t* Bits() const { return bits_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Pitch() const { return width_ * 4; }
+    int BitsPerPixel() const { return fileBitsPerPixel_; }
 
     // Multiplies the colours by their alpha (once per load).
     void Premultiply();
 
 private:
-    CBitmap m_bitmap;
-    std::uint8_t* m_bits = nullptr;
-    int m_width = 0;
-    int m_height = 0;
-    int m_fileBitsPerPixel = 0;
-    bool m_premultiplied = false;
+    CBitmap bitmap_;
+    std::uint8_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int fileBitsPerPixel_ = 0;
+    bool premultiplied_ = false;
 };
 
 // A loaded image with its colours premultiplied: what the image buttons are

@@ -13,8 +13,8 @@ public:
     using ConfirmAction = std::function<bool()>;
 
     PopBoxFrameDlg(CWnd* parent, int kind, ConfirmAction confirm);
-    void SetText(const std::wstring& text) { m_text = text; }
-    void SetVerifyValue(DWORD value) { m_verifyValue = value; }
+    void SetText(const std::wstring& text) { text_ = text; }
+    void SetVerifyValue(DWORD value) { verifyValue_ = value; }
 
     // What runs the verification dialog of kind 1 modally over the frame (its
     // library registers it; the frame's library cannot know it). Without one,
@@ -25,7 +25,7 @@ public:
 
     // The hosted dialog's result (IDOK when confirmed, IDCANCEL when closed,
     // 0 when nothing was hosted).
-    INT_PTR HostedResult() const { return m_hostedResult; }
+    INT_PTR HostedResult() const { return hostedResult_; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -34,10 +34,10 @@ private:
     void ShowBackground();
     void RunHosted();
 
-    int m_kind;
-    ConfirmAction m_confirm;
-    std::wstring m_text;
-    DWORD m_verifyValue = 0;
-    LayerImage m_background;
-    INT_PTR m_hostedResult = 0;
+    int kind_;
+    ConfirmAction confirm_;
+    std::wstring text_;
+    DWORD verifyValue_ = 0;
+    LayerImage background_;
+    INT_PTR hostedResult_ = 0;
 };

@@ -36,7 +36,7 @@ void CPopupBoxDlg::MakeBackdrop() {
     CRect client;
     GetClientRect(&client);
     void* bits = nullptr;
-    if (!m_backdrop.CreateDIB32(client.Width(), client.Height(), &bits) || bits == nullptr) return;
+    if (!backdrop_.CreateDIB32(client.Width(), client.Height(), &bits) || bits == nullptr) return;
     DWORD* pixels = static_cast<DWORD*>(bits);
     const DWORD seeThrough = (GetRValue(kSeeThrough) << 16) | (GetGValue(kSeeThrough) << 8) | GetBValue(kSeeThrough);
     std::fill(pixels, pixels + static_cast<size_t>(client.Width()) * client.Height(), seeThrough);
@@ -66,7 +66,7 @@ void CPopupBoxDlg::SetUpCloseButton(CButtonST& close) {
 void CPopupBoxDlg::SetUpTitle(CStatic& title, const std::wstring& text) {
     CRect client;
     GetClientRect(&client);
-    m_titleId = title.GetDlgCtrlID();
+    titleId_ = title.GetDlgCtrlID();
     title.SetFont(LauncherWindowFont(), FALSE);
     title.MoveWindow(60, 8, client.Width() - 120, 46, FALSE);  // centred in the title band
     title.SetWindowText(text.c_str());
@@ -82,8 +82,8 @@ void CPopupBoxDlg::SetUpConfirmButton(CSkinButton& button, const std::wstring& t
     LOGFONTW description = {};
     ::GetObjectW(font, sizeof(description), &description);
     description.lfHeight = -(UiLanguage() == kLanguageRussian ? 15 : 25);
-    if (m_buttonFont.GetSafeHandle() == nullptr) m_buttonFont.CreateFontIndirect(&description);
-    button.SetFont(m_buttonFont.GetSafeHandle() != nullptr ? static_cast<HFONT>(m_buttonFont) : font, FALSE);
+    if (buttonFont_.GetSafeHandle() == nullptr) buttonFont_.CreateFontIndirect(&description);
+    button.SetFont(buttonFont_.GetSafeHandle() != nullptr ? static_cast<HFONT>(buttonFont_) : font, FALSE);
     button.SetTextColor(palette::kButtonText);
     button.SetParentBack(GetBackDC());
 }
@@ -94,19 +94,19 @@ void CPopupBoxDlg::MakeSeeThrough() {
 }
 
 void CPopupBoxDlg::DrawClientArea(CDC* dc, int cx, int cy) {
-    if (m_backdrop.GetSafeHandle() == nullptr) {
+    if (backdrop_.GetSafeHandle() == nullptr) {
         dc->FillSolidRect(0, 0, cx, cy, kSeeThrough);
         return;
     }
     CDC source;
     if (!source.CreateCompatibleDC(dc)) return;
-    SelectedObject selected(source, m_backdrop);
+    SelectedObject selected(source, backdrop_);
     dc->FillSolidRect(0, 0, cx, cy, kSeeThrough);
     dc->BitBlt(0, 0, cx, cy, &source, 0, 0, SRCCOPY);
 }
 
 HBRUSH CPopupBoxDlg::OnCtlColor(CDC* dc, CWnd* control, UINT type) {
-    if (control != nullptr && m_titleId != 0 && control->GetDlgCtrlID() == m_titleId) {
+    if (control != nullptr && titleId_ != 0 && control->GetDlgCtrlID() == titleId_) {
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(kTitleColour);
         return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));

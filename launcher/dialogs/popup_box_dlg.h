@@ -45,7 +45,7 @@ private:
     void PlaceOverParent();
     void MakeBackdrop();
 
-    int m_titleId = 0;
-    CFont m_buttonFont;
-    CBitmap m_backdrop;  // the frame's image where it is opaque, the see-through colour elsewhere
+    int titleId_ = 0;
+    CFont buttonFont_;
+    CBitmap backdrop_;  // the frame's image where it is opaque, the see-through colour elsewhere
 };

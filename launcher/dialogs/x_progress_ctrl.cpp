@@ -27,18 +27,18 @@ void CXProgressCtrl::PreSubclassWindow() {
 void CXProgressCtrl::Prepare() {
     SetBackgroundImage(L"progressBk.png");
     SetFillImage(L"progress.png");
-    m_scale = ComputeUiScale();
+    scale_ = ComputeUiScale();
 }
 
-void CXProgressCtrl::SetBackgroundImage(const wchar_t* name) { m_background = CImageCache::Get()->GetBitmap(name); }
+void CXProgressCtrl::SetBackgroundImage(const wchar_t* name) { background_ = CImageCache::Get()->GetBitmap(name); }
 
-void CXProgressCtrl::SetFillImage(const wchar_t* name) { m_fill = CImageCache::Get()->GetBitmap(name); }
+void CXProgressCtrl::SetFillImage(const wchar_t* name) { fill_ = CImageCache::Get()->GetBitmap(name); }
 
-void CXProgressCtrl::SetProgressText(const std::wstring& text) { m_text = text; }
+void CXProgressCtrl::SetProgressText(const std::wstring& text) { text_ = text; }
 
 void CXProgressCtrl::SetTextPlacement(int x, int width) {
-    m_textX = x;
-    m_textWidth = width;
+    textX_ = x;
+    textWidth_ = width;
 }
 
 double CXProgressCtrl::Fraction() const {
@@ -72,24 +72,24 @@ void CXProgressCtrl::Draw(HDC dc, int cx, int cy) {
         target.Detach();
     }
     DrawImages(dc);
-    if (!m_text.empty()) DrawCaption(dc);
+    if (!text_.empty()) DrawCaption(dc);
 }
 
 void CXProgressCtrl::DrawImages(HDC dc) {
     Gdiplus::Graphics graphics(dc);
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
     graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    if (Usable(m_background)) {
-        const INT w = static_cast<INT>(static_cast<float>(m_background->GetWidth()) * m_scale);
-        const INT h = static_cast<INT>(m_background->GetHeight());
-        graphics.DrawImage(m_background, Gdiplus::Rect(0, 0, w, h), 0, 0, static_cast<INT>(m_background->GetWidth()), h,
+    if (Usable(background_)) {
+        const INT w = static_cast<INT>(static_cast<float>(background_->GetWidth()) * scale_);
+        const INT h = static_cast<INT>(background_->GetHeight());
+        graphics.DrawImage(background_, Gdiplus::Rect(0, 0, w, h), 0, 0, static_cast<INT>(background_->GetWidth()), h,
                            Gdiplus::UnitPixel);
     }
-    if (Usable(m_fill)) {
-        const INT sourceWidth = static_cast<INT>(Fraction() * m_fill->GetWidth());
+    if (Usable(fill_)) {
+        const INT sourceWidth = static_cast<INT>(Fraction() * fill_->GetWidth());
         if (sourceWidth > 0) {
-            const INT h = static_cast<INT>(m_fill->GetHeight());
-            graphics.DrawImage(m_fill, Gdiplus::Rect(2, 2, static_cast<INT>(static_cast<float>(sourceWidth) * m_scale), h), 0,
+            const INT h = static_cast<INT>(fill_->GetHeight());
+            graphics.DrawImage(fill_, Gdiplus::Rect(2, 2, static_cast<INT>(static_cast<float>(sourceWidth) * scale_), h), 0,
                                0, sourceWidth, h, Gdiplus::UnitPixel);
         }
     }
@@ -111,8 +111,8 @@ void CXProgressCtrl::DrawCaption(HDC dc) {
     target.Attach(dc);
     target.SetBkMode(TRANSPARENT);
     target.SetTextColor(kTextColour);
-    RECT area = {m_textX, static_cast<LONG>(20.0f * m_scale), m_textX + m_textWidth,
-                 static_cast<LONG>(20.0f * m_scale) + static_cast<LONG>(30.0f * m_scale)};
-    target.DrawText(m_text, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    RECT area = {textX_, static_cast<LONG>(20.0f * scale_), textX_ + textWidth_,
+                 static_cast<LONG>(20.0f * scale_) + static_cast<LONG>(30.0f * scale_)};
+    target.DrawText(text_, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     target.Detach();
 }

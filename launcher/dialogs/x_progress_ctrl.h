@@ -20,12 +20,12 @@ public:
     void SetProgressText(const std::wstring& text);
     // The caption's area: left edge and width (the bar's origin is 0).
     void SetTextPlacement(int x, int width);
-    void SetScale(float scale) { m_scale = scale; }
+    void SetScale(float scale) { scale_ = scale; }
 
-    const std::wstring& GetProgressText() const { return m_text; }
-    float GetScale() const { return m_scale; }
-    int GetTextX() const { return m_textX; }
-    int GetTextWidth() const { return m_textWidth; }
+    const std::wstring& GetProgressText() const { return text_; }
+    float GetScale() const { return scale_; }
+    int GetTextX() const { return textX_; }
+    int GetTextWidth() const { return textWidth_; }
 
     // The caption's colour.
     static constexpr COLORREF kTextColour = RGB(255, 230, 175);
@@ -47,10 +47,10 @@ private:
     // Filled part of the bar, 0 to 1; 0 when the range is empty.
     double Fraction() const;
 
-    std::wstring m_text;
-    Gdiplus::Bitmap* m_background = nullptr;  // owned by the image cache
-    Gdiplus::Bitmap* m_fill = nullptr;        // owned by the image cache
-    float m_scale = 1.0f;
-    int m_textX = 0;
-    int m_textWidth = 0;
+    std::wstring text_;
+    Gdiplus::Bitmap* background_ = nullptr;  // owned by the image cache
+    Gdiplus::Bitmap* fill_ = nullptr;        // owned by the image cache
+    float scale_ = 1.0f;
+    int textX_ = 0;
+    int textWidth_ = 0;
 };

@@ -51,23 +51,23 @@ void SetFlag(VARIANT* value, bool on) {
 
 bool CBrowserEventSink::Advise(IUnknown* control) {
     Unadvise();
-    if (!FindEventPoint(control, m_point)) return false;
+    if (!FindEventPoint(control, point_)) return false;
     DWORD cookie = 0;
-    if (FAILED(m_point->Advise(static_cast<IDispatch*>(this), &cookie)) || cookie == 0) {
-        m_point.reset();
+    if (FAILED(point_->Advise(static_cast<IDispatch*>(this), &cookie)) || cookie == 0) {
+        point_.reset();
         return false;
     }
-    m_cookie = cookie;
-    m_control = IdentityOf(control);
+    cookie_ = cookie;
+    control_ = IdentityOf(control);
     return true;
 }
 
 void CBrowserEventSink::Unadvise() {
-    if (m_cookie == 0) return;
-    m_point->Unadvise(m_cookie);
-    m_point.reset();
-    m_cookie = 0;
-    m_control = nullptr;
+    if (cookie_ == 0) return;
+    point_->Unadvise(cookie_);
+    point_.reset();
+    cookie_ = 0;
+    control_ = nullptr;
 }
 
 STDMETHODIMP CBrowserEventSink::QueryInterface(REFIID iid, void** out) {
@@ -92,31 +92,31 @@ STDMETHODIMP CBrowserEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DIS
 
 bool CBrowserEventSink::IsTopFrame(const DISPPARAMS* params) const {
     // IDispatch order: the event's first argument is the last entry.
-    if (params == nullptr || params->cArgs == 0 || params->rgvarg == nullptr || m_control == nullptr) return false;
+    if (params == nullptr || params->cArgs == 0 || params->rgvarg == nullptr || control_ == nullptr) return false;
     const VARIANT& frame = params->rgvarg[params->cArgs - 1];
     IUnknown* object = nullptr;
     if (frame.vt == VT_DISPATCH) object = frame.pdispVal;
     else if (frame.vt == (VT_DISPATCH | VT_BYREF) && frame.ppdispVal != nullptr) object = *frame.ppdispVal;
-    return object != nullptr && IdentityOf(object) == m_control;
+    return object != nullptr && IdentityOf(object) == control_;
 }
 
 // BeforeNavigate2 (frame, address, flags, target frame, post data, headers,
 // cancel).
 void CBrowserEventSink::OnBeforeNavigate(DISPPARAMS* params) {
     const std::wstring address = TextArgument(Argument(params, 1));
-    if (!m_listener->OnBeforeNavigate(address, IsTopFrame(params))) SetFlag(Argument(params, 6), true);
+    if (!listener_->OnBeforeNavigate(address, IsTopFrame(params))) SetFlag(Argument(params, 6), true);
 }
 
 // NewWindow2 (new browser, cancel) and NewWindow3 (new browser, cancel,
 // flags, referring address, address): cancelled either way.
 void CBrowserEventSink::OnNewWindow(DISPID dispid, DISPPARAMS* params) {
     SetFlag(Argument(params, 1), true);
-    m_listener->OnNewWindow(dispid == kDispidNewWindow3 ? TextArgument(Argument(params, 4)) : std::wstring());
+    listener_->OnNewWindow(dispid == kDispidNewWindow3 ? TextArgument(Argument(params, 4)) : std::wstring());
 }
 
 STDMETHODIMP CBrowserEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                        UINT*) {
-    if (m_listener == nullptr) return S_OK;
+    if (listener_ == nullptr) return S_OK;
     switch (dispid) {
     case kDispidBeforeNavigate2:
         OnBeforeNavigate(params);
@@ -126,13 +126,13 @@ STDMETHODIMP CBrowserEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPA
         OnNewWindow(dispid, params);
         break;
     case kDispidNavigateComplete2:
-        m_listener->OnNavigated(TextArgument(Argument(params, 1)), IsTopFrame(params));
+        listener_->OnNavigated(TextArgument(Argument(params, 1)), IsTopFrame(params));
         break;
     case kDispidDocumentComplete:
-        if (IsTopFrame(params)) m_listener->OnTopPageLoaded();
+        if (IsTopFrame(params)) listener_->OnTopPageLoaded();
         break;
     case kDispidNavigateError:
-        if (IsTopFrame(params)) m_listener->OnTopPageFailed();
+        if (IsTopFrame(params)) listener_->OnTopPageFailed();
         break;
     default:
         break;

@@ -44,7 +44,7 @@ protected:
 
 class CBrowserEventSink : public IDispatch {
 public:
-    explicit CBrowserEventSink(IBrowserEventListener* listener) : m_listener(listener) {}
+    explicit CBrowserEventSink(IBrowserEventListener* listener) : listener_(listener) {}
     ~CBrowserEventSink() { Unadvise(); }
     CBrowserEventSink(const CBrowserEventSink&) = delete;
     CBrowserEventSink& operator=(const CBrowserEventSink&) = delete;
@@ -55,13 +55,13 @@ public:
     bool Advise(IUnknown* control);
     // Disconnects; safe to call twice or without a connection.
     void Unadvise();
-    bool Advised() const { return m_cookie != 0; }
-    ULONG RefCount() const { return m_refs; }
+    bool Advised() const { return cookie_ != 0; }
+    ULONG RefCount() const { return refs_; }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-    STDMETHODIMP_(ULONG) Release() override { return m_refs > 0 ? --m_refs : 0; }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override { return refs_ > 0 ? --refs_ : 0; }
     // IDispatch
     STDMETHODIMP GetTypeInfoCount(UINT* count) override;
     STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
@@ -76,9 +76,9 @@ private:
     void OnBeforeNavigate(DISPPARAMS* params);
     void OnNewWindow(DISPID dispid, DISPPARAMS* params);
 
-    IBrowserEventListener* m_listener;
-    ULONG m_refs = 0;
-    ComRef<IConnectionPoint> m_point;  // held while advised
-    IUnknown* m_control = nullptr;     // the control's identity, only compared
-    DWORD m_cookie = 0;
+    IBrowserEventListener* listener_;
+    ULONG refs_ = 0;
+    ComRef<IConnectionPoint> point_;  // held while advised
+    IUnknown* control_ = nullptr;     // the control's identity, only compared
+    DWORD cookie_ = 0;
 };

@@ -16,7 +16,7 @@ bool IsSwallowedPageKey(const MSG& msg) {
 }
 
 CCustomControlSite::CCustomControlSite(COleControlContainer* container, CImpIDispatch* external)
-    : COleControlSite(container), m_external(external), m_xDocHostUIHandler(this, external) {}
+    : COleControlSite(container), external_(external), m_xDocHostUIHandler(this, external) {}
 
 IUnknown* CCustomControlSite::GetExtraInterface(REFIID iid) {
     if (IsEqualIID(iid, IID_IDocHostUIHandler)) return &m_xDocHostUIHandler;
@@ -66,7 +66,7 @@ STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetDropTarget(IDropTarget*, 
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetExternal(IDispatch** external) {
     if (external == nullptr) return E_POINTER;
-    *external = m_external;
+    *external = external_;
     if (*external == nullptr) return S_FALSE;
     (*external)->AddRef();
     return S_OK;

@@ -22,12 +22,12 @@ class CCustomControlSite : public COleControlSite {
 public:
     CCustomControlSite(COleControlContainer* container, CImpIDispatch* external);
     // The object its pages reach as window.external (may be null).
-    CImpIDispatch* External() const { return m_external; }
+    CImpIDispatch* External() const { return external_; }
 
     class XDocHostUIHandler : public COleSiteInterface<IDocHostUIHandler> {
     public:
         XDocHostUIHandler(CCustomControlSite* site, CImpIDispatch* external)
-            : COleSiteInterface(site), m_external(external) {}
+            : COleSiteInterface(site), external_(external) {}
         STDMETHODIMP ShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object) override;
         STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override;
         STDMETHODIMP ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* target,
@@ -46,7 +46,7 @@ public:
         STDMETHODIMP FilterDataObject(IDataObject* object, IDataObject** replacement) override;
 
     private:
-        CImpIDispatch* m_external;
+        CImpIDispatch* external_;
     };
 
     class XDocHostShowUI : public COleSiteInterface<IDocHostShowUI> {
@@ -62,7 +62,7 @@ protected:
     IUnknown* GetExtraInterface(REFIID iid) override;
 
 private:
-    CImpIDispatch* m_external;
+    CImpIDispatch* external_;
     XDocHostUIHandler m_xDocHostUIHandler;
     XDocHostShowUI m_xDocHostShowUI{this};
 };

@@ -2,5 +2,5 @@
 #include "web/custom_control_site.h"
 
 COleControlSite* CCustomOccManager::CreateSite(COleControlContainer* container) {
-    return new CCustomControlSite(container, m_external);
+    return new CCustomControlSite(container, external_);
 }

@@ -9,9 +9,9 @@ class CImpIDispatch;
 
 class CCustomOccManager : public COccManager {
 public:
-    explicit CCustomOccManager(CImpIDispatch* external) : m_external(external) {}
+    explicit CCustomOccManager(CImpIDispatch* external) : external_(external) {}
     COleControlSite* CreateSite(COleControlContainer* container) override;
 
 private:
-    CImpIDispatch* m_external;
+    CImpIDispatch* external_;
 };

@@ -14,21 +14,21 @@ void LogLine(const std::string& text, int level) {
 CNewsBrowser::CNewsBrowser() = default;
 
 CNewsBrowser::~CNewsBrowser() {
-    m_events.Unadvise();
-    if (m_external != nullptr) m_external->WithdrawNewsPage(&m_gate);
+    events_.Unadvise();
+    if (external_ != nullptr) external_->WithdrawNewsPage(&gate_);
 }
 
 bool CNewsBrowser::Open(CWnd* parent, const CRect& rect, const std::wstring& url, int id) {
-    m_gate = CNewsPageGate(url);
+    gate_ = CNewsPageGate(url);
     if (!Create(nullptr, WS_CHILD | WS_TABSTOP, rect, parent, static_cast<UINT>(id))) {
         LogLine("news page: the web browser control could not be created", 1);
         return false;
     }
-    if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) m_external = site->External();
-    if (m_external != nullptr) m_external->SetNewsPage(&m_gate);
+    if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) external_ = site->External();
+    if (external_ != nullptr) external_->SetNewsPage(&gate_);
     // In-place activation may show the control's window: it waits hidden.
     ShowWindow(SW_HIDE);
-    if (!m_events.Advise(GetControlSite()->GetControlObject()))
+    if (!events_.Advise(GetControlSite()->GetControlObject()))
         LogLine("news page: the browser reports no page loads; the page stays hidden", 1);
     if (!IsWebAddress(url)) {
         LogLine("news page: the page setting is no http(s) address", 1);
@@ -39,7 +39,7 @@ bool CNewsBrowser::Open(CWnd* parent, const CRect& rect, const std::wstring& url
 }
 
 void CNewsBrowser::Retire() {
-    m_retired = true;
+    retired_ = true;
     if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
 }
 
@@ -52,9 +52,9 @@ bool CNewsBrowser::OnBeforeNavigate(const std::wstring& address, bool topPage) {
 }
 
 void CNewsBrowser::OnNavigated(const std::wstring& address, bool topPage) {
-    const bool trusted = m_gate.PageTrusted();
-    m_gate.Navigated(address, topPage);
-    if (trusted && !m_gate.PageTrusted())
+    const bool trusted = gate_.PageTrusted();
+    gate_.Navigated(address, topPage);
+    if (trusted && !gate_.PageTrusted())
         LogLine("news page: " + std::string(topPage ? "the page" : "a frame") + " of another origin is shown (" +
                     AddressForLog(address) + "); window.external no longer answers",
                 1);
@@ -62,18 +62,18 @@ void CNewsBrowser::OnNavigated(const std::wstring& address, bool topPage) {
 
 void CNewsBrowser::OnNewWindow(const std::wstring& address) {
     if (address.empty()) return;  // NewWindow2 names no address; NewWindow3 does
-    if (m_external != nullptr) m_external->OpenChecked(address, "news page: new window");
+    if (external_ != nullptr) external_->OpenChecked(address, "news page: new window");
 }
 
 void CNewsBrowser::OnTopPageFailed() {
     // The browser goes on to show its own error page: that one stays hidden.
-    if (!m_loaded) m_failed = true;
+    if (!loaded_) failed_ = true;
     LogLine("news page: the page could not be loaded", 1);
 }
 
 void CNewsBrowser::OnTopPageLoaded() {
-    if (m_failed || m_loaded) return;
-    m_loaded = true;
+    if (failed_ || loaded_) return;
+    loaded_ = true;
     // Shown without taking the focus from the sign-in boxes.
-    if (!m_retired && GetSafeHwnd() != nullptr) ShowWindow(SW_SHOWNA);
+    if (!retired_ && GetSafeHwnd() != nullptr) ShowWindow(SW_SHOWNA);
 }

@@ -37,12 +37,12 @@ public:
     // Hides the browser for good.
     void Retire();
 
-    bool PageLoaded() const { return m_loaded; }
-    bool Retired() const { return m_retired; }
-    const CNewsPageGate& Gate() const { return m_gate; }
+    bool PageLoaded() const { return loaded_; }
+    bool Retired() const { return retired_; }
+    const CNewsPageGate& Gate() const { return gate_; }
     // The sink the control reports its events to (tests drive it as the
     // control would).
-    IDispatch* EventSink() { return &m_events; }
+    IDispatch* EventSink() { return &events_; }
 
 private:
     bool OnBeforeNavigate(const std::wstring& address, bool topPage) override;
@@ -51,10 +51,10 @@ private:
     void OnTopPageFailed() override;
     void OnNewWindow(const std::wstring& address) override;
 
-    CBrowserEventSink m_events{this};
-    CNewsPageGate m_gate;
-    CImpIDispatch* m_external = nullptr;  // the site's window.external, which the gate vouches for
-    bool m_loaded = false;
-    bool m_failed = false;
-    bool m_retired = false;
+    CBrowserEventSink events_{this};
+    CNewsPageGate gate_;
+    CImpIDispatch* external_ = nullptr;  // the site's window.external, which the gate vouches for
+    bool loaded_ = false;
+    bool failed_ = false;
+    bool retired_ = false;
 };

@@ -21,13 +21,13 @@ public:
     // any redirects).
     void Navigated(const std::wstring& address, bool topPage);
     // Whether window.external answers the page now shown.
-    bool PageTrusted() const { return m_topTrusted && !m_foreignFrame; }
-    const std::wstring& Origin() const { return m_origin; }
+    bool PageTrusted() const { return topTrusted_ && !foreignFrame_; }
+    const std::wstring& Origin() const { return origin_; }
 
 private:
     bool IsNewsOrigin(const std::wstring& address) const;
 
-    std::wstring m_origin;  // empty when the setting is no web address: nothing is trusted
-    bool m_topTrusted = false;
-    bool m_foreignFrame = false;
+    std::wstring origin_;  // empty when the setting is no web address: nothing is trusted
+    bool topTrusted_ = false;
+    bool foreignFrame_ = false;
 };

@@ -12,18 +12,18 @@ void CCentredEdit::CentreText() {
         SelectedObject font(dc, GetFont());
         dc.GetTextMetrics(&metrics);
     }
-    m_topInset = 0;
+    topInset_ = 0;
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     CRect client;
     GetClientRect(&client);
-    m_topInset = (client.Height() - metrics.tmHeight) / 2;
-    if (m_topInset < 0) m_topInset = 0;
+    topInset_ = (client.Height() - metrics.tmHeight) / 2;
+    if (topInset_ < 0) topInset_ = 0;
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void CCentredEdit::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
     CSkinEdit::OnNcCalcSize(calcValidRects, params);
     RECT& client = params->rgrc[0];
-    client.top += m_topInset;
+    client.top += topInset_;
     if (client.bottom < client.top) client.bottom = client.top;
 }

@@ -13,5 +13,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    int m_topInset = 0;
+    int topInset_ = 0;
 };

@@ -31,19 +31,19 @@ int CLauncherHelper::TextNumberOfSlot(int slot) {
 void CLauncherHelper::FillTextSlots() {
     for (int slot = 0; slot < kTableSlots; ++slot) {
         const int number = TextNumberOfSlot(slot);
-        m_texts[slot] = UiText(number, DefaultOfText(number));
+        texts_[slot] = UiText(number, DefaultOfText(number));
     }
-    m_texts[kPolicyNormalSlot] = L"pluginres/btn_policy_normal_ch.png";
-    m_texts[kPolicyChildSlot] = L"pluginres/btn_policy_child_ch.png";
-    m_texts[kPolicyServerSlot] = L"pluginres/btn_policy_server_ch.png";
+    texts_[kPolicyNormalSlot] = L"pluginres/btn_policy_normal_ch.png";
+    texts_[kPolicyChildSlot] = L"pluginres/btn_policy_child_ch.png";
+    texts_[kPolicyServerSlot] = L"pluginres/btn_policy_server_ch.png";
 }
 
 const std::wstring& CLauncherHelper::Slot(int slot) const {
-    return slot >= 0 && slot < kSlots ? m_texts[slot] : Empty();
+    return slot >= 0 && slot < kSlots ? texts_[slot] : Empty();
 }
 
 const std::wstring& CLauncherHelper::TextOf(int number) const {
     for (int slot = 0; slot < kTableSlots; ++slot)
-        if (TextNumberOfSlot(slot) == number) return m_texts[slot];
+        if (TextNumberOfSlot(slot) == number) return texts_[slot];
     return Empty();
 }

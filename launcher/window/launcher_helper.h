@@ -22,5 +22,5 @@ public:
     const std::wstring& TextOf(int number) const;
 
 protected:
-    std::wstring m_texts[kSlots] = {};
+    std::wstring texts_[kSlots] = {};
 };

@@ -90,78 +90,78 @@ BOOL CLauncherLayer::Create(CWnd* parent) { return CSkinDialog::Create(IDD_LAUNC
 
 void CLauncherLayer::DoDataExchange(CDataExchange* dx) {
     CSkinDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_LAYER_MINIMIZE, m_minimize);
-    DDX_Control(dx, IDC_LAYER_CLOSE, m_close);
-    DDX_Control(dx, IDC_LAYER_PROGRESS, m_progress);
-    DDX_Control(dx, IDC_LAYER_HOMEPAGE, m_homePage);
-    DDX_Control(dx, IDC_LAYER_RECHARGE, m_recharge);
-    DDX_Control(dx, IDC_LAYER_COMING, m_comingSoon);
-    DDX_Control(dx, IDC_LAYER_SERVICE, m_service);
-    DDX_Control(dx, IDC_LAYER_STATUS, m_status);
-    DDX_Control(dx, IDC_LAYER_UNUSED, m_unused);
-    DDX_Control(dx, IDC_LAYER_POLICY_OVERSEAS, m_policyOverseas);
-    DDX_Control(dx, IDC_LAYER_ACCOUNT, m_account);
-    DDX_Control(dx, IDC_LAYER_PASSWORD, m_password);
-    DDX_Control(dx, IDC_LAYER_REMEMBER, m_remember);
-    DDX_Control(dx, IDC_LAYER_AGREE, m_agree);
-    DDX_Control(dx, IDC_LAYER_QUESTION, m_question);
-    DDX_Control(dx, IDC_LAYER_SIGNIN, m_signIn);
-    DDX_Control(dx, IDC_LAYER_REGISTER, m_register);
-    DDX_Control(dx, IDC_LAYER_ANSWER, m_answer);
-    DDX_Control(dx, IDC_LAYER_LABEL_MEMBER, m_labelMember);
-    DDX_Control(dx, IDC_LAYER_LABEL_READ, m_labelRead);
-    DDX_Control(dx, IDC_LAYER_POLICY_NORMAL, m_policyNormal);
-    DDX_Control(dx, IDC_LAYER_POLICY_CHILD, m_policyChild);
-    DDX_Control(dx, IDC_LAYER_POLICY_SERVER, m_policyServer);
-    DDX_Control(dx, IDC_LAYER_LABEL_1050, m_label1050);
-    DDX_Control(dx, IDC_LAYER_TO_QUESTION, m_toQuestion);
-    DDX_Control(dx, IDC_LAYER_LABEL_1052, m_label1052);
-    DDX_Control(dx, IDC_LAYER_LABEL_1053, m_label1053);
-    DDX_Control(dx, IDC_LAYER_NOTICE, m_notice);
-    DDX_Control(dx, IDC_LAYER_AGREE_TEXT, m_agreeText);
-    DDX_Control(dx, IDC_LAYER_REMEMBER_TEXT, m_rememberText);
-    DDX_Control(dx, IDC_LAYER_TO_PASSWORD, m_toPassword);
+    DDX_Control(dx, IDC_LAYER_MINIMIZE, minimize_);
+    DDX_Control(dx, IDC_LAYER_CLOSE, close_);
+    DDX_Control(dx, IDC_LAYER_PROGRESS, progress_);
+    DDX_Control(dx, IDC_LAYER_HOMEPAGE, homePage_);
+    DDX_Control(dx, IDC_LAYER_RECHARGE, recharge_);
+    DDX_Control(dx, IDC_LAYER_COMING, comingSoon_);
+    DDX_Control(dx, IDC_LAYER_SERVICE, service_);
+    DDX_Control(dx, IDC_LAYER_STATUS, status_);
+    DDX_Control(dx, IDC_LAYER_UNUSED, unused_);
+    DDX_Control(dx, IDC_LAYER_POLICY_OVERSEAS, policyOverseas_);
+    DDX_Control(dx, IDC_LAYER_ACCOUNT, account_);
+    DDX_Control(dx, IDC_LAYER_PASSWORD, password_);
+    DDX_Control(dx, IDC_LAYER_REMEMBER, remember_);
+    DDX_Control(dx, IDC_LAYER_AGREE, agree_);
+    DDX_Control(dx, IDC_LAYER_QUESTION, question_);
+    DDX_Control(dx, IDC_LAYER_SIGNIN, signIn_);
+    DDX_Control(dx, IDC_LAYER_REGISTER, register_);
+    DDX_Control(dx, IDC_LAYER_ANSWER, answer_);
+    DDX_Control(dx, IDC_LAYER_LABEL_MEMBER, labelMember_);
+    DDX_Control(dx, IDC_LAYER_LABEL_READ, labelRead_);
+    DDX_Control(dx, IDC_LAYER_POLICY_NORMAL, policyNormal_);
+    DDX_Control(dx, IDC_LAYER_POLICY_CHILD, policyChild_);
+    DDX_Control(dx, IDC_LAYER_POLICY_SERVER, policyServer_);
+    DDX_Control(dx, IDC_LAYER_LABEL_1050, label1050_);
+    DDX_Control(dx, IDC_LAYER_TO_QUESTION, toQuestion_);
+    DDX_Control(dx, IDC_LAYER_LABEL_1052, label1052_);
+    DDX_Control(dx, IDC_LAYER_LABEL_1053, label1053_);
+    DDX_Control(dx, IDC_LAYER_NOTICE, notice_);
+    DDX_Control(dx, IDC_LAYER_AGREE_TEXT, agreeText_);
+    DDX_Control(dx, IDC_LAYER_REMEMBER_TEXT, rememberText_);
+    DDX_Control(dx, IDC_LAYER_TO_PASSWORD, toPassword_);
 }
 
 BOOL CLauncherLayer::OnInitDialog() {
     CSkinDialog::OnInitDialog();
     FillTextSlots();
-    m_fontSize = _wtoi(TextOf(kTextFontSize).c_str());
-    if (m_fontSize <= 0) m_fontSize = 14;
+    fontSize_ = _wtoi(TextOf(kTextFontSize).c_str());
+    if (fontSize_ <= 0) fontSize_ = 14;
 
     const LayerServices& services = GetLayerServices();
-    m_devValue = services.devValue();
+    devValue_ = services.devValue();
     const int language = UiLanguage();
     // The face is the font file's own family once the file is registered for
     // this process; without the file the system picks a face of the default
     // character set.
     std::wstring face = RegisterPrivateFontFile(kFontFile);
     if (face.empty()) face = kFontFile;
-    CRenderManager::GetInstance()->AddFont(face.c_str(), m_fontSize, false, false, false,
+    CRenderManager::GetInstance()->AddFont(face.c_str(), fontSize_, false, false, false,
                                            language == kLanguageRussian ? kLanguageRussian : 1);
 
-    m_progress.Prepare();
-    m_scale = ComputeUiScale();
+    progress_.Prepare();
+    scale_ = ComputeUiScale();
     LoadBackgroundAndRequestVersion();
 
     ModifyStyleEx(0, WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(m_hWnd, kColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
 
     SetUpWindowButtons();
-    m_progress.ShowWindow(SW_HIDE);
-    m_status.ShowWindow(SW_HIDE);
+    progress_.ShowWindow(SW_HIDE);
+    status_.ShowWindow(SW_HIDE);
     SetUpSignInControls();
     SetUpAgreementLabels();
     // The news page of the edition, shown once it has loaded. Without control
     // containment (or without a browser on the system) its place stays empty
     // and the failure is logged.
-    m_news.Open(this, NewsBrowserRect(), services.pageUrl(WebPageRole::kNews, services.isOverseas()));
+    news_.Open(this, NewsBrowserRect(), services.pageUrl(WebPageRole::kNews, services.isOverseas()));
     SetForegroundWindow();
     SetUpSignInButtons();
 
     ApplyLoginMode(true);
-    m_remember.SetChecked(m_rememberAccount, TRUE);
-    m_agree.SetChecked(m_agreementAccepted, TRUE);
+    remember_.SetChecked(rememberAccount_, TRUE);
+    agree_.SetChecked(agreementAccepted_, TRUE);
     SetTimer(kReplyPumpTimer, kReplyPumpPeriod);
     Report("view", "-");
     return FALSE;  // ApplyLoginMode placed the focus
@@ -172,88 +172,88 @@ void CLauncherLayer::LoadBackgroundAndRequestVersion() {
     const bool overseas = services.isOverseas();
     const wchar_t* background = L"./pluginres/start2.png";
     if (!overseas) {
-        m_progress.SetBackgroundImage(L"progressBk1.png");
-        m_progress.SetFillImage(L"progress1.png");
+        progress_.SetBackgroundImage(L"progressBk1.png");
+        progress_.SetFillImage(L"progress1.png");
         background = L"./pluginres/start3.png";
     }
     // Shown through UpdateLayeredWindow, which wants premultiplied colours.
-    if (m_background.Load(background, m_scale)) m_background.Premultiply();
+    if (background_.Load(background, scale_)) background_.Premultiply();
 
     if (RequestSlot(kMessageVersionFile) != nullptr) return;
-    const std::string url = services.versionFileUrl(overseas, m_devValue);
+    const std::string url = services.versionFileUrl(overseas, devValue_);
     if (url.empty()) return;
     RequestSlot(kMessageVersionFile) = new ClientNetTask(ClientNetTask::kGet, kMessageVersionFile, url);
     QueueOrRun(RequestSlot(kMessageVersionFile));
 }
 
 void CLauncherLayer::SetUpWindowButtons() {
-    SetButtonImages(m_close, popup_images::kCloseHover, popup_images::kCloseNormal, popup_images::kClosePressed, false);
-    SetButtonImages(m_minimize, L"./pluginres/min_o.png", L"./pluginres/min_n.png", L"./pluginres/min_d.png", false);
-    m_close.SetWindowPos(nullptr, 910, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_minimize.SetWindowPos(nullptr, 865, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetButtonImages(close_, popup_images::kCloseHover, popup_images::kCloseNormal, popup_images::kClosePressed, false);
+    SetButtonImages(minimize_, L"./pluginres/min_o.png", L"./pluginres/min_n.png", L"./pluginres/min_d.png", false);
+    close_.SetWindowPos(nullptr, 910, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    minimize_.SetWindowPos(nullptr, 865, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    SetButtonImages(m_homePage, TextOf(kTextHomeHoverImage), TextOf(kTextHomeNormalImage), TextOf(kTextHomePressedImage), false);
-    SetButtonImages(m_service, TextOf(kTextServiceHoverImage), TextOf(kTextServiceNormalImage), TextOf(kTextServicePressedImage), false);
-    m_homePage.SetWindowPos(nullptr, 380, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    m_service.SetWindowPos(nullptr, 710, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetButtonImages(homePage_, TextOf(kTextHomeHoverImage), TextOf(kTextHomeNormalImage), TextOf(kTextHomePressedImage), false);
+    SetButtonImages(service_, TextOf(kTextServiceHoverImage), TextOf(kTextServiceNormalImage), TextOf(kTextServicePressedImage), false);
+    homePage_.SetWindowPos(nullptr, 380, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    service_.SetWindowPos(nullptr, 710, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    SetCheckBoxImages(m_remember, input_box::kCheckBoxImage, input_box::kTickImage);
-    SetCheckBoxImages(m_agree, input_box::kCheckBoxImage, input_box::kTickImage);
-    LoadPremultiplied(m_decorationRight, L"./pluginres/img_input_decorate_1.png");
-    LoadPremultiplied(m_decorationLeft, L"./pluginres/img_input_decorate_2.png");
+    SetCheckBoxImages(remember_, input_box::kCheckBoxImage, input_box::kTickImage);
+    SetCheckBoxImages(agree_, input_box::kCheckBoxImage, input_box::kTickImage);
+    LoadPremultiplied(decorationRight_, L"./pluginres/img_input_decorate_1.png");
+    LoadPremultiplied(decorationLeft_, L"./pluginres/img_input_decorate_2.png");
 }
 
 void CLauncherLayer::SetUpSignInControls() {
     HFONT font = LauncherWindowFont();
-    StyleInputComboBox(m_account, font);
-    StyleInputComboBox(m_question, font);
-    StyleInputEdit(m_password, font);
-    StyleInputEdit(m_answer, font);
+    StyleInputComboBox(account_, font);
+    StyleInputComboBox(question_, font);
+    StyleInputEdit(password_, font);
+    StyleInputEdit(answer_, font);
     // The read-only lines sit on the board without a frame.
-    for (CSkinEdit* line : {static_cast<CSkinEdit*>(&m_notice), &m_agreeText, &m_rememberText}) {
+    for (CSkinEdit* line : {static_cast<CSkinEdit*>(&notice_), &agreeText_, &rememberText_}) {
         line->SetFont(font, FALSE);
         line->SetBackGroundColor(palette::kBoardColour);
-        line->SetNormalText(line == &m_notice ? palette::kNoticeText : palette::kBoardText);
+        line->SetNormalText(line == &notice_ ? palette::kNoticeText : palette::kBoardText);
     }
-    m_status.SetFont(font, FALSE);
-    m_question.ResetContent();
-    for (int number = kTextFirstQuestion; number <= kTextLastQuestion; ++number) m_question.AddString(TextOf(number).c_str());
-    m_notice.SetReadOnly(TRUE);
+    status_.SetFont(font, FALSE);
+    question_.ResetContent();
+    for (int number = kTextFirstQuestion; number <= kTextLastQuestion; ++number) question_.AddString(TextOf(number).c_str());
+    notice_.SetReadOnly(TRUE);
 }
 
 void CLauncherLayer::SetUpAgreementLabels() {
-    m_labelsAsText = LabelsAsText(UiLanguage());
-    if (m_labelsAsText) {
-        m_agreeText.SetReadOnly(TRUE);
-        m_rememberText.SetReadOnly(TRUE);
-        m_agreeText.SetWindowText(TextOf(kTextAgree).c_str());
-        m_rememberText.SetWindowText(TextOf(kTextRemember).c_str());
-        m_labelMember.ShowWindow(SW_HIDE);
-        m_labelRead.ShowWindow(SW_HIDE);
-        m_agreeText.ShowWindow(SW_SHOW);
-        m_rememberText.ShowWindow(SW_SHOW);
+    labelsAsText_ = LabelsAsText(UiLanguage());
+    if (labelsAsText_) {
+        agreeText_.SetReadOnly(TRUE);
+        rememberText_.SetReadOnly(TRUE);
+        agreeText_.SetWindowText(TextOf(kTextAgree).c_str());
+        rememberText_.SetWindowText(TextOf(kTextRemember).c_str());
+        labelMember_.ShowWindow(SW_HIDE);
+        labelRead_.ShowWindow(SW_HIDE);
+        agreeText_.ShowWindow(SW_SHOW);
+        rememberText_.ShowWindow(SW_SHOW);
     } else {
-        SetButtonImage(m_labelMember, L"./pluginres/btn_member_acc_ch_h.png", false);
-        SetButtonImage(m_labelRead, L"./pluginres/btn_did_read_ch_h.png", false);
-        m_labelMember.ShowWindow(SW_SHOW);
-        m_labelRead.ShowWindow(SW_SHOW);
-        m_agreeText.ShowWindow(SW_HIDE);
-        m_rememberText.ShowWindow(SW_HIDE);
+        SetButtonImage(labelMember_, L"./pluginres/btn_member_acc_ch_h.png", false);
+        SetButtonImage(labelRead_, L"./pluginres/btn_did_read_ch_h.png", false);
+        labelMember_.ShowWindow(SW_SHOW);
+        labelRead_.ShowWindow(SW_SHOW);
+        agreeText_.ShowWindow(SW_HIDE);
+        rememberText_.ShowWindow(SW_HIDE);
     }
 }
 
 void CLauncherLayer::SetUpSignInButtons() {
-    SetButtonImages(m_signIn, TextOf(kTextStartHoverImage), TextOf(kTextStartNormalImage), TextOf(kTextStartPressedImage), false);
-    SetButtonImage(m_toQuestion, TextOf(kTextToQuestionImage), true);
-    SetButtonImage(m_toPassword, TextOf(kTextToPasswordImage), true);
-    SetButtonImage(m_policyNormal, Slot(kPolicyNormalSlot), true);
-    SetButtonImage(m_policyChild, Slot(kPolicyChildSlot), true);
-    SetButtonImage(m_policyServer, Slot(kPolicyServerSlot), true);
-    SetButtonImages(m_register, TextOf(kTextRegisterHoverImage), TextOf(kTextRegisterNormalImage), TextOf(kTextRegisterHoverImage), true);
+    SetButtonImages(signIn_, TextOf(kTextStartHoverImage), TextOf(kTextStartNormalImage), TextOf(kTextStartPressedImage), false);
+    SetButtonImage(toQuestion_, TextOf(kTextToQuestionImage), true);
+    SetButtonImage(toPassword_, TextOf(kTextToPasswordImage), true);
+    SetButtonImage(policyNormal_, Slot(kPolicyNormalSlot), true);
+    SetButtonImage(policyChild_, Slot(kPolicyChildSlot), true);
+    SetButtonImage(policyServer_, Slot(kPolicyServerSlot), true);
+    SetButtonImages(register_, TextOf(kTextRegisterHoverImage), TextOf(kTextRegisterNormalImage), TextOf(kTextRegisterHoverImage), true);
     if (GetLayerServices().isOverseas()) {
-        SetButtonImage(m_policyOverseas, L"./pluginres/policy_img.png", true);
-        m_policyOverseas.SetWindowPos(nullptr, 483, 607, 130, 23, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_policyOverseas.ShowWindow(SW_SHOW);
+        SetButtonImage(policyOverseas_, L"./pluginres/policy_img.png", true);
+        policyOverseas_.SetWindowPos(nullptr, 483, 607, 130, 23, SWP_NOZORDER | SWP_NOACTIVATE);
+        policyOverseas_.ShowWindow(SW_SHOW);
     }
 }
 
@@ -272,22 +272,22 @@ BOOL CLauncherLayer::OnEraseBkgnd(CDC* dc) {
 
 void CLauncherLayer::DrawClientArea(CDC* dc, int cx, int cy) {
     dc->FillSolidRect(0, 0, cx, cy, kColourKey);
-    if (m_progressView) return;
+    if (progressView_) return;
     // The row decorations of the sign-in page: every row of the mode but the
     // question row in the password mode.
     struct Decoration {
         int row;
         const LayerImage* image;
     } decorations[] = {
-        {kRowAccountLeft, &m_decorationLeft},   {kRowAccountRight, &m_decorationRight},
-        {kRowQuestionLeft, &m_decorationLeft},  {kRowQuestionRight, &m_decorationRight},
-        {kRowLastLeft, &m_decorationLeft},      {kRowLastRight, &m_decorationRight},
+        {kRowAccountLeft, &decorationLeft_},   {kRowAccountRight, &decorationRight_},
+        {kRowQuestionLeft, &decorationLeft_},  {kRowQuestionRight, &decorationRight_},
+        {kRowLastLeft, &decorationLeft_},      {kRowLastRight, &decorationRight_},
     };
     CDC source;
     if (!source.CreateCompatibleDC(dc)) return;
     for (const Decoration& d : decorations) {
-        if (!HasLoginLayoutRow(m_mode, d.row) || d.image->IsNull()) continue;
-        const LayoutRect r = LoginLayout(m_mode, d.row);
+        if (!HasLoginLayoutRow(mode_, d.row) || d.image->IsNull()) continue;
+        const LayoutRect r = LoginLayout(mode_, d.row);
         SelectedObject selected(source, d.image->Handle());
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         ::AlphaBlend(*dc, r.x, r.y, r.width, r.height, source, 0, 0, d.image->Width(), d.image->Height(), blend);
@@ -311,7 +311,7 @@ HBRUSH CLauncherLayer::OnCtlColor(CDC* dc, CWnd* control, UINT type) {
 
 void CLauncherLayer::OnTimer(UINT_PTR id) {
     if (id == kNoticeTimer) {
-        m_notice.ShowWindow(SW_HIDE);
+        notice_.ShowWindow(SW_HIDE);
         KillTimer(kNoticeTimer);
     } else if (id == kReplyPumpTimer) {
         GetNetPackDispatcher().DispatchPending();

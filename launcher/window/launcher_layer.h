@@ -46,7 +46,7 @@ public:
     // Where an accepted sign-in's open text goes (the splash dialog's
     // SendOpenString).
     void SetOpenStringSink(std::function<OpenTextHandOff(const std::string& openText)> sink) {
-        m_sendOpenString = std::move(sink);
+        sendOpenString_ = std::move(sink);
     }
 
     void ApplyLoginMode(bool reload);
@@ -63,23 +63,23 @@ public:
     static constexpr COLORREF kColourKey = palette::kColourKey;
     static constexpr COLORREF kStatusColour = palette::kStatusText;
 
-    int Mode() const { return m_mode; }
-    bool InProgressView() const { return m_progressView; }
-    int RememberAccount() const { return m_rememberAccount; }
-    int AgreementAccepted() const { return m_agreementAccepted; }
-    const std::string& VersionInit() const { return m_versionInit; }
-    float UiScale() const { return m_scale; }
-    const LayerImage& Background() const { return m_background; }
+    int Mode() const { return mode_; }
+    bool InProgressView() const { return progressView_; }
+    int RememberAccount() const { return rememberAccount_; }
+    int AgreementAccepted() const { return agreementAccepted_; }
+    const std::string& VersionInit() const { return versionInit_; }
+    float UiScale() const { return scale_; }
+    const LayerImage& Background() const { return background_; }
     bool HasRequest(int messageId) const;
-    bool SignInPending() const { return m_signInPending; }
+    bool SignInPending() const { return signInPending_; }
     // What the last accepted reply's "baseinfo" said (0 and false until one
     // did). Kept for the account's security checks; nothing acts on them yet.
-    std::int64_t LastLoginTime() const { return m_lastLoginTime; }
-    bool LoginSafeVerify() const { return m_loginSafeVerify; }
+    std::int64_t LastLoginTime() const { return lastLoginTime_; }
+    bool LoginSafeVerify() const { return loginSafeVerify_; }
     // Posted to open the notice box of an existing registration outside the
     // reply pump.
     static constexpr UINT kOpenNoticeMessage = WM_APP + 20;
-    CXProgressCtrl& ProgressBar() { return m_progress; }
+    CXProgressCtrl& ProgressBar() { return progress_; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -156,46 +156,46 @@ private:
     std::vector<CWnd*> SignInControls();
 
     // Controls.
-    CNewsBrowser m_news;  // the news page (control 1001, shown once its page has loaded)
-    CButtonST m_minimize, m_close, m_homePage, m_recharge, m_comingSoon, m_service, m_unused, m_policyOverseas;
-    CXProgressCtrl m_progress;
-    CStatic m_status;
-    CSkinComboBox m_account;
-    CCentredEdit m_password;
-    CButtonST m_remember, m_agree;
-    CTTComboBox m_question;
-    CButtonST m_signIn, m_register;
-    CCentredEdit m_answer;
-    CButtonST m_labelMember, m_labelRead;
-    CButtonST m_policyNormal, m_policyChild, m_policyServer;
-    CStatic m_label1050, m_label1052, m_label1053;
-    CButtonST m_toQuestion, m_toPassword;
-    CCentredEdit m_notice;
-    CSkinEdit m_agreeText, m_rememberText;
+    CNewsBrowser news_;  // the news page (control 1001, shown once its page has loaded)
+    CButtonST minimize_, close_, homePage_, recharge_, comingSoon_, service_, unused_, policyOverseas_;
+    CXProgressCtrl progress_;
+    CStatic status_;
+    CSkinComboBox account_;
+    CCentredEdit password_;
+    CButtonST remember_, agree_;
+    CTTComboBox question_;
+    CButtonST signIn_, register_;
+    CCentredEdit answer_;
+    CButtonST labelMember_, labelRead_;
+    CButtonST policyNormal_, policyChild_, policyServer_;
+    CStatic label1050_, label1052_, label1053_;
+    CButtonST toQuestion_, toPassword_;
+    CCentredEdit notice_;
+    CSkinEdit agreeText_, rememberText_;
 
     // State.
-    BYTE m_mode = 1;
-    int m_rememberAccount = 1;
-    int m_agreementAccepted = 0;
-    bool m_progressView = false;
-    bool m_signInPending = false;
-    bool m_replyOk = false;
-    int m_devValue = 0;
-    int m_fontSize = 14;
-    float m_scale = 1.0f;
-    std::string m_versionInit;
-    LayerImage m_background;
-    LayerImage m_decorationRight, m_decorationLeft;
-    ClientNetTask* m_requests[kLastLoginMessage + 1] = {};  // by message number, kFirstLoginMessage to kLastLoginMessage
-    ULONGLONG m_clickTime = 0;
-    std::int32_t m_questionNumber = 0;
-    std::string m_deviceId;           // read at the first request
-    std::string m_accountText;        // the account of the last accepted reply
-    std::string m_registeredAccount;  // as looked up in the game's list
-    bool m_accountExists = false;     // a registration said this computer has an account
-    bool m_labelsAsText = false;      // the agreement labels are the edits 1060 and 1061, not images
-    std::int64_t m_lastLoginTime = 0;
-    bool m_loginSafeVerify = false;
-    std::function<OpenTextHandOff(const std::string&)> m_sendOpenString;
-    std::vector<std::wstring> m_accounts;
+    BYTE mode_ = 1;
+    int rememberAccount_ = 1;
+    int agreementAccepted_ = 0;
+    bool progressView_ = false;
+    bool signInPending_ = false;
+    bool replyOk_ = false;
+    int devValue_ = 0;
+    int fontSize_ = 14;
+    float scale_ = 1.0f;
+    std::string versionInit_;
+    LayerImage background_;
+    LayerImage decorationRight_, decorationLeft_;
+    ClientNetTask* requests_[kLastLoginMessage + 1] = {};  // by message number, kFirstLoginMessage to kLastLoginMessage
+    ULONGLONG clickTime_ = 0;
+    std::int32_t questionNumber_ = 0;
+    std::string deviceId_;           // read at the first request
+    std::string accountText_;        // the account of the last accepted reply
+    std::string registeredAccount_;  // as looked up in the game's list
+    bool accountExists_ = false;     // a registration said this computer has an account
+    bool labelsAsText_ = false;      // the agreement labels are the edits 1060 and 1061, not images
+    std::int64_t lastLoginTime_ = 0;
+    bool loginSafeVerify_ = false;
+    std::function<OpenTextHandOff(const std::string&)> sendOpenString_;
+    std::vector<std::wstring> accounts_;
 };

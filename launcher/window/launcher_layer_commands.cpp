@@ -72,30 +72,30 @@ void CLauncherLayer::OnOverseasAgreement() {
     OpenPage(GetLayerServices().isOverseas() ? WebPageRole::kTerms : WebPageRole::kLicence);
 }
 
-void CLauncherLayer::OnRememberToggled() { m_rememberAccount = m_rememberAccount ? 0 : 1; }
+void CLauncherLayer::OnRememberToggled() { rememberAccount_ = rememberAccount_ ? 0 : 1; }
 
-void CLauncherLayer::OnAgreementToggled() { m_agreementAccepted = m_agreementAccepted ? 0 : 1; }
+void CLauncherLayer::OnAgreementToggled() { agreementAccepted_ = agreementAccepted_ ? 0 : 1; }
 
 void CLauncherLayer::OnQuestionMode() {
     Report("click", "TextPasswordLogin");
-    m_mode = 0;
+    mode_ = 0;
     ApplyLoginMode(false);
 }
 
 void CLauncherLayer::OnPasswordMode() {
     Report("click", "DigitalPasswordLogin");
-    m_mode = 1;
+    mode_ = 1;
     ApplyLoginMode(false);
 }
 
 void CLauncherLayer::OnAccountFocus() {
-    if (m_account.GetWindowTextLength() == 0) m_account.SetDefaultText(TextOf(kTextAccountHint).c_str());
+    if (account_.GetWindowTextLength() == 0) account_.SetDefaultText(TextOf(kTextAccountHint).c_str());
 }
 
 void CLauncherLayer::OnAccountDropDown() {
-    if (m_account.GetWindowTextLength() == 0 && !m_accounts.empty() && m_account.GetCount() > 0) m_account.SetCurSel(0);
+    if (account_.GetWindowTextLength() == 0 && !accounts_.empty() && account_.GetCount() > 0) account_.SetCurSel(0);
 }
 
 void CLauncherLayer::OnQuestionFocus() {
-    if (m_question.GetWindowTextLength() == 0) m_question.SetDefaultText(TextOf(kTextQuestionHint).c_str());
+    if (question_.GetWindowTextLength() == 0) question_.SetDefaultText(TextOf(kTextQuestionHint).c_str());
 }

@@ -25,90 +25,90 @@ void PlaceCombo(CWnd& combo, const LayoutRect& r) { combo.MoveWindow(r.x, r.y, r
 
 void CLauncherLayer::ApplyLoginMode(bool reload) {
     const int language = UiLanguage();
-    LayoutRect modeSwitch = LoginLayout(m_mode, kRowModeSwitch);
-    if (m_mode == 1) {
-        m_question.ShowWindow(SW_HIDE);
-        m_answer.ShowWindow(SW_HIDE);
-        Place(m_password, LoginLayout(m_mode, kRowLast));
-        m_password.SetDefaultText(TextOf(kTextPasswordHint).c_str());
-        m_password.SetPasswordChar(L'*');
-        m_password.ShowWindow(SW_SHOW);
-        m_password.SetFocus();
+    LayoutRect modeSwitch = LoginLayout(mode_, kRowModeSwitch);
+    if (mode_ == 1) {
+        question_.ShowWindow(SW_HIDE);
+        answer_.ShowWindow(SW_HIDE);
+        Place(password_, LoginLayout(mode_, kRowLast));
+        password_.SetDefaultText(TextOf(kTextPasswordHint).c_str());
+        password_.SetPasswordChar(L'*');
+        password_.ShowWindow(SW_SHOW);
+        password_.SetFocus();
         modeSwitch.y += 2;
         modeSwitch.height += 2;
         if (language == kLanguageVietnamese) modeSwitch.width += 10;
-        Place(m_toQuestion, modeSwitch);
-        m_toQuestion.ShowWindow(SW_SHOW);
-        m_toPassword.ShowWindow(SW_HIDE);
+        Place(toQuestion_, modeSwitch);
+        toQuestion_.ShowWindow(SW_SHOW);
+        toPassword_.ShowWindow(SW_HIDE);
     } else {
-        PlaceCombo(m_question, LoginLayout(m_mode, kRowQuestion));
-        m_question.ShowWindow(SW_SHOW);
-        m_password.ShowWindow(SW_HIDE);
-        Place(m_answer, LoginLayout(m_mode, kRowLast));
-        m_answer.SetDefaultText(TextOf(kTextAnswerHint).c_str());
-        m_answer.ShowWindow(SW_SHOW);
-        m_answer.SetFocus();
+        PlaceCombo(question_, LoginLayout(mode_, kRowQuestion));
+        question_.ShowWindow(SW_SHOW);
+        password_.ShowWindow(SW_HIDE);
+        Place(answer_, LoginLayout(mode_, kRowLast));
+        answer_.SetDefaultText(TextOf(kTextAnswerHint).c_str());
+        answer_.ShowWindow(SW_SHOW);
+        answer_.SetFocus();
         if (language == kLanguageVietnamese) modeSwitch.x -= 15;
-        Place(m_toPassword, modeSwitch);
-        m_toPassword.ShowWindow(SW_SHOW);
-        m_toQuestion.ShowWindow(SW_HIDE);
+        Place(toPassword_, modeSwitch);
+        toPassword_.ShowWindow(SW_SHOW);
+        toQuestion_.ShowWindow(SW_HIDE);
     }
 
-    const LayoutRect account = LoginLayout(m_mode, kRowAccount);
-    PlaceCombo(m_account, account);
-    m_account.SetFocus();
-    Place(m_remember, LoginLayout(m_mode, kRowFirstCheck));
-    Place(m_agree, LoginLayout(m_mode, kRowSecondCheck));
+    const LayoutRect account = LoginLayout(mode_, kRowAccount);
+    PlaceCombo(account_, account);
+    account_.SetFocus();
+    Place(remember_, LoginLayout(mode_, kRowFirstCheck));
+    Place(agree_, LoginLayout(mode_, kRowSecondCheck));
     // (Not read from the edits' visibility: the window is still hidden when
     // it first lays itself out.)
-    Place(m_labelsAsText ? static_cast<CWnd&>(m_rememberText) : static_cast<CWnd&>(m_labelMember),
-          LoginLayout(m_mode, kRowFirstLabel));
-    PlaceAgreementRow(LoginLayout(m_mode, kRowSecondLabel), LoginLayout(m_mode, kRowAgreementLinks));
-    m_notice.MoveWindow(account.x, account.y - 26, account.width, 22, FALSE);
-    Place(m_signIn, LoginLayout(m_mode, kRowSignIn));
-    Place(m_register, LoginLayout(m_mode, kRowRegister));
+    Place(labelsAsText_ ? static_cast<CWnd&>(rememberText_) : static_cast<CWnd&>(labelMember_),
+          LoginLayout(mode_, kRowFirstLabel));
+    PlaceAgreementRow(LoginLayout(mode_, kRowSecondLabel), LoginLayout(mode_, kRowAgreementLinks));
+    notice_.MoveWindow(account.x, account.y - 26, account.width, 22, FALSE);
+    Place(signIn_, LoginLayout(mode_, kRowSignIn));
+    Place(register_, LoginLayout(mode_, kRowRegister));
 
     // Labels beside the rows, kept hidden.
-    const LayoutRect last = LoginLayout(m_mode, kRowLast);
-    m_label1050.MoveWindow(account.x - 100, account.y, 90, account.height, FALSE);
-    m_label1052.MoveWindow(last.x - 100, last.y, 90, last.height, FALSE);
-    m_label1052.SetWindowText(TextOf(kTextSigningIn).c_str());
-    m_label1053.MoveWindow(last.x - 100, last.y + last.height, 90, last.height, FALSE);
-    m_label1053.SetWindowText(TextOf(kTextQuestionLabel).c_str());
-    for (CWnd* label : {static_cast<CWnd*>(&m_label1050), static_cast<CWnd*>(&m_label1052),
-                        static_cast<CWnd*>(&m_label1053)})
+    const LayoutRect last = LoginLayout(mode_, kRowLast);
+    label1050_.MoveWindow(account.x - 100, account.y, 90, account.height, FALSE);
+    label1052_.MoveWindow(last.x - 100, last.y, 90, last.height, FALSE);
+    label1052_.SetWindowText(TextOf(kTextSigningIn).c_str());
+    label1053_.MoveWindow(last.x - 100, last.y + last.height, 90, last.height, FALSE);
+    label1053_.SetWindowText(TextOf(kTextQuestionLabel).c_str());
+    for (CWnd* label : {static_cast<CWnd*>(&label1050_), static_cast<CWnd*>(&label1052_),
+                        static_cast<CWnd*>(&label1053_)})
         label->ShowWindow(SW_HIDE);
 
     if (reload) {
-        m_account.ResetContent();
-        m_accounts = GetLayerServices().savedAccounts();
-        for (const std::wstring& name : m_accounts) m_account.AddString(name.c_str());
+        account_.ResetContent();
+        accounts_ = GetLayerServices().savedAccounts();
+        for (const std::wstring& name : accounts_) account_.AddString(name.c_str());
     }
-    m_account.SetCurSel(0);
-    for (CCentredEdit* edit : {&m_password, &m_answer, &m_notice}) edit->CentreText();
+    account_.SetCurSel(0);
+    for (CCentredEdit* edit : {&password_, &answer_, &notice_}) edit->CentreText();
     const RECT changed = {629, 163, 906, 528};
     InvalidateRect(&changed, TRUE);
 }
 
 void CLauncherLayer::PlaceAgreementRow(const LayoutRect& labelRow, const LayoutRect& linksRow) {
     int labelRight = labelRow.x + labelRow.width;
-    if (m_labelsAsText) {
+    if (labelsAsText_) {
         // The text label is as wide as its text, plus a little room.
-        CClientDC dc(&m_agreeText);
-        SelectedObject font(dc, m_agreeText.GetFont());
-        const int width = dc.GetTextExtent(m_agreeText.GetWindowText()).cx + 6;
-        m_agreeText.MoveWindow(labelRow.x, labelRow.y, width, labelRow.height, FALSE);
+        CClientDC dc(&agreeText_);
+        SelectedObject font(dc, agreeText_.GetFont());
+        const int width = dc.GetTextExtent(agreeText_.GetWindowText()).cx + 6;
+        agreeText_.MoveWindow(labelRow.x, labelRow.y, width, labelRow.height, FALSE);
         labelRight = labelRow.x + width;
     } else {
-        PlaceAt(m_labelRead, labelRow.x, labelRow.y);
+        PlaceAt(labelRead_, labelRow.x, labelRow.y);
         CRect image;
-        m_labelRead.GetWindowRect(&image);
+        labelRead_.GetWindowRect(&image);
         labelRight = labelRow.x + image.Width();
     }
     // The links follow the label on the links row's line; a link that would
     // leave the panel starts a line of its own under the label.
     int x = labelRight + kLinkGap, y = linksRow.y;
-    for (CButtonST* link : {&m_policyNormal, &m_policyChild, &m_policyServer}) {
+    for (CButtonST* link : {&policyNormal_, &policyChild_, &policyServer_}) {
         CRect size;
         link->GetWindowRect(&size);
         if (x + size.Width() > kPanelRight && x > labelRow.x) {
@@ -121,12 +121,12 @@ void CLauncherLayer::PlaceAgreementRow(const LayoutRect& labelRow, const LayoutR
 }
 
 void CLauncherLayer::ShowNotice(const std::wstring& text) {
-    m_notice.SetWindowText(L"");
-    m_notice.SetWindowText(text.c_str());
-    m_notice.ShowWindow(SW_SHOW);
+    notice_.SetWindowText(L"");
+    notice_.SetWindowText(text.c_str());
+    notice_.ShowWindow(SW_SHOW);
     SetTimer(kNoticeTimer, kNoticeShownMs);
 }
 
 void CLauncherLayer::ShowGenericFailure() {
-    if (!m_replyOk) ShowNotice(TextOf(kTextNetworkFailure));
+    if (!replyOk_) ShowNotice(TextOf(kTextNetworkFailure));
 }

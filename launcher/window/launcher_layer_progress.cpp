@@ -11,54 +11,54 @@ const size_t kProgressTextChars = 200;
 }  // namespace
 
 std::vector<CWnd*> CLauncherLayer::SignInControls() {
-    return {&m_account,      &m_password,     &m_remember,    &m_agree,        &m_question,     &m_signIn,
-            &m_register,     &m_answer,       &m_labelMember, &m_labelRead,    &m_policyNormal, &m_policyChild,
-            &m_policyServer, &m_label1050,    &m_toQuestion,  &m_label1052,    &m_label1053,    &m_toPassword,
-            &m_agreeText,    &m_rememberText, &m_policyOverseas};
+    return {&account_,      &password_,     &remember_,    &agree_,        &question_,     &signIn_,
+            &register_,     &answer_,       &labelMember_, &labelRead_,    &policyNormal_, &policyChild_,
+            &policyServer_, &label1050_,    &toQuestion_,  &label1052_,    &label1053_,    &toPassword_,
+            &agreeText_,    &rememberText_, &policyOverseas_};
 }
 
 void CLauncherLayer::ShowProgressView() {
-    const float s = m_scale;
+    const float s = scale_;
     CRect window;
     GetWindowRect(&window);
     CWnd* parent = GetParent();
-    if (parent != nullptr && parent->GetSafeHwnd() != nullptr && !m_background.IsNull()) {
-        const int w = m_background.Width(), h = m_background.Height();
+    if (parent != nullptr && parent->GetSafeHwnd() != nullptr && !background_.IsNull()) {
+        const int w = background_.Width(), h = background_.Height();
         parent->SetWindowPos(nullptr, window.left + (window.Width() - w) / 2, window.top + (window.Height() - h) / 2, w,
                              h, SWP_NOZORDER | SWP_NOACTIVATE);
-        ApplyLayeredImage(parent->GetSafeHwnd(), m_background.Handle());
+        ApplyLayeredImage(parent->GetSafeHwnd(), background_.Handle());
     }
-    for (CWnd* control : {static_cast<CWnd*>(&m_close), static_cast<CWnd*>(&m_minimize),
-                          static_cast<CWnd*>(&m_homePage), static_cast<CWnd*>(&m_recharge),
-                          static_cast<CWnd*>(&m_comingSoon), static_cast<CWnd*>(&m_service),
-                          static_cast<CWnd*>(&m_notice)})
+    for (CWnd* control : {static_cast<CWnd*>(&close_), static_cast<CWnd*>(&minimize_),
+                          static_cast<CWnd*>(&homePage_), static_cast<CWnd*>(&recharge_),
+                          static_cast<CWnd*>(&comingSoon_), static_cast<CWnd*>(&service_),
+                          static_cast<CWnd*>(&notice_)})
         control->ShowWindow(SW_HIDE);
-    m_news.Retire();  // the page keeps running; its calls still arrive
+    news_.Retire();  // the page keeps running; its calls still arrive
 
     const bool overseas = GetLayerServices().isOverseas();
     const int width = static_cast<int>((overseas ? 495.0f : 295.0f) * s);
-    m_progress.SetTextPlacement(overseas ? -80 : 0, width);
-    m_progress.MoveWindow(static_cast<int>(230.0f * s), static_cast<int>(135.0f * s), width,
+    progress_.SetTextPlacement(overseas ? -80 : 0, width);
+    progress_.MoveWindow(static_cast<int>(230.0f * s), static_cast<int>(135.0f * s), width,
                           static_cast<int>(43.0f * s), FALSE);
-    m_status.MoveWindow(230, 158, 301, 19, FALSE);
-    m_status.SetWindowText(L"");
-    m_progress.SetRange32(0, 1000);
-    m_progress.SendMessage(PBM_SETSTEP, 10);
-    m_progress.ModifyStyleEx(WS_EX_LAYERED | WS_EX_STATICEDGE, 0, SWP_FRAMECHANGED);
-    m_progress.ShowWindow(SW_SHOW);
-    m_status.ShowWindow(SW_SHOW);
+    status_.MoveWindow(230, 158, 301, 19, FALSE);
+    status_.SetWindowText(L"");
+    progress_.SetRange32(0, 1000);
+    progress_.SendMessage(PBM_SETSTEP, 10);
+    progress_.ModifyStyleEx(WS_EX_LAYERED | WS_EX_STATICEDGE, 0, SWP_FRAMECHANGED);
+    progress_.ShowWindow(SW_SHOW);
+    status_.ShowWindow(SW_SHOW);
 
     for (CWnd* control : SignInControls()) control->ShowWindow(SW_HIDE);
-    m_progressView = true;
+    progressView_ = true;
     // From here the splash dialog's engine timer delivers the replies.
     KillTimer(kReplyPumpTimer);
     Invalidate(TRUE);
 }
 
-void CLauncherLayer::SetProgress(float step) { m_progress.SetPos(static_cast<int>(step * 1000.0f)); }
+void CLauncherLayer::SetProgress(float step) { progress_.SetPos(static_cast<int>(step * 1000.0f)); }
 
 void CLauncherLayer::SetProgressText(const char* text) {
     std::wstring wide = AnsiToUtf16(text != nullptr ? text : "");
     if (wide.size() > kProgressTextChars) wide.resize(kProgressTextChars);
-    m_progress.SetProgressText(wide);
+    progress_.SetProgressText(wide);
 }

@@ -12,11 +12,11 @@ ClientNetTask*& CLauncherLayer::RequestSlot(int messageId) {
         none = nullptr;
         return none;
     }
-    return m_requests[messageId];
+    return requests_[messageId];
 }
 
 bool CLauncherLayer::HasRequest(int messageId) const {
-    return messageId >= kFirstLoginMessage && messageId <= kLastLoginMessage && m_requests[messageId] != nullptr;
+    return messageId >= kFirstLoginMessage && messageId <= kLastLoginMessage && requests_[messageId] != nullptr;
 }
 
 void CLauncherLayer::ReleaseRequest(int messageId) {
@@ -31,7 +31,7 @@ void CLauncherLayer::SendActionReport(int code, int messageId) {
     const LayerServices& services = GetLayerServices();
     const std::string url = services.reportEndpoint(services.isOverseas());
     if (url.empty()) return;
-    const std::string body = services.actionReportBody(code, services.apiid(), m_versionInit);
+    const std::string body = services.actionReportBody(code, services.apiid(), versionInit_);
     slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
     QueueOrRun(slot);
 }
@@ -41,7 +41,7 @@ bool CLauncherLayer::OnVersionFile(const NetPack* pack) {
     if (pack->result != 0) return true;  // not asked again; the version stays empty
     std::string version;
     if (!FindChannelVersion(pack->response, GetLayerServices().apiid(), &version)) return true;
-    m_versionInit = version;
+    versionInit_ = version;
     if (!HasRequest(kMessageReportVersion)) SendActionReport(kActionVersionMatched, kMessageReportVersion);
     return true;
 }

@@ -38,19 +38,19 @@ ULONGLONG NowMs() { return ::GetTickCount64(); }
 LoginInputs CLauncherLayer::ReadLoginInputs() {
     // Every text is converted to UTF-8 once, here.
     LoginInputs in;
-    in.mode = m_mode;
-    in.agreementAccepted = m_agreementAccepted != 0;
-    in.account = InputText(m_account, TextOf(kTextAccountHint));
-    if (m_mode == 1) {
-        in.secret = InputText(m_password, TextOf(kTextPasswordHint));
+    in.mode = mode_;
+    in.agreementAccepted = agreementAccepted_ != 0;
+    in.account = InputText(account_, TextOf(kTextAccountHint));
+    if (mode_ == 1) {
+        in.secret = InputText(password_, TextOf(kTextPasswordHint));
     } else {
-        in.secret = InputText(m_answer, TextOf(kTextAnswerHint));
-        in.question = InputText(m_question, TextOf(kTextQuestionHint));
+        in.secret = InputText(answer_, TextOf(kTextAnswerHint));
+        in.question = InputText(question_, TextOf(kTextQuestionHint));
         std::string questions[kTextLastQuestion - kTextFirstQuestion + 1];
         for (int i = 0; i <= kTextLastQuestion - kTextFirstQuestion; ++i) questions[i] = WideToUtf8(TextOf(kTextFirstQuestion + i));
-        m_questionNumber = QuestionNumber(in.question, questions, GetLayerServices().isOverseas(), m_questionNumber);
+        questionNumber_ = QuestionNumber(in.question, questions, GetLayerServices().isOverseas(), questionNumber_);
     }
-    in.questionNumber = m_questionNumber;
+    in.questionNumber = questionNumber_;
     return in;
 }
 
@@ -59,12 +59,12 @@ std::wstring CLauncherLayer::ProblemText(LoginProblem problem) const {
     return TextOf(ProblemTextNumber(problem));
 }
 
-std::string CLauncherLayer::MillisSinceClick() const { return std::to_string(NowMs() - m_clickTime); }
+std::string CLauncherLayer::MillisSinceClick() const { return std::to_string(NowMs() - clickTime_); }
 
 bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts,
                                      int actionCode, int actionMessage) {
     const LayerServices& services = GetLayerServices();
-    const std::string url = services.authServiceUrl(m_devValue, services.isOverseas());
+    const std::string url = services.authServiceUrl(devValue_, services.isOverseas());
     const std::string body =
         SerializeAuthRequest(request, static_cast<std::uint32_t>(std::time(nullptr)), salts.envelope);
     // A request that cannot be sent is no request: nothing is reported.
@@ -74,30 +74,30 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
     }
     if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
     Report("request", "StartGame");
-    m_clickTime = NowMs();
+    clickTime_ = NowMs();
     ClientNetTask*& slot = RequestSlot(messageId);
     if (slot != nullptr) return false;
     if (!IsHttpsUrl(url)) {
         // The password (or this computer's key) would cross the network in the
         // clear: nothing is sent, and the player sees the network failure.
         services.log("account service address is not https, nothing sent: " + Printable(url), 0);
-        m_replyOk = false;
+        replyOk_ = false;
         ShowGenericFailure();
         return false;
     }
     slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
     QueueOrRun(slot);
-    m_signInPending = true;
+    signInPending_ = true;
     ShowNotice(TextOf(kTextSigningIn));
     return true;
 }
 
 AuthRequest CLauncherLayer::StartAuthRequest() {
     const LayerServices& services = GetLayerServices();
-    if (m_deviceId.empty()) m_deviceId = services.deviceId();
+    if (deviceId_.empty()) deviceId_ = services.deviceId();
     // The identifier itself is the password of quick accounts: not logged.
     services.log("device id read for an account request", 2);
-    return InitAuthRequest(services.apiid(), m_versionInit, m_deviceId);
+    return InitAuthRequest(services.apiid(), versionInit_, deviceId_);
 }
 
 void CLauncherLayer::OnSignIn() {
@@ -108,7 +108,7 @@ void CLauncherLayer::OnSignIn() {
         ShowNotice(ProblemText(problem));
         return;
     }
-    if (m_signInPending) {
+    if (signInPending_) {
         ShowNotice(TextOf(kTextSigningIn));
         return;
     }
@@ -121,8 +121,8 @@ void CLauncherLayer::OnSignIn() {
 void CLauncherLayer::OnRegister() {
     Report("click", "CreateAccount");
     const LayerServices& services = GetLayerServices();
-    m_registeredAccount = GameListAccount(services.registeredUser(), services.isOverseas());
-    if (!m_registeredAccount.empty() && services.isAccountInGameList(m_registeredAccount)) {
+    registeredAccount_ = GameListAccount(services.registeredUser(), services.isOverseas());
+    if (!registeredAccount_.empty() && services.isAccountInGameList(registeredAccount_)) {
         OpenRegisteredNotice();
         return;
     }
@@ -131,7 +131,7 @@ void CLauncherLayer::OnRegister() {
         ShowNotice(ProblemText(problem));
         return;
     }
-    if (m_signInPending) {
+    if (signInPending_) {
         ShowNotice(TextOf(kTextSigningIn));
         return;
     }
@@ -151,16 +151,16 @@ void CLauncherLayer::OnRegister() {
 
 bool CLauncherLayer::OnTransferFailure(const NetPack* pack) {
     if (pack->result == 0) return false;
-    m_notice.ShowWindow(SW_HIDE);
-    m_replyOk = false;
+    notice_.ShowWindow(SW_HIDE);
+    replyOk_ = false;
     ShowGenericFailure();
     GetLayerServices().reportStartGame("failed", 0, MillisSinceClick(), "req err errcode" + std::to_string(pack->result));
-    m_signInPending = false;
+    signInPending_ = false;
     return true;
 }
 
 void CLauncherLayer::ShowRefusal(const AuthReply& reply, const std::string& body) {
-    m_notice.ShowWindow(SW_HIDE);
+    notice_.ShowWindow(SW_HIDE);
     if (!reply.errorText.empty()) {
         ShowNotice(Utf8ToWide(reply.errorText));
         GetLayerServices().reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo" + reply.errorText);
@@ -174,12 +174,12 @@ void CLauncherLayer::ShowRefusal(const AuthReply& reply, const std::string& body
 bool CLauncherLayer::StartGameWith(const AuthReply& reply) {
     const LayerServices& services = GetLayerServices();
     const OpenTextHandOff handOff =
-        m_sendOpenString ? m_sendOpenString(reply.openText) : OpenTextHandOff::kNoEngine;
+        sendOpenString_ ? sendOpenString_(reply.openText) : OpenTextHandOff::kNoEngine;
     if (handOff == OpenTextHandOff::kRefused) {
         // The engine cannot take it: a failed sign-in, nothing kept.
         services.log("sign-in refused: the account text would be longer than the engine accepts", 0);
-        m_replyOk = false;
-        m_notice.ShowWindow(SW_HIDE);
+        replyOk_ = false;
+        notice_.ShowWindow(SW_HIDE);
         ShowNotice(TextOf(kTextNetworkFailure));
         services.reportStartGame("failed", 0, MillisSinceClick(), "login fail errinfo open text too long");
         return false;
@@ -194,23 +194,23 @@ bool CLauncherLayer::StartGameWith(const AuthReply& reply) {
 
 void CLauncherLayer::KeepBaseInfo(const AuthReply& reply) {
     if (!reply.ok) return;
-    m_lastLoginTime = reply.lastLoginTime;
-    m_loginSafeVerify = reply.isLoginSafeVerify;
+    lastLoginTime_ = reply.lastLoginTime;
+    loginSafeVerify_ = reply.isLoginSafeVerify;
 }
 
 bool CLauncherLayer::OnAuthReply(const NetPack* pack) {
     ReleaseRequest(pack->messageId);
     if (OnTransferFailure(pack)) return false;
     const AuthReply reply = ParseAuthReply(pack->response, false);
-    m_replyOk = reply.ok;
+    replyOk_ = reply.ok;
     KeepBaseInfo(reply);
-    if (!reply.uin.empty()) m_accountText = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
+    if (!reply.uin.empty()) accountText_ = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
     if (reply.ok && !reply.openText.empty()) {
-        if (StartGameWith(reply)) GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
+        if (StartGameWith(reply)) GetLayerServices().saveUsername(accountText_, rememberAccount_ != 0);
     } else {
         ShowRefusal(reply, pack->response);
     }
-    m_signInPending = false;
+    signInPending_ = false;
     return true;
 }
 
@@ -218,26 +218,26 @@ bool CLauncherLayer::OnRegisterReply(const NetPack* pack) {
     ReleaseRequest(pack->messageId);
     if (OnTransferFailure(pack)) return false;
     const AuthReply reply = ParseAuthReply(pack->response, true);
-    m_signInPending = false;
-    m_replyOk = reply.ok;
+    signInPending_ = false;
+    replyOk_ = reply.ok;
     KeepBaseInfo(reply);
-    if (!reply.uin.empty()) m_accountText = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
+    if (!reply.uin.empty()) accountText_ = AccountFromUin(reply.uin, GetLayerServices().isOverseas());
     if (!reply.ok) {
         ShowRefusal(reply, pack->response);
         return true;
     }
-    m_accountExists = m_accountExists || reply.accountExists;
-    if (m_accountExists) {
+    accountExists_ = accountExists_ || reply.accountExists;
+    if (accountExists_) {
         // Not opened here: the reply pump runs inside a timer tick, and a
         // modal box would run it again from its own loop.
-        m_notice.ShowWindow(SW_HIDE);
-        m_registeredAccount = GameListAccount(GetLayerServices().registeredUser(), GetLayerServices().isOverseas());
+        notice_.ShowWindow(SW_HIDE);
+        registeredAccount_ = GameListAccount(GetLayerServices().registeredUser(), GetLayerServices().isOverseas());
         PostMessage(kOpenNoticeMessage);
         return true;
     }
     if (reply.openText.empty() || !StartGameWith(reply)) return true;
-    GetLayerServices().saveRegistration(reply.openText, m_accountText);
-    GetLayerServices().saveUsername(m_accountText, m_rememberAccount != 0);
+    GetLayerServices().saveRegistration(reply.openText, accountText_);
+    GetLayerServices().saveUsername(accountText_, rememberAccount_ != 0);
     return true;
 }
 
@@ -251,10 +251,10 @@ void CLauncherLayer::OpenRegisteredNotice() {
         LoadRegisteredUser();
         return true;
     });
-    box.SetText(Utf8ToWide(m_registeredAccount));
+    box.SetText(Utf8ToWide(registeredAccount_));
     box.DoModal();
 }
 
 void CLauncherLayer::LoadRegisteredUser() {
-    m_account.SetWindowText(Utf8ToWide(GetLayerServices().registeredUser()).c_str());
+    account_.SetWindowText(Utf8ToWide(GetLayerServices().registeredUser()).c_str());
 }
