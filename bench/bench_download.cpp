@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   {
     Downloader downloader;
     ok = DownloadToFile(argv[2], &downloader, argv[1]);
-    if (!ok) std::fprintf(stderr, "download failed: status %ld, %s\n", downloader.ResponseCode(), downloader.ErrorText());
+    if (!ok)
+      std::fprintf(stderr, "download failed: status %ld, %s\n", downloader.ResponseCode(), downloader.ErrorText());
   }
   return bench::Report(ok, bench::NowMs() - start);
 }

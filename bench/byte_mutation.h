@@ -11,11 +11,21 @@ inline std::string Mutate(std::string bytes, std::mt19937& random) {
   for (int e = 0; e < edits && !bytes.empty(); ++e) {
     const size_t at = random() % bytes.size();
     switch (random() % 6) {
-      case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8))); break;  // one bit
-      case 1: bytes[at] = static_cast<char>(random()); break;                            // one byte
-      case 2: bytes[at] = static_cast<char>(random() % 2 ? 0xFF : 0x00); break;          // extremes
-      case 3: bytes.resize(at); break;                                                   // truncated
-      case 4: bytes.insert(at, std::string(1 + random() % 8, static_cast<char>(random()))); break;
+      case 0:
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+        break;  // one bit
+      case 1:
+        bytes[at] = static_cast<char>(random());
+        break;  // one byte
+      case 2:
+        bytes[at] = static_cast<char>(random() % 2 ? 0xFF : 0x00);
+        break;  // extremes
+      case 3:
+        bytes.resize(at);
+        break;  // truncated
+      case 4:
+        bytes.insert(at, std::string(1 + random() % 8, static_cast<char>(random())));
+        break;
       default: {  // a 32-bit field set to a boundary value
         static const uint32_t kValues[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF, 0x10000};
         const uint32_t v = kValues[random() % 7];

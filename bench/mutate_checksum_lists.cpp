@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
     std::printf("%d %s%s\n", i, done ? "updateend" : "fetching", outside ? " WROTE-OUTSIDE" : "");
     std::fflush(stdout);
   }
-  std::printf("summary checksum lists: %d cases, %d with nothing to fetch, %d fetching, %d wrote outside the game "
-              "folder\n",
-              count, ended, count - ended, escaped);
+  std::printf(
+      "summary checksum lists: %d cases, %d with nothing to fetch, %d fetching, %d wrote outside the game "
+      "folder\n",
+      count, ended, count - ended, escaped);
   return escaped ? 1 : 0;
 }

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   const fs::path game = work / "game";
   const fs::path outside = work / "outside.txt";
   const std::string gbkName = "\xca\xfd\xbe\xdd\\\xcb\xb5\xc3\xf7.txt";  // a GBK path of the game
-  const std::string seed = Record("a.txt") + Record(gbkName) + Record("..\\outside.txt") +
-                           Record(outside.string()) + Record("..\\..\\outside.txt") + Record("b/../../outside.txt");
+  const std::string seed = Record("a.txt") + Record(gbkName) + Record("..\\outside.txt") + Record(outside.string()) +
+                           Record("..\\..\\outside.txt") + Record("b/../../outside.txt");
   int escaped = 0;
   for (int i = 0; i < count; ++i) {
     std::error_code ec;

@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
                 list.serverVersion.Format().c_str(), list.PatchCount(), static_cast<int>(list.programFiles.size()));
     std::fflush(stdout);
   }
-  std::printf("summary server scripts: %d cases, %d loaded, %d refused, %d naming patches outside the game folder, "
-              "%d wrote outside the game folder\n",
-              count, loaded, count - loaded, outsideNames, escaped);
+  std::printf(
+      "summary server scripts: %d cases, %d loaded, %d refused, %d naming patches outside the game folder, "
+      "%d wrote outside the game folder\n",
+      count, loaded, count - loaded, outsideNames, escaped);
   return escaped || outsideNames ? 1 : 0;
 }

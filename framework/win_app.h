@@ -6,25 +6,25 @@
 class CWnd;
 
 class CWinApp {
-public:
-    explicit CWinApp(const wchar_t* appName = nullptr);
-    virtual ~CWinApp();
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
+ public:
+  explicit CWinApp(const wchar_t* appName = nullptr);
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
 
-    virtual BOOL InitInstance() { return TRUE; }
-    virtual int ExitInstance() { return m_exitCode; }
-    // The main message loop: runs until WM_QUIT, then ExitInstance.
-    virtual int Run();
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int ExitInstance() { return m_exitCode; }
+  // The main message loop: runs until WM_QUIT, then ExitInstance.
+  virtual int Run();
 
-    HINSTANCE m_hInstance = nullptr;
-    CWnd* m_pMainWnd = nullptr;
-    const wchar_t* m_pszAppName = nullptr;
-    const wchar_t* m_lpCmdLine = nullptr;
-    int m_nCmdShow = SW_SHOWNORMAL;
+  HINSTANCE m_hInstance = nullptr;
+  CWnd* m_pMainWnd = nullptr;
+  const wchar_t* m_pszAppName = nullptr;
+  const wchar_t* m_lpCmdLine = nullptr;
+  int m_nCmdShow = SW_SHOWNORMAL;
 
-protected:
-    int m_exitCode = 0;
+ protected:
+  int m_exitCode = 0;
 };
 
 // The application object of this module (null when the module has none,
@@ -43,9 +43,9 @@ HINSTANCE AfxFindResourceHandle(const wchar_t* name, const wchar_t* type);
 int AfxWinMain(HINSTANCE instance, const wchar_t* cmdLine, int cmdShow);
 
 struct AFX_EXTENSION_MODULE {
-    BOOL bInitialized = FALSE;
-    HMODULE hModule = nullptr;
-    HMODULE hResource = nullptr;
+  BOOL bInitialized = FALSE;
+  HMODULE hModule = nullptr;
+  HMODULE hResource = nullptr;
 };
 
 // Called from an extension library's DllMain on process attach and detach.
@@ -54,11 +54,11 @@ void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state);
 
 // Registers an extension library so that resource look-ups search it.
 class CDynLinkLibrary {
-public:
-    explicit CDynLinkLibrary(AFX_EXTENSION_MODULE& state);
-    ~CDynLinkLibrary();
-    CDynLinkLibrary(const CDynLinkLibrary&) = delete;
-    CDynLinkLibrary& operator=(const CDynLinkLibrary&) = delete;
-    HMODULE m_hModule;
-    HMODULE m_hResource;
+ public:
+  explicit CDynLinkLibrary(AFX_EXTENSION_MODULE& state);
+  ~CDynLinkLibrary();
+  CDynLinkLibrary(const CDynLinkLibrary&) = delete;
+  CDynLinkLibrary& operator=(const CDynLinkLibrary&) = delete;
+  HMODULE m_hModule;
+  HMODULE m_hResource;
 };

@@ -47,8 +47,8 @@ enum class Kind { Number = 0, String = 1, Boolean = 2, Null = 3, Array = 4, Obje
 
 class Value {
  public:
-  Value();                  // invalid: holds nothing yet (written as null)
-  Value(std::nullptr_t);    // null
+  Value();                // invalid: holds nothing yet (written as null)
+  Value(std::nullptr_t);  // null
   Value(double number);
   template <typename T,
             typename std::enable_if<std::is_integral<T>::value && !std::is_same<T, bool>::value, int>::type = 0>
@@ -143,16 +143,26 @@ class Object {
 };
 
 // Explicit specializations live in the library.
-template <> bool Value::is<Number>() const;
-template <> bool Value::is<String>() const;
-template <> bool Value::is<Boolean>() const;
-template <> bool Value::is<Array>() const;
-template <> bool Value::is<Object>() const;
-template <> const Number& Value::get<Number>() const;
-template <> const String& Value::get<String>() const;
-template <> const Boolean& Value::get<Boolean>() const;
-template <> const Array& Value::get<Array>() const;
-template <> const Object& Value::get<Object>() const;
+template <>
+bool Value::is<Number>() const;
+template <>
+bool Value::is<String>() const;
+template <>
+bool Value::is<Boolean>() const;
+template <>
+bool Value::is<Array>() const;
+template <>
+bool Value::is<Object>() const;
+template <>
+const Number& Value::get<Number>() const;
+template <>
+const String& Value::get<String>() const;
+template <>
+const Boolean& Value::get<Boolean>() const;
+template <>
+const Array& Value::get<Array>() const;
+template <>
+const Object& Value::get<Object>() const;
 
 extern template const Number& Array::get<Number>(std::size_t) const;
 extern template const String& Array::get<String>(std::size_t) const;

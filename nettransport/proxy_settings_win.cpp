@@ -31,8 +31,7 @@ std::string ReadText(HKEY key, const wchar_t* name) {
 // ProxyEnable is a DWORD; some tools write it as text ("1").
 bool ReadEnabled(HKEY key) {
   DWORD type = 0, value = 0, bytes = sizeof value;
-  if (RegQueryValueExW(key, L"ProxyEnable", nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) ==
-          ERROR_SUCCESS &&
+  if (RegQueryValueExW(key, L"ProxyEnable", nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS &&
       type == REG_DWORD) {
     return value != 0;
   }

@@ -9,12 +9,12 @@
 #include "skin/veneer_export.h"
 
 class VENEER_API CEditColours {
-public:
-    void SetBackground(COLORREF colour);
-    COLORREF Background() const { return m_colour; }
-    HBRUSH Apply(CDC* dc, UINT ctlType, COLORREF text) const;
+ public:
+  void SetBackground(COLORREF colour);
+  COLORREF Background() const { return m_colour; }
+  HBRUSH Apply(CDC* dc, UINT ctlType, COLORREF text) const;
 
-private:
-    COLORREF m_colour = RGB(255, 255, 255);
-    CBrush m_brush;
+ private:
+  COLORREF m_colour = RGB(255, 255, 255);
+  CBrush m_brush;
 };

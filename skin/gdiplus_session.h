@@ -6,13 +6,13 @@
 #include "skin/veneer_export.h"
 
 class VENEER_API CGdiplusSession {
-public:
-    CGdiplusSession();
-    ~CGdiplusSession();
-    CGdiplusSession(const CGdiplusSession&) = delete;
-    CGdiplusSession& operator=(const CGdiplusSession&) = delete;
-    bool IsStarted() const { return m_token != 0; }
+ public:
+  CGdiplusSession();
+  ~CGdiplusSession();
+  CGdiplusSession(const CGdiplusSession&) = delete;
+  CGdiplusSession& operator=(const CGdiplusSession&) = delete;
+  bool IsStarted() const { return m_token != 0; }
 
-private:
-    ULONG_PTR m_token = 0;
+ private:
+  ULONG_PTR m_token = 0;
 };

@@ -7,21 +7,21 @@
 #include "skin/gdiplus_include.h"
 
 class CImageCache {
-public:
-    static CImageCache* Get();
-    static void Shutdown();
+ public:
+  static CImageCache* Get();
+  static void Shutdown();
 
-    void SetFolder(const wchar_t* folder) { m_folder = folder != nullptr ? folder : L""; }
-    Gdiplus::Bitmap* GetBitmap(const wchar_t* name);
+  void SetFolder(const wchar_t* folder) { m_folder = folder != nullptr ? folder : L""; }
+  Gdiplus::Bitmap* GetBitmap(const wchar_t* name);
 
-    CImageCache(const CImageCache&) = delete;
-    CImageCache& operator=(const CImageCache&) = delete;
+  CImageCache(const CImageCache&) = delete;
+  CImageCache& operator=(const CImageCache&) = delete;
 
-private:
-    CImageCache();
-    ~CImageCache();
+ private:
+  CImageCache();
+  ~CImageCache();
 
-    std::map<std::wstring, Gdiplus::Bitmap*> m_bitmaps;
-    std::wstring m_folder;
-    ULONG_PTR m_gdiplusToken = 0;
+  std::map<std::wstring, Gdiplus::Bitmap*> m_bitmaps;
+  std::wstring m_folder;
+  ULONG_PTR m_gdiplusToken = 0;
 };

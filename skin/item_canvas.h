@@ -9,23 +9,23 @@
 namespace skin {
 
 class ItemCanvas {
-public:
-    // `target` is the DC the row goes to; `row` its rectangle there.
-    ItemCanvas(HDC target, const RECT& row);
-    ~ItemCanvas();
-    ItemCanvas(const ItemCanvas&) = delete;
-    ItemCanvas& operator=(const ItemCanvas&) = delete;
+ public:
+  // `target` is the DC the row goes to; `row` its rectangle there.
+  ItemCanvas(HDC target, const RECT& row);
+  ~ItemCanvas();
+  ItemCanvas(const ItemCanvas&) = delete;
+  ItemCanvas& operator=(const ItemCanvas&) = delete;
 
-    CDC* dc() { return &m_memory; }
-    // The row in its own coordinates.
-    CRect Local() const { return CRect(0, 0, m_row.Width(), m_row.Height()); }
+  CDC* dc() { return &m_memory; }
+  // The row in its own coordinates.
+  CRect Local() const { return CRect(0, 0, m_row.Width(), m_row.Height()); }
 
-private:
-    HDC m_target;
-    CRect m_row;
-    CDC m_memory;
-    CBitmap m_bitmap;
-    HGDIOBJ m_oldBitmap = nullptr;
+ private:
+  HDC m_target;
+  CRect m_row;
+  CDC m_memory;
+  CBitmap m_bitmap;
+  HGDIOBJ m_oldBitmap = nullptr;
 };
 
 // The text of a list row: 4 pixels in from the left, given the row's width

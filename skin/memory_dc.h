@@ -6,19 +6,19 @@
 #include "skin/veneer_export.h"
 
 class VENEER_API CMemoryDC : public CDC {
-public:
-    CMemoryDC(CDC* target, CRect rect, BOOL copyBackground = FALSE);
-    ~CMemoryDC() override;
-    CMemoryDC(const CMemoryDC&) = delete;
-    CMemoryDC& operator=(const CMemoryDC&) = delete;
+ public:
+  CMemoryDC(CDC* target, CRect rect, BOOL copyBackground = FALSE);
+  ~CMemoryDC() override;
+  CMemoryDC(const CMemoryDC&) = delete;
+  CMemoryDC& operator=(const CMemoryDC&) = delete;
 
-    operator CMemoryDC*() { return this; }
-    CMemoryDC* operator->() { return this; }
+  operator CMemoryDC*() { return this; }
+  CMemoryDC* operator->() { return this; }
 
-private:
-    CDC* m_pDC;
-    CRect m_rect;
-    CBitmap m_bitmap;
-    HGDIOBJ m_oldBitmap = nullptr;
-    BOOL m_bMemDC;
+ private:
+  CDC* m_pDC;
+  CRect m_rect;
+  CBitmap m_bitmap;
+  HGDIOBJ m_oldBitmap = nullptr;
+  BOOL m_bMemDC;
 };

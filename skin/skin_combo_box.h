@@ -16,74 +16,74 @@
 #include "skin/veneer_export.h"
 
 class VENEER_API CSkinComboBox : public CComboBox, public ISkinControl {
-public:
-    CSkinComboBox();
-    ~CSkinComboBox() override;
+ public:
+  CSkinComboBox();
+  ~CSkinComboBox() override;
 
-    BOOL SetBgNormalPic(const wchar_t* path, RECT* margins = nullptr);
-    BOOL SetBgHotPic(const wchar_t* path, RECT* margins = nullptr);
-    BOOL SetArrowNormalPic(const wchar_t* path);
-    BOOL SetArrowHotPic(const wchar_t* path);
-    BOOL SetArrowPushedPic(const wchar_t* path);
-    void SetArrowWidth(int width);
-    // The item height MeasureItem reports; applied at once to a combo box
-    // that already exists.
-    void SetAllItemHeight(UINT height);
-    void SetDefaultText(const wchar_t* text);
-    int IsDefaultText();
-    void SetEditTextColor(COLORREF colour);
-    BOOL SetBackGroundColor(COLORREF colour);
-    void SetDropList();
-    CSkinComboBox_Edit* GetEditWnd();
-    CSkinComboBox_ListBox* GetListBoxWnd();
-    // Whether a client point is on the arrow (anywhere for a simple combo box).
-    bool VerdictOverButton(CPoint point);
+  BOOL SetBgNormalPic(const wchar_t* path, RECT* margins = nullptr);
+  BOOL SetBgHotPic(const wchar_t* path, RECT* margins = nullptr);
+  BOOL SetArrowNormalPic(const wchar_t* path);
+  BOOL SetArrowHotPic(const wchar_t* path);
+  BOOL SetArrowPushedPic(const wchar_t* path);
+  void SetArrowWidth(int width);
+  // The item height MeasureItem reports; applied at once to a combo box
+  // that already exists.
+  void SetAllItemHeight(UINT height);
+  void SetDefaultText(const wchar_t* text);
+  int IsDefaultText();
+  void SetEditTextColor(COLORREF colour);
+  BOOL SetBackGroundColor(COLORREF colour);
+  void SetDropList();
+  CSkinComboBox_Edit* GetEditWnd();
+  CSkinComboBox_ListBox* GetListBoxWnd();
+  // Whether a client point is on the arrow (anywhere for a simple combo box).
+  bool VerdictOverButton(CPoint point);
 
-    void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
-    // The list items are drawn by the list part.
-    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
+  // The list items are drawn by the list part.
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
-protected:
-    void PreSubclassWindow() override;
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+ protected:
+  void PreSubclassWindow() override;
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    int OnCreate(LPCREATESTRUCTW cs);
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    void OnPaint();
-    void OnLButtonDown(UINT flags, CPoint point);
-    void OnMouseMove(UINT flags, CPoint point);
-    void OnMouseLeave();
-    void OnDestroy();
-    void OnSize(UINT type, int cx, int cy);
-    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlType);
-    LRESULT OnEditMouseHover(WPARAM, LPARAM);
-    LRESULT OnEditMouseLeave(WPARAM, LPARAM);
-    LRESULT OnListHide(WPARAM, LPARAM);
-    LRESULT OnListRButtonUp(WPARAM wParam, LPARAM lParam);
+  int OnCreate(LPCREATESTRUCTW cs);
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnPaint();
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseLeave();
+  void OnDestroy();
+  void OnSize(UINT type, int cx, int cy);
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlType);
+  LRESULT OnEditMouseHover(WPARAM, LPARAM);
+  LRESULT OnEditMouseLeave(WPARAM, LPARAM);
+  LRESULT OnListHide(WPARAM, LPARAM);
+  LRESULT OnListRButtonUp(WPARAM wParam, LPARAM lParam);
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-    void SubclassParts();
-    void LayoutEdit();
-    void RedrawArrow();
-    // Schedules a repaint after an image changed; answers whether it loaded.
-    BOOL Repainted(bool loaded);
-    void DrawSelectionField(CDC* dc, const CRect& client);
-    CRect ArrowRect() const;
-    bool IsDropList() const;
+  void SubclassParts();
+  void LayoutEdit();
+  void RedrawArrow();
+  // Schedules a repaint after an image changed; answers whether it loaded.
+  BOOL Repainted(bool loaded);
+  void DrawSelectionField(CDC* dc, const CRect& client);
+  CRect ArrowRect() const;
+  bool IsDropList() const;
 
-    CImageEx* m_pBackImgN = nullptr;
-    CImageEx* m_pBackImgH = nullptr;
-    CImageEx* m_pArrowImgN = nullptr;
-    CImageEx* m_pArrowImgH = nullptr;
-    CImageEx* m_pArrowImgP = nullptr;
-    bool m_bHover = false;
-    bool m_bMouseTracking = false;
-    bool m_bArrowHover = false;
-    bool m_bArrowPress = false;  // the list is shown
-    int m_nArrowWidth = 17;
-    CRect m_rcArrow;
-    UINT m_nItemHeight = 15;
-    CSkinComboBox_Edit m_ComboEdit;
-    CSkinComboBox_ListBox m_ComboList;
+  CImageEx* m_pBackImgN = nullptr;
+  CImageEx* m_pBackImgH = nullptr;
+  CImageEx* m_pArrowImgN = nullptr;
+  CImageEx* m_pArrowImgH = nullptr;
+  CImageEx* m_pArrowImgP = nullptr;
+  bool m_bHover = false;
+  bool m_bMouseTracking = false;
+  bool m_bArrowHover = false;
+  bool m_bArrowPress = false;  // the list is shown
+  int m_nArrowWidth = 17;
+  CRect m_rcArrow;
+  UINT m_nItemHeight = 15;
+  CSkinComboBox_Edit m_ComboEdit;
+  CSkinComboBox_ListBox m_ComboList;
 };

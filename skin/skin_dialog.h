@@ -8,35 +8,35 @@
 #include "skin/veneer_export.h"
 
 class VENEER_API CSkinDialog : public CDialog, public ISkinControl {
-public:
-    CSkinDialog(UINT templateId, CWnd* parent = nullptr);
-    ~CSkinDialog() override;
+ public:
+  CSkinDialog(UINT templateId, CWnd* parent = nullptr);
+  ~CSkinDialog() override;
 
-    using CDialog::Create;
-    BOOL Create(UINT templateId, CWnd* parent = nullptr) override;
-    BOOL OnInitDialog() override;
-    HDC GetBackDC() const { return m_dcBack.GetSafeHdc(); }
+  using CDialog::Create;
+  BOOL Create(UINT templateId, CWnd* parent = nullptr) override;
+  BOOL OnInitDialog() override;
+  HDC GetBackDC() const { return m_dcBack.GetSafeHdc(); }
 
-    // The colour the background is filled with before DrawClientArea.
-    static const COLORREF kBackgroundColour = RGB(234, 241, 249);
+  // The colour the background is filled with before DrawClientArea.
+  static const COLORREF kBackgroundColour = RGB(234, 241, 249);
 
-protected:
-    void DoDataExchange(CDataExchange* dx) override;
-    virtual void DrawClientArea(CDC* dc, int cx, int cy);
-    void SetExtrude(bool on) { m_bExtrude = on; }
-    void RemoveBorder();
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  virtual void DrawClientArea(CDC* dc, int cx, int cy);
+  void SetExtrude(bool on) { m_bExtrude = on; }
+  void RemoveBorder();
 
-    void OnPaint();
-    LRESULT OnNcHitTest(CPoint point);
-    void OnNcLButtonDown(UINT hitTest, CPoint point);
+  void OnPaint();
+  LRESULT OnNcHitTest(CPoint point);
+  void OnNcLButtonDown(UINT hitTest, CPoint point);
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    void EnsureBackground(int cx, int cy);
+ private:
+  void EnsureBackground(int cx, int cy);
 
-    CDC m_dcBack;
-    CBitmap m_bmpBack;
-    HGDIOBJ m_hOldBitmap = nullptr;
-    bool m_bExtrude = false;
+  CDC m_dcBack;
+  CBitmap m_bmpBack;
+  HGDIOBJ m_hOldBitmap = nullptr;
+  bool m_bExtrude = false;
 };

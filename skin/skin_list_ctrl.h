@@ -11,69 +11,69 @@
 #include "skin/veneer_export.h"
 
 class VENEER_API CSkinListCtrl : public CListCtrl, public ISkinControl {
-public:
-    CSkinListCtrl();
-    ~CSkinListCtrl() override;
+ public:
+  CSkinListCtrl();
+  ~CSkinListCtrl() override;
 
-    BOOL SetHovenImage(const wchar_t* path, RECT* margins = nullptr);
-    BOOL SetSelectImage(const wchar_t* path, RECT* margins = nullptr);
-    // TRUE only when both images load.
-    BOOL SetCheckImage(const wchar_t* checked, const wchar_t* unchecked);
-    // Sets or replaces the image drawn before an item's text.
-    BOOL InsertImage(int item, const wchar_t* path);
-    // The row height (0: the system's); the list measures its rows again.
-    void SetItemHeight(int height);
+  BOOL SetHovenImage(const wchar_t* path, RECT* margins = nullptr);
+  BOOL SetSelectImage(const wchar_t* path, RECT* margins = nullptr);
+  // TRUE only when both images load.
+  BOOL SetCheckImage(const wchar_t* checked, const wchar_t* unchecked);
+  // Sets or replaces the image drawn before an item's text.
+  BOOL InsertImage(int item, const wchar_t* path);
+  // The row height (0: the system's); the list measures its rows again.
+  void SetItemHeight(int height);
 
-    // Each form clears the new item's check state.
-    int InsertItem(const LVITEMW* item);
-    int InsertItem(int index, const wchar_t* text);
-    int InsertItem(int index, const wchar_t* text, int image);
-    int InsertItem(UINT mask, int index, const wchar_t* text, UINT state, UINT stateMask, int image, LPARAM param);
-    // Check boxes are the control's own: asking for LVS_EX_CHECKBOXES turns
-    // that style and LVS_EX_GRIDLINES off.
-    DWORD SetExtendedStyle(DWORD style);
+  // Each form clears the new item's check state.
+  int InsertItem(const LVITEMW* item);
+  int InsertItem(int index, const wchar_t* text);
+  int InsertItem(int index, const wchar_t* text, int image);
+  int InsertItem(UINT mask, int index, const wchar_t* text, UINT state, UINT stateMask, int image, LPARAM param);
+  // Check boxes are the control's own: asking for LVS_EX_CHECKBOXES turns
+  // that style and LVS_EX_GRIDLINES off.
+  DWORD SetExtendedStyle(DWORD style);
 
-    CSkinHeaderCtrl& GetSkinHeader() { return m_header; }
-    int GetHoverItem() const { return m_nHoverItem; }
-    // Where the check image of an item is drawn (empty without check images).
-    CRect CheckBoxRect(int item);
+  CSkinHeaderCtrl& GetSkinHeader() { return m_header; }
+  int GetHoverItem() const { return m_nHoverItem; }
+  // Where the check image of an item is drawn (empty without check images).
+  CRect CheckBoxRect(int item);
 
-    void PreSubclassWindow() override;
-    void DrawItem(LPDRAWITEMSTRUCT dis) override;
-    void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
+  void PreSubclassWindow() override;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
 
-protected:
-    void DrawReportItem(CDC* dc, int item, CRect& cell, int column);
+ protected:
+  void DrawReportItem(CDC* dc, int item, CRect& cell, int column);
 
-    int OnCreate(LPCREATESTRUCTW cs);
-    void OnDestroy();
-    BOOL OnEraseBkgnd(CDC* dc);
-    void OnLButtonDown(UINT flags, CPoint point);
-    void OnMouseMove(UINT flags, CPoint point);
-    void OnMouseLeave();
+  int OnCreate(LPCREATESTRUCTW cs);
+  void OnDestroy();
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseLeave();
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    struct ItemImage {
-        int item;
-        CImageEx* image;
-    };
-    // Binds the header and makes the list owner-drawn, once the window is complete.
-    void TakeOver();
-    bool HasCheckImages();
-    CImageEx* ImageOf(int item) const;
-    void SetHoverItem(int item);
-    void ReleaseAllImages();
+ private:
+  struct ItemImage {
+    int item;
+    CImageEx* image;
+  };
+  // Binds the header and makes the list owner-drawn, once the window is complete.
+  void TakeOver();
+  bool HasCheckImages();
+  CImageEx* ImageOf(int item) const;
+  void SetHoverItem(int item);
+  void ReleaseAllImages();
 
-    CImageEx* m_pHoverImg = nullptr;
-    CImageEx* m_pSelectImg = nullptr;
-    CImageEx* m_pCheckImg = nullptr;
-    CImageEx* m_pUncheckImg = nullptr;
-    std::vector<ItemImage> m_itemImages;
-    // Each list has its own hovered row: none until the mouse is over one.
-    int m_nHoverItem = -1;
-    bool m_bTracking = false;
-    int m_nItemHeight = 0;
-    CSkinHeaderCtrl m_header;
+  CImageEx* m_pHoverImg = nullptr;
+  CImageEx* m_pSelectImg = nullptr;
+  CImageEx* m_pCheckImg = nullptr;
+  CImageEx* m_pUncheckImg = nullptr;
+  std::vector<ItemImage> m_itemImages;
+  // Each list has its own hovered row: none until the mouse is over one.
+  int m_nHoverItem = -1;
+  bool m_bTracking = false;
+  int m_nItemHeight = 0;
+  CSkinHeaderCtrl m_header;
 };

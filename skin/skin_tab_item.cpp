@@ -4,6 +4,6 @@
 CSkinTabCtrlItem::~CSkinTabCtrlItem() { ReleaseImages(); }
 
 void CSkinTabCtrlItem::ReleaseImages() {
-    skin::ReleaseImages({&m_lpBgImgN, &m_lpBgImgH, &m_lpBgImgD, &m_lpArrowImgH, &m_lpArrowImgD, &m_lpIconImg,
-                         &m_lpSelIconImg});
+  skin::ReleaseImages(
+      {&m_lpBgImgN, &m_lpBgImgH, &m_lpBgImgD, &m_lpArrowImgH, &m_lpArrowImgD, &m_lpIconImg, &m_lpSelIconImg});
 }

@@ -11,16 +11,16 @@ ULONG_PTR g_gdiplusToken = 0;
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        if (!AfxInitExtensionModule(g_veneerModule, instance)) return FALSE;
-        g_library = new CDynLinkLibrary(g_veneerModule);
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr);
-    } else if (reason == DLL_PROCESS_DETACH) {
-        if (g_gdiplusToken != 0) Gdiplus::GdiplusShutdown(g_gdiplusToken);
-        delete g_library;
-        g_library = nullptr;
-        AfxTermExtensionModule(g_veneerModule);
-    }
-    return TRUE;
+  if (reason == DLL_PROCESS_ATTACH) {
+    if (!AfxInitExtensionModule(g_veneerModule, instance)) return FALSE;
+    g_library = new CDynLinkLibrary(g_veneerModule);
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    if (g_gdiplusToken != 0) Gdiplus::GdiplusShutdown(g_gdiplusToken);
+    delete g_library;
+    g_library = nullptr;
+    AfxTermExtensionModule(g_veneerModule);
+  }
+  return TRUE;
 }

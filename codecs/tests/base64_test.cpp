@@ -5,8 +5,12 @@
 namespace {
 
 TEST(Base64Test, EncodesRfc4648Vectors) {
-  const std::pair<const char*, const char*> cases[] = {{"", ""},           {"f", "Zg=="},     {"fo", "Zm8="},
-                                                       {"foo", "Zm9v"},     {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
                                                        {"foobar", "Zm9vYmFy"}};
   B64 b64;
   for (const auto& c : cases) {
@@ -19,12 +23,12 @@ TEST(Base64Test, EncodesRfc4648Vectors) {
 TEST(Base64Test, DecodingStopsAtPaddingStrayCharactersAndLength) {
   const std::pair<std::string, std::string> cases[] = {
       {"QUJD", "ABC"},
-      {"QUI", "AB"},          // final group of three characters
-      {"QQ", "A"},            // final group of two characters
-      {"QUJDR", "ABC"},       // a single left-over character gives nothing
-      {"QUJD=QUJD", "ABC"},   // stops at "="
+      {"QUI", "AB"},         // final group of three characters
+      {"QQ", "A"},           // final group of two characters
+      {"QUJDR", "ABC"},      // a single left-over character gives nothing
+      {"QUJD=QUJD", "ABC"},  // stops at "="
       {"QUJD=xyz", "ABC"},
-      {"QU JD", "A"},         // stops at the space
+      {"QU JD", "A"},  // stops at the space
       {"QUJD*QUJD", "ABC"},
       {std::string("QUJD\0QUJD", 9), "ABC"},
       {"QUJD\xc3QUJD", "ABC"},

@@ -40,8 +40,8 @@ TEST(Md5Test, DigestsBytesIncludingZeroAndHighBytes) {
   std::uint8_t expected[16];
   whole.Final(expected);
   EXPECT_EQ(std::memcmp(digest, expected, 16), 0);
-  EXPECT_EQ(Md5Hex(text).substr(0, 2), std::string(1, "0123456789abcdef"[expected[0] >> 4]) +
-                                           "0123456789abcdef"[expected[0] & 15]);
+  EXPECT_EQ(Md5Hex(text).substr(0, 2),
+            std::string(1, "0123456789abcdef"[expected[0] >> 4]) + "0123456789abcdef"[expected[0] & 15]);
 }
 
 }  // namespace

@@ -42,9 +42,8 @@ std::wstring NewAsideName() {
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
   DWORD written = 0;
-  return bytes.empty() ||
-         (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-          written == bytes.size());
+  return bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                           written == bytes.size());
 }
 
 void AppendToRecord(const std::string& name) {
@@ -135,8 +134,8 @@ int DeleteMovedAsideFiles() {
     return 0;
   }
   if (kept.size() != bytes.size()) {
-    ScopedHandle record(CreateFileA(kMovedAsideRecord, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle record(
+        CreateFileA(kMovedAsideRecord, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (record) WriteAll(record.get(), kept);
   }
   return left;

@@ -49,8 +49,7 @@ bool ParseChain(const CSzAr& ar, UInt32 folder, CSzFolder* f, Chain* chain) {
   if (f->NumCoders != 2 || f->NumBonds != 1) return false;
   const int main = IsMainMethod(f->Coders[0].MethodID) ? 0 : 1;
   const int x86 = 1 - main;
-  if (!IsMainMethod(f->Coders[main].MethodID) || f->Coders[x86].MethodID != kX86 ||
-      f->Coders[x86].PropsSize != 0) {
+  if (!IsMainMethod(f->Coders[main].MethodID) || f->Coders[x86].MethodID != kX86 || f->Coders[x86].PropsSize != 0) {
     return false;
   }
   // Each coder has one input and one output, numbered like the coders.

@@ -26,8 +26,8 @@ bool FindUnicodePath(const std::string& stored, const std::string& extra, std::s
     const size_t body = at + kHeader;
     if (size > extra.size() - body) return false;  // runs past the end: damaged
     if (id == kZipUnicodePathField && size >= kFieldPrefix && extra[body] == 1) {
-      const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(stored.data()),
-                              static_cast<uInt>(stored.size()));
+      const uLong crc =
+          crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(stored.data()), static_cast<uInt>(stored.size()));
       if (Read32(extra, body + 1) != static_cast<uint32_t>(crc)) return false;  // stale: the entry was renamed
       name->assign(extra, body + kFieldPrefix, size - kFieldPrefix);
       return !name->empty();

@@ -29,9 +29,7 @@ std::string ReadCurVer() { return ReadText(kGameConfig, "CurVer", "1.0.0.0", 128
 
 bool WriteCurVer(const std::string& version) { return WriteText(kGameConfig, "CurVer", version.c_str()); }
 
-std::string ReadServerArchiveName() {
-  return ReadText(kGameConfig, "SERVERVER_FILENAME_URL_BQ", "serverBQ.zip", 260);
-}
+std::string ReadServerArchiveName() { return ReadText(kGameConfig, "SERVERVER_FILENAME_URL_BQ", "serverBQ.zip", 260); }
 
 std::string ReadFirstPatchName() { return ReadText(kGameConfig, "FIRST_PATCH_BQ", "", 260); }
 
@@ -51,13 +49,9 @@ RetryPauseSettings ReadRetryPauseSettings() {
   return ClampRetryPauseSettings(std::strtoll(base.c_str(), nullptr, 10), std::strtoll(cap.c_str(), nullptr, 10));
 }
 
-std::string ReadServerBaseUrl(const char* def) {
-  return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL", def, 128);
-}
+std::string ReadServerBaseUrl(const char* def) { return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL", def, 128); }
 
-std::string ReadServerBaseUrl2(const char* def) {
-  return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL2", def, 128);
-}
+std::string ReadServerBaseUrl2(const char* def) { return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL2", def, 128); }
 
 bool WriteServerBaseUrl(const std::string& url) {
   return WriteText(kConfigLoad, "SERVERVER_FILENAME_URL", url.c_str());

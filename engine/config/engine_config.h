@@ -23,11 +23,11 @@ std::string ReadText(const char* file, const char* key, const char* def, int buf
 bool WriteText(const char* file, const char* key, const char* value);
 
 // gameconfig
-std::string ReadCurVer();                 // default "1.0.0.0", 128 bytes
+std::string ReadCurVer();  // default "1.0.0.0", 128 bytes
 bool WriteCurVer(const std::string& version);
-std::string ReadServerArchiveName();      // SERVERVER_FILENAME_URL_BQ, default "serverBQ.zip"
-std::string ReadFirstPatchName();         // FIRST_PATCH_BQ, default empty
-uint32_t ReadFirstPatchCrc32();           // FIRST_PATCH_BQ_CRC32, default "0", 64-bit decimal cut to 32
+std::string ReadServerArchiveName();  // SERVERVER_FILENAME_URL_BQ, default "serverBQ.zip"
+std::string ReadFirstPatchName();     // FIRST_PATCH_BQ, default empty
+uint32_t ReadFirstPatchCrc32();       // FIRST_PATCH_BQ_CRC32, default "0", 64-bit decimal cut to 32
 bool WriteFirstPatch(const std::string& name, const std::string& crc32Text);
 // RETRY_PAUSE_MS and RETRY_PAUSE_MAX_MS: the pauses between the attempts of a
 // failing download (retry_pause.h), held to their limits.

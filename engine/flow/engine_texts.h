@@ -31,8 +31,7 @@ inline constexpr char kUpdatingPercentEn[] = "Updating files %d%%";
 inline constexpr char kUnzipProgressZh[] = "\xBD\xE2\xD1\xB9\xBD\xF8\xB6\xC8(%d / %d)...";
 inline constexpr char kUnzipProgressEn[] = "Decompression progress(%d / %d)...";
 // "扫描需要更新的文件: %d/%d"
-inline constexpr char kScanningZh[] =
-    "\xC9\xA8\xC3\xE8\xD0\xE8\xD2\xAA\xB8\xFC\xD0\xC2\xB5\xC4\xCE\xC4\xBC\xFE: %d/%d";
+inline constexpr char kScanningZh[] = "\xC9\xA8\xC3\xE8\xD0\xE8\xD2\xAA\xB8\xFC\xD0\xC2\xB5\xC4\xCE\xC4\xBC\xFE: %d/%d";
 inline constexpr char kScanningEn[] = "Scanning the files that need to be updated: %d/%d";
 // "正在更新文件..."
 inline constexpr char kUpdatingFilesZh[] = "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE...";

@@ -6,15 +6,11 @@
 
 extern "C" {
 
-void __cdecl GameStart(HWND window, const char* data) {
-  EngineGameStart(window, data ? data : "");
-}
+void __cdecl GameStart(HWND window, const char* data) { EngineGameStart(window, data ? data : ""); }
 
 void __cdecl MsgHandle(HWND) { EngineMsgHandle(); }
 
-void __cdecl GetDescAndLoadstep(char* text, float* step) {
-  EngineGetDescAndLoadstep(text, step);
-}
+void __cdecl GetDescAndLoadstep(char* text, float* step) { EngineGetDescAndLoadstep(text, step); }
 
 void __cdecl ReGameStart(const char* data) { EngineReGameStart(data); }
 

@@ -48,8 +48,8 @@ std::string PublicKeyBytes(const std::string& publicKeyHex) {
 bool Verify(const std::string& publicKeyHex, const std::string& data, const std::string& signature) {
   const std::string raw = PublicKeyBytes(publicKeyHex);
   if (raw.size() != kPublicKeySize || signature.size() != kSignatureSize) return false;
-  EvpKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                         reinterpret_cast<const unsigned char*>(raw.data()), raw.size()));
+  EvpKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(raw.data()),
+                                         raw.size()));
   EvpDigestContext context(EVP_MD_CTX_new());
   if (!key || !context) return false;
   // Ed25519 signs the message itself: no separate digest (null), one call.

@@ -73,8 +73,8 @@ struct Compiler {
         problem = std::string("record data of object \"") + object->GetName() + "\" exceeds 8192 bytes";
         return false;
       }
-      WriteRecord(object, found->second.number, static_cast<uint16_t>(DeclaredSize(found->second)),
-                  &found->second, data);
+      WriteRecord(object, found->second.number, static_cast<uint16_t>(DeclaredSize(found->second)), &found->second,
+                  data);
     }
     for (int i = 0; i < object->GetChildCount(); ++i) {
       IResObject* child = object->GetChild(i);
@@ -86,8 +86,7 @@ struct Compiler {
 
 }  // namespace
 
-bool BuildCompiled(IResScript* script, const StructDefMap& defs, std::vector<uint8_t>* image,
-                   std::string* problem) {
+bool BuildCompiled(IResScript* script, const StructDefMap& defs, std::vector<uint8_t>* image, std::string* problem) {
   IResObject* root = script->GetRoot();
   if (!root) return false;
   image->assign({'B', 'O', 'H', 'D', 0, 0, 0, 0, 0, 0, 0, 0});

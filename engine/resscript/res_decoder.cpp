@@ -34,8 +34,7 @@ bool CResDecoder::Load(IFileObject* file, bool ignoreIds, bool decipher, ResDeco
     return false;
   }
   if (decipher) {
-    CEncrypt::Transform(reinterpret_cast<unsigned char*>(&buffer_[0]),
-                        static_cast<uint32_t>(length) + 3);
+    CEncrypt::Transform(reinterpret_cast<unsigned char*>(&buffer_[0]), static_cast<uint32_t>(length) + 3);
   }
   buffer_[static_cast<size_t>(length)] = '\r';
   buffer_[static_cast<size_t>(length) + 1] = '\n';

@@ -59,8 +59,8 @@ Header ParseHeaderLine(const std::string& line) {
   if (colon != std::string::npos) {
     header.name = Trim(text.substr(0, colon));
     const size_t typeEnd = text.find('=', colon + 1);
-    header.typeName = Trim(text.substr(colon + 1, typeEnd == std::string::npos ? std::string::npos
-                                                                               : typeEnd - colon - 1));
+    header.typeName =
+        Trim(text.substr(colon + 1, typeEnd == std::string::npos ? std::string::npos : typeEnd - colon - 1));
   } else {
     header.name = Trim(text.substr(0, equals));
   }

@@ -5,8 +5,7 @@
 #include "res_script.h"
 #include "res_text.h"
 
-CResObject::CResObject(CResScript* script, const std::string& name, const std::string& typeName,
-                       int id, int parentId)
+CResObject::CResObject(CResScript* script, const std::string& name, const std::string& typeName, int id, int parentId)
     : name_(name), typeName_(typeName), id_(id), parentId_(parentId), script_(script) {}
 
 CResObject::~CResObject() = default;
@@ -71,8 +70,7 @@ IResObject* CResObject::GetChild(int index) {
 int CResObject::AddChild(IResObject* child) {
   if (!child) return 0;
   const int childId = child->GetID();
-  if (childId == 0 || std::find(children_.begin(), children_.end(), childId) != children_.end())
-    return 0;
+  if (childId == 0 || std::find(children_.begin(), children_.end(), childId) != children_.end()) return 0;
   if (auto* concrete = dynamic_cast<CResObject*>(child)) concrete->parentId_ = id_;
   children_.push_back(childId);
   return 1;

@@ -11,8 +11,7 @@ class CResScript;
 // owning script's id table; a free-standing object (no script) has none.
 class CResObject : public IResObject {
  public:
-  CResObject(CResScript* script, const std::string& name, const std::string& typeName, int id,
-             int parentId);
+  CResObject(CResScript* script, const std::string& name, const std::string& typeName, int id, int parentId);
   ~CResObject() override;
 
   void SetName(const char* name, const char* typeName) override;

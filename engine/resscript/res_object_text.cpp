@@ -49,8 +49,7 @@ bool CResDecoder::ExtractObjectText(int id, std::string* out) {
       macros_.push_back(macro);
       continue;
     }
-    if ((kind == LineKind::Header || kind == LineKind::Member) &&
-        !resscript::SubstituteMacros(macros_, &line))
+    if ((kind == LineKind::Header || kind == LineKind::Member) && !resscript::SubstituteMacros(macros_, &line))
       return false;
     if (kind == LineKind::Header) {
       if (capturing) {

@@ -49,9 +49,7 @@ int CResObject::GetFloat(const char* name, double* out, double def) {
   return value ? 1 : 0;
 }
 
-int CResObject::SetInt(const char* name, int value) {
-  return SetString(name, std::to_string(value).c_str());
-}
+int CResObject::SetInt(const char* name, int value) { return SetString(name, std::to_string(value).c_str()); }
 
 int CResObject::SetFloat(const char* name, double value) {
   return SetString(name, resscript::FormatLikeGcvt(value).c_str());
@@ -78,6 +76,5 @@ int CResObject::SetFloatArray(const char* name, const double* values, int count)
 }
 
 int CResObject::SetByteArray(const char* name, const unsigned char* values, int count) {
-  return SetString(name,
-                   JoinList(values, count, [](unsigned char v) { return std::to_string(v); }).c_str());
+  return SetString(name, JoinList(values, count, [](unsigned char v) { return std::to_string(v); }).c_str());
 }

@@ -32,8 +32,7 @@ bool WriteBitField(BitWriter* out, const FieldDef& field, const char* value) {
   uint32_t bits = static_cast<uint32_t>(number);
   // A value too large for its width is written as zeros: the field keeps its
   // place, so the fields after it stay where the layout puts them.
-  if (field.size < 32 && number >= 0 && (static_cast<unsigned long>(number) >> field.size) != 0)
-    bits = 0;
+  if (field.size < 32 && number >= 0 && (static_cast<unsigned long>(number) >> field.size) != 0) bits = 0;
   return out->WriteBits(bits, field.size);
 }
 

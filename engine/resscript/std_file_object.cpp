@@ -16,8 +16,7 @@ int CStdFileObject2::Open(const char* mode) {
   if (stream_.get()) return 1;
   const int code = errno;
   char message[1024];
-  std::snprintf(message, sizeof message, "IOERROR(%d): %s(%s)\r\n", code, std::strerror(code),
-                path_.c_str());
+  std::snprintf(message, sizeof message, "IOERROR(%d): %s(%s)\r\n", code, std::strerror(code), path_.c_str());
   ResDebugPrint(message);
   return 0;
 }
@@ -50,9 +49,7 @@ int CStdFileObject2::WriteString(const char* text) {
   return std::fputs(text, stream_.get()) >= 0;
 }
 
-int CStdFileObject2::Seek(int offset, int whence) {
-  return stream_ && std::fseek(stream_.get(), offset, whence) == 0;
-}
+int CStdFileObject2::Seek(int offset, int whence) { return stream_ && std::fseek(stream_.get(), offset, whence) == 0; }
 
 int CStdFileObject2::SeekToBegin() { return Seek(0, SEEK_SET); }
 

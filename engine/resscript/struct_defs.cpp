@@ -17,11 +17,9 @@ struct TypeInfo {
 };
 
 constexpr TypeInfo kTypes[] = {
-    {"bool", FieldType::Bool, 8, 1},    {"char", FieldType::Char, 8, 1},
-    {"short", FieldType::Short, 16, 2}, {"int", FieldType::Int, 32, 4},
-    {"float", FieldType::Float, 32, 4}, {"byte", FieldType::Byte, 8, 1},
-    {"word", FieldType::Word, 16, 2},   {"dword", FieldType::Dword, 32, 4},
-    {"string", FieldType::String, 0, 0},
+    {"bool", FieldType::Bool, 8, 1},  {"char", FieldType::Char, 8, 1},    {"short", FieldType::Short, 16, 2},
+    {"int", FieldType::Int, 32, 4},   {"float", FieldType::Float, 32, 4}, {"byte", FieldType::Byte, 8, 1},
+    {"word", FieldType::Word, 16, 2}, {"dword", FieldType::Dword, 32, 4}, {"string", FieldType::String, 0, 0},
 };
 
 const TypeInfo* FindType(const std::string& word) {

@@ -8,7 +8,15 @@
 namespace resscript {
 
 enum class FieldType : uint8_t {
-  Bool = 1, Char = 2, Short = 3, Int = 4, Float = 5, Byte = 6, Word = 7, Dword = 8, String = 9
+  Bool = 1,
+  Char = 2,
+  Short = 3,
+  Int = 4,
+  Float = 5,
+  Byte = 6,
+  Word = 7,
+  Dword = 8,
+  String = 9
 };
 
 struct FieldDef {

@@ -12,8 +12,7 @@ void ReportDiskFull(HWND hostWindow, const char* path) {
   std::snprintf(line, sizeof line, engine_texts::kLogDiskFull, path ? path : "");
   WriteLaunchLog(line);
   FlushLaunchLog();
-  PostStatusReport(hostWindow, kProgressMain,
-                   engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kDiskFullZh,
-                                            engine_texts::kDiskFullEn),
-                   -1);
+  PostStatusReport(
+      hostWindow, kProgressMain,
+      engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kDiskFullZh, engine_texts::kDiskFullEn), -1);
 }

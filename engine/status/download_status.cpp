@@ -25,7 +25,8 @@ bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 // created because the disk is full. Any other failure shows when the file in
 // it is created.
 bool CreateLocalFolder(const std::string& folder) {
-  if (folder.empty() || CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+  if (folder.empty() || CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+    return true;
   return !disk_space::FailedForSpace(folder, 0);
 }
 
@@ -78,8 +79,7 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
         ReportDiskFull(hostWindow_, localPath.c_str());
         return;
       }
-      const std::string url =
-          mirrors_[mirrorIndex_] + patch.src + "?version=" + patchList_->localVersion.Format();
+      const std::string url = mirrors_[mirrorIndex_] + patch.src + "?version=" + patchList_->localVersion.Format();
       auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), this, patch.crc32, nullptr, "");
       task->SetStartPause(pauseMs);
       task->SetExpectedSha256(patch.sha256);  // empty unless the release is signed
@@ -177,7 +177,8 @@ void CDownLoadStatus::OnDownloadEvent(DownloadReport* report, CTask* task) {
     case kDownloadDone:
       if (!IsUsable(patchList_->patches[patchIndex_])) {
         CsLock hold(lock_);
-        if (!stop_ && !done_) StartNext(true, pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
+        if (!stop_ && !done_)
+          StartNext(true, pauses_.PauseAfter(++failuresInARow_, engine_config::ReadRetryPauseSettings()));
         break;
       }
       OnDone(*report);

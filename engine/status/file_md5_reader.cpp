@@ -32,13 +32,13 @@ FileMd5 FileMd5Reader::Read(const std::string& path, const std::atomic<bool>* st
   FileMd5 result;
   // The sharing of the C library's fopen(..., "rb"): a file another program
   // writes to can still be read.
-  ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) {
     // Only a failed open asks whether anything is there: a folder of that
     // name, or a file held without read sharing, exists but cannot be read.
-    result.kind = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? FileMd5::kMissing
-                                                                             : FileMd5::kUnreadable;
+    result.kind =
+        GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? FileMd5::kMissing : FileMd5::kUnreadable;
     return result;
   }
   Context& c = *context_;

@@ -8,14 +8,14 @@
 
 class IStatus {
  public:
-  virtual int Enter() = 0;                // start the work; non-zero on success
-  virtual int Leave() { return 0; }       // called before release; does nothing
+  virtual int Enter() = 0;           // start the work; non-zero on success
+  virtual int Leave() { return 0; }  // called before release; does nothing
   // A host-thread notification (id, value), a slot of the table that the
   // engine does not call; every state answers 0.
   virtual int Notify(int, int) { return 0; }
   virtual void Release() { delete this; }
-  virtual ~IStatus() = default;           // stops and waits for the state's workers
-  virtual int Work() { return 0; }        // the worker body of the extraction and resource states
+  virtual ~IStatus() = default;     // stops and waits for the state's workers
+  virtual int Work() { return 0; }  // the worker body of the extraction and resource states
 };
 
 // Release that accepts null.

@@ -17,7 +17,8 @@ ScanAhead::ScanAhead(std::vector<std::string> paths, const std::atomic<bool>& st
       window_(window < 1 ? 1 : window),
       results_(paths_.size()),
       done_(paths_.size(), false) {
-  for (int i = 0; i < threads && static_cast<size_t>(i) < paths_.size(); ++i) threads_.emplace_back(&ScanAhead::Hash, this);
+  for (int i = 0; i < threads && static_cast<size_t>(i) < paths_.size(); ++i)
+    threads_.emplace_back(&ScanAhead::Hash, this);
 }
 
 ScanAhead::~ScanAhead() {

@@ -15,8 +15,7 @@ class ScanAhead {
  public:
   // Starts hashing at once: at most `window` files beyond the one the scan
   // takes next. `stop` is the owner's stop flag (set from another thread).
-  ScanAhead(std::vector<std::string> paths, const std::atomic<bool>& stop, int threads = 2,
-            size_t window = 32);
+  ScanAhead(std::vector<std::string> paths, const std::atomic<bool>& stop, int threads = 2, size_t window = 32);
   // Ends the threads: a file being hashed is left at its next block.
   ~ScanAhead();
   ScanAhead(const ScanAhead&) = delete;

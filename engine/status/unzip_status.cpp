@@ -29,8 +29,7 @@ std::string Extension(const std::string& path) {
 
 }  // namespace
 
-CUnZipStatus::CUnZipStatus(HWND hostWindow, CPatchList* patchList)
-    : CStatusBase(hostWindow), patchList_(patchList) {}
+CUnZipStatus::CUnZipStatus(HWND hostWindow, CPatchList* patchList) : CStatusBase(hostWindow), patchList_(patchList) {}
 
 CUnZipStatus::~CUnZipStatus() {
   stop_ = true;

@@ -70,8 +70,8 @@ std::string SameFileKey(const std::string& path) {
 
 }  // namespace
 
-CUpdateGameResStatus::CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion,
-                                           CPatchList* patchList, bool updateMode)
+CUpdateGameResStatus::CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion, CPatchList* patchList,
+                                           bool updateMode)
     : CStatusBase(hostWindow),
       targetVersion_(targetVersion),
       patchList_(patchList),
@@ -173,13 +173,13 @@ int CUpdateGameResStatus::Work() {
 }
 
 void CUpdateGameResStatus::Scan(const std::vector<ChecksumRecord>& records,
-                               const std::unordered_map<std::string, std::string>& previous) {
+                                const std::unordered_map<std::string, std::string>& previous) {
   // First which records need their local file read, then the reports and
   // decisions in the list's order, while ScanAhead reads and hashes those
   // files ahead on two threads.
   struct Step {
-    PendingFile file;   // path: the local file to read; empty: nothing to read
-    int ahead = -1;     // index into the files hashed ahead
+    PendingFile file;  // path: the local file to read; empty: nothing to read
+    int ahead = -1;    // index into the files hashed ahead
   };
   std::vector<Step> steps;
   std::vector<std::string> toRead;
@@ -230,7 +230,7 @@ void CUpdateGameResStatus::Scan(const std::vector<ChecksumRecord>& records,
   }
 
   ScanAhead ahead(toRead, stop_);
-  FileMd5Reader again;                        // a file replaced earlier in this scan is read anew
+  FileMd5Reader again;                       // a file replaced earlier in this scan is read anew
   std::unordered_set<std::string> replaced;  // SameFileKey of the files cleared so far
   const int count = static_cast<int>(steps.size());
   const int env = EngineGlobals::GameEnv();
@@ -239,8 +239,8 @@ void CUpdateGameResStatus::Scan(const std::vector<ChecksumRecord>& records,
     if (stop_) break;
     ++index;
     char text[kStatusTextSize];
-    std::snprintf(text, sizeof text, engine_texts::ByLanguage(env, engine_texts::kScanningZh, engine_texts::kScanningEn),
-                  index, count);
+    std::snprintf(text, sizeof text,
+                  engine_texts::ByLanguage(env, engine_texts::kScanningZh, engine_texts::kScanningEn), index, count);
     PostStatusReport(hostWindow_, kProgressOverall, text, static_cast<int>(int64_t{index} * 10000 / count));
     if (step.ahead < 0) continue;
     const std::string& path = toRead[step.ahead];
@@ -293,8 +293,8 @@ void CUpdateGameResStatus::OnFailed(CTask* task, bool outOfSpace) {
   CsLock hold(lock_);
   if (stop_) return;
   PruneFinished(task);
-  const auto found = std::find_if(running_.begin(), running_.end(),
-                                  [task](const RunningDownload& d) { return d.task == task; });
+  const auto found =
+      std::find_if(running_.begin(), running_.end(), [task](const RunningDownload& d) { return d.task == task; });
   if (found == running_.end()) return;
   const PendingFile file = found->file;
   const int failuresInARow = found->failuresInARow + 1;
@@ -312,9 +312,8 @@ void CUpdateGameResStatus::OnFailed(CTask* task, bool outOfSpace) {
   // The same file again from the fallback mirror (with a key: from the
   // mirrors in turn, the other one first), at once the first time, then after
   // growing pauses; the other files keep the primary one.
-  const std::string base = retryBases_.empty()
-                               ? WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder
-                               : retryBases_[static_cast<size_t>(failuresInARow) % retryBases_.size()];
+  const std::string base = retryBases_.empty() ? WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder
+                                               : retryBases_[static_cast<size_t>(failuresInARow) % retryBases_.size()];
   StartDownload(file, base, failuresInARow);
 }
 
@@ -329,8 +328,8 @@ void CUpdateGameResStatus::OnDone(CTask* task) {
     allDone = done >= toFetch;
     if (stop_) return;
     PruneFinished(task);
-    const auto found = std::find_if(running_.begin(), running_.end(),
-                                    [task](const RunningDownload& d) { return d.task == task; });
+    const auto found =
+        std::find_if(running_.begin(), running_.end(), [task](const RunningDownload& d) { return d.task == task; });
     const bool more = !pending_.empty() && !outOfSpace_;
     if (found != running_.end() && more) {
       // The task that ended takes the next file on its own thread: no new

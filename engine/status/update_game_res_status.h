@@ -23,8 +23,7 @@ class CTaskDownload;
 // once, later ones after growing pauses.
 class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
  public:
-  CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion, CPatchList* patchList,
-                       bool updateMode);
+  CUpdateGameResStatus(HWND hostWindow, const CVersion& targetVersion, CPatchList* patchList, bool updateMode);
   // Sets the stop flag, destroys the scan task (3000 ms, then terminated) and
   // aborts and destroys each running download.
   ~CUpdateGameResStatus() override;
@@ -82,6 +81,6 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   std::atomic<int> filesDone_{0};
   std::unique_ptr<UpdateGameResTask> task_;
   std::atomic<bool> stop_{false};
-  RetryPauses pauses_;  // under the lock
+  RetryPauses pauses_;       // under the lock
   bool outOfSpace_ = false;  // a download found the disk full (under lock_)
 };

@@ -19,7 +19,10 @@ TEST(CodePage, HostRunsWithTheGbkCodePage) { EXPECT_EQ(GetACP(), 936u); }
 
 TEST(CodePage, ChineseTextsAreGbkBytes) {
   using namespace engine_texts;
-  const struct { const char* bytes; const wchar_t* text; } cases[] = {
+  const struct {
+    const char* bytes;
+    const wchar_t* text;
+  } cases[] = {
       {kConnecting, L"正在连接更新资源..."},
       {kLogCheckGameContent, L"开始检查游戏内容"},
       {kLogUpdateGameContent, L"开始更新游戏内容"},
@@ -37,8 +40,7 @@ TEST(CodePage, ChineseTextsAreGbkBytes) {
 TEST(CodePage, LanguageRuleSwitchesAtTen) {
   EXPECT_STREQ(engine_texts::ByLanguage(9, engine_texts::kStartGameZh, engine_texts::kStartGameEn),
                engine_texts::kStartGameZh);
-  EXPECT_STREQ(engine_texts::ByLanguage(10, engine_texts::kStartGameZh, engine_texts::kStartGameEn),
-               "start game");
+  EXPECT_STREQ(engine_texts::ByLanguage(10, engine_texts::kStartGameZh, engine_texts::kStartGameEn), "start game");
 }
 
 }  // namespace

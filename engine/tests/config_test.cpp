@@ -40,8 +40,8 @@ TEST(Config, BuiltInHostsStayOnTheMachine) {
 
 TEST(Config, ReadsAtTheMomentOfUseAndCutsToTheBuffer) {
   enginetest::GameFolder folder;
-  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=" + std::string(200, '7') +
-                                  "\r\nFIRST_PATCH_BQ_CRC32=4294967298\r\n");
+  WriteFile("gameconfig.ini",
+            "[OPTION]\r\nCurVer=" + std::string(200, '7') + "\r\nFIRST_PATCH_BQ_CRC32=4294967298\r\n");
   EXPECT_EQ(engine_config::ReadCurVer(), std::string(127, '7'));
   EXPECT_EQ(engine_config::ReadFirstPatchCrc32(), 2u);  // 64-bit decimal kept in 32 bits
   ASSERT_TRUE(engine_config::WriteCurVer("1.0.0.4"));
@@ -74,7 +74,10 @@ TEST(Config, HttpsCaFileFromConfigLoadElseConfigBase) {
 }
 
 TEST(Config, GameEnvFromVoxaCfg) {
-  const struct { const char* xml; int expected; } cases[] = {
+  const struct {
+    const char* xml;
+    int expected;
+  } cases[] = {
       {"<Config><GameData><Settinig game_env=\"12\"/></GameData></Config>", 12},
       {"<Other/><Config><GameData><Settinig game_env=\"3\"/></GameData></Config>", 3},
       {"<Config><GameData><Setting game_env=\"12\"/></GameData></Config>", -1},

@@ -25,8 +25,7 @@ class EngineCopy {
 // name), its five exports bound as the launcher binds them.
 class EngineDll : private EngineCopy, public EngineModule {
  public:
-  explicit EngineDll(const std::string& copyName = std::string())
-      : EngineCopy(copyName), EngineModule(LoadPath()) {}
+  explicit EngineDll(const std::string& copyName = std::string()) : EngineCopy(copyName), EngineModule(LoadPath()) {}
 };
 
 // The path of the built engine as this program can open it.

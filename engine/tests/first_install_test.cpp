@@ -40,7 +40,7 @@ TEST(FirstInstall, BasePatchThenIncrementsFromWhicheverMirrorHasThemRight) {
   server.updates = {{seven, enginetest::Crc32Of(enginetest::FlowFixture("patch-2-3.7z"))}};
   server.programs = {"bin\\tool.exe"};
   primary.PutServerVersion(server);
-  primary.Put(base, "not the base patch");  // fails its CRC-32 check
+  primary.Put(base, "not the base patch");                                               // fails its CRC-32 check
   const enginetest::ChecksumEntry tool = fallback.PutResource("bin\\tool.exe", "tool");  // 404 on the primary
   for (const enginetest::TestRelease* release : {&primary, &fallback})
     release->Put("md5filesdata.dat", enginetest::ChecksumListBytes({tool}));
@@ -52,10 +52,10 @@ TEST(FirstInstall, BasePatchThenIncrementsFromWhicheverMirrorHasThemRight) {
   const std::string primaryTag = "flow-" + primary.Tag() + "/";
   // The first-patch transfer posts the waiting record (the server check) at once.
   const bool finished = enginetest::PumpUntil(
-      [] { EngineMsgHandle(); },
-      [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 30000);
-  const bool posted = enginetest::PumpUntil([] {}, [&] { return enginetest::CollectorRecordsWith(primaryTag) > 0; },
-                                            3000);
+      [] { EngineMsgHandle(); }, [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; },
+      30000);
+  const bool posted =
+      enginetest::PumpUntil([] {}, [&] { return enginetest::CollectorRecordsWith(primaryTag) > 0; }, 3000);
   const int postedBeforeStop = enginetest::CollectorRecordsWith(primaryTag);
   EngineGameStop();  // posts the records still waiting
   ASSERT_TRUE(finished);

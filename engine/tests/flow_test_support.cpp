@@ -24,9 +24,7 @@ std::string TestRelease::Put(const std::string& name, const std::string& bytes) 
   return path;
 }
 
-std::string TestRelease::Read(const std::string& name) const {
-  return tessaria::test::ReadFile(folder_ + "\\" + name);
-}
+std::string TestRelease::Read(const std::string& name) const { return tessaria::test::ReadFile(folder_ + "\\" + name); }
 
 ChecksumEntry TestRelease::PutResource(const std::string& logicalPath, const std::string& bytes) const {
   const std::string key = Md5Of(logicalPath);
@@ -43,9 +41,10 @@ void TestRelease::PutServerVersion(const ServerVersion& version) const {
 
 void ConfigureGame(const std::string& primary, const std::string& fallback, const std::string& curVer) {
   const std::string collector = transfer_test::StatsCollector() + "/tessaria";
-  WriteFile("configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=" + primary + "\r\nSERVERVER_FILENAME_URL2=" +
-                                  fallback + "\r\nSTATS_URL_DOMESTIC=" + collector + "\r\nSTATS_URL_INTERNAL=" +
-                                  collector + "\r\nSTATS_URL_OVERSEAS=" + collector + "\r\n");
+  WriteFile("configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=" + primary +
+                                  "\r\nSERVERVER_FILENAME_URL2=" + fallback + "\r\nSTATS_URL_DOMESTIC=" + collector +
+                                  "\r\nSTATS_URL_INTERNAL=" + collector + "\r\nSTATS_URL_OVERSEAS=" + collector +
+                                  "\r\n");
   WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=" + curVer + "\r\n");
 }
 

@@ -26,8 +26,8 @@ TEST(DeletionLists, RecordsCopiesAndOrderInsideTheGameFolderOnly) {
   for (const char* name : {"a\\x.png", "b.txt", "keep.txt", "..\\outside.txt"}) WriteFile(name, "data");
   WriteFile("maindata/" + Md5Of("a\\x.png"), "copy");
   // 2 goes first and removes list 1 before it is read: keep.txt stays.
-  WriteFile("DelFiles2.dat", DeletionListBytes({"a\\x.png", "b.txt", "DelFiles1.dat", "..\\outside.txt",
-                                                 "C:\\outside.txt"}));
+  WriteFile("DelFiles2.dat",
+            DeletionListBytes({"a\\x.png", "b.txt", "DelFiles1.dat", "..\\outside.txt", "C:\\outside.txt"}));
   WriteFile("DelFiles1.dat", DeletionListBytes({"keep.txt"}));
   WriteFile("DelFilesX.dat", DeletionListBytes({"missing.txt"}).substr(0, 300));  // one record and a remainder
 

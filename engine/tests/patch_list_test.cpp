@@ -24,10 +24,11 @@ std::vector<std::string> Sources(const CPatchList& list) {
 class PatchListLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile("configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/a/\r\n"
-                                "SERVERVER_FILENAME_URL2=http://127.0.0.1:1/b/\r\n");
+    WriteFile("configload.ini",
+              "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:1/a/\r\n"
+              "SERVERVER_FILENAME_URL2=http://127.0.0.1:1/b/\r\n");
     server_.curVer = "1.0.0.3";
-    server_.updates = {{"p-1.0.0.0-to-1.0.0.1-z.zip", 1},   // already applied
+    server_.updates = {{"p-1.0.0.0-to-1.0.0.1-z.zip", 1},  // already applied
                        {"p-1.0.0.1-to-1.0.0.2-a.zip", 22},
                        {"..\\evil-1.0.0.1-x-1.0.0.3-.zip", 3},  // would be written outside "update\\"
                        {"p-1.0.0.2-to-1.0.0.3-b.7z", 0},

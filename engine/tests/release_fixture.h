@@ -25,7 +25,7 @@ struct ServerPatch {
 
 struct ServerVersion {
   std::string curVer;
-  std::string firstPatch;       // FIRST_PATCH_BQ (empty: none)
+  std::string firstPatch;  // FIRST_PATCH_BQ (empty: none)
   uint32_t firstPatchCrc32 = 0;
   std::string firstPatchVer;
   std::vector<ServerPatch> updates;

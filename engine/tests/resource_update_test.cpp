@@ -43,8 +43,8 @@ TEST(ResourceUpdate, CurrentGameRepairsItsFilesKeepsSettingsAndCountsTransfers) 
   EngineGameStart(host.Get(), "");
   EngineContext* context = EngineGlobals::Context();
   ASSERT_TRUE(enginetest::PumpUntil(
-      [] { EngineMsgHandle(); },
-      [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 30000))
+      [] { EngineMsgHandle(); }, [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; },
+      30000))
       << context->progressText;
   context->statistics->FlushStatRecords(/*timed=*/false, /*forced=*/true);
   // The statistics queue posts within its 100 ms polling.
@@ -56,7 +56,7 @@ TEST(ResourceUpdate, CurrentGameRepairsItsFilesKeepsSettingsAndCountsTransfers) 
 
   EXPECT_EQ(ReadFile("game.dll"), "new dll");
   EXPECT_EQ(ReadFile("bin\\tool.exe"), "tool v3");  // its folder was created for it
-  EXPECT_EQ(ReadFile("voxa.cfg"), "<Config/>");      // the player's settings stay
+  EXPECT_EQ(ReadFile("voxa.cfg"), "<Config/>");     // the player's settings stay
   EXPECT_FALSE(FileExists("..\\evil.exe"));
   EXPECT_FALSE(FileExists("maindata/" + unlisted.key));  // not a checked file while the game is current
   EXPECT_EQ(ReadFile("md5filesdatacmp.dat"), ReadFile("md5filesdata.dat"));
@@ -91,8 +91,8 @@ TEST(ResourceUpdate, RecordsWithoutAnMd5OrForTheEnginesOwnFilesAreRefused) {
   EngineGameStart(host.Get(), "");
   EngineContext* context = EngineGlobals::Context();
   ASSERT_TRUE(enginetest::PumpUntil(
-      [] { EngineMsgHandle(); },
-      [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 30000))
+      [] { EngineMsgHandle(); }, [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; },
+      30000))
       << context->progressText;
   EngineGameStop();
 

@@ -48,8 +48,8 @@ class RestartInOneProcess : public ::testing::Test {
     EXPECT_EQ(text, "");
     const std::string log = ReadFile("Launch.log");
     // The lines of the transitions at ServerVersionReady and "unpatchend".
-    for (const char* line : {engine_texts::kLogCheckGameContent, engine_texts::kLogCheckGameFiles,
-                             engine_texts::kLogUpdateGameContent}) {
+    for (const char* line :
+         {engine_texts::kLogCheckGameContent, engine_texts::kLogCheckGameFiles, engine_texts::kLogUpdateGameContent}) {
       EXPECT_EQ(log.find(line), std::string::npos) << log;
     }
   }

@@ -69,8 +69,7 @@ std::string Mirror(const std::string& tag, const std::string& behaviour, char na
 
 // Downloads the one patch with the download state from the two mirrors; true
 // once it is in place (no ".tmp" left).
-bool DownloadPatch(HWND host, const std::string& primary, const std::string& fallback, uint32_t crc,
-                   int timeoutMs) {
+bool DownloadPatch(HWND host, const std::string& primary, const std::string& fallback, uint32_t crc, int timeoutMs) {
   CPatchList list;
   list.baseUrls = {primary, fallback};
   list.patches = {MakePatch(kPatch, "", crc, "update\\")};
@@ -107,19 +106,31 @@ TEST(ResumeDownload, PartialFileFromAnEarlierRunIsContinuedOrStartedOver) {
   const std::string data = "data/" + std::to_string(kSize);
   const struct {
     const char* name;
-    std::string partial;    // the ".tmp" an earlier run left
-    std::string primary;    // behaviour of each mirror
+    std::string partial;  // the ".tmp" an earlier run left
+    std::string primary;  // behaviour of each mirror
     std::string fallback;
     std::vector<std::string> ranges;  // the requests, in order
   } cases[] = {
       {"the server answers the range: appended", transfer_test::Pattern(0, kHave), data, data, {"bytes=" + have + "-"}},
-      {"the server sends the whole file: started over", transfer_test::Pattern(0, kHave),
-       "full/" + std::to_string(kSize), data, {"bytes=" + have + "-"}},
-      {"an error page first: the partial file stays as it was", transfer_test::Pattern(0, kHave), "status/503", data,
+      {"the server sends the whole file: started over",
+       transfer_test::Pattern(0, kHave),
+       "full/" + std::to_string(kSize),
+       data,
+       {"bytes=" + have + "-"}},
+      {"an error page first: the partial file stays as it was",
+       transfer_test::Pattern(0, kHave),
+       "status/503",
+       data,
        {"bytes=" + have + "-", "bytes=" + have + "-"}},
-      {"the partial file is wrong: the check fails, then from 0", std::string(kHave, 'x'), data, data,
+      {"the partial file is wrong: the check fails, then from 0",
+       std::string(kHave, 'x'),
+       data,
+       data,
        {"bytes=" + have + "-", "bytes=0-"}},
-      {"the partial file is already whole: checked, not fetched again", transfer_test::Pattern(0, kSize), data, data,
+      {"the partial file is already whole: checked, not fetched again",
+       transfer_test::Pattern(0, kSize),
+       data,
+       data,
        {"bytes=" + std::to_string(kSize) + "-"}},
   };
   for (const auto& c : cases) {
@@ -129,8 +140,8 @@ TEST(ResumeDownload, PartialFileFromAnEarlierRunIsContinuedOrStartedOver) {
     const std::string tag = transfer_test::NewTag();
     CreateDirectoryA("update", nullptr);
     WriteFile(kPartial, c.partial);
-    ASSERT_TRUE(DownloadPatch(host.Get(), Mirror(tag, c.primary, 'a'), Mirror(tag, c.fallback, 'b'),
-                              PatternCrc(kSize), 30000));
+    ASSERT_TRUE(
+        DownloadPatch(host.Get(), Mirror(tag, c.primary, 'a'), Mirror(tag, c.fallback, 'b'), PatternCrc(kSize), 30000));
     EXPECT_EQ(transfer_test::RecordedRanges(tag), c.ranges);
     const FileSum sum = SumOf(kTarget);
     EXPECT_EQ(sum.size, kSize);

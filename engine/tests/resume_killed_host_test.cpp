@@ -92,9 +92,10 @@ TEST(ResumeKilledHost, SecondRunAsksForTheRestAndCompletesTheUpdate) {
   ASSERT_TRUE(CopyFileA(tessaria::test::HostPath(VOXAPC_PATH).c_str(), (game + "\\voxapc.exe").c_str(), FALSE));
   const std::string base = tessaria::test::ServerUrl("slow_nginx") + "/flow-" + release.Tag() + "/";
   const std::string collector = transfer_test::StatsCollector() + "/tessaria";
-  WriteFile(game + "\\configload.ini", "[OPTION]\r\nSERVERVER_FILENAME_URL=" + base + "\r\nSERVERVER_FILENAME_URL2=" +
-                                           base + "\r\nSTATS_URL_DOMESTIC=" + collector + "\r\nSTATS_URL_INTERNAL=" +
-                                           collector + "\r\nSTATS_URL_OVERSEAS=" + collector + "\r\n");
+  WriteFile(game + "\\configload.ini",
+            "[OPTION]\r\nSERVERVER_FILENAME_URL=" + base + "\r\nSERVERVER_FILENAME_URL2=" + base +
+                "\r\nSTATS_URL_DOMESTIC=" + collector + "\r\nSTATS_URL_INTERNAL=" + collector +
+                "\r\nSTATS_URL_OVERSEAS=" + collector + "\r\n");
   WriteFile(game + "\\gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\n");
   const std::string partial = game + "\\update\\" + kPatch + ".tmp";
 

@@ -205,8 +205,8 @@ TEST(ScanFiles, RepairFetchesExactlyTheMissingAndDamagedFiles) {
   EngineGameStart(host.Get(), "");
   EngineContext* context = EngineGlobals::Context();
   ASSERT_TRUE(enginetest::PumpUntil(
-      [] { EngineMsgHandle(); },
-      [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 60000))
+      [] { EngineMsgHandle(); }, [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; },
+      60000))
       << context->progressText;
   context->statistics->FlushStatRecords(/*timed=*/false, /*forced=*/true);
   EXPECT_TRUE(enginetest::PumpUntil([] {}, [&] { return context->statisticsQueue.PendingCount() == 0; }, 5000));

@@ -60,9 +60,9 @@ TEST(ServerCheck, PatchesToFetchEnterTheDownload) {
 
   EngineGameStart(host.Get(), "");
   EngineContext* context = EngineGlobals::Context();
-  ASSERT_TRUE(enginetest::PumpUntil(
-      [] { EngineMsgHandle(); }, [&] { return dynamic_cast<CDownLoadStatus*>(context->currentStatus) != nullptr; },
-      20000));
+  ASSERT_TRUE(enginetest::PumpUntil([] { EngineMsgHandle(); },
+                                    [&] { return dynamic_cast<CDownLoadStatus*>(context->currentStatus) != nullptr; },
+                                    20000));
   EXPECT_EQ(context->patchList.PatchCount(), 2);  // the patch, then the checksum list
   EngineGameStop();
 }

@@ -78,8 +78,8 @@ TEST(TaskQueue, RunsRequestsInOrderAndEndsOnStop) {
   for (int i = 0; i < 300 && log.size() < 6; ++i) Sleep(10);
   queue.Stop();
   EXPECT_TRUE(queue.loopEnded);
-  EXPECT_EQ(log, (std::vector<std::string>{"execute a", "release a", "execute b", "release b",
-                                            "execute c", "release c"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"execute a", "release a", "execute b", "release b", "execute c", "release c"}));
 }
 
 TEST(TaskQueue, QueuedRequestsAreReleasedUnexecutedAtDestruction) {

@@ -73,8 +73,8 @@ TEST_F(Extraction, ArchivesInListOrderAdvanceCurVerAndKeepTheChecksumList) {
   EXPECT_EQ(enginetest::ReadFile("a.txt"), "two");
   EXPECT_EQ(engine_config::ReadFirstPatchName(), "");
   EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.3");  // versions of the capitalised name still count
-  for (const char* gone : {"update\\base-firstpatch.zip", "update\\p-1.0.0.1-to-1.0.0.2-x.zip",
-                           "update\\p-1.0.0.2-to-1.0.0.3-y.ZIP"})
+  for (const char* gone :
+       {"update\\base-firstpatch.zip", "update\\p-1.0.0.1-to-1.0.0.2-x.zip", "update\\p-1.0.0.2-to-1.0.0.3-y.ZIP"})
     EXPECT_FALSE(FileExists(gone)) << gone;
   EXPECT_TRUE(FileExists("md5filesdata.dat"));
 }
@@ -89,7 +89,8 @@ TEST_F(Extraction, AtEveryInstantTheArchiveOrItsRecordsAreThere) {
   std::vector<std::string> records(4000, "never-there.txt");
   records.push_back("gone.txt");
   const std::string archive = "update\\p-1.0.0.1-to-1.0.0.2-x.zip";
-  ASSERT_TRUE(enginetest::WriteZip(archive, {{"a.txt", "two"}, {"DelFiles1.dat", enginetest::DeletionListBytes(records)}}));
+  ASSERT_TRUE(
+      enginetest::WriteZip(archive, {{"a.txt", "two"}, {"DelFiles1.dat", enginetest::DeletionListBytes(records)}}));
   Add("p-1.0.0.1-to-1.0.0.2-x.zip");
   int looks = 0;
   int unrecorded = 0;  // instants with the archive gone and its records missing

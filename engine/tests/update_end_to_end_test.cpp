@@ -66,8 +66,8 @@ TEST(UpdateEndToEnd, OldGameUpdatesThroughZipAnd7zAndItsFilesThenTheGameStarts) 
   enginetest::ConfigureGame(release.BaseUrl(), release.BaseUrl(), "1.0.0.1");
 
   dll.GameStart(host.Get(), "data=1");
-  const bool started = enginetest::PumpUntil([&] { dll.MsgHandle(host.Get()); },
-                                             [] { return FileExists("voxapc.cmdline"); }, 60000);
+  const bool started =
+      enginetest::PumpUntil([&] { dll.MsgHandle(host.Get()); }, [] { return FileExists("voxapc.cmdline"); }, 60000);
   char text[512] = {};
   float step = 0;
   dll.GetDescAndLoadstep(text, &step);
@@ -92,8 +92,8 @@ TEST(UpdateEndToEnd, OldGameUpdatesThroughZipAnd7zAndItsFilesThenTheGameStarts) 
   EXPECT_FALSE(FileExists("update\\" + sevenPatch));
   EXPECT_EQ(ReadFile("md5filesdatacmp.dat"), ReadFile("md5filesdata.dat"));
   EXPECT_EQ(enginetest::IniValue("./gameconfig.ini", "CurVer"), "1.0.0.4");
-  EXPECT_EQ(ReadFile("Launch.log"), std::string(engine_texts::kLogUpdateGameContent) +
-                                        "\nstart game\n\nstart game ok\n\nupdateend\n");
+  EXPECT_EQ(ReadFile("Launch.log"),
+            std::string(engine_texts::kLogUpdateGameContent) + "\nstart game\n\nstart game ok\n\nupdateend\n");
   SetCurrentDirectoryA("..");
 }
 

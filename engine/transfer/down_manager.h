@@ -15,12 +15,12 @@ constexpr int kDownStatusFailed = 3;
 
 // Error codes of the log line "<temporary path> read failed error_code = <n>".
 enum DownloadVerifyError {
-  kVerifyCannotOpen = 1,     // the temporary file cannot be opened
-  kVerifyCannotRead = 2,     // no memory for a block, or the file cannot be read to its end
+  kVerifyCannotOpen = 1,  // the temporary file cannot be opened
+  kVerifyCannotRead = 2,  // no memory for a block, or the file cannot be read to its end
   kVerifyCrcMismatch = 3,
   kVerifyMd5Mismatch = 4,
-  kVerifyRenameFailed = 5,   // the target could not be replaced
-  kVerifySha256Mismatch = 6, // not the archive the signed release names
+  kVerifyRenameFailed = 5,    // the target could not be replaced
+  kVerifySha256Mismatch = 6,  // not the archive the signed release names
 };
 
 class DownloadDigest;
@@ -39,8 +39,8 @@ class CDownManager {
 
   // expectedCrc32 0 and an empty expectedMd5 skip those checks; the MD5 is
   // compared case-sensitively with 32 lower-case hexadecimal digits.
-  void Setup(const char* url, const char* localPath, void* userData, ProgressCallback callback,
-             uint32_t expectedCrc32, const char* expectedMd5);
+  void Setup(const char* url, const char* localPath, void* userData, ProgressCallback callback, uint32_t expectedCrc32,
+             const char* expectedMd5);
   // After Setup: the SHA-256 (64 lower-case hexadecimal digits) the file must
   // have; empty = no SHA-256 check. A signed release lists one per archive.
   void SetExpectedSha256(const std::string& sha256) { expectedSha256_ = sha256; }
@@ -85,7 +85,7 @@ class CDownManager {
   std::string expectedMd5_;
   std::string expectedSha256_;
   uint64_t expectedSize_ = 0;
-  bool tooLong_ = false;  // the transfer went beyond expectedSize_ and was cut
+  bool tooLong_ = false;            // the transfer went beyond expectedSize_ and was cut
   CriticalSection downloaderLock_;  // the host thread aborts while the task's thread runs
   std::unique_ptr<CDownReal> downloader_;
   // Set by Abort (any thread); the checks of the file look at it per block.

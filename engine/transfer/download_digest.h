@@ -14,8 +14,7 @@ class DownloadDigest : public IFileBytesObserver {
  public:
   // `stop` (may be null): set when the transfer is aborted; the reads of the
   // file look at it once per block and give up.
-  explicit DownloadDigest(DigestKinds kinds, const std::atomic<bool>* stop = nullptr)
-      : stream_(kinds), stop_(stop) {}
+  explicit DownloadDigest(DigestKinds kinds, const std::atomic<bool>* stop = nullptr) : stream_(kinds), stop_(stop) {}
 
   void OnRestart() override;
   void OnKept(std::FILE* file, int64_t size) override;

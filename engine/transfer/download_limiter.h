@@ -17,7 +17,7 @@
 
 class DownloadLimiter {
  public:
-  using Clock = std::function<int64_t()>;        // microseconds, steady
+  using Clock = std::function<int64_t()>;      // microseconds, steady
   using Sleep = std::function<void(int64_t)>;  // microseconds
 
   static constexpr int64_t kMinBytesPerSecond = 64 * 1024;

@@ -8,8 +8,8 @@
 #include <random>
 
 inline uint32_t RetrySeed(const void* owner) {
-  uint32_t seed = GetTickCount() ^ (GetCurrentProcessId() << 16) ^
-                  static_cast<uint32_t>(reinterpret_cast<uintptr_t>(owner));
+  uint32_t seed =
+      GetTickCount() ^ (GetCurrentProcessId() << 16) ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(owner));
   try {
     seed ^= std::random_device()();
   } catch (...) {

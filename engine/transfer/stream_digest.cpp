@@ -77,8 +77,8 @@ bool StreamDigest::UpdateFromFile(std::FILE* file, int64_t length, const std::at
       failed_ = true;  // part of the bytes: no checksum of this digest is of use
       return false;
     }
-    const size_t want = length < 0 || length > static_cast<int64_t>(kFileBlockSize) ? kFileBlockSize
-                                                                                    : static_cast<size_t>(length);
+    const size_t want =
+        length < 0 || length > static_cast<int64_t>(kFileBlockSize) ? kFileBlockSize : static_cast<size_t>(length);
     const size_t got = std::fread(block.get(), 1, want, file);
     Update(block.get(), got);
     if (length > 0) length -= static_cast<int64_t>(got);

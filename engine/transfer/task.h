@@ -5,8 +5,8 @@
 
 #include "handles/win_handles.h"
 
-constexpr DWORD kTaskStopWaitMs = 3000;       // a stopping thread gets this long
-constexpr DWORD kTaskTerminateWaitMs = 200;   // then is terminated and waited for again
+constexpr DWORD kTaskStopWaitMs = 3000;      // a stopping thread gets this long
+constexpr DWORD kTaskTerminateWaitMs = 200;  // then is terminated and waited for again
 
 class CTask {
  public:

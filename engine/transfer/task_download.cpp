@@ -32,8 +32,7 @@ void CTaskDownload::RunOne() {
     // Stopped while pausing: no transfer, and the one report is a failure.
     OnManagerProgress(this, manager_.get(), 0, 1, kDownStatusFailed);
   } else {
-    manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_,
-                    expectedMd5_.c_str());
+    manager_->Setup(url_, localPath_, this, &CTaskDownload::OnManagerProgress, expectedCrc32_, expectedMd5_.c_str());
     manager_->SetExpectedSha256(expectedSha256_);
     manager_->SetExpectedSize(expectedSize_);
     manager_->SetResume(resume_);

@@ -67,8 +67,7 @@ class CTaskDownload : public CTask {
   const DownloadReport& Report() const { return report_; }
 
  private:
-  static void OnManagerProgress(void* self, CDownManager* manager, int64_t received, int64_t total,
-                                int finishedStatus);
+  static void OnManagerProgress(void* self, CDownManager* manager, int64_t received, int64_t total, int finishedStatus);
   void WaitForRunToEnd();
   void RunOne();
   // Takes the file given by ContinueWith, if any: false when there is none.

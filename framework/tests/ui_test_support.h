@@ -17,16 +17,16 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 // A copy of a window's client pixels (or of the whole window, frame
 // included), read back from the screen surface.
 class Capture {
-public:
-    enum Area { Client, Window };
-    explicit Capture(HWND hwnd, Area area = Client);
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    COLORREF At(int x, int y) const;  // COLORREF of the pixel (0x00BBGGRR)
-private:
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<DWORD> m_pixels;
+ public:
+  enum Area { Client, Window };
+  explicit Capture(HWND hwnd, Area area = Client);
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  COLORREF At(int x, int y) const;  // COLORREF of the pixel (0x00BBGGRR)
+ private:
+  int m_width = 0;
+  int m_height = 0;
+  std::vector<DWORD> m_pixels;
 };
 
 // Repaints hwnd and its children now and lets pending messages run.
@@ -47,11 +47,11 @@ int ThreadWindowCount();
 // screen, so that test programs running at the same time (CTest runs cases
 // in parallel) neither move the cursor under them nor cover their windows.
 class ScreenLock {
-public:
-    ScreenLock();
+ public:
+  ScreenLock();
 
-private:
-    NamedMutexLock m_lock;
+ private:
+  NamedMutexLock m_lock;
 };
 
 }  // namespace uitest

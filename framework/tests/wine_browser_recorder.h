@@ -12,18 +12,18 @@
 namespace uitest {
 
 class RecorderAsBrowser {
-public:
-    explicit RecorderAsBrowser(const std::wstring& program);
-    ~RecorderAsBrowser();
-    RecorderAsBrowser(const RecorderAsBrowser&) = delete;
-    RecorderAsBrowser& operator=(const RecorderAsBrowser&) = delete;
+ public:
+  explicit RecorderAsBrowser(const std::wstring& program);
+  ~RecorderAsBrowser();
+  RecorderAsBrowser(const RecorderAsBrowser&) = delete;
+  RecorderAsBrowser& operator=(const RecorderAsBrowser&) = delete;
 
-private:
-    void Set(const std::wstring& value);
+ private:
+  void Set(const std::wstring& value);
 
-    RegKey m_key;
-    bool m_hadOld = false;
-    std::wstring m_old;
+  RegKey m_key;
+  bool m_hadOld = false;
+  std::wstring m_old;
 };
 
 }  // namespace uitest

@@ -27,17 +27,17 @@ TEST(UniqueHandle, EachHeldValueIsClosedExactlyOnce) {
     Counted a(1);
     Counted empty;
     EXPECT_FALSE(empty);
-    a.reset(2);                     // closes 1
-    Counted b(std::move(a));        // a gives 2 up
+    a.reset(2);               // closes 1
+    Counted b(std::move(a));  // a gives 2 up
     EXPECT_FALSE(a.valid());
     Counted c(3);
-    c = std::move(b);               // closes 3, takes 2
+    c = std::move(b);  // closes 3, takes 2
     EXPECT_EQ(c.get(), 2);
     Counted d(4);
-    EXPECT_EQ(d.release(), 4);      // released, never closed
+    EXPECT_EQ(d.release(), 4);  // released, never closed
     Counted e(5);
-    *e.out() = 6;                   // out() closes 5 first
-  }                                 // closes 6 and 2
+    *e.out() = 6;  // out() closes 5 first
+  }                // closes 6 and 2
   EXPECT_EQ(g_closed, (std::vector<int>{1, 3, 5, 6, 2}));
 }
 

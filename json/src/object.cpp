@@ -10,9 +10,7 @@
 
 namespace jsonv {
 
-void Object::import(const std::string& key, const Value& value) {
-  import(key, Value(value));
-}
+void Object::import(const std::string& key, const Value& value) { import(key, Value(value)); }
 
 void Object::import(const std::string& key, Value&& value) {
   members_[key] = std::move(value);

@@ -12,9 +12,7 @@ namespace jsonv::detail {
 
 namespace {
 
-bool IsWhitespace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -90,11 +90,26 @@ void Value::reset() {
   object_.reset();
 }
 
-template <> bool Value::is<Number>() const { return kind_ == Kind::Number; }
-template <> bool Value::is<String>() const { return kind_ == Kind::String; }
-template <> bool Value::is<Boolean>() const { return kind_ == Kind::Boolean; }
-template <> bool Value::is<Array>() const { return kind_ == Kind::Array; }
-template <> bool Value::is<Object>() const { return kind_ == Kind::Object; }
+template <>
+bool Value::is<Number>() const {
+  return kind_ == Kind::Number;
+}
+template <>
+bool Value::is<String>() const {
+  return kind_ == Kind::String;
+}
+template <>
+bool Value::is<Boolean>() const {
+  return kind_ == Kind::Boolean;
+}
+template <>
+bool Value::is<Array>() const {
+  return kind_ == Kind::Array;
+}
+template <>
+bool Value::is<Object>() const {
+  return kind_ == Kind::Object;
+}
 
 // A read of the wrong kind writes the failed-check line and hands back the
 // kind's default value instead of crashing.

@@ -34,7 +34,9 @@ TEST(JsonvModel, ValuesKeepTheirKind) {
 
 TEST(JsonvModel, StreamStyleAppendPairsKeysWithValues) {
   Object o;
-  o << "count" << 3 << "name" << "x" << "ok" << true;
+  o << "count" << 3 << "name"
+    << "x"
+    << "ok" << true;
   Array list;
   list << 1 << "two";
   list.append(Object());
@@ -91,7 +93,9 @@ TEST(JsonvModel, StoringCopiesDeeply) {
 
 TEST(JsonvModel, HasChecksKeyAndKind) {
   Object o;
-  o << "n" << 1 << "s" << "x" << "b" << false << "a" << Array() << "o" << Object() << "z" << nullptr;
+  o << "n" << 1 << "s"
+    << "x"
+    << "b" << false << "a" << Array() << "o" << Object() << "z" << nullptr;
   EXPECT_TRUE(o.has<Number>("n"));
   EXPECT_TRUE(o.has<String>("s"));
   EXPECT_TRUE(o.has<Boolean>("b"));
@@ -132,7 +136,8 @@ struct FailedRead {
 
 TEST(JsonvModel, FailedReadsWriteTheCheckAndGiveDefaults) {
   Object o;
-  o << "n" << 1.5 << "s" << "x";
+  o << "n" << 1.5 << "s"
+    << "x";
   Array list;
   list << 4 << Object();
 

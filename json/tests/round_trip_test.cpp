@@ -68,8 +68,14 @@ class Generator {
         return d;
       }
       case 3: {
-        const double specials[] = {0.0, -0.0, 0.1, 1e21, 1e-7, std::numeric_limits<double>::max(),
-                                   std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min()};
+        const double specials[] = {0.0,
+                                   -0.0,
+                                   0.1,
+                                   1e21,
+                                   1e-7,
+                                   std::numeric_limits<double>::max(),
+                                   std::numeric_limits<double>::denorm_min(),
+                                   std::numeric_limits<double>::min()};
         return specials[Pick(0, 7)];
       }
       default:

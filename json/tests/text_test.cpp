@@ -31,7 +31,8 @@ TEST(JsonvText, EmptyContainers) {
 
 TEST(JsonvText, ObjectMembersEndInCommaButTheLast) {
   Object o;
-  o << "a" << 1 << "b" << "x";
+  o << "a" << 1 << "b"
+    << "x";
   EXPECT_EQ(o.json(), "{\n\t\"a\": 1,\n\t\"b\": \"x\" \n} \n");
 }
 

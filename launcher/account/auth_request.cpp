@@ -36,8 +36,8 @@ AuthRequest SignInRequest(AuthRequest request, const LoginInputs& inputs, const 
     request.questionUin = static_cast<std::uint32_t>(number);  // ValidateLogin keeps it within 32 bits
     request.key = std::to_string(inputs.questionNumber);
     request.value = PercentEncode(inputs.secret);
-    request.questionAuth = QuestionSignature(request, inputs.questionNumber, inputs.account, inputs.secret,
-                                             salts.question);
+    request.questionAuth =
+        QuestionSignature(request, inputs.questionNumber, inputs.account, inputs.secret, salts.question);
   }
   return request;
 }

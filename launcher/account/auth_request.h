@@ -13,13 +13,13 @@ struct AuthRequest {
   std::string source = "tess_pebblet";
   std::string target = "auth";  // "auth" sign-in, "reg" registration
   int kind = kAuthPassword;
-  std::int64_t uin = 0;               // kind 0
-  std::string passwd;                 // kind 0 and registration
-  std::uint32_t questionUin = 0;      // kind 1
-  std::string key;                    // kind 1: question number in decimal
-  std::string value;                  // kind 1: the answer, percent-encoded
-  std::string questionAuth;           // kind 1
-  std::string token;                  // kind 2
+  std::int64_t uin = 0;           // kind 0
+  std::string passwd;             // kind 0 and registration
+  std::uint32_t questionUin = 0;  // kind 1
+  std::string key;                // kind 1: question number in decimal
+  std::string value;              // kind 1: the answer, percent-encoded
+  std::string questionAuth;       // kind 1
+  std::string token;              // kind 2
   std::int32_t apiid = 0;
   std::int32_t cltversion = 0;
   std::string deviceId;

@@ -28,12 +28,18 @@ bool FitsIn(const std::string& digits, std::uint64_t limit) {
 
 int ProblemTextNumber(LoginProblem problem) {
   switch (problem) {
-    case LoginProblem::kAccountFormat: return kTextAccountFormat;
-    case LoginProblem::kPasswordEmpty: return kTextPasswordEmpty;
-    case LoginProblem::kQuestionEmpty: return kTextQuestionHint;
-    case LoginProblem::kAnswerEmpty: return kTextAnswerEmpty;
-    case LoginProblem::kAgreement: return kTextAgreementMissing;
-    default: return 0;
+    case LoginProblem::kAccountFormat:
+      return kTextAccountFormat;
+    case LoginProblem::kPasswordEmpty:
+      return kTextPasswordEmpty;
+    case LoginProblem::kQuestionEmpty:
+      return kTextQuestionHint;
+    case LoginProblem::kAnswerEmpty:
+      return kTextAnswerEmpty;
+    case LoginProblem::kAgreement:
+      return kTextAgreementMissing;
+    default:
+      return 0;
   }
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 
 struct LoginInputs {
-  int mode = 1;                    // 1 password mode, 0 question mode
-  bool agreementAccepted = false;  // check box 1021
-  std::string account;             // combo box 1018
-  std::string secret;              // password (1019) or answer (1025)
-  std::string question;            // combo box 1022 (question mode)
-  std::int32_t questionNumber = 0; // 9018 + i domestic, 9028 + i overseas
+  int mode = 1;                     // 1 password mode, 0 question mode
+  bool agreementAccepted = false;   // check box 1021
+  std::string account;              // combo box 1018
+  std::string secret;               // password (1019) or answer (1025)
+  std::string question;             // combo box 1022 (question mode)
+  std::int32_t questionNumber = 0;  // 9018 + i domestic, 9028 + i overseas
 };
 
 enum class LoginProblem {
@@ -36,7 +36,8 @@ constexpr std::uint64_t kMaxPasswordAccount = 9007199254740991ULL;
 constexpr std::size_t kMaxSecretBytes = 128;
 
 // Shown for kTooLong (the text table has no text for it).
-constexpr char kTooLongNotice[] = "\xe8\xbe\x93\xe5\x85\xa5\xe7\x9a\x84\xe5\x86\x85\xe5\xae\xb9\xe8\xbf\x87\xe9\x95\xbf";  // 输入的内容过长
+constexpr char kTooLongNotice[] =
+    "\xe8\xbe\x93\xe5\x85\xa5\xe7\x9a\x84\xe5\x86\x85\xe5\xae\xb9\xe8\xbf\x87\xe9\x95\xbf";  // 输入的内容过长
 
 // The text number of a problem (0 for kNone and kTooLong).
 int ProblemTextNumber(LoginProblem problem);

@@ -44,8 +44,7 @@ std::string OpenStringBuilder::Append(const std::string& text, const std::string
   const std::string combined = openTexts_ + text;
   const auto pairs = ParseOpenPairs(text);
   const auto user = pairs.find("username");
-  const std::string account =
-      AccountText(channel, user == pairs.end() ? std::string() : user->second, combined, apiid);
+  const std::string account = AccountText(channel, user == pairs.end() ? std::string() : user->second, combined, apiid);
   if (account.size() > kMaxAccountTextBytes) return std::string();
   openTexts_ = combined;
   return "baseinfo=" + BaseInfoEncoding(account);

@@ -7,35 +7,35 @@
 #include "framework/gdi_objects.h"
 
 class LayerImage {
-public:
-    LayerImage() = default;
-    LayerImage(const LayerImage&) = delete;
-    LayerImage& operator=(const LayerImage&) = delete;
+ public:
+  LayerImage() = default;
+  LayerImage(const LayerImage&) = delete;
+  LayerImage& operator=(const LayerImage&) = delete;
 
-    // Loads the file, resized to (width * scale, height * scale) truncated
-    // when scale is not 1. False (and empty) when the file cannot be read.
-    // The pixels are always 32-bit; BitsPerPixel() tells the file's depth.
-    bool Load(const wchar_t* path, float scale = 1.0f);
-    void Destroy();
+  // Loads the file, resized to (width * scale, height * scale) truncated
+  // when scale is not 1. False (and empty) when the file cannot be read.
+  // The pixels are always 32-bit; BitsPerPixel() tells the file's depth.
+  bool Load(const wchar_t* path, float scale = 1.0f);
+  void Destroy();
 
-    bool IsNull() const { return bitmap_.GetSafeHandle() == nullptr; }
-    HBITMAP Handle() const { return static_cast<HBITMAP>(bitmap_.GetSafeHandle()); }
-    std::uint8_t* Bits() const { return bits_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    int Pitch() const { return width_ * 4; }
-    int BitsPerPixel() const { return fileBitsPerPixel_; }
+  bool IsNull() const { return bitmap_.GetSafeHandle() == nullptr; }
+  HBITMAP Handle() const { return static_cast<HBITMAP>(bitmap_.GetSafeHandle()); }
+  std::uint8_t* Bits() const { return bits_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Pitch() const { return width_ * 4; }
+  int BitsPerPixel() const { return fileBitsPerPixel_; }
 
-    // Multiplies the colours by their alpha (once per load).
-    void Premultiply();
+  // Multiplies the colours by their alpha (once per load).
+  void Premultiply();
 
-private:
-    CBitmap bitmap_;
-    std::uint8_t* bits_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int fileBitsPerPixel_ = 0;
-    bool premultiplied_ = false;
+ private:
+  CBitmap bitmap_;
+  std::uint8_t* bits_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  int fileBitsPerPixel_ = 0;
+  bool premultiplied_ = false;
 };
 
 // A loaded image with its colours premultiplied: what the image buttons are

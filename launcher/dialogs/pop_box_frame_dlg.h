@@ -8,36 +8,36 @@
 #include "skin/skin_dialog.h"
 
 class PopBoxFrameDlg : public CSkinDialog {
-public:
-    enum Kind { kNoticeBox = 0, kVerification = 1 };
-    using ConfirmAction = std::function<bool()>;
+ public:
+  enum Kind { kNoticeBox = 0, kVerification = 1 };
+  using ConfirmAction = std::function<bool()>;
 
-    PopBoxFrameDlg(CWnd* parent, int kind, ConfirmAction confirm);
-    void SetText(const std::wstring& text) { text_ = text; }
-    void SetVerifyValue(DWORD value) { verifyValue_ = value; }
+  PopBoxFrameDlg(CWnd* parent, int kind, ConfirmAction confirm);
+  void SetText(const std::wstring& text) { text_ = text; }
+  void SetVerifyValue(DWORD value) { verifyValue_ = value; }
 
-    // What runs the verification dialog of kind 1 modally over the frame (its
-    // library registers it; the frame's library cannot know it). Without one,
-    // kind 1 hosts nothing, like any other kind.
-    using VerificationHost =
-        std::function<INT_PTR(CWnd* frame, const std::wstring& text, const ConfirmAction& confirm, DWORD value)>;
-    static void SetVerificationHost(VerificationHost host);
+  // What runs the verification dialog of kind 1 modally over the frame (its
+  // library registers it; the frame's library cannot know it). Without one,
+  // kind 1 hosts nothing, like any other kind.
+  using VerificationHost =
+      std::function<INT_PTR(CWnd* frame, const std::wstring& text, const ConfirmAction& confirm, DWORD value)>;
+  static void SetVerificationHost(VerificationHost host);
 
-    // The hosted dialog's result (IDOK when confirmed, IDCANCEL when closed,
-    // 0 when nothing was hosted).
-    INT_PTR HostedResult() const { return hostedResult_; }
+  // The hosted dialog's result (IDOK when confirmed, IDCANCEL when closed,
+  // 0 when nothing was hosted).
+  INT_PTR HostedResult() const { return hostedResult_; }
 
-protected:
-    BOOL OnInitDialog() override;
+ protected:
+  BOOL OnInitDialog() override;
 
-private:
-    void ShowBackground();
-    void RunHosted();
+ private:
+  void ShowBackground();
+  void RunHosted();
 
-    int kind_;
-    ConfirmAction confirm_;
-    std::wstring text_;
-    DWORD verifyValue_ = 0;
-    LayerImage background_;
-    INT_PTR hostedResult_ = 0;
+  int kind_;
+  ConfirmAction confirm_;
+  std::wstring text_;
+  DWORD verifyValue_ = 0;
+  LayerImage background_;
+  INT_PTR hostedResult_ = 0;
 };

@@ -7,8 +7,8 @@
 #include <string>
 
 struct UiTextSource {
-    std::function<std::wstring(int number, const std::wstring& fallback)> text;
-    std::function<int()> language;
+  std::function<std::wstring(int number, const std::wstring& fallback)> text;
+  std::function<int()> language;
 };
 
 void SetUiTextSource(UiTextSource source);

@@ -120,7 +120,8 @@ void AES::MakeKey(const std::uint8_t* key, const std::uint8_t* chain, int keyLen
     } else if (keyWords > 6 && i % keyWords == 4) {
       for (std::uint8_t& b : temp) b = sbox[b];
     }
-    for (int j = 0; j < 4; ++j) roundKeys_[i * 4 + j] = static_cast<std::uint8_t>(roundKeys_[(i - keyWords) * 4 + j] ^ temp[j]);
+    for (int j = 0; j < 4; ++j)
+      roundKeys_[i * 4 + j] = static_cast<std::uint8_t>(roundKeys_[(i - keyWords) * 4 + j] ^ temp[j]);
   }
   initialised_ = true;
 }

@@ -14,7 +14,7 @@
 class ClientNetTask : public FQueuedWork {
  public:
   enum Method { kGet = 1, kPostJson = 2 };
-  static constexpr int kNotRun = 90;              // result until a transfer has run
+  static constexpr int kNotRun = 90;  // result until a transfer has run
   static constexpr long kPostTimeoutSeconds = 6;
 
   ClientNetTask(int method, int messageId, std::string url, std::string body = std::string());

@@ -47,10 +47,14 @@ std::string ApplyDiskSerialRule(const std::string& value) {
 
 std::string CleanHardwareValue(int index, const std::string& value) {
   switch (index) {
-    case 0: return value;
-    case 1: return ApplyDiskSerialRule(value);
-    case 6: return Without(value, ':');
-    default: return Without(value, ' ');
+    case 0:
+      return value;
+    case 1:
+      return ApplyDiskSerialRule(value);
+    case 6:
+      return Without(value, ':');
+    default:
+      return Without(value, ' ');
   }
 }
 
@@ -69,8 +73,7 @@ std::string DeviceSeed(const DeviceSeedParts& parts) {
 
 std::string DeviceIdFromSeed(const std::string& seed) { return "WIN" + Md5Hex(seed.substr(0, kSeedLimit)); }
 
-std::string FormatGuid(unsigned long data1, unsigned short data2, unsigned short data3,
-                       const unsigned char data4[8]) {
+std::string FormatGuid(unsigned long data1, unsigned short data2, unsigned short data3, const unsigned char data4[8]) {
   char text[40];
   std::snprintf(text, sizeof(text), "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", data1,
                 static_cast<unsigned>(data2), static_cast<unsigned>(data3), data4[0], data4[1], data4[2], data4[3],

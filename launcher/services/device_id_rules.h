@@ -40,8 +40,7 @@ std::string DeviceSeed(const DeviceSeedParts& parts);
 std::string DeviceIdFromSeed(const std::string& seed);
 
 // "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}"
-std::string FormatGuid(unsigned long data1, unsigned short data2, unsigned short data3,
-                       const unsigned char data4[8]);
+std::string FormatGuid(unsigned long data1, unsigned short data2, unsigned short data3, const unsigned char data4[8]);
 
 // The profile file "./achive_profile": the JSON object {"deviceID": id} in its
 // text form, encoded with the program's own Base64 alphabet.

@@ -55,8 +55,8 @@ int QueryWmi(int index, std::vector<std::string>* results, int maxCount) {
   if (FAILED(security) && security != RPC_E_TOO_LATE) return -2;
 
   ComRef<IWbemLocator> locator;
-  if (FAILED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                              locator.out_void()))) {
+  if (FAILED(
+          CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.out_void()))) {
     return -2;
   }
   ComRef<IWbemServices> services;

@@ -60,12 +60,18 @@ DefaultLogger::~DefaultLogger() {
 
 const char* DefaultLogger::LevelTag(int level) {
   switch (level) {
-    case 0: return "(Error)\t";
-    case 1: return "(Warn)\t";
-    case 2: return "(Std) \t";
-    case 3: return "(Info) \t";
-    case 4: return "(Insan)\t";
-    default: return "(Unkwn)\t";
+    case 0:
+      return "(Error)\t";
+    case 1:
+      return "(Warn)\t";
+    case 2:
+      return "(Std) \t";
+    case 3:
+      return "(Info) \t";
+    case 4:
+      return "(Insan)\t";
+    default:
+      return "(Unkwn)\t";
   }
 }
 

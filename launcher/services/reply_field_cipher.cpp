@@ -41,8 +41,8 @@ bool DecryptReplyField(const std::string& cipherText, const std::string& rotatio
   if (cipherText.empty() || rotationDigits.empty()) return false;
   std::size_t rotation = 0;
   if (!ReadRotation(rotationDigits, cipherText.size(), &rotation)) return false;
-  const std::string rotated = cipherText.substr(cipherText.size() - rotation) +
-                              cipherText.substr(0, cipherText.size() - rotation);
+  const std::string rotated =
+      cipherText.substr(cipherText.size() - rotation) + cipherText.substr(0, cipherText.size() - rotation);
   const std::string decoded = Base64Decode(rotated);
 
   const CipherSettings& keys = CurrentCipherSettings();

@@ -11,9 +11,12 @@ namespace {
 
 int Win32Priority(int priority) {
   switch (priority) {
-    case kPriorityAboveNormal: return THREAD_PRIORITY_ABOVE_NORMAL;
-    case kPriorityBelowNormal: return THREAD_PRIORITY_BELOW_NORMAL;
-    default: return THREAD_PRIORITY_NORMAL;
+    case kPriorityAboveNormal:
+      return THREAD_PRIORITY_ABOVE_NORMAL;
+    case kPriorityBelowNormal:
+      return THREAD_PRIORITY_BELOW_NORMAL;
+    default:
+      return THREAD_PRIORITY_NORMAL;
   }
 }
 
@@ -44,9 +47,7 @@ bool FRunnableThreadWin::Start(Runnable* runnable, const wchar_t* name, bool del
   return true;
 }
 
-unsigned __stdcall FRunnableThreadWin::ThreadMain(void* self) {
-  return static_cast<FRunnableThreadWin*>(self)->Run();
-}
+unsigned __stdcall FRunnableThreadWin::ThreadMain(void* self) { return static_cast<FRunnableThreadWin*>(self)->Run(); }
 
 DWORD FRunnableThreadWin::Run() {
   DWORD exitCode = 1;

@@ -69,8 +69,8 @@ class FThreadFactory {
   virtual ~FThreadFactory() = default;
   // Null when the thread cannot start (the runnable is then deleted when
   // deleteRunnable is set).
-  virtual FRunnableThread* CreateThread(Runnable* runnable, const wchar_t* name, bool deleteSelf,
-                                        bool deleteRunnable, unsigned stackSize, int priority) = 0;
+  virtual FRunnableThread* CreateThread(Runnable* runnable, const wchar_t* name, bool deleteSelf, bool deleteRunnable,
+                                        unsigned stackSize, int priority) = 0;
   virtual void Destroy(FRunnableThread* thread) = 0;
 };
 

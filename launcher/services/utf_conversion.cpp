@@ -82,7 +82,8 @@ std::wstring Utf8ToWide(const std::string& text) {
     const unsigned unit = units[i];
     if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
       const unsigned low = units[++i];
-      out.push_back(static_cast<wchar_t>(0x10000 + ((static_cast<unsigned long>(unit - 0xD800) << 10) | (low - 0xDC00))));
+      out.push_back(
+          static_cast<wchar_t>(0x10000 + ((static_cast<unsigned long>(unit - 0xD800) << 10) | (low - 0xDC00))));
     } else {
       out.push_back(static_cast<wchar_t>(unit));
     }

@@ -9,8 +9,8 @@ namespace {
 
 class Win32ProfileStore : public ProfileStore {
  public:
-  std::string Read(const std::string& file, const std::string& section, const std::string& key,
-                   const std::string& def, int size) override {
+  std::string Read(const std::string& file, const std::string& section, const std::string& key, const std::string& def,
+                   int size) override {
     if (size < 1) return std::string();
     std::vector<char> buffer(static_cast<std::size_t>(size), '\0');
     const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buffer.data(),
@@ -37,7 +37,8 @@ class Win32ProfileStore : public ProfileStore {
       const std::size_t entryLength = wcsnlen(entry, length - at);
       const wchar_t* equals = wmemchr(entry, L'=', entryLength);
       if (equals)
-        values.push_back(WideToUtf8(std::wstring(equals + 1, entryLength - static_cast<std::size_t>(equals + 1 - entry))));
+        values.push_back(
+            WideToUtf8(std::wstring(equals + 1, entryLength - static_cast<std::size_t>(equals + 1 - entry))));
       at += static_cast<DWORD>(entryLength) + 1;
     }
     return values;

@@ -14,7 +14,7 @@ struct LauncherEvent {
   std::string eventCode;  // "click", "view", "request", "success" or "failed"
   int env = 0;            // the dev value
   std::int64_t uin = 0;
-  std::string channel;    // the apiid text or empty
+  std::string channel;                  // the apiid text or empty
   std::array<std::string, 10> standby;  // standby1 ... standby10
 };
 

@@ -52,14 +52,13 @@ void ReportManager::ReturnTask(ReportTask* task) {
   free_.push_back(task);
 }
 
-void ReportManager::Report(const std::string& compId, const std::string& cardId, const std::string& eventCode,
-                           int env, std::int64_t uin, const std::string& channel,
-                           const std::array<std::string, 10>& standby) {
+void ReportManager::Report(const std::string& compId, const std::string& cardId, const std::string& eventCode, int env,
+                           std::int64_t uin, const std::string& channel, const std::array<std::string, 10>& standby) {
   LauncherEvent event{compId, cardId, eventCode, env, uin, channel, standby};
   ProfileStore& store = SystemProfileStore();
   const std::string deviceKey = StatsDeviceKey(GetDeviceId(), StatsDeviceSalt(store));
-  const std::string body =
-      EventRecordBody(sequence_.Build(event, deviceKey, static_cast<std::int64_t>(std::time(nullptr)), LocalMilliseconds()));
+  const std::string body = EventRecordBody(
+      sequence_.Build(event, deviceKey, static_cast<std::int64_t>(std::time(nullptr)), LocalMilliseconds()));
 
   ReportTask* task = TakeFreeTask();
   task->Prepare(EventEndpoint(store, env), body, pool_.get());

@@ -35,7 +35,7 @@ class ReportManager {
   void ReturnTask(ReportTask* task);
 
   std::unique_ptr<FQueuedThreadPool> pool_;  // null when it could not be made
-  std::mutex lock_;                           // guards the two lists
+  std::mutex lock_;                          // guards the two lists
   std::vector<std::unique_ptr<ReportTask>> tasks_;
   std::deque<ReportTask*> free_;
   EventRecordSequence sequence_;

@@ -29,7 +29,8 @@ void ReportTask::Execute() {
   curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
   // The service's answer is not examined; without a write function libcurl
   // would print it on standard output.
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+  curl_easy_setopt(
+      handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
   curl_easy_perform(handle);
 }
 

@@ -1,37 +1,37 @@
 #include "verify/hyper_link.h"
 
 BEGIN_MESSAGE_MAP(CHyperLink, CSkinLabel)
-    ON_WM_SETCURSOR()
-    ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
+  ON_WM_SETCURSOR()
+  ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
 END_MESSAGE_MAP()
 
 void CHyperLink::PreSubclassWindow() {
-    CSkinLabel::PreSubclassWindow();
-    ModifyStyle(0, SS_NOTIFY);  // clicks reach the parent, which reflects them here
+  CSkinLabel::PreSubclassWindow();
+  ModifyStyle(0, SS_NOTIFY);  // clicks reach the parent, which reflects them here
 }
 
 void CHyperLink::SetLink(const std::wstring& text, const std::wstring& address, Opener open) {
-    m_address = address;
-    m_open = std::move(open);
-    SetLabel(text);
+  m_address = address;
+  m_open = std::move(open);
+  SetLabel(text);
 }
 
 HFONT CHyperLink::TextFont() {
-    if (m_underlined.GetSafeHandle() == nullptr) {
-        LOGFONTW description = {};
-        if (::GetObjectW(GetFont(), sizeof(description), &description) != 0) {
-            description.lfUnderline = TRUE;
-            m_underlined.CreateFontIndirect(&description);
-        }
+  if (m_underlined.GetSafeHandle() == nullptr) {
+    LOGFONTW description = {};
+    if (::GetObjectW(GetFont(), sizeof(description), &description) != 0) {
+      description.lfUnderline = TRUE;
+      m_underlined.CreateFontIndirect(&description);
     }
-    return m_underlined.GetSafeHandle() != nullptr ? static_cast<HFONT>(m_underlined) : GetFont();
+  }
+  return m_underlined.GetSafeHandle() != nullptr ? static_cast<HFONT>(m_underlined) : GetFont();
 }
 
 BOOL CHyperLink::OnSetCursor(CWnd*, UINT, UINT) {
-    ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
-    return TRUE;
+  ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
+  return TRUE;
 }
 
 void CHyperLink::OnClicked() {
-    if (m_open && !m_address.empty()) m_open(m_address);
+  if (m_open && !m_address.empty()) m_open(m_address);
 }

@@ -8,22 +8,22 @@
 #include "verify/skin_label.h"
 
 class CHyperLink : public CSkinLabel {
-public:
-    using Opener = std::function<void(const std::wstring& address)>;
+ public:
+  using Opener = std::function<void(const std::wstring& address)>;
 
-    void SetLink(const std::wstring& text, const std::wstring& address, Opener open);
-    const std::wstring& Address() const { return m_address; }
+  void SetLink(const std::wstring& text, const std::wstring& address, Opener open);
+  const std::wstring& Address() const { return m_address; }
 
-protected:
-    void PreSubclassWindow() override;
-    HFONT TextFont() override;
-    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
-    void OnClicked();
+ protected:
+  void PreSubclassWindow() override;
+  HFONT TextFont() override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnClicked();
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    std::wstring m_address;
-    Opener m_open;
-    CFont m_underlined;
+ private:
+  std::wstring m_address;
+  Opener m_open;
+  CFont m_underlined;
 };

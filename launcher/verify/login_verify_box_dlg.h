@@ -21,71 +21,70 @@
 #include "verify/verify_services.h"
 
 class LoginVerifyBoxDlg : public CPopupBoxDlg {
-public:
-    using ConfirmAction = std::function<bool()>;
-    enum Channel { kMail = 0, kPhone = 1 };
-    // Timers: the message line, the two countdowns, the reply pump.
-    static constexpr UINT_PTR kMessageTimer = 1, kPhoneTimer = 2, kMailTimer = 3, kReplyTimer = 4;
+ public:
+  using ConfirmAction = std::function<bool()>;
+  enum Channel { kMail = 0, kPhone = 1 };
+  // Timers: the message line, the two countdowns, the reply pump.
+  static constexpr UINT_PTR kMessageTimer = 1, kPhoneTimer = 2, kMailTimer = 3, kReplyTimer = 4;
 
-    LoginVerifyBoxDlg(CWnd* parent, VerifyServices services, std::wstring account, ConfirmAction confirm,
-                      DWORD value);
-    ~LoginVerifyBoxDlg() override;
+  LoginVerifyBoxDlg(CWnd* parent, VerifyServices services, std::wstring account, ConfirmAction confirm, DWORD value);
+  ~LoginVerifyBoxDlg() override;
 
-    int GetChannel() const { return m_channel; }
-    DWORD FrameValue() const { return m_value; }
-    const SendCountdown& PhoneCountdown() const { return m_phone; }
-    const SendCountdown& MailCountdown() const { return m_mail; }
-    // Whether request `message` (1 to 4) is under way.
-    static bool Outstanding(int message);
+  int GetChannel() const { return m_channel; }
+  DWORD FrameValue() const { return m_value; }
+  const SendCountdown& PhoneCountdown() const { return m_phone; }
+  const SendCountdown& MailCountdown() const { return m_mail; }
+  // Whether request `message` (1 to 4) is under way.
+  static bool Outstanding(int message);
 
-protected:
-    void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnInitDialog() override;
-    void OnOK() override {}  // Enter does nothing: only the buttons act
-    void OnCancel() override { EndDialog(IDCANCEL); }
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override {}  // Enter does nothing: only the buttons act
+  void OnCancel() override { EndDialog(IDCANCEL); }
 
-    void OnSendPhoneCode();
-    void OnSendMailCode();
-    void OnVerify();
-    void OnChoosePhone();
-    void OnChooseMail();
-    void OnCloseButton();
-    void OnServiceLink();
-    void OnPrivacyLink();
-    void OnTimer(UINT_PTR id);
-    void OnDestroy();
+  void OnSendPhoneCode();
+  void OnSendMailCode();
+  void OnVerify();
+  void OnChoosePhone();
+  void OnChooseMail();
+  void OnCloseButton();
+  void OnServiceLink();
+  void OnPrivacyLink();
+  void OnTimer(UINT_PTR id);
+  void OnDestroy();
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    void SetUpControls();
-    void SkinInput(CSkinEdit& edit, const std::wstring& hint);
-    void ApplyChannel();
-    // A table text in the message line for one second.
-    void ShowMessage(int textNumber);
-    // Sends request `message` unless it is under way; false when nothing was sent.
-    bool Send(int message);
-    void OnReply(int message, const NetPack* pack);
-    void CountDown(SendCountdown& countdown, UINT_PTR timer, Channel channel);
-    void ShowSendText(Channel channel);
-    std::wstring Input(CSkinEdit& edit) const;
-    VerifyFields Fields();
+ private:
+  void SetUpControls();
+  void SkinInput(CSkinEdit& edit, const std::wstring& hint);
+  void ApplyChannel();
+  // A table text in the message line for one second.
+  void ShowMessage(int textNumber);
+  // Sends request `message` unless it is under way; false when nothing was sent.
+  bool Send(int message);
+  void OnReply(int message, const NetPack* pack);
+  void CountDown(SendCountdown& countdown, UINT_PTR timer, Channel channel);
+  void ShowSendText(Channel channel);
+  std::wstring Input(CSkinEdit& edit) const;
+  VerifyFields Fields();
 
-    VerifyServices m_services;
-    std::wstring m_account;
-    ConfirmAction m_confirm;
-    DWORD m_value;  // handed over by the frame; kept, not used by the dialog
-    int m_channel = kPhone;
-    SendCountdown m_phone, m_mail;
+  VerifyServices m_services;
+  std::wstring m_account;
+  ConfirmAction m_confirm;
+  DWORD m_value;  // handed over by the frame; kept, not used by the dialog
+  int m_channel = kPhone;
+  SendCountdown m_phone, m_mail;
 
-    CButtonST m_close;
-    CStatic m_title;
-    CButtonST m_choosePhone, m_chooseMail;
-    CSkinLabel m_labelPhone, m_labelMail;  // the choices' labels: a click chooses too
-    CSkinEdit m_phoneEdit, m_mailEdit, m_phoneCode, m_mailCode;
-    CSkinButton m_sendPhone, m_sendMail, m_verify;
-    CSkinLabel m_message;
-    CHyperLink m_serviceLink, m_privacyLink;
+  CButtonST m_close;
+  CStatic m_title;
+  CButtonST m_choosePhone, m_chooseMail;
+  CSkinLabel m_labelPhone, m_labelMail;  // the choices' labels: a click chooses too
+  CSkinEdit m_phoneEdit, m_mailEdit, m_phoneCode, m_mailCode;
+  CSkinButton m_sendPhone, m_sendMail, m_verify;
+  CSkinLabel m_message;
+  CHyperLink m_serviceLink, m_privacyLink;
 };
 
 // Lets the notice frame's kind 1 host this dialog, with `services`.

@@ -3,27 +3,27 @@
 #include "skin/memory_dc.h"
 
 BEGIN_MESSAGE_MAP(CSkinLabel, CStatic)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 void CSkinLabel::SetLabel(const std::wstring& text) {
-    SetWindowText(text.c_str());
-    Invalidate(FALSE);
-    UpdateWindow();
+  SetWindowText(text.c_str());
+  Invalidate(FALSE);
+  UpdateWindow();
 }
 
 HFONT CSkinLabel::TextFont() { return GetFont(); }
 
 void CSkinLabel::OnPaint() {
-    CPaintDC paint(this);
-    CRect client;
-    GetClientRect(&client);
-    CMemoryDC dc(&paint, client);
-    DrawParentWndBg(m_hWnd, dc.GetSafeHdc());
-    HGDIOBJ oldFont = dc.SelectObject(TextFont());
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(m_colour);
-    dc.DrawText(GetWindowText(), &client, m_format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    dc.SelectObject(oldFont);
+  CPaintDC paint(this);
+  CRect client;
+  GetClientRect(&client);
+  CMemoryDC dc(&paint, client);
+  DrawParentWndBg(m_hWnd, dc.GetSafeHdc());
+  HGDIOBJ oldFont = dc.SelectObject(TextFont());
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(m_colour);
+  dc.DrawText(GetWindowText(), &client, m_format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  dc.SelectObject(oldFont);
 }

@@ -6,22 +6,22 @@
 #include "skin/skin_control.h"
 
 class CSkinLabel : public CStatic, public ISkinControl {
-public:
-    void SetTextColour(COLORREF colour) { m_colour = colour; }
-    // DrawText alignment (DT_LEFT, DT_CENTER or DT_RIGHT).
-    void SetAlignment(UINT format) { m_format = format; }
-    // Changes the text and paints it at once.
-    void SetLabel(const std::wstring& text);
+ public:
+  void SetTextColour(COLORREF colour) { m_colour = colour; }
+  // DrawText alignment (DT_LEFT, DT_CENTER or DT_RIGHT).
+  void SetAlignment(UINT format) { m_format = format; }
+  // Changes the text and paints it at once.
+  void SetLabel(const std::wstring& text);
 
-protected:
-    void OnPaint();
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    // The font the text is drawn with (the window's font by default).
-    virtual HFONT TextFont();
+ protected:
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  // The font the text is drawn with (the window's font by default).
+  virtual HFONT TextFont();
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    COLORREF m_colour = RGB(0, 0, 0);
-    UINT m_format = DT_LEFT;
+ private:
+  COLORREF m_colour = RGB(0, 0, 0);
+  UINT m_format = DT_LEFT;
 };

@@ -13,14 +13,14 @@
 #endif
 
 void BindVerificationDialogToLauncher() {
-    VerifyServices services;
-    services.serviceBase = [] { return LayeredSetting(SystemProfileStore(), "VERIFY_URL", TESSARIA_VERIFY_URL); };
-    services.language = [] { return gLauncherSettings.Language(); };
-    services.linkAddress = [](VerifyLink link) {
-        const WebPageRole role = link == VerifyLink::kCustomerService ? WebPageRole::kCustomerService
-                                                                      : WebPageRole::kPrivacyPolicy;
-        return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, gLauncherSettings.IsOverseas())));
-    };
-    services.openAddress = OpenInSystemBrowser;
-    RegisterVerificationDialog(std::move(services));
+  VerifyServices services;
+  services.serviceBase = [] { return LayeredSetting(SystemProfileStore(), "VERIFY_URL", TESSARIA_VERIFY_URL); };
+  services.language = [] { return gLauncherSettings.Language(); };
+  services.linkAddress = [](VerifyLink link) {
+    const WebPageRole role =
+        link == VerifyLink::kCustomerService ? WebPageRole::kCustomerService : WebPageRole::kPrivacyPolicy;
+    return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, gLauncherSettings.IsOverseas())));
+  };
+  services.openAddress = OpenInSystemBrowser;
+  RegisterVerificationDialog(std::move(services));
 }

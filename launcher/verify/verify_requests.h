@@ -9,14 +9,13 @@
 #include "codecs/percent_encoding.h"
 #include "services/launcher_messages.h"
 
-
 // The values of one request, UTF-8 as typed.
 struct VerifyFields {
-    std::string phone;
-    std::string mail;
-    std::string code;
-    std::string account;
-    std::string language;  // the launcher's language code, as decimal digits
+  std::string phone;
+  std::string mail;
+  std::string code;
+  std::string account;
+  std::string language;  // the launcher's language code, as decimal digits
 };
 
 // The whole address of request `message` (1 to 4) at the service `base`
@@ -37,17 +36,17 @@ bool IsVerifySuccess(const std::string& body);
 // The countdown of one send button: 60 seconds after a code was sent, during
 // which that channel sends nothing.
 class SendCountdown {
-public:
-    static constexpr int kSeconds = 60;
-    bool SendAllowed() const { return m_allowed; }
-    int Remaining() const { return m_remaining; }
-    // A code was sent: sending waits kSeconds.
-    void Start();
-    // One second passed; true when the countdown has just reached 0 (sending
-    // is allowed again).
-    bool Tick();
+ public:
+  static constexpr int kSeconds = 60;
+  bool SendAllowed() const { return m_allowed; }
+  int Remaining() const { return m_remaining; }
+  // A code was sent: sending waits kSeconds.
+  void Start();
+  // One second passed; true when the countdown has just reached 0 (sending
+  // is allowed again).
+  bool Tick();
 
-private:
-    int m_remaining = kSeconds;
-    bool m_allowed = true;
+ private:
+  int m_remaining = kSeconds;
+  bool m_allowed = true;
 };

@@ -9,11 +9,11 @@
 enum class VerifyLink { kCustomerService, kPrivacyPolicy };
 
 struct VerifyServices {
-    // Scheme, host and port of the service (VERIFY_URL); empty: no request.
-    std::function<std::string()> serviceBase;
-    // The launcher's language code, as it goes into the mail requests.
-    std::function<int()> language;
-    std::function<std::wstring(VerifyLink link)> linkAddress;
-    // Hands an address to the system browser (only http(s) ones leave).
-    std::function<void(const std::wstring& address)> openAddress;
+  // Scheme, host and port of the service (VERIFY_URL); empty: no request.
+  std::function<std::string()> serviceBase;
+  // The launcher's language code, as it goes into the mail requests.
+  std::function<int()> language;
+  std::function<std::wstring(VerifyLink link)> linkAddress;
+  // Hands an address to the system browser (only http(s) ones leave).
+  std::function<void(const std::wstring& address)> openAddress;
 };

@@ -26,59 +26,59 @@ constexpr DISPID kDispidNavigateError = 271;
 constexpr DISPID kDispidNewWindow3 = 273;
 
 class IBrowserEventListener {
-public:
-    // The top page (`topPage`) or a frame is about to go to `address`: false
-    // cancels the navigation.
-    virtual bool OnBeforeNavigate(const std::wstring& address, bool topPage) = 0;
-    // The top page or a frame now shows `address`.
-    virtual void OnNavigated(const std::wstring& address, bool topPage) = 0;
-    virtual void OnTopPageLoaded() = 0;
-    virtual void OnTopPageFailed() = 0;
-    // A page asked for a new window on `address` (empty when the browser does
-    // not say); the window is never opened.
-    virtual void OnNewWindow(const std::wstring& address) = 0;
+ public:
+  // The top page (`topPage`) or a frame is about to go to `address`: false
+  // cancels the navigation.
+  virtual bool OnBeforeNavigate(const std::wstring& address, bool topPage) = 0;
+  // The top page or a frame now shows `address`.
+  virtual void OnNavigated(const std::wstring& address, bool topPage) = 0;
+  virtual void OnTopPageLoaded() = 0;
+  virtual void OnTopPageFailed() = 0;
+  // A page asked for a new window on `address` (empty when the browser does
+  // not say); the window is never opened.
+  virtual void OnNewWindow(const std::wstring& address) = 0;
 
-protected:
-    ~IBrowserEventListener() = default;
+ protected:
+  ~IBrowserEventListener() = default;
 };
 
 class CBrowserEventSink : public IDispatch {
-public:
-    explicit CBrowserEventSink(IBrowserEventListener* listener) : listener_(listener) {}
-    ~CBrowserEventSink() { Unadvise(); }
-    CBrowserEventSink(const CBrowserEventSink&) = delete;
-    CBrowserEventSink& operator=(const CBrowserEventSink&) = delete;
+ public:
+  explicit CBrowserEventSink(IBrowserEventListener* listener) : listener_(listener) {}
+  ~CBrowserEventSink() { Unadvise(); }
+  CBrowserEventSink(const CBrowserEventSink&) = delete;
+  CBrowserEventSink& operator=(const CBrowserEventSink&) = delete;
 
-    // Connects to `control` (the browser object); false when it offers no
-    // browser events. Events of frames inside the page are told apart from
-    // the top page's by comparing the frame with `control`.
-    bool Advise(IUnknown* control);
-    // Disconnects; safe to call twice or without a connection.
-    void Unadvise();
-    bool Advised() const { return cookie_ != 0; }
-    ULONG RefCount() const { return refs_; }
+  // Connects to `control` (the browser object); false when it offers no
+  // browser events. Events of frames inside the page are told apart from
+  // the top page's by comparing the frame with `control`.
+  bool Advise(IUnknown* control);
+  // Disconnects; safe to call twice or without a connection.
+  void Unadvise();
+  bool Advised() const { return cookie_ != 0; }
+  ULONG RefCount() const { return refs_; }
 
-    // IUnknown
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override { return refs_ > 0 ? --refs_ : 0; }
-    // IDispatch
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argError) override;
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override { return refs_ > 0 ? --refs_ : 0; }
+  // IDispatch
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+  STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+  STDMETHODIMP Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* excepInfo, UINT* argError) override;
 
-private:
-    // Whether the event's frame argument (the first one written in the
-    // event's signature) is the top page, the control itself.
-    bool IsTopFrame(const DISPPARAMS* params) const;
-    void OnBeforeNavigate(DISPPARAMS* params);
-    void OnNewWindow(DISPID dispid, DISPPARAMS* params);
+ private:
+  // Whether the event's frame argument (the first one written in the
+  // event's signature) is the top page, the control itself.
+  bool IsTopFrame(const DISPPARAMS* params) const;
+  void OnBeforeNavigate(DISPPARAMS* params);
+  void OnNewWindow(DISPID dispid, DISPPARAMS* params);
 
-    IBrowserEventListener* listener_;
-    ULONG refs_ = 0;
-    ComRef<IConnectionPoint> point_;  // held while advised
-    IUnknown* control_ = nullptr;     // the control's identity, only compared
-    DWORD cookie_ = 0;
+  IBrowserEventListener* listener_;
+  ULONG refs_ = 0;
+  ComRef<IConnectionPoint> point_;  // held while advised
+  IUnknown* control_ = nullptr;     // the control's identity, only compared
+  DWORD cookie_ = 0;
 };

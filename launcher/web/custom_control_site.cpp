@@ -9,38 +9,38 @@ bool IsKey(const MSG& msg, int key) { return static_cast<int>(msg.wParam) == key
 }  // namespace
 
 bool IsSwallowedPageKey(const MSG& msg) {
-    if (msg.wParam == VK_BACK) return true;
-    if (msg.message != WM_KEYDOWN) return false;
-    if (IsKey(msg, VK_F5)) return true;
-    return Held(VK_CONTROL) && (IsKey(msg, 'O') || IsKey(msg, 'P') || IsKey(msg, 'N'));
+  if (msg.wParam == VK_BACK) return true;
+  if (msg.message != WM_KEYDOWN) return false;
+  if (IsKey(msg, VK_F5)) return true;
+  return Held(VK_CONTROL) && (IsKey(msg, 'O') || IsKey(msg, 'P') || IsKey(msg, 'N'));
 }
 
 CCustomControlSite::CCustomControlSite(COleControlContainer* container, CImpIDispatch* external)
     : COleControlSite(container), external_(external), m_xDocHostUIHandler(this, external) {}
 
 IUnknown* CCustomControlSite::GetExtraInterface(REFIID iid) {
-    if (IsEqualIID(iid, IID_IDocHostUIHandler)) return &m_xDocHostUIHandler;
-    if (IsEqualIID(iid, kIidDocHostShowUI)) return &m_xDocHostShowUI;
-    return nullptr;
+  if (IsEqualIID(iid, IID_IDocHostUIHandler)) return &m_xDocHostUIHandler;
+  if (IsEqualIID(iid, kIidDocHostShowUI)) return &m_xDocHostShowUI;
+  return nullptr;
 }
 
 // ------------------------------------------------------------ IDocHostUIHandler
 
 // S_OK: the host "showed" it, so the browser shows no menu of its own.
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
-    return S_OK;
+  return S_OK;
 }
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetHostInfo(DOCHOSTUIINFO* info) {
-    if (info == nullptr) return E_POINTER;
-    info->dwFlags = DOCHOSTUIFLAG_NO3DBORDER;
-    info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
-    return S_OK;
+  if (info == nullptr) return E_POINTER;
+  info->dwFlags = DOCHOSTUIFLAG_NO3DBORDER;
+  info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
+  return S_OK;
 }
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*,
                                                            IOleInPlaceFrame*, IOleInPlaceUIWindow*) {
-    return S_OK;
+  return S_OK;
 }
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::HideUI() { return S_OK; }
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::UpdateUI() { return S_OK; }
@@ -48,37 +48,37 @@ STDMETHODIMP CCustomControlSite::XDocHostUIHandler::EnableModeless(BOOL) { retur
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::OnDocWindowActivate(BOOL) { return E_NOTIMPL; }
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::OnFrameWindowActivate(BOOL) { return E_NOTIMPL; }
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
-    return E_NOTIMPL;
+  return E_NOTIMPL;
 }
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::TranslateAccelerator(LPMSG msg, const GUID*, DWORD) {
-    return msg != nullptr && IsSwallowedPageKey(*msg) ? S_OK : S_FALSE;
+  return msg != nullptr && IsSwallowedPageKey(*msg) ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetOptionKeyPath(LPOLESTR* key, DWORD) {
-    if (key != nullptr) *key = nullptr;
-    return E_NOTIMPL;
+  if (key != nullptr) *key = nullptr;
+  return E_NOTIMPL;
 }
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetDropTarget(IDropTarget*, IDropTarget** replacement) {
-    if (replacement != nullptr) *replacement = nullptr;
-    return E_NOTIMPL;
+  if (replacement != nullptr) *replacement = nullptr;
+  return E_NOTIMPL;
 }
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::GetExternal(IDispatch** external) {
-    if (external == nullptr) return E_POINTER;
-    *external = external_;
-    if (*external == nullptr) return S_FALSE;
-    (*external)->AddRef();
-    return S_OK;
+  if (external == nullptr) return E_POINTER;
+  *external = external_;
+  if (*external == nullptr) return S_FALSE;
+  (*external)->AddRef();
+  return S_OK;
 }
 
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::TranslateUrl(DWORD, LPWSTR, LPWSTR* translated) {
-    if (translated != nullptr) *translated = nullptr;
-    return E_NOTIMPL;
+  if (translated != nullptr) *translated = nullptr;
+  return E_NOTIMPL;
 }
 STDMETHODIMP CCustomControlSite::XDocHostUIHandler::FilterDataObject(IDataObject*, IDataObject** replacement) {
-    if (replacement != nullptr) *replacement = nullptr;
-    return E_NOTIMPL;
+  if (replacement != nullptr) *replacement = nullptr;
+  return E_NOTIMPL;
 }
 
 // ------------------------------------------------------------ IDocHostShowUI
@@ -86,8 +86,8 @@ STDMETHODIMP CCustomControlSite::XDocHostUIHandler::FilterDataObject(IDataObject
 // The page's alerts and help are never shown.
 STDMETHODIMP CCustomControlSite::XDocHostShowUI::ShowMessage(HWND, LPOLESTR, LPOLESTR, DWORD, LPOLESTR, DWORD,
                                                              LRESULT*) {
-    return S_OK;
+  return S_OK;
 }
 STDMETHODIMP CCustomControlSite::XDocHostShowUI::ShowHelp(HWND, LPOLESTR, UINT, DWORD, POINT, IDispatch*) {
-    return S_OK;
+  return S_OK;
 }

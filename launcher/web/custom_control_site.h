@@ -19,50 +19,49 @@ extern const IID kIidDocHostShowUI;
 bool IsSwallowedPageKey(const MSG& msg);
 
 class CCustomControlSite : public COleControlSite {
-public:
-    CCustomControlSite(COleControlContainer* container, CImpIDispatch* external);
-    // The object its pages reach as window.external (may be null).
-    CImpIDispatch* External() const { return external_; }
+ public:
+  CCustomControlSite(COleControlContainer* container, CImpIDispatch* external);
+  // The object its pages reach as window.external (may be null).
+  CImpIDispatch* External() const { return external_; }
 
-    class XDocHostUIHandler : public COleSiteInterface<IDocHostUIHandler> {
-    public:
-        XDocHostUIHandler(CCustomControlSite* site, CImpIDispatch* external)
-            : COleSiteInterface(site), external_(external) {}
-        STDMETHODIMP ShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object) override;
-        STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override;
-        STDMETHODIMP ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* target,
-                            IOleInPlaceFrame* frame, IOleInPlaceUIWindow* doc) override;
-        STDMETHODIMP HideUI() override;
-        STDMETHODIMP UpdateUI() override;
-        STDMETHODIMP EnableModeless(BOOL enable) override;
-        STDMETHODIMP OnDocWindowActivate(BOOL activate) override;
-        STDMETHODIMP OnFrameWindowActivate(BOOL activate) override;
-        STDMETHODIMP ResizeBorder(LPCRECT border, IOleInPlaceUIWindow* window, BOOL frameWindow) override;
-        STDMETHODIMP TranslateAccelerator(LPMSG msg, const GUID* group, DWORD id) override;
-        STDMETHODIMP GetOptionKeyPath(LPOLESTR* key, DWORD reserved) override;
-        STDMETHODIMP GetDropTarget(IDropTarget* target, IDropTarget** replacement) override;
-        STDMETHODIMP GetExternal(IDispatch** external) override;
-        STDMETHODIMP TranslateUrl(DWORD translate, LPWSTR url, LPWSTR* translated) override;
-        STDMETHODIMP FilterDataObject(IDataObject* object, IDataObject** replacement) override;
+  class XDocHostUIHandler : public COleSiteInterface<IDocHostUIHandler> {
+   public:
+    XDocHostUIHandler(CCustomControlSite* site, CImpIDispatch* external)
+        : COleSiteInterface(site), external_(external) {}
+    STDMETHODIMP ShowContextMenu(DWORD id, POINT* point, IUnknown* target, IDispatch* object) override;
+    STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override;
+    STDMETHODIMP ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* target, IOleInPlaceFrame* frame,
+                        IOleInPlaceUIWindow* doc) override;
+    STDMETHODIMP HideUI() override;
+    STDMETHODIMP UpdateUI() override;
+    STDMETHODIMP EnableModeless(BOOL enable) override;
+    STDMETHODIMP OnDocWindowActivate(BOOL activate) override;
+    STDMETHODIMP OnFrameWindowActivate(BOOL activate) override;
+    STDMETHODIMP ResizeBorder(LPCRECT border, IOleInPlaceUIWindow* window, BOOL frameWindow) override;
+    STDMETHODIMP TranslateAccelerator(LPMSG msg, const GUID* group, DWORD id) override;
+    STDMETHODIMP GetOptionKeyPath(LPOLESTR* key, DWORD reserved) override;
+    STDMETHODIMP GetDropTarget(IDropTarget* target, IDropTarget** replacement) override;
+    STDMETHODIMP GetExternal(IDispatch** external) override;
+    STDMETHODIMP TranslateUrl(DWORD translate, LPWSTR url, LPWSTR* translated) override;
+    STDMETHODIMP FilterDataObject(IDataObject* object, IDataObject** replacement) override;
 
-    private:
-        CImpIDispatch* external_;
-    };
-
-    class XDocHostShowUI : public COleSiteInterface<IDocHostShowUI> {
-    public:
-        using COleSiteInterface::COleSiteInterface;
-        STDMETHODIMP ShowMessage(HWND hwnd, LPOLESTR text, LPOLESTR caption, DWORD type, LPOLESTR helpFile,
-                                 DWORD helpContext, LRESULT* result) override;
-        STDMETHODIMP ShowHelp(HWND hwnd, LPOLESTR helpFile, UINT command, DWORD data, POINT mouse,
-                              IDispatch* hit) override;
-    };
-
-protected:
-    IUnknown* GetExtraInterface(REFIID iid) override;
-
-private:
+   private:
     CImpIDispatch* external_;
-    XDocHostUIHandler m_xDocHostUIHandler;
-    XDocHostShowUI m_xDocHostShowUI{this};
+  };
+
+  class XDocHostShowUI : public COleSiteInterface<IDocHostShowUI> {
+   public:
+    using COleSiteInterface::COleSiteInterface;
+    STDMETHODIMP ShowMessage(HWND hwnd, LPOLESTR text, LPOLESTR caption, DWORD type, LPOLESTR helpFile,
+                             DWORD helpContext, LRESULT* result) override;
+    STDMETHODIMP ShowHelp(HWND hwnd, LPOLESTR helpFile, UINT command, DWORD data, POINT mouse, IDispatch* hit) override;
+  };
+
+ protected:
+  IUnknown* GetExtraInterface(REFIID iid) override;
+
+ private:
+  CImpIDispatch* external_;
+  XDocHostUIHandler m_xDocHostUIHandler;
+  XDocHostShowUI m_xDocHostShowUI{this};
 };

@@ -2,5 +2,5 @@
 #include "web/custom_control_site.h"
 
 COleControlSite* CCustomOccManager::CreateSite(COleControlContainer* container) {
-    return new CCustomControlSite(container, external_);
+  return new CCustomControlSite(container, external_);
 }

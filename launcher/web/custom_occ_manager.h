@@ -8,10 +8,10 @@
 class CImpIDispatch;
 
 class CCustomOccManager : public COccManager {
-public:
-    explicit CCustomOccManager(CImpIDispatch* external) : external_(external) {}
-    COleControlSite* CreateSite(COleControlContainer* container) override;
+ public:
+  explicit CCustomOccManager(CImpIDispatch* external) : external_(external) {}
+  COleControlSite* CreateSite(COleControlContainer* container) override;
 
-private:
-    CImpIDispatch* external_;
+ private:
+  CImpIDispatch* external_;
 };

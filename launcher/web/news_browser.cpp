@@ -7,73 +7,73 @@
 
 namespace {
 void LogLine(const std::string& text, int level) {
-    if (Logger* log = Logger::Instance()) log->Log(text, level);
+  if (Logger* log = Logger::Instance()) log->Log(text, level);
 }
 }  // namespace
 
 CNewsBrowser::CNewsBrowser() = default;
 
 CNewsBrowser::~CNewsBrowser() {
-    events_.Unadvise();
-    if (external_ != nullptr) external_->WithdrawNewsPage(&gate_);
+  events_.Unadvise();
+  if (external_ != nullptr) external_->WithdrawNewsPage(&gate_);
 }
 
 bool CNewsBrowser::Open(CWnd* parent, const CRect& rect, const std::wstring& url, int id) {
-    gate_ = CNewsPageGate(url);
-    if (!Create(nullptr, WS_CHILD | WS_TABSTOP, rect, parent, static_cast<UINT>(id))) {
-        LogLine("news page: the web browser control could not be created", 1);
-        return false;
-    }
-    if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) external_ = site->External();
-    if (external_ != nullptr) external_->SetNewsPage(&gate_);
-    // In-place activation may show the control's window: it waits hidden.
-    ShowWindow(SW_HIDE);
-    if (!events_.Advise(GetControlSite()->GetControlObject()))
-        LogLine("news page: the browser reports no page loads; the page stays hidden", 1);
-    if (!IsWebAddress(url)) {
-        LogLine("news page: the page setting is no http(s) address", 1);
-        return true;
-    }
-    Navigate(url);
+  gate_ = CNewsPageGate(url);
+  if (!Create(nullptr, WS_CHILD | WS_TABSTOP, rect, parent, static_cast<UINT>(id))) {
+    LogLine("news page: the web browser control could not be created", 1);
+    return false;
+  }
+  if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) external_ = site->External();
+  if (external_ != nullptr) external_->SetNewsPage(&gate_);
+  // In-place activation may show the control's window: it waits hidden.
+  ShowWindow(SW_HIDE);
+  if (!events_.Advise(GetControlSite()->GetControlObject()))
+    LogLine("news page: the browser reports no page loads; the page stays hidden", 1);
+  if (!IsWebAddress(url)) {
+    LogLine("news page: the page setting is no http(s) address", 1);
     return true;
+  }
+  Navigate(url);
+  return true;
 }
 
 void CNewsBrowser::Retire() {
-    retired_ = true;
-    if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
+  retired_ = true;
+  if (GetSafeHwnd() != nullptr) ShowWindow(SW_HIDE);
 }
 
 bool CNewsBrowser::OnBeforeNavigate(const std::wstring& address, bool topPage) {
-    if (CNewsPageGate::MayNavigate(address)) return true;
-    LogLine(std::string("news page: navigation refused (not an http or https address") +
-                (topPage ? "" : ", in a frame") + "): " + AddressForLog(address),
-            1);
-    return false;
+  if (CNewsPageGate::MayNavigate(address)) return true;
+  LogLine(std::string("news page: navigation refused (not an http or https address") + (topPage ? "" : ", in a frame") +
+              "): " + AddressForLog(address),
+          1);
+  return false;
 }
 
 void CNewsBrowser::OnNavigated(const std::wstring& address, bool topPage) {
-    const bool trusted = gate_.PageTrusted();
-    gate_.Navigated(address, topPage);
-    if (trusted && !gate_.PageTrusted())
-        LogLine("news page: " + std::string(topPage ? "the page" : "a frame") + " of another origin is shown (" +
-                    AddressForLog(address) + "); window.external no longer answers",
-                1);
+  const bool trusted = gate_.PageTrusted();
+  gate_.Navigated(address, topPage);
+  if (trusted && !gate_.PageTrusted())
+    LogLine("news page: " + std::string(topPage ? "the page" : "a frame") + " of another origin is shown (" +
+                AddressForLog(address) + "); window.external no longer answers",
+            1);
 }
 
 void CNewsBrowser::OnNewWindow(const std::wstring& address) {
-    if (address.empty()) return;  // NewWindow2 names no address; NewWindow3 does
-    if (external_ != nullptr) external_->OpenChecked(address, "news page: new window");
+  if (address.empty()) return;  // NewWindow2 names no address; NewWindow3 does
+  if (external_ != nullptr) external_->OpenChecked(address, "news page: new window");
 }
 
 void CNewsBrowser::OnTopPageFailed() {
-    // The browser goes on to show its own error page: that one stays hidden.
-    if (!loaded_) failed_ = true;
-    LogLine("news page: the page could not be loaded", 1);
+  // The browser goes on to show its own error page: that one stays hidden.
+  if (!loaded_) failed_ = true;
+  LogLine("news page: the page could not be loaded", 1);
 }
 
 void CNewsBrowser::OnTopPageLoaded() {
-    if (failed_ || loaded_) return;
-    loaded_ = true;
-    // Shown without taking the focus from the sign-in boxes.
-    if (!retired_ && GetSafeHwnd() != nullptr) ShowWindow(SW_SHOWNA);
+  if (failed_ || loaded_) return;
+  loaded_ = true;
+  // Shown without taking the focus from the sign-in boxes.
+  if (!retired_ && GetSafeHwnd() != nullptr) ShowWindow(SW_SHOWNA);
 }

@@ -24,37 +24,37 @@ inline CRect NewsBrowserRect() { return CRect(247, 151, 247 + 383, 151 + 390); }
 class CImpIDispatch;
 
 class CNewsBrowser : public CWebBrowser2, private IBrowserEventListener {
-public:
-    CNewsBrowser();
-    ~CNewsBrowser() override;
+ public:
+  CNewsBrowser();
+  ~CNewsBrowser() override;
 
-    // Creates the browser hidden in `parent` at `rect`, listens for its page
-    // and navigates it to `url`. False when the control cannot be created
-    // (control containment not enabled, no browser on the system); a page
-    // address that is not http(s) is not navigated, and the browser stays
-    // hidden. Navigation errors are the browser's: the page just never shows.
-    bool Open(CWnd* parent, const CRect& rect, const std::wstring& url, int id = kNewsBrowserId);
-    // Hides the browser for good.
-    void Retire();
+  // Creates the browser hidden in `parent` at `rect`, listens for its page
+  // and navigates it to `url`. False when the control cannot be created
+  // (control containment not enabled, no browser on the system); a page
+  // address that is not http(s) is not navigated, and the browser stays
+  // hidden. Navigation errors are the browser's: the page just never shows.
+  bool Open(CWnd* parent, const CRect& rect, const std::wstring& url, int id = kNewsBrowserId);
+  // Hides the browser for good.
+  void Retire();
 
-    bool PageLoaded() const { return loaded_; }
-    bool Retired() const { return retired_; }
-    const CNewsPageGate& Gate() const { return gate_; }
-    // The sink the control reports its events to (tests drive it as the
-    // control would).
-    IDispatch* EventSink() { return &events_; }
+  bool PageLoaded() const { return loaded_; }
+  bool Retired() const { return retired_; }
+  const CNewsPageGate& Gate() const { return gate_; }
+  // The sink the control reports its events to (tests drive it as the
+  // control would).
+  IDispatch* EventSink() { return &events_; }
 
-private:
-    bool OnBeforeNavigate(const std::wstring& address, bool topPage) override;
-    void OnNavigated(const std::wstring& address, bool topPage) override;
-    void OnTopPageLoaded() override;
-    void OnTopPageFailed() override;
-    void OnNewWindow(const std::wstring& address) override;
+ private:
+  bool OnBeforeNavigate(const std::wstring& address, bool topPage) override;
+  void OnNavigated(const std::wstring& address, bool topPage) override;
+  void OnTopPageLoaded() override;
+  void OnTopPageFailed() override;
+  void OnNewWindow(const std::wstring& address) override;
 
-    CBrowserEventSink events_{this};
-    CNewsPageGate gate_;
-    CImpIDispatch* external_ = nullptr;  // the site's window.external, which the gate vouches for
-    bool loaded_ = false;
-    bool failed_ = false;
-    bool retired_ = false;
+  CBrowserEventSink events_{this};
+  CNewsPageGate gate_;
+  CImpIDispatch* external_ = nullptr;  // the site's window.external, which the gate vouches for
+  bool loaded_ = false;
+  bool failed_ = false;
+  bool retired_ = false;
 };

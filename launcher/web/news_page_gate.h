@@ -11,23 +11,23 @@
 #include <string>
 
 class CNewsPageGate {
-public:
-    explicit CNewsPageGate(const std::wstring& newsAddress = std::wstring());
+ public:
+  explicit CNewsPageGate(const std::wstring& newsAddress = std::wstring());
 
-    // BeforeNavigate2 of the top page or of a frame: whether the control may
-    // go to `address`.
-    static bool MayNavigate(const std::wstring& address);
-    // NavigateComplete2: the top page or a frame now shows `address` (after
-    // any redirects).
-    void Navigated(const std::wstring& address, bool topPage);
-    // Whether window.external answers the page now shown.
-    bool PageTrusted() const { return topTrusted_ && !foreignFrame_; }
-    const std::wstring& Origin() const { return origin_; }
+  // BeforeNavigate2 of the top page or of a frame: whether the control may
+  // go to `address`.
+  static bool MayNavigate(const std::wstring& address);
+  // NavigateComplete2: the top page or a frame now shows `address` (after
+  // any redirects).
+  void Navigated(const std::wstring& address, bool topPage);
+  // Whether window.external answers the page now shown.
+  bool PageTrusted() const { return topTrusted_ && !foreignFrame_; }
+  const std::wstring& Origin() const { return origin_; }
 
-private:
-    bool IsNewsOrigin(const std::wstring& address) const;
+ private:
+  bool IsNewsOrigin(const std::wstring& address) const;
 
-    std::wstring origin_;  // empty when the setting is no web address: nothing is trusted
-    bool topTrusted_ = false;
-    bool foreignFrame_ = false;
+  std::wstring origin_;  // empty when the setting is no web address: nothing is trusted
+  bool topTrusted_ = false;
+  bool foreignFrame_ = false;
 };

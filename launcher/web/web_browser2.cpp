@@ -9,25 +9,25 @@ constexpr DISPID kNavigate = 500;
 }
 
 BOOL CWebBrowser2::Create(const wchar_t* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CreateControl(kClsid, windowName, style, rect, parent, id);
+  return CreateControl(kClsid, windowName, style, rect, parent, id);
 }
 
 HRESULT CWebBrowser2::Navigate(const std::wstring& url) {
-    COleControlSite* site = GetControlSite();
-    if (site == nullptr) return E_UNEXPECTED;
-    BstrText address(url.c_str());
-    // The four optional arguments are given as empty variants by reference.
-    VARIANT empty[4];
-    VARIANTARG args[5];
-    for (int i = 0; i < 4; ++i) {
-        ::VariantInit(&empty[i]);
-        ::VariantInit(&args[i]);
-        args[i].vt = VT_VARIANT | VT_BYREF;
-        args[i].pvarVal = &empty[i];
-    }
-    // IDispatch order: the last argument first, the address last.
-    ::VariantInit(&args[4]);
-    args[4].vt = VT_BSTR;
-    args[4].bstrVal = address.get();
-    return site->InvokeHelper(kNavigate, DISPATCH_METHOD, args, 5, nullptr);
+  COleControlSite* site = GetControlSite();
+  if (site == nullptr) return E_UNEXPECTED;
+  BstrText address(url.c_str());
+  // The four optional arguments are given as empty variants by reference.
+  VARIANT empty[4];
+  VARIANTARG args[5];
+  for (int i = 0; i < 4; ++i) {
+    ::VariantInit(&empty[i]);
+    ::VariantInit(&args[i]);
+    args[i].vt = VT_VARIANT | VT_BYREF;
+    args[i].pvarVal = &empty[i];
+  }
+  // IDispatch order: the last argument first, the address last.
+  ::VariantInit(&args[4]);
+  args[4].vt = VT_BSTR;
+  args[4].bstrVal = address.get();
+  return site->InvokeHelper(kNavigate, DISPATCH_METHOD, args, 5, nullptr);
 }

@@ -4,14 +4,14 @@
 #include "skin/skin_edit.h"
 
 class CCentredEdit : public CSkinEdit {
-public:
-    // Moves the text to the middle for the current font and height.
-    void CentreText();
+ public:
+  // Moves the text to the middle for the current font and height.
+  void CentreText();
 
-protected:
-    void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
-    DECLARE_MESSAGE_MAP()
+ protected:
+  void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+  DECLARE_MESSAGE_MAP()
 
-private:
-    int topInset_ = 0;
+ private:
+  int topInset_ = 0;
 };

@@ -21,86 +21,86 @@
 namespace {
 // The saved accounts of this run: loaded once, then kept with the file.
 SavedAccounts& Accounts() {
-    static SavedAccounts accounts = [] {
-        SavedAccounts loaded(SystemProfileStore(), UserDataProtection());
-        loaded.Load();
-        return loaded;
-    }();
-    return accounts;
+  static SavedAccounts accounts = [] {
+    SavedAccounts loaded(SystemProfileStore(), UserDataProtection());
+    loaded.Load();
+    return loaded;
+  }();
+  return accounts;
 }
 }  // namespace
 
 void UseSettingsTexts() {
-    UiTextSource source;
-    source.text = [](int number, const std::wstring& fallback) {
-        const UiTextTable& texts = gLauncherSettings.texts();
-        const auto found = texts.find(number);
-        return found == texts.end() ? fallback : Utf8ToWide(found->second);
-    };
-    source.language = [] { return gLauncherSettings.Language(); };
-    SetUiTextSource(std::move(source));
+  UiTextSource source;
+  source.text = [](int number, const std::wstring& fallback) {
+    const UiTextTable& texts = gLauncherSettings.texts();
+    const auto found = texts.find(number);
+    return found == texts.end() ? fallback : Utf8ToWide(found->second);
+  };
+  source.language = [] { return gLauncherSettings.Language(); };
+  SetUiTextSource(std::move(source));
 }
 
 void ReadLauncherSettings(ProfileStore& store) {
-    gLauncherSettings.ReadDev(store);
-    LoadApiid(store);
-    gLauncherSettings.DetectLanguage();
-    gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
-    UseSettingsTexts();
-    SetHttpCaFile(HttpsCaFile(store));
+  gLauncherSettings.ReadDev(store);
+  LoadApiid(store);
+  gLauncherSettings.DetectLanguage();
+  gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
+  UseSettingsTexts();
+  SetHttpCaFile(HttpsCaFile(store));
 }
 
 void BindLoginWindowToLauncher() {
-    LayerServices s;
-    s.isOverseas = [] { return gLauncherSettings.IsOverseas(); };
-    s.devValue = [] { return gLauncherSettings.DevValue(); };
-    s.apiid = [] { return gLauncherSettings.apiid(); };
-    s.versionFileUrl = [](bool overseas, int dev) { return VersionFileUrl(SystemProfileStore(), overseas, dev); };
-    s.reportEndpoint = [](bool overseas) { return ReportEndpoint(SystemProfileStore(), overseas); };
-    s.actionReportBody = [](int code, const std::string& apiid, const std::string& version) {
-        return ActionReportBody(code, apiid, version, static_cast<std::int64_t>(std::time(nullptr)));
-    };
-    s.pageUrl = [](WebPageRole role, bool overseas) {
-        return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, overseas)));
-    };
-    s.reportEvent = [](const std::string& eventCode, const std::string& element) {
-        ReportManager::Get().Report(element, kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), 0,
-                                    EventChannel(element, gLauncherSettings.apiid()));
-    };
-    s.savedAccounts = [] {
-        std::vector<std::wstring> names;
-        for (const std::string& name : Accounts().list()) names.push_back(Utf8ToWide(name));
-        return names;
-    };
-    s.authServiceUrl = [](int dev, bool overseas) {
-        return AuthServiceUrl(SystemProfileStore(), dev, overseas, std::rand());
-    };
-    s.authSalts = [] { return ReadAuthSalts(SystemProfileStore()); };
-    s.deviceId = [] { return GetDeviceId(); };
-    s.reportStartGame = [](const std::string& eventCode, std::int64_t uin, const std::string& millis,
-                           const std::string& detail) {
-        std::array<std::string, 10> standby;
-        standby[0] = millis;
-        standby[1] = detail;
-        ReportManager::Get().Report("StartGame", kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), uin,
-                                    EventChannel("StartGame", gLauncherSettings.apiid()), standby);
-    };
-    s.log = [](const std::string& line, int level) {
-        if (Logger* logger = Logger::Instance()) logger->Log(line, level);
-    };
-    s.saveUsername = [](const std::string& account, bool remember) { Accounts().SaveUsername(account, remember); };
-    s.saveRegistration = [](const std::string& openText, const std::string& account) {
-        if (Accounts().SaveRegistration(openText, account)) return;
-        if (Logger* logger = Logger::Instance()) {
-            logger->Log("registration not kept: its open text (" + std::to_string(openText.size()) +
-                            " bytes) is longer than can be stored",
-                        0);
-        }
-    };
-    s.registeredUser = [] { return Accounts().RegisteredUser(); };
-    s.registrationToken = [] { return Accounts().ReadRegistrationToken(); };
-    s.isAccountInGameList = [](const std::string& account) {
-        return IsAccountInGameList(account, gLauncherSettings.apiid());
-    };
-    SetLayerServices(std::move(s));
+  LayerServices s;
+  s.isOverseas = [] { return gLauncherSettings.IsOverseas(); };
+  s.devValue = [] { return gLauncherSettings.DevValue(); };
+  s.apiid = [] { return gLauncherSettings.apiid(); };
+  s.versionFileUrl = [](bool overseas, int dev) { return VersionFileUrl(SystemProfileStore(), overseas, dev); };
+  s.reportEndpoint = [](bool overseas) { return ReportEndpoint(SystemProfileStore(), overseas); };
+  s.actionReportBody = [](int code, const std::string& apiid, const std::string& version) {
+    return ActionReportBody(code, apiid, version, static_cast<std::int64_t>(std::time(nullptr)));
+  };
+  s.pageUrl = [](WebPageRole role, bool overseas) {
+    return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, overseas)));
+  };
+  s.reportEvent = [](const std::string& eventCode, const std::string& element) {
+    ReportManager::Get().Report(element, kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), 0,
+                                EventChannel(element, gLauncherSettings.apiid()));
+  };
+  s.savedAccounts = [] {
+    std::vector<std::wstring> names;
+    for (const std::string& name : Accounts().list()) names.push_back(Utf8ToWide(name));
+    return names;
+  };
+  s.authServiceUrl = [](int dev, bool overseas) {
+    return AuthServiceUrl(SystemProfileStore(), dev, overseas, std::rand());
+  };
+  s.authSalts = [] { return ReadAuthSalts(SystemProfileStore()); };
+  s.deviceId = [] { return GetDeviceId(); };
+  s.reportStartGame = [](const std::string& eventCode, std::int64_t uin, const std::string& millis,
+                         const std::string& detail) {
+    std::array<std::string, 10> standby;
+    standby[0] = millis;
+    standby[1] = detail;
+    ReportManager::Get().Report("StartGame", kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), uin,
+                                EventChannel("StartGame", gLauncherSettings.apiid()), standby);
+  };
+  s.log = [](const std::string& line, int level) {
+    if (Logger* logger = Logger::Instance()) logger->Log(line, level);
+  };
+  s.saveUsername = [](const std::string& account, bool remember) { Accounts().SaveUsername(account, remember); };
+  s.saveRegistration = [](const std::string& openText, const std::string& account) {
+    if (Accounts().SaveRegistration(openText, account)) return;
+    if (Logger* logger = Logger::Instance()) {
+      logger->Log("registration not kept: its open text (" + std::to_string(openText.size()) +
+                      " bytes) is longer than can be stored",
+                  0);
+    }
+  };
+  s.registeredUser = [] { return Accounts().RegisteredUser(); };
+  s.registrationToken = [] { return Accounts().ReadRegistrationToken(); };
+  s.isAccountInGameList = [](const std::string& account) {
+    return IsAccountInGameList(account, gLauncherSettings.apiid());
+  };
+  SetLayerServices(std::move(s));
 }

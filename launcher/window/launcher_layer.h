@@ -29,173 +29,173 @@ class ClientNetTask;
 
 // What became of an accepted sign-in's open text.
 enum class OpenTextHandOff {
-    kSent,      // the engine has it
-    kNoEngine,  // no engine could be bound: the game cannot start
-    kRefused,   // the account text would be longer than the engine accepts
+  kSent,      // the engine has it
+  kNoEngine,  // no engine could be bound: the game cannot start
+  kRefused,   // the account text would be longer than the engine accepts
 };
 
 class CLauncherLayer : public CSkinDialog, public CLauncherHelper, public MappedNetPackHandler {
-public:
-    explicit CLauncherLayer(CWnd* parent = nullptr);
-    ~CLauncherLayer() override;
+ public:
+  explicit CLauncherLayer(CWnd* parent = nullptr);
+  ~CLauncherLayer() override;
 
-    // Creates the window from its template (modeless) with `parent` as owner.
-    BOOL Create(CWnd* parent);
-    using CSkinDialog::Create;
+  // Creates the window from its template (modeless) with `parent` as owner.
+  BOOL Create(CWnd* parent);
+  using CSkinDialog::Create;
 
-    // Where an accepted sign-in's open text goes (the splash dialog's
-    // SendOpenString).
-    void SetOpenStringSink(std::function<OpenTextHandOff(const std::string& openText)> sink) {
-        sendOpenString_ = std::move(sink);
-    }
+  // Where an accepted sign-in's open text goes (the splash dialog's
+  // SendOpenString).
+  void SetOpenStringSink(std::function<OpenTextHandOff(const std::string& openText)> sink) {
+    sendOpenString_ = std::move(sink);
+  }
 
-    void ApplyLoginMode(bool reload);
-    void ShowNotice(const std::wstring& text);
-    void ShowGenericFailure();
-    void SendActionReport(int code, int messageId);
+  void ApplyLoginMode(bool reload);
+  void ShowNotice(const std::wstring& text);
+  void ShowGenericFailure();
+  void SendActionReport(int code, int messageId);
 
-    // The progress view (called by the splash dialog's engine bridge).
-    void ShowProgressView();
-    void SetProgress(float step);
-    void SetProgressText(const char* text);
+  // The progress view (called by the splash dialog's engine bridge).
+  void ShowProgressView();
+  void SetProgress(float step);
+  void SetProgressText(const char* text);
 
-    // The window's colour key: what it paints there shows what lies below.
-    static constexpr COLORREF kColourKey = palette::kColourKey;
-    static constexpr COLORREF kStatusColour = palette::kStatusText;
+  // The window's colour key: what it paints there shows what lies below.
+  static constexpr COLORREF kColourKey = palette::kColourKey;
+  static constexpr COLORREF kStatusColour = palette::kStatusText;
 
-    int Mode() const { return mode_; }
-    bool InProgressView() const { return progressView_; }
-    int RememberAccount() const { return rememberAccount_; }
-    int AgreementAccepted() const { return agreementAccepted_; }
-    const std::string& VersionInit() const { return versionInit_; }
-    float UiScale() const { return scale_; }
-    const LayerImage& Background() const { return background_; }
-    bool HasRequest(int messageId) const;
-    bool SignInPending() const { return signInPending_; }
-    // What the last accepted reply's "baseinfo" said (0 and false until one
-    // did). Kept for the account's security checks; nothing acts on them yet.
-    std::int64_t LastLoginTime() const { return lastLoginTime_; }
-    bool LoginSafeVerify() const { return loginSafeVerify_; }
-    // Posted to open the notice box of an existing registration outside the
-    // reply pump.
-    static constexpr UINT kOpenNoticeMessage = WM_APP + 20;
-    CXProgressCtrl& ProgressBar() { return progress_; }
+  int Mode() const { return mode_; }
+  bool InProgressView() const { return progressView_; }
+  int RememberAccount() const { return rememberAccount_; }
+  int AgreementAccepted() const { return agreementAccepted_; }
+  const std::string& VersionInit() const { return versionInit_; }
+  float UiScale() const { return scale_; }
+  const LayerImage& Background() const { return background_; }
+  bool HasRequest(int messageId) const;
+  bool SignInPending() const { return signInPending_; }
+  // What the last accepted reply's "baseinfo" said (0 and false until one
+  // did). Kept for the account's security checks; nothing acts on them yet.
+  std::int64_t LastLoginTime() const { return lastLoginTime_; }
+  bool LoginSafeVerify() const { return loginSafeVerify_; }
+  // Posted to open the notice box of an existing registration outside the
+  // reply pump.
+  static constexpr UINT kOpenNoticeMessage = WM_APP + 20;
+  CXProgressCtrl& ProgressBar() { return progress_; }
 
-protected:
-    void DoDataExchange(CDataExchange* dx) override;
-    BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void DrawClientArea(CDC* dc, int cx, int cy) override;
-    void OnOK() override {}
-    void OnCancel() override {}
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void DrawClientArea(CDC* dc, int cx, int cy) override;
+  void OnOK() override {}
+  void OnCancel() override {}
 
-    BOOL OnEraseBkgnd(CDC* dc);
-    void OnClose();
-    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
-    void OnTimer(UINT_PTR id);
-    void OnDestroy();
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnClose();
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+  void OnTimer(UINT_PTR id);
+  void OnDestroy();
 
-    void OnCloseButton();
-    void OnMinimizeButton();
-    void OnHomePage();
-    void OnCustomerService();
-    void OnRecharge();
-    void OnComingSoon();
-    void OnUserAgreement();
-    void OnChildrenAgreement();
-    void OnLicenceAgreement();
-    void OnOverseasAgreement();
-    void OnRememberToggled();
-    void OnAgreementToggled();
-    void OnQuestionMode();
-    void OnPasswordMode();
-    void OnSignIn();
-    void OnRegister();
-    void OnAccountFocus();
-    void OnAccountDropDown();
-    void OnQuestionFocus();
-    LRESULT OnOpenNoticeMessage(WPARAM, LPARAM);
+  void OnCloseButton();
+  void OnMinimizeButton();
+  void OnHomePage();
+  void OnCustomerService();
+  void OnRecharge();
+  void OnComingSoon();
+  void OnUserAgreement();
+  void OnChildrenAgreement();
+  void OnLicenceAgreement();
+  void OnOverseasAgreement();
+  void OnRememberToggled();
+  void OnAgreementToggled();
+  void OnQuestionMode();
+  void OnPasswordMode();
+  void OnSignIn();
+  void OnRegister();
+  void OnAccountFocus();
+  void OnAccountDropDown();
+  void OnQuestionFocus();
+  LRESULT OnOpenNoticeMessage(WPARAM, LPARAM);
 
-    DECLARE_MESSAGE_MAP()
+  DECLARE_MESSAGE_MAP()
 
-private:
-    // Initialisation steps.
-    void LoadBackgroundAndRequestVersion();
-    void SetUpWindowButtons();
-    void SetUpSignInControls();
-    void SetUpAgreementLabels();
-    void SetUpSignInButtons();
+ private:
+  // Initialisation steps.
+  void LoadBackgroundAndRequestVersion();
+  void SetUpWindowButtons();
+  void SetUpSignInControls();
+  void SetUpAgreementLabels();
+  void SetUpSignInButtons();
 
-    // Replies.
-    bool OnVersionFile(const NetPack* pack);
-    bool OnActionReportDone(const NetPack* pack);
-    bool OnAuthReply(const NetPack* pack);
-    bool OnRegisterReply(const NetPack* pack);
-    void ReleaseRequest(int messageId);
-    ClientNetTask*& RequestSlot(int messageId);
+  // Replies.
+  bool OnVersionFile(const NetPack* pack);
+  bool OnActionReportDone(const NetPack* pack);
+  bool OnAuthReply(const NetPack* pack);
+  bool OnRegisterReply(const NetPack* pack);
+  void ReleaseRequest(int messageId);
+  ClientNetTask*& RequestSlot(int messageId);
 
-    // Sign-in and registration.
-    LoginInputs ReadLoginInputs();
-    std::wstring ProblemText(LoginProblem problem) const;
-    AuthRequest StartAuthRequest();
-    bool SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts, int actionCode,
-                         int actionMessage);
-    bool OnTransferFailure(const NetPack* pack);
-    // Keeps LastLoginTime and isloginsafeverify of an accepted reply.
-    void KeepBaseInfo(const AuthReply& reply);
-    void ShowRefusal(const AuthReply& reply, const std::string& body);
-    bool StartGameWith(const AuthReply& reply);
-    void OpenRegisteredNotice();
-    void LoadRegisteredUser();
-    std::string MillisSinceClick() const;
+  // Sign-in and registration.
+  LoginInputs ReadLoginInputs();
+  std::wstring ProblemText(LoginProblem problem) const;
+  AuthRequest StartAuthRequest();
+  bool SendAuthRequest(int messageId, const AuthRequest& request, const AuthSalts& salts, int actionCode,
+                       int actionMessage);
+  bool OnTransferFailure(const NetPack* pack);
+  // Keeps LastLoginTime and isloginsafeverify of an accepted reply.
+  void KeepBaseInfo(const AuthReply& reply);
+  void ShowRefusal(const AuthReply& reply, const std::string& body);
+  bool StartGameWith(const AuthReply& reply);
+  void OpenRegisteredNotice();
+  void LoadRegisteredUser();
+  std::string MillisSinceClick() const;
 
-    void Report(const char* eventCode, const char* element);
-    void OpenPage(WebPageRole role);
-    void NoticeBox(const wchar_t* text);
-    void PlaceAgreementRow(const struct LayoutRect& labelRow, const struct LayoutRect& linksRow);
-    std::vector<CWnd*> SignInControls();
+  void Report(const char* eventCode, const char* element);
+  void OpenPage(WebPageRole role);
+  void NoticeBox(const wchar_t* text);
+  void PlaceAgreementRow(const struct LayoutRect& labelRow, const struct LayoutRect& linksRow);
+  std::vector<CWnd*> SignInControls();
 
-    // Controls.
-    CNewsBrowser news_;  // the news page (control 1001, shown once its page has loaded)
-    CButtonST minimize_, close_, homePage_, recharge_, comingSoon_, service_, unused_, policyOverseas_;
-    CXProgressCtrl progress_;
-    CStatic status_;
-    CSkinComboBox account_;
-    CCentredEdit password_;
-    CButtonST remember_, agree_;
-    CTTComboBox question_;
-    CButtonST signIn_, register_;
-    CCentredEdit answer_;
-    CButtonST labelMember_, labelRead_;
-    CButtonST policyNormal_, policyChild_, policyServer_;
-    CStatic label1050_, label1052_, label1053_;
-    CButtonST toQuestion_, toPassword_;
-    CCentredEdit notice_;
-    CSkinEdit agreeText_, rememberText_;
+  // Controls.
+  CNewsBrowser news_;  // the news page (control 1001, shown once its page has loaded)
+  CButtonST minimize_, close_, homePage_, recharge_, comingSoon_, service_, unused_, policyOverseas_;
+  CXProgressCtrl progress_;
+  CStatic status_;
+  CSkinComboBox account_;
+  CCentredEdit password_;
+  CButtonST remember_, agree_;
+  CTTComboBox question_;
+  CButtonST signIn_, register_;
+  CCentredEdit answer_;
+  CButtonST labelMember_, labelRead_;
+  CButtonST policyNormal_, policyChild_, policyServer_;
+  CStatic label1050_, label1052_, label1053_;
+  CButtonST toQuestion_, toPassword_;
+  CCentredEdit notice_;
+  CSkinEdit agreeText_, rememberText_;
 
-    // State.
-    BYTE mode_ = 1;
-    int rememberAccount_ = 1;
-    int agreementAccepted_ = 0;
-    bool progressView_ = false;
-    bool signInPending_ = false;
-    bool replyOk_ = false;
-    int devValue_ = 0;
-    int fontSize_ = 14;
-    float scale_ = 1.0f;
-    std::string versionInit_;
-    LayerImage background_;
-    LayerImage decorationRight_, decorationLeft_;
-    ClientNetTask* requests_[kLastLoginMessage + 1] = {};  // by message number, kFirstLoginMessage to kLastLoginMessage
-    ULONGLONG clickTime_ = 0;
-    std::int32_t questionNumber_ = 0;
-    std::string deviceId_;           // read at the first request
-    std::string accountText_;        // the account of the last accepted reply
-    std::string registeredAccount_;  // as looked up in the game's list
-    bool accountExists_ = false;     // a registration said this computer has an account
-    bool labelsAsText_ = false;      // the agreement labels are the edits 1060 and 1061, not images
-    std::int64_t lastLoginTime_ = 0;
-    bool loginSafeVerify_ = false;
-    std::function<OpenTextHandOff(const std::string&)> sendOpenString_;
-    std::vector<std::wstring> accounts_;
+  // State.
+  BYTE mode_ = 1;
+  int rememberAccount_ = 1;
+  int agreementAccepted_ = 0;
+  bool progressView_ = false;
+  bool signInPending_ = false;
+  bool replyOk_ = false;
+  int devValue_ = 0;
+  int fontSize_ = 14;
+  float scale_ = 1.0f;
+  std::string versionInit_;
+  LayerImage background_;
+  LayerImage decorationRight_, decorationLeft_;
+  ClientNetTask* requests_[kLastLoginMessage + 1] = {};  // by message number, kFirstLoginMessage to kLastLoginMessage
+  ULONGLONG clickTime_ = 0;
+  std::int32_t questionNumber_ = 0;
+  std::string deviceId_;           // read at the first request
+  std::string accountText_;        // the account of the last accepted reply
+  std::string registeredAccount_;  // as looked up in the game's list
+  bool accountExists_ = false;     // a registration said this computer has an account
+  bool labelsAsText_ = false;      // the agreement labels are the edits 1060 and 1061, not images
+  std::int64_t lastLoginTime_ = 0;
+  bool loginSafeVerify_ = false;
+  std::function<OpenTextHandOff(const std::string&)> sendOpenString_;
+  std::vector<std::wstring> accounts_;
 };

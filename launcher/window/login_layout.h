@@ -3,28 +3,28 @@
 #pragma once
 
 struct LayoutRect {
-    int x, y, width, height;
+  int x, y, width, height;
 };
 
 enum LoginLayoutRow {
-    kRowAccount = 0,
-    kRowAccountLeft,
-    kRowAccountRight,
-    kRowQuestion,
-    kRowQuestionLeft,
-    kRowQuestionRight,
-    kRowLast,
-    kRowLastLeft,
-    kRowLastRight,
-    kRowModeSwitch,
-    kRowFirstCheck,
-    kRowFirstLabel,
-    kRowSecondCheck,
-    kRowSecondLabel,
-    kRowAgreementLinks,
-    kRowSignIn,
-    kRowRegister,
-    kLoginLayoutRows
+  kRowAccount = 0,
+  kRowAccountLeft,
+  kRowAccountRight,
+  kRowQuestion,
+  kRowQuestionLeft,
+  kRowQuestionRight,
+  kRowLast,
+  kRowLastLeft,
+  kRowLastRight,
+  kRowModeSwitch,
+  kRowFirstCheck,
+  kRowFirstLabel,
+  kRowSecondCheck,
+  kRowSecondLabel,
+  kRowAgreementLinks,
+  kRowSignIn,
+  kRowRegister,
+  kLoginLayoutRows
 };
 
 // The rectangle of `row` in `mode` (any mode other than 0 is the password

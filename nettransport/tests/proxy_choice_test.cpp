@@ -26,11 +26,11 @@ TEST(ProxyChoice, ServerListForms) {
       {"http=p1:81;https=p2:82", "https", "http://p2:82"},
       {" http = p1:81 ; https=p2:82 ", "https", "http://p2:82"},
       {"HTTPS=p2:82", "https", "http://p2:82"},
-      {"http=p1:81", "https", ""},                 // no entry for https: direct
-      {"ftp=p3:21;p4:8080", "https", "http://p4:8080"},  // a general entry covers the rest
-      {"https=p2:82;p4:8080", "https", "http://p2:82"},  // the scheme's own entry wins
-      {"socks=s:1080", "http", ""},                // no HTTP proxy at all
-      {"https://tls-proxy:443", "http", ""},       // not spoken to
+      {"http=p1:81", "https", ""},                        // no entry for https: direct
+      {"ftp=p3:21;p4:8080", "https", "http://p4:8080"},   // a general entry covers the rest
+      {"https=p2:82;p4:8080", "https", "http://p2:82"},   // the scheme's own entry wins
+      {"socks=s:1080", "http", ""},                       // no HTTP proxy at all
+      {"https://tls-proxy:443", "http", ""},              // not spoken to
       {"user:secret@p5:8080", "http", "http://p5:8080"},  // credentials are never sent
       {"[::1]:8080", "http", "http://[::1]:8080"},
       {"p6:0", "http", ""},

@@ -14,23 +14,23 @@ namespace skintest {
 // menu hook's users, say).
 inline void ExpectAThousandCyclesLeaveNothing(const std::function<void()>& cycle,
                                               const std::function<int()>& alsoCounted = nullptr) {
+  cycle();
+  CWnd::DeleteTempMap();
+  const int gdiBefore = uitest::GdiObjectCount();
+  const int windowsBefore = uitest::ThreadWindowCount();
+  const size_t imagesBefore = CRenderManager::GetInstance()->CachedImageCount();
+  const int otherBefore = alsoCounted ? alsoCounted() : 0;
+  for (int round = 0; round < 1000; ++round) {
     cycle();
-    CWnd::DeleteTempMap();
-    const int gdiBefore = uitest::GdiObjectCount();
-    const int windowsBefore = uitest::ThreadWindowCount();
-    const size_t imagesBefore = CRenderManager::GetInstance()->CachedImageCount();
-    const int otherBefore = alsoCounted ? alsoCounted() : 0;
-    for (int round = 0; round < 1000; ++round) {
-        cycle();
-        if (round % 50 == 0) uitest::PumpFor(0);
-    }
-    CWnd::DeleteTempMap();
-    EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
-    EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
-    EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
-    if (alsoCounted) {
-      EXPECT_EQ(otherBefore, alsoCounted());
-    }
+    if (round % 50 == 0) uitest::PumpFor(0);
+  }
+  CWnd::DeleteTempMap();
+  EXPECT_EQ(gdiBefore, uitest::GdiObjectCount());
+  EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
+  EXPECT_EQ(imagesBefore, CRenderManager::GetInstance()->CachedImageCount());
+  if (alsoCounted) {
+    EXPECT_EQ(otherBefore, alsoCounted());
+  }
 }
 
 }  // namespace skintest

@@ -16,15 +16,15 @@ std::wstring TwoHalvesImage(const std::wstring& name, int w, int h, COLORREF lef
 
 // A shown top-most window at (100, 100) whose WM_COMMANDs are kept.
 class HostWindow : public CWnd {
-public:
-    HostWindow(int cx = 520, int cy = 380);
-    ~HostWindow() override;
-    std::vector<WPARAM> m_commands;
+ public:
+  HostWindow(int cx = 520, int cy = 380);
+  ~HostWindow() override;
+  std::vector<WPARAM> m_commands;
 
-protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    void OnPaint();
-    DECLARE_MESSAGE_MAP()
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
 };
 
 // A client point of `wnd` in screen coordinates.

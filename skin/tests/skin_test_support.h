@@ -15,22 +15,21 @@ void EnsureGdiplus();
 const std::wstring& ScratchFolder();
 
 // Writes a w x h PNG painted by `paint` into ScratchFolder()\name; answers the full path.
-std::wstring MakeImage(const std::wstring& name, int w, int h,
-                       const std::function<void(Gdiplus::Graphics&)>& paint);
+std::wstring MakeImage(const std::wstring& name, int w, int h, const std::function<void(Gdiplus::Graphics&)>& paint);
 // A w x h PNG of one colour (alpha 255).
 std::wstring MakeSolidImage(const std::wstring& name, int w, int h, COLORREF colour);
 
 // A top-level window at (x, y) that paints with `painter` on every WM_PAINT.
 class PaintWindow : public CWnd {
-public:
-    PaintWindow(int x, int y, int cx, int cy, std::function<void(CDC*)> painter);
-    ~PaintWindow() override;
-    std::function<void(CDC*)> m_painter;
+ public:
+  PaintWindow(int x, int y, int cx, int cy, std::function<void(CDC*)> painter);
+  ~PaintWindow() override;
+  std::function<void(CDC*)> m_painter;
 
-protected:
-    void OnPaint();
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    DECLARE_MESSAGE_MAP()
+ protected:
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace skintest

@@ -61,8 +61,7 @@ void PaintWindow(HWND window) {
   subtitle.top = title.bottom - height / 10;
   subtitle.bottom = subtitle.top + height / 5;
   DrawLine(paint.dc(), title, height / 5, FW_BOLD, L"DejaVu Serif", RGB(255, 226, 150), L"TESSARIA");
-  DrawLine(paint.dc(), subtitle, height / 14, FW_NORMAL, L"DejaVu Sans", RGB(170, 184, 214),
-           L"game client stand-in");
+  DrawLine(paint.dc(), subtitle, height / 14, FW_NORMAL, L"DejaVu Sans", RGB(170, 184, 214), L"game client stand-in");
 }
 
 }  // namespace standin

@@ -86,8 +86,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   cls.lpszClassName = standin::kWindowClass;
   cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   if (!RegisterClassW(&cls)) return 1;
-  HWND window = CreateWindowExW(0, standin::kWindowClass, L"Tessaria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                                320, 200, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, standin::kWindowClass, L"Tessaria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320,
+                                200, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
   SetTimer(window, kPollTimer, kPollMs, nullptr);

@@ -40,8 +40,8 @@ bool ChildProcess::Start(const std::string& commandLine, const std::string& fold
   startup.hStdError = errors;
   PROCESS_INFORMATION process = {};
   std::string command = commandLine;
-  const bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                                      &startup, &process) != 0;
+  const bool started =
+      CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &process) != 0;
   if (errors != output) CloseHandle(errors);
   CloseHandle(output);
   if (!started) return false;

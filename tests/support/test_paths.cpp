@@ -48,8 +48,6 @@ int ServerPort(const std::string& name) {
   return port;
 }
 
-std::string ServerUrl(const std::string& name) {
-  return "http://127.0.0.1:" + std::to_string(ServerPort(name));
-}
+std::string ServerUrl(const std::string& name) { return "http://127.0.0.1:" + std::to_string(ServerPort(name)); }
 
 }  // namespace tessaria::test

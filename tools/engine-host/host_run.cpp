@@ -9,7 +9,7 @@
 namespace {
 
 constexpr char kWindowClass[] = "TessariaEngineHost";
-constexpr UINT_PTR kTickTimer = 1;   // the engine's timer id; the host replaces its period
+constexpr UINT_PTR kTickTimer = 1;  // the engine's timer id; the host replaces its period
 constexpr UINT kTickPeriodMs = 1;
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -24,9 +24,8 @@ HWND CreateHostWindow() {
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = kWindowClass;
   RegisterClassA(&windowClass);
-  return CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kWindowClass, "engine host",
-                         WS_POPUP | WS_VISIBLE, -32000, -32000, 1, 1, nullptr, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kWindowClass, "engine host", WS_POPUP | WS_VISIBLE,
+                         -32000, -32000, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 void Tick(EngineModule& engine, HWND window, ProgressPrinter& printer) {

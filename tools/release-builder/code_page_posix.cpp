@@ -10,8 +10,7 @@ namespace {
 // An iconv descriptor from UTF-8 to the code page, closed on every path.
 class Converter {
  public:
-  explicit Converter(int codePage)
-      : handle_(iconv_open(("CP" + std::to_string(codePage)).c_str(), "UTF-8")) {}
+  explicit Converter(int codePage) : handle_(iconv_open(("CP" + std::to_string(codePage)).c_str(), "UTF-8")) {}
   ~Converter() {
     if (Valid()) iconv_close(handle_);
   }

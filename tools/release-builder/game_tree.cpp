@@ -29,9 +29,8 @@ std::string Hex(const std::uint8_t digest[16]) {
 // Names the engine keeps for itself in the game folder: a build shipping one
 // of them would overwrite the engine's state or be run as a deletion list.
 std::string ReservedTopName(const std::string& lowerName) {
-  static const char* const kReserved[] = {"gameconfig.ini", "configload.ini", "configbase.ini",
-                                          "md5filesdata.dat", "md5filesdatacmp.dat", "serverver.dat",
-                                          "serverver.zip", "launch.log"};
+  static const char* const kReserved[] = {"gameconfig.ini",      "configload.ini", "configbase.ini", "md5filesdata.dat",
+                                          "md5filesdatacmp.dat", "serverver.dat",  "serverver.zip",  "launch.log"};
   for (const char* name : kReserved) {
     if (lowerName == name) return name;
   }
@@ -124,8 +123,8 @@ GameTree ScanGameFolder(const std::string& folder, int codePage) {
       }
       const std::string reserved = ReservedTopName(AsciiLower(logical));
       if (!reserved.empty()) {
-        tree.error = "the game folder \"" + folder + "\" holds \"" + logical + "\", a name the engine keeps for itself (" +
-                     reserved + ")";
+        tree.error = "the game folder \"" + folder + "\" holds \"" + logical +
+                     "\", a name the engine keeps for itself (" + reserved + ")";
         return tree;
       }
       file.key = Md5OfText(AsciiLower(file.playerPath));

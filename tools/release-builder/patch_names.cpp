@@ -8,8 +8,7 @@ std::string BasePatchName(const std::string& product, const CVersion& to, const 
   return product + "-0.0.0.0-to-" + to.Format() + "-firstpatch" + extension;
 }
 
-std::string StepPatchName(const std::string& product, const CVersion& from, const CVersion& to,
-                          const char* extension) {
+std::string StepPatchName(const std::string& product, const CVersion& from, const CVersion& to, const char* extension) {
   return product + "-" + from.Format() + "-to-" + to.Format() + "-patch" + extension;
 }
 

@@ -7,8 +7,7 @@
 #include "version.h"
 
 std::string BasePatchName(const std::string& product, const CVersion& to, const char* extension);
-std::string StepPatchName(const std::string& product, const CVersion& from, const CVersion& to,
-                          const char* extension);
+std::string StepPatchName(const std::string& product, const CVersion& from, const CVersion& to, const char* extension);
 std::string DeletionListName(const CVersion& from, const CVersion& to);
 
 // The engine's reading of a patch name: the text between the first and the

@@ -7,8 +7,8 @@
 #include "utf8_file.h"
 
 std::FILE* CreatePrivateFile(const std::string& utf8Path) {
-  const int fd = _wopen(Utf8Path(utf8Path).wstring().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                        _S_IREAD | _S_IWRITE);
+  const int fd =
+      _wopen(Utf8Path(utf8Path).wstring().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   std::FILE* file = _fdopen(fd, "wb");
   if (!file) _close(fd);

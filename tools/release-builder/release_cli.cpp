@@ -67,6 +67,7 @@ int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, s
     out << line;
   }
   if (!parsed.plan.signKey.empty()) out << "  signed: serverver.sig, SHA-256 of every archive listed\n";
-  out << "  maindata/: " << result.resourceFiles << " files, md5filesdata.dat: " << result.resourceFiles << " records\n";
+  out << "  maindata/: " << result.resourceFiles << " files, md5filesdata.dat: " << result.resourceFiles
+      << " records\n";
   return kReleaseWritten;
 }

@@ -148,7 +148,8 @@ std::string Writer::SevenZipProgram() {
 bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) {
   const std::string program = SevenZipProgram();
   if (program.empty()) {
-    return Fail("\"" + name + "\" is to be a 7z archive, but no 7-Zip program was found (install 7zip, "
+    return Fail("\"" + name +
+                "\" is to be a 7z archive, but no 7-Zip program was found (install 7zip, "
                 "or give --7z-command or TESSARIA_7Z)");
   }
   StagingFolder staging;
@@ -252,7 +253,8 @@ ReleaseResult Writer::Run() {
 
   // Single files for the resource update, and the checksum list they answer to.
   for (const GameFile& file : trees.back().files) {
-    if (!fs::copy_file(Utf8Path(file.sourcePath), out_ / "maindata" / file.key, fs::copy_options::overwrite_existing, ec)) {
+    if (!fs::copy_file(Utf8Path(file.sourcePath), out_ / "maindata" / file.key, fs::copy_options::overwrite_existing,
+                       ec)) {
       Fail("cannot copy \"" + file.sourcePath + "\": " + ec.message());
       return result_;
     }

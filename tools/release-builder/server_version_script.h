@@ -18,12 +18,12 @@ struct ServerVersionContent {
   unsigned long firstPatchCrc32 = 0;
   std::string firstPatchVer;
   // Signed releases only (empty: the members are not written).
-  std::string firstPatchSha256;    // FIRST_PATCH_BQ_SHA256
-  std::string checksumListSha256;  // MD5FILESDATA_SHA256
-  std::string firstPatchSize;      // FIRST_PATCH_BQ_SIZE (bytes in decimal)
-  std::string checksumListSize;    // MD5FILESDATA_SIZE
-  std::vector<PatchEntry> updates;       // in order
-  std::vector<std::string> programFiles; // the "gameprog" names
+  std::string firstPatchSha256;           // FIRST_PATCH_BQ_SHA256
+  std::string checksumListSha256;         // MD5FILESDATA_SHA256
+  std::string firstPatchSize;             // FIRST_PATCH_BQ_SIZE (bytes in decimal)
+  std::string checksumListSize;           // MD5FILESDATA_SIZE
+  std::vector<PatchEntry> updates;        // in order
+  std::vector<std::string> programFiles;  // the "gameprog" names
 };
 
 // Writes the enciphered script; false (with a message) when it cannot.

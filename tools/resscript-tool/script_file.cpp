@@ -30,8 +30,7 @@ LoadedFile LoadScriptForTool(const std::string& path, bool enciphered) {
   CResDecoder decoder(script);
   ResDecodeError error;
   if (!decoder.Load(script->Source(), false, enciphered, &error)) {
-    result.error = path + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) + ": " +
-                   error.message;
+    result.error = path + (error.line > 0 ? ":" + std::to_string(error.line) : std::string()) + ": " + error.message;
     script->Release();
     return result;
   }

@@ -28,8 +28,10 @@ struct Options {
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--enciphered") options.enciphered = true;
-    else options.positional.push_back(args[i]);
+    if (args[i] == "--enciphered")
+      options.enciphered = true;
+    else
+      options.positional.push_back(args[i]);
   }
   return options;
 }

@@ -11,50 +11,50 @@
 #include "skin/skin_tab_ctrl.h"
 
 class CGalleryDialog : public CSkinDialog {
-public:
-    // With a screenshot path the gallery saves itself there and closes;
-    // DoModal then answers 0 on success.
-    explicit CGalleryDialog(std::wstring screenshotPath);
-    // Adds a tile of a window shown now (a pop-up menu while it is tracked).
-    void TakeWindowShot(HWND hwnd);
+ public:
+  // With a screenshot path the gallery saves itself there and closes;
+  // DoModal then answers 0 on success.
+  explicit CGalleryDialog(std::wstring screenshotPath);
+  // Adds a tile of a window shown now (a pop-up menu while it is tracked).
+  void TakeWindowShot(HWND hwnd);
 
-protected:
-    BOOL OnInitDialog() override;
-    void DrawClientArea(CDC* dc, int cx, int cy) override;
-    LRESULT OnBuildTiles(WPARAM, LPARAM);
-    DECLARE_MESSAGE_MAP()
+ protected:
+  BOOL OnInitDialog() override;
+  void DrawClientArea(CDC* dc, int cx, int cy) override;
+  LRESULT OnBuildTiles(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
 
-private:
-    struct Tile {
-        CRect rect;
-        OwnedBitmap bitmap;
-    };
-    void BuildSkinButtonTiles();
-    void BuildImageButtonTiles();
-    // Edits and combo boxes (gallery_input_tiles.cpp).
-    void BuildEditTiles();
-    void BuildComboTiles();
-    void BuildDroppedComboTiles();
-    void DrawInputLabels(CDC* dc, int cx);
-    // Menu, progress bars, sliders and tabs (gallery_menu_tiles.cpp).
-    void BuildMenuTiles();
-    void BuildProgressTiles();
-    void BuildSliderTiles();
-    void BuildTabTiles();
-    void MakeTabs(CSkinTabCtrl& tabs, int y, const wchar_t* const (&texts)[3], bool icons);
-    void OnTabArrowClicked(NMHDR*, LRESULT* result);
-    void DrawMenuLabels(CDC* dc, int cx);
-    void Capture(CWnd& control);
-    // The whole window (frame included) of a control or of a pop-up.
-    void CaptureWindow(HWND hwnd);
-    void DrawLabel(CDC* dc, const wchar_t* text, int x, int y, HFONT font, COLORREF colour);
+ private:
+  struct Tile {
+    CRect rect;
+    OwnedBitmap bitmap;
+  };
+  void BuildSkinButtonTiles();
+  void BuildImageButtonTiles();
+  // Edits and combo boxes (gallery_input_tiles.cpp).
+  void BuildEditTiles();
+  void BuildComboTiles();
+  void BuildDroppedComboTiles();
+  void DrawInputLabels(CDC* dc, int cx);
+  // Menu, progress bars, sliders and tabs (gallery_menu_tiles.cpp).
+  void BuildMenuTiles();
+  void BuildProgressTiles();
+  void BuildSliderTiles();
+  void BuildTabTiles();
+  void MakeTabs(CSkinTabCtrl& tabs, int y, const wchar_t* const (&texts)[3], bool icons);
+  void OnTabArrowClicked(NMHDR*, LRESULT* result);
+  void DrawMenuLabels(CDC* dc, int cx);
+  void Capture(CWnd& control);
+  // The whole window (frame included) of a control or of a pop-up.
+  void CaptureWindow(HWND hwnd);
+  void DrawLabel(CDC* dc, const wchar_t* text, int x, int y, HFONT font, COLORREF colour);
 
-    std::wstring m_screenshotPath;
-    gallery::ImageFiles m_files;
-    gallery::MenuImageFiles m_menuFiles;
-    CSkinTabCtrl* m_pressedArrowTabs = nullptr;  // copied when its arrow's click arrives
-    HFONT m_font = nullptr;
-    HFONT m_titleFont = nullptr;
-    std::vector<Tile> m_tiles;
-    std::vector<OwnedBitmap> m_bitmaps;  // given to the image buttons (they keep copies)
+  std::wstring m_screenshotPath;
+  gallery::ImageFiles m_files;
+  gallery::MenuImageFiles m_menuFiles;
+  CSkinTabCtrl* m_pressedArrowTabs = nullptr;  // copied when its arrow's click arrives
+  HFONT m_font = nullptr;
+  HFONT m_titleFont = nullptr;
+  std::vector<Tile> m_tiles;
+  std::vector<OwnedBitmap> m_bitmaps;  // given to the image buttons (they keep copies)
 };

@@ -11,12 +11,12 @@
 namespace gallery {
 
 struct ImageFiles {
-    std::wstring pushNormal, pushHover, pushPressed, pushFocus;
-    std::wstring checkOff, checkOffHover, checkOn, checkOnHover;
-    std::wstring icon, arrow, panel;
-    // Edit and combo box: input frames, the drop-down arrow in three states,
-    // the list's selection bar, the edit's icon.
-    std::wstring inputNormal, inputHot, dropNormal, dropHot, dropPushed, listSelect, editIcon;
+  std::wstring pushNormal, pushHover, pushPressed, pushFocus;
+  std::wstring checkOff, checkOffHover, checkOn, checkOnHover;
+  std::wstring icon, arrow, panel;
+  // Edit and combo box: input frames, the drop-down arrow in three states,
+  // the list's selection bar, the edit's icon.
+  std::wstring inputNormal, inputHot, dropNormal, dropHot, dropPushed, listSelect, editIcon;
 };
 
 // Writes a w x h PNG painted by `paint` into folder\name; answers its path.

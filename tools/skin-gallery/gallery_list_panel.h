@@ -14,38 +14,38 @@
 namespace gallery {
 
 struct ListImageFiles {
-    std::wstring frame, rowHover, rowSelect, checkOn, checkOff, headBack, headPress, headGrid, treeButton;
-    std::wstring iconA, iconB;
+  std::wstring frame, rowHover, rowSelect, checkOn, checkOff, headBack, headPress, headGrid, treeButton;
+  std::wstring iconA, iconB;
 };
 
 // Writes the panel's PNG files into `folder` (created when missing).
 ListImageFiles WriteListImageFiles(const std::wstring& folder);
 
 class ListPanel {
-public:
-    static constexpr int kWidth = 390, kHeight = 730;
+ public:
+  static constexpr int kWidth = 390, kHeight = 730;
 
-    // Builds the controls in `parent` with their top-left corner at `origin`.
-    ListPanel(CWnd* parent, CPoint origin, HFONT font, const ListImageFiles& files);
-    ~ListPanel();
-    ListPanel(const ListPanel&) = delete;
-    ListPanel& operator=(const ListPanel&) = delete;
+  // Builds the controls in `parent` with their top-left corner at `origin`.
+  ListPanel(CWnd* parent, CPoint origin, HFONT font, const ListImageFiles& files);
+  ~ListPanel();
+  ListPanel(const ListPanel&) = delete;
+  ListPanel& operator=(const ListPanel&) = delete;
 
-    // Puts the real cursor on the tree's hovered item and lets the tree see
-    // it; the cursor goes back to `rest` with Unhover.
-    void HoverTreeItem();
-    void Unhover(POINT rest);
-    // Every control of the panel, in drawing order.
-    void ForEachControl(const std::function<void(CWnd&)>& visit);
+  // Puts the real cursor on the tree's hovered item and lets the tree see
+  // it; the cursor goes back to `rest` with Unhover.
+  void HoverTreeItem();
+  void Unhover(POINT rest);
+  // Every control of the panel, in drawing order.
+  void ForEachControl(const std::function<void(CWnd&)>& visit);
 
-    // The section titles and state labels, drawn by the parent.
-    static void DrawLabels(CDC* dc, CPoint origin, HFONT font, HFONT titleFont, COLORREF ink);
+  // The section titles and state labels, drawn by the parent.
+  static void DrawLabels(CDC* dc, CPoint origin, HFONT font, HFONT titleFont, COLORREF ink);
 
-private:
-    CSkinListBox m_box, m_multiBox;
-    CSkinListCtrl m_list;
-    CSkinTreeCtrl m_tree, m_disabledTree;
-    HTREEITEM m_hoverItem = nullptr;
+ private:
+  CSkinListBox m_box, m_multiBox;
+  CSkinListCtrl m_list;
+  CSkinTreeCtrl m_tree, m_disabledTree;
+  HTREEITEM m_hoverItem = nullptr;
 };
 
 }  // namespace gallery

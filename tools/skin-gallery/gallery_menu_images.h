@@ -6,10 +6,10 @@
 namespace gallery {
 
 struct MenuImageFiles {
-    std::wstring menuBar, menuBack, menuHover, menuSeparator, menuCheck, menuArrow, menuIcon, menuIconSelected;
-    std::wstring progressBack, progressStep, progressFloat;
-    std::wstring sliderBack, sliderDisabled, sliderTrace, sliderButton;
-    std::wstring tabBack, tabNormal, tabHover, tabSelected, tabArrowHover, tabArrowPressed, tabIcon, tabIconSelected;
+  std::wstring menuBar, menuBack, menuHover, menuSeparator, menuCheck, menuArrow, menuIcon, menuIconSelected;
+  std::wstring progressBack, progressStep, progressFloat;
+  std::wstring sliderBack, sliderDisabled, sliderTrace, sliderButton;
+  std::wstring tabBack, tabNormal, tabHover, tabSelected, tabArrowHover, tabArrowPressed, tabIcon, tabIconSelected;
 };
 
 // Writes the PNG files into `folder` (which must exist).

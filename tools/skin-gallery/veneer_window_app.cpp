@@ -29,205 +29,206 @@ const CPoint kPanelAt(24, 150);
 const UINT WM_SHOW_READY = WM_APP + 1;
 
 class CVeneerWindow : public CWnd {
-public:
-    explicit CVeneerWindow(std::wstring screenshot) : m_screenshot(std::move(screenshot)) {}
+ public:
+  explicit CVeneerWindow(std::wstring screenshot) : m_screenshot(std::move(screenshot)) {}
 
-    BOOL CreateWindowNow() {
-        CRect rect(60, 30, 60 + kClientW, 30 + kClientH);
-        ::AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
-        return CreateEx(0, nullptr, L"Veneer.dll 导出类 · Exported classes", kStyle, rect, nullptr, 0);
+  BOOL CreateWindowNow() {
+    CRect rect(60, 30, 60 + kClientW, 30 + kClientH);
+    ::AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
+    return CreateEx(0, nullptr, L"Veneer.dll 导出类 · Exported classes", kStyle, rect, nullptr, 0);
+  }
+  int m_result = 0;
+
+ protected:
+  static constexpr DWORD kStyle =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPCHILDREN;
+
+  int OnCreate(LPCREATESTRUCTW cs) {
+    const int result = CWnd::OnCreate(cs);
+    CRenderManager* manager = CRenderManager::GetInstance();
+    manager->AddFont(L"WenQuanYi Micro Hei", 14, false, false, false, 1);
+    m_font = manager->GetEndFont();
+    manager->AddFont(L"WenQuanYi Micro Hei", 18, true, false, false, 1);
+    m_titleFont = manager->GetEndFont();
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    m_files = gallery::WriteListImageFiles(std::wstring(temp) + L"tessaria-veneer-window");
+
+    RECT margins = {3, 3, 3, 3};
+    m_ok.Create(L"确定 OK", WS_VISIBLE | BS_PUSHBUTTON, CRect(24, 64, 134, 94), this, 1);
+    m_cancel.Create(L"取消 Cancel", WS_VISIBLE | BS_PUSHBUTTON, CRect(144, 64, 254, 94), this, 2);
+    for (CSkinButton* button : {&m_ok, &m_cancel}) {
+      button->SetFont(m_font);
+      button->SetBackImage(m_files.rowHover.c_str(), m_files.rowSelect.c_str(), m_files.headPress.c_str(), nullptr,
+                           &margins);
     }
-    int m_result = 0;
+    m_cancel.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // shown hovered
+    m_edit.Create(0, CRect(24, 106, 200, 132), this, 3);
+    m_edit.SetFont(m_font);
+    m_edit.SetBackNormalImage(m_files.frame.c_str(), &margins);
+    m_edit.SetBackGroundColor(RGB(255, 255, 255));
+    m_edit.SetDefaultText(L"请输入账号 Account");
+    m_edit.SetDefaultTextMode(1);
+    m_combo.Create(CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE, CRect(214, 106, 414, 260), this, 4);
+    m_combo.SetFont(m_font);
+    m_combo.SetBgNormalPic(m_files.headBack.c_str(), &margins);
+    m_combo.SetArrowNormalPic(m_files.treeButton.c_str());
+    m_combo.AddString(L"简体中文");
+    m_combo.AddString(L"English");
+    m_combo.SetCurSel(0);
+    m_panel = std::make_unique<gallery::ListPanel>(this, kPanelAt, m_font, m_files);
+    CreateRangesAndTabs(std::wstring(temp) + L"tessaria-veneer-window");
+    PostMessage(WM_SHOW_READY);
+    return result;
+  }
 
-protected:
-    static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPCHILDREN;
-
-    int OnCreate(LPCREATESTRUCTW cs) {
-        const int result = CWnd::OnCreate(cs);
-        CRenderManager* manager = CRenderManager::GetInstance();
-        manager->AddFont(L"WenQuanYi Micro Hei", 14, false, false, false, 1);
-        m_font = manager->GetEndFont();
-        manager->AddFont(L"WenQuanYi Micro Hei", 18, true, false, false, 1);
-        m_titleFont = manager->GetEndFont();
-        wchar_t temp[MAX_PATH] = {};
-        ::GetTempPathW(MAX_PATH, temp);
-        m_files = gallery::WriteListImageFiles(std::wstring(temp) + L"tessaria-veneer-window");
-
-        RECT margins = {3, 3, 3, 3};
-        m_ok.Create(L"确定 OK", WS_VISIBLE | BS_PUSHBUTTON, CRect(24, 64, 134, 94), this, 1);
-        m_cancel.Create(L"取消 Cancel", WS_VISIBLE | BS_PUSHBUTTON, CRect(144, 64, 254, 94), this, 2);
-        for (CSkinButton* button : {&m_ok, &m_cancel}) {
-            button->SetFont(m_font);
-            button->SetBackImage(m_files.rowHover.c_str(), m_files.rowSelect.c_str(), m_files.headPress.c_str(),
-                                 nullptr, &margins);
-        }
-        m_cancel.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // shown hovered
-        m_edit.Create(0, CRect(24, 106, 200, 132), this, 3);
-        m_edit.SetFont(m_font);
-        m_edit.SetBackNormalImage(m_files.frame.c_str(), &margins);
-        m_edit.SetBackGroundColor(RGB(255, 255, 255));
-        m_edit.SetDefaultText(L"请输入账号 Account");
-        m_edit.SetDefaultTextMode(1);
-        m_combo.Create(CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE, CRect(214, 106, 414, 260), this, 4);
-        m_combo.SetFont(m_font);
-        m_combo.SetBgNormalPic(m_files.headBack.c_str(), &margins);
-        m_combo.SetArrowNormalPic(m_files.treeButton.c_str());
-        m_combo.AddString(L"简体中文");
-        m_combo.AddString(L"English");
-        m_combo.SetCurSel(0);
-        m_panel = std::make_unique<gallery::ListPanel>(this, kPanelAt, m_font, m_files);
-        CreateRangesAndTabs(std::wstring(temp) + L"tessaria-veneer-window");
-        PostMessage(WM_SHOW_READY);
-        return result;
+  // Two progress bars, a slider in use and a disabled one, and tabs with
+  // one selected and one hovered.
+  void CreateRangesAndTabs(const std::wstring& folder) {
+    const gallery::MenuImageFiles f = gallery::WriteMenuImageFiles(folder);
+    // The window's background, for the controls that copy it under themselves.
+    m_backBitmap = OwnedBitmap(::CreateCompatibleBitmap(WindowDc(m_hWnd).get(), kClientW, kClientH));
+    m_backDc = MemoryDc::CompatibleWith(nullptr);
+    m_backSelected = std::make_unique<SelectedObject>(m_backDc.get(), m_backBitmap.get());
+    const CRect whole(0, 0, kClientW, kClientH);
+    ::SetBkColor(m_backDc.get(), kBackground);
+    ::ExtTextOutW(m_backDc.get(), 0, 0, ETO_OPAQUE, &whole, nullptr, 0, nullptr);
+    const int values[2] = {60, 25};
+    for (int i = 0; i < 2; ++i) {
+      CSkinProgressCtrl& bar = m_bars[i];
+      bar.Create(WS_VISIBLE, CRect(kRightX, 100 + 30 * i, kRightX + 340, 114 + 30 * i), this, 20 + i);
+      bar.SetParentBack(m_backDc.get());
+      bar.SetBackImage(f.progressBack.c_str());
+      bar.SetStepImage(f.progressStep.c_str());
+      bar.SetRange32(0, 100);
+      bar.SetPos(values[i]);
     }
-
-    // Two progress bars, a slider in use and a disabled one, and tabs with
-    // one selected and one hovered.
-    void CreateRangesAndTabs(const std::wstring& folder) {
-        const gallery::MenuImageFiles f = gallery::WriteMenuImageFiles(folder);
-        // The window's background, for the controls that copy it under themselves.
-        m_backBitmap = OwnedBitmap(::CreateCompatibleBitmap(WindowDc(m_hWnd).get(), kClientW, kClientH));
-        m_backDc = MemoryDc::CompatibleWith(nullptr);
-        m_backSelected = std::make_unique<SelectedObject>(m_backDc.get(), m_backBitmap.get());
-        const CRect whole(0, 0, kClientW, kClientH);
-        ::SetBkColor(m_backDc.get(), kBackground);
-        ::ExtTextOutW(m_backDc.get(), 0, 0, ETO_OPAQUE, &whole, nullptr, 0, nullptr);
-        const int values[2] = {60, 25};
-        for (int i = 0; i < 2; ++i) {
-            CSkinProgressCtrl& bar = m_bars[i];
-            bar.Create(WS_VISIBLE, CRect(kRightX, 100 + 30 * i, kRightX + 340, 114 + 30 * i), this, 20 + i);
-            bar.SetParentBack(m_backDc.get());
-            bar.SetBackImage(f.progressBack.c_str());
-            bar.SetStepImage(f.progressStep.c_str());
-            bar.SetRange32(0, 100);
-            bar.SetPos(values[i]);
-        }
-        RECT traceMargins = {3, 0, 3, 0};
-        for (int i = 0; i < 2; ++i) {
-            CSkinSliderCtrl& slider = m_sliders[i];
-            slider.Create(WS_VISIBLE | TBS_HORZ, CRect(kRightX, 200 + 34 * i, kRightX + 340, 220 + 34 * i), this, 30 + i);
-            slider.SetParentBack(m_backDc.get());
-            slider.SetBackImage(f.sliderBack.c_str(), false);
-            slider.SetDisImage(f.sliderDisabled.c_str());
-            slider.SetTraceImage(f.sliderTrace.c_str(), &traceMargins);
-            slider.SetButtonImage(f.sliderButton.c_str());
-            slider.SetRange(0, 100);
-            slider.SetPos(i == 0 ? 70 : 40);
-        }
-        m_sliders[1].EnableWindow(FALSE);
-        m_tabs.Create(WS_VISIBLE, CRect(kRightX, 310, kRightX + 380, 344), this, 40);
-        m_tabs.SetParentBack(m_backDc.get());
-        RECT backMargins = {2, 2, 2, 4};
-        RECT faceMargins = {6, 6, 6, 2};
-        m_tabs.SetBackImage(f.tabBack.c_str(), &backMargins);
-        m_tabs.SetItemsImage(f.tabNormal.c_str(), f.tabHover.c_str(), f.tabSelected.c_str(), &faceMargins);
-        m_tabs.SetCtrlFont(m_font);
-        m_tabs.SetNormalText(RGB(40, 50, 70));
-        const wchar_t* const texts[3] = {L"首页 Home", L"设置 Settings", L"下载 Download"};
-        for (int i = 0; i < 3; ++i) {
-            m_tabs.AddItem(i);
-            m_tabs.SetItemText(i, texts[i]);
-            m_tabs.SetItemIconImage(i, f.tabIcon.c_str(), f.tabIconSelected.c_str());
-            m_tabs.SetItemPadding(i, 2);
-        }
-        m_tabs.SetItemSize(CSize(116, 28));
-        m_tabs.SetLeftTop(6, 6);
-        m_tabs.SetCurSel(0);
-        const CRect second = m_tabs.GetItemRectangle(1);
-        m_tabs.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 5, second.top + 5));
+    RECT traceMargins = {3, 0, 3, 0};
+    for (int i = 0; i < 2; ++i) {
+      CSkinSliderCtrl& slider = m_sliders[i];
+      slider.Create(WS_VISIBLE | TBS_HORZ, CRect(kRightX, 200 + 34 * i, kRightX + 340, 220 + 34 * i), this, 30 + i);
+      slider.SetParentBack(m_backDc.get());
+      slider.SetBackImage(f.sliderBack.c_str(), false);
+      slider.SetDisImage(f.sliderDisabled.c_str());
+      slider.SetTraceImage(f.sliderTrace.c_str(), &traceMargins);
+      slider.SetButtonImage(f.sliderButton.c_str());
+      slider.SetRange(0, 100);
+      slider.SetPos(i == 0 ? 70 : 40);
     }
-
-    void OnPaint() {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(&client, kBackground);
-        CRenderManager::GetInstance()->DrawGradient(dc.GetSafeHdc(), CRect(0, 0, client.Width(), 50), 0xFF2A5CAA,
-                                                    0xFF5FA8E8, false, 64);
-        HGDIOBJ old = dc.SelectObject(m_titleFont);
-        dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(RGB(255, 255, 255));
-        dc.TextOut(16, 14, L"Veneer.dll · 外部程序 An outside program");
-        dc.SelectObject(old);
-        gallery::ListPanel::DrawLabels(&dc, kPanelAt, m_font, m_titleFont, RGB(40, 50, 70));
-        old = dc.SelectObject(m_titleFont);
-        dc.SetTextColor(RGB(40, 50, 70));
-        dc.TextOut(kRightX, 66, L"CSkinProgressCtrl 进度条");
-        dc.TextOut(kRightX, 166, L"CSkinSliderCtrl 滑块");
-        dc.TextOut(kRightX, 276, L"CSkinTabCtrl 标签页");
-        dc.SelectObject(m_font);
-        dc.TextOut(kRightX + 350, 98, L"60%");
-        dc.TextOut(kRightX + 350, 128, L"25%");
-        dc.TextOut(kRightX, 352, L"选中 Selected · 悬停 Hover · 普通 Normal");
-        dc.SelectObject(old);
+    m_sliders[1].EnableWindow(FALSE);
+    m_tabs.Create(WS_VISIBLE, CRect(kRightX, 310, kRightX + 380, 344), this, 40);
+    m_tabs.SetParentBack(m_backDc.get());
+    RECT backMargins = {2, 2, 2, 4};
+    RECT faceMargins = {6, 6, 6, 2};
+    m_tabs.SetBackImage(f.tabBack.c_str(), &backMargins);
+    m_tabs.SetItemsImage(f.tabNormal.c_str(), f.tabHover.c_str(), f.tabSelected.c_str(), &faceMargins);
+    m_tabs.SetCtrlFont(m_font);
+    m_tabs.SetNormalText(RGB(40, 50, 70));
+    const wchar_t* const texts[3] = {L"首页 Home", L"设置 Settings", L"下载 Download"};
+    for (int i = 0; i < 3; ++i) {
+      m_tabs.AddItem(i);
+      m_tabs.SetItemText(i, texts[i]);
+      m_tabs.SetItemIconImage(i, f.tabIcon.c_str(), f.tabIconSelected.c_str());
+      m_tabs.SetItemPadding(i, 2);
     }
+    m_tabs.SetItemSize(CSize(116, 28));
+    m_tabs.SetLeftTop(6, 6);
+    m_tabs.SetCurSel(0);
+    const CRect second = m_tabs.GetItemRectangle(1);
+    m_tabs.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 5, second.top + 5));
+  }
 
-    LRESULT OnShowReady(WPARAM, LPARAM) {
-        if (m_screenshot.empty()) return 0;
-        m_panel->HoverTreeItem();
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-        m_result = gallery::SaveClientAreaAsPng(m_hWnd, m_screenshot) ? 0 : 1;
-        m_panel->Unhover(POINT{0, 0});
-        DestroyWindow();
-        return 0;
-    }
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, kBackground);
+    CRenderManager::GetInstance()->DrawGradient(dc.GetSafeHdc(), CRect(0, 0, client.Width(), 50), 0xFF2A5CAA,
+                                                0xFF5FA8E8, false, 64);
+    HGDIOBJ old = dc.SelectObject(m_titleFont);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.TextOut(16, 14, L"Veneer.dll · 外部程序 An outside program");
+    dc.SelectObject(old);
+    gallery::ListPanel::DrawLabels(&dc, kPanelAt, m_font, m_titleFont, RGB(40, 50, 70));
+    old = dc.SelectObject(m_titleFont);
+    dc.SetTextColor(RGB(40, 50, 70));
+    dc.TextOut(kRightX, 66, L"CSkinProgressCtrl 进度条");
+    dc.TextOut(kRightX, 166, L"CSkinSliderCtrl 滑块");
+    dc.TextOut(kRightX, 276, L"CSkinTabCtrl 标签页");
+    dc.SelectObject(m_font);
+    dc.TextOut(kRightX + 350, 98, L"60%");
+    dc.TextOut(kRightX + 350, 128, L"25%");
+    dc.TextOut(kRightX, 352, L"选中 Selected · 悬停 Hover · 普通 Normal");
+    dc.SelectObject(old);
+  }
 
-    void OnDestroy() {
-        m_panel.reset();
-        CWnd::OnDestroy();
-        ::PostQuitMessage(0);
-    }
+  LRESULT OnShowReady(WPARAM, LPARAM) {
+    if (m_screenshot.empty()) return 0;
+    m_panel->HoverTreeItem();
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+    m_result = gallery::SaveClientAreaAsPng(m_hWnd, m_screenshot) ? 0 : 1;
+    m_panel->Unhover(POINT{0, 0});
+    DestroyWindow();
+    return 0;
+  }
 
-    DECLARE_MESSAGE_MAP()
+  void OnDestroy() {
+    m_panel.reset();
+    CWnd::OnDestroy();
+    ::PostQuitMessage(0);
+  }
 
-private:
-    std::wstring m_screenshot;
-    HFONT m_font = nullptr;
-    HFONT m_titleFont = nullptr;
-    gallery::ListImageFiles m_files;
-    CSkinButton m_ok, m_cancel;
-    CSkinEdit m_edit;
-    CSkinComboBox m_combo;
-    std::unique_ptr<gallery::ListPanel> m_panel;
-    OwnedBitmap m_backBitmap;
-    MemoryDc m_backDc;
-    std::unique_ptr<SelectedObject> m_backSelected;  // goes before the DC and the bitmap
-    CSkinProgressCtrl m_bars[2];
-    CSkinSliderCtrl m_sliders[2];
-    CSkinTabCtrl m_tabs;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::wstring m_screenshot;
+  HFONT m_font = nullptr;
+  HFONT m_titleFont = nullptr;
+  gallery::ListImageFiles m_files;
+  CSkinButton m_ok, m_cancel;
+  CSkinEdit m_edit;
+  CSkinComboBox m_combo;
+  std::unique_ptr<gallery::ListPanel> m_panel;
+  OwnedBitmap m_backBitmap;
+  MemoryDc m_backDc;
+  std::unique_ptr<SelectedObject> m_backSelected;  // goes before the DC and the bitmap
+  CSkinProgressCtrl m_bars[2];
+  CSkinSliderCtrl m_sliders[2];
+  CSkinTabCtrl m_tabs;
 };
 
 BEGIN_MESSAGE_MAP(CVeneerWindow, CWnd)
-    ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
-    ON_MESSAGE(WM_SHOW_READY, OnShowReady)
+  ON_WM_CREATE()
+  ON_WM_PAINT()
+  ON_WM_DESTROY()
+  ON_MESSAGE(WM_SHOW_READY, OnShowReady)
 END_MESSAGE_MAP()
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    std::wstring screenshot;
-    int argc = 0;
-    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-    for (int i = 1; argv != nullptr && i + 1 < argc; ++i)
-        if (std::wstring(argv[i]) == L"--screenshot") screenshot = argv[i + 1];
-    ::LocalFree(argv);
-    AfxInitCommonControls();
-    // Beside the GUI tests, the screenshot takes their screen lock.
-    std::unique_ptr<NamedMutexLock> screenLock;
-    if (!screenshot.empty()) screenLock = std::make_unique<NamedMutexLock>(L"Tessaria.TestScreen", 120000);
-    CVeneerWindow window(screenshot);
-    if (!window.CreateWindowNow()) return 2;
-    MSG msg;
-    for (;;) {
-        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1) break;
-        if (!AfxPreTranslateMessage(&msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
+  std::wstring screenshot;
+  int argc = 0;
+  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  for (int i = 1; argv != nullptr && i + 1 < argc; ++i)
+    if (std::wstring(argv[i]) == L"--screenshot") screenshot = argv[i + 1];
+  ::LocalFree(argv);
+  AfxInitCommonControls();
+  // Beside the GUI tests, the screenshot takes their screen lock.
+  std::unique_ptr<NamedMutexLock> screenLock;
+  if (!screenshot.empty()) screenLock = std::make_unique<NamedMutexLock>(L"Tessaria.TestScreen", 120000);
+  CVeneerWindow window(screenshot);
+  if (!window.CreateWindowNow()) return 2;
+  MSG msg;
+  for (;;) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    if (!AfxPreTranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
     }
-    CWnd::DeleteTempMap();
-    return window.m_result;
+  }
+  CWnd::DeleteTempMap();
+  return window.m_result;
 }

@@ -29,8 +29,8 @@ struct DamagedCopy {
 // it); overwritten bytes may fall where nothing checks them (a file time).
 std::vector<DamagedCopy> DamagedCopies(const std::string& good, size_t spareTail) {
   std::vector<DamagedCopy> copies;
-  for (size_t cut : {size_t{0}, size_t{4}, size_t{30}, good.size() / 3, good.size() / 2, good.size() - 22,
-                     good.size() - 1}) {
+  for (size_t cut :
+       {size_t{0}, size_t{4}, size_t{30}, good.size() / 3, good.size() / 2, good.size() - 22, good.size() - 1}) {
     if (cut < good.size()) {
       copies.push_back({good.substr(0, cut), "cut at " + std::to_string(cut), cut < good.size() - spareTail});
     }

@@ -12,9 +12,8 @@ TEST(EntryName, NamesInsideTheFolderAreSafe) {
 }
 
 TEST(EntryName, NamesReachingOutsideAreRefused) {
-  for (const char* name : {"", "/etc/passwd", "\\windows\\a.dll", "\\\\host\\share\\a.dll", "//host/share/a",
-                           "C:a.dll", "c:\\a.dll", "..", "../a.txt", "..\\a.txt", "a/../../b", "a\\..\\..\\b",
-                           "a/..", "a\\.."}) {
+  for (const char* name : {"", "/etc/passwd", "\\windows\\a.dll", "\\\\host\\share\\a.dll", "//host/share/a", "C:a.dll",
+                           "c:\\a.dll", "..", "../a.txt", "..\\a.txt", "a/../../b", "a\\..\\..\\b", "a/..", "a\\.."}) {
     EXPECT_FALSE(archive::IsSafeEntryName(name)) << name;
   }
 }
@@ -39,15 +38,18 @@ TEST(EntryName, NamesWindowsTreatsSpeciallyAreRefused) {
     bool special;
   };
   const Row rows[] = {
-      {"nul", true},           {"NUL", true},          {"aux", true},           {"con.txt", true},
-      {"Con.Txt", true},       {"prn.tar.gz", true},   {"nul .txt", true},      {"data/com1", true},
-      {"lpt9.log", true},      {"LPT1\\x.txt", true},  {"conin$", true},        {"CONOUT$.x", true},
-      {"a:b", true},           {"a.txt:stream", true}, {"data/a.txt::$DATA", true},
-      {"a.", true},            {"a..", true},          {"a ", true},            {"data./x", true},
-      {"a /x", true},          {"a/b../c", true},      {"console.txt", false},  {"connect", false},
-      {"nul_1.txt", false},    {"auxiliary", false},   {"com0", false},         {"com10", false},
-      {"lpt", false},          {"xcon", false},        {"a.b", false},          {"a b", false},
-      {"./a", false},          {".a", false},          {"dir/", false},
+      {"nul", true},          {"NUL", true},          {"aux", true},
+      {"con.txt", true},      {"Con.Txt", true},      {"prn.tar.gz", true},
+      {"nul .txt", true},     {"data/com1", true},    {"lpt9.log", true},
+      {"LPT1\\x.txt", true},  {"conin$", true},       {"CONOUT$.x", true},
+      {"a:b", true},          {"a.txt:stream", true}, {"data/a.txt::$DATA", true},
+      {"a.", true},           {"a..", true},          {"a ", true},
+      {"data./x", true},      {"a /x", true},         {"a/b../c", true},
+      {"console.txt", false}, {"connect", false},     {"nul_1.txt", false},
+      {"auxiliary", false},   {"com0", false},        {"com10", false},
+      {"lpt", false},         {"xcon", false},        {"a.b", false},
+      {"a b", false},         {"./a", false},         {".a", false},
+      {"dir/", false},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(archive::IsWindowsSpecialName(std::string(row.name)), row.special) << row.name;
@@ -64,10 +66,10 @@ TEST(EntryName, NamesWindowsTreatsSpeciallyAreRefused) {
 // The files the engine keeps its state and settings in: never written or
 // deleted from a release, whatever form the name takes.
 TEST(EntryName, TheEnginesOwnFilesAreKnownInEveryForm) {
-  for (const char* own : {"gameconfig.ini", "GameConfig.INI", "configload.ini", "configbase.ini", "./configbase.ini",
-                          ".\\configbase.ini", "Launch.log", "LAUNCH.LOG", "movedaside.txt", "md5filesdata.dat",
-                          "md5filesdatacmp.dat", "MD5FilesData2.dat", "GAMECO~1.INI", "config~2.ini",
-                          "md5fil~1.dat", "moveda~12.txt", "launch~1.log", "GAB1C2~1.INI"}) {
+  for (const char* own :
+       {"gameconfig.ini", "GameConfig.INI", "configload.ini", "configbase.ini", "./configbase.ini", ".\\configbase.ini",
+        "Launch.log", "LAUNCH.LOG", "movedaside.txt", "md5filesdata.dat", "md5filesdatacmp.dat", "MD5FilesData2.dat",
+        "GAMECO~1.INI", "config~2.ini", "md5fil~1.dat", "moveda~12.txt", "launch~1.log", "GAB1C2~1.INI"}) {
     EXPECT_TRUE(archive::IsEngineOwnFile(std::string(own))) << own;
     const std::string narrow = own;
     EXPECT_TRUE(archive::IsEngineOwnFile(std::wstring(narrow.begin(), narrow.end()))) << own;

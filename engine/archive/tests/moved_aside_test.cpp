@@ -132,8 +132,8 @@ TEST(MovedAside, OnlyMovedFileNamesAreTakenFromTheRecord) {
   const struct {
     const char* name;
     bool moved;
-  } cases[] = {{"12345.dll", true},  {"0.dll", true},     {".dll", false},       {"12a45.dll", false},
-               {"123.DLL", false},   {"123.exe", false},  {"..\\123.dll", false}, {"C:\\123.dll", false},
+  } cases[] = {{"12345.dll", true},    {"0.dll", true},    {".dll", false},        {"12a45.dll", false},
+               {"123.DLL", false},     {"123.exe", false}, {"..\\123.dll", false}, {"C:\\123.dll", false},
                {"123.dll.exe", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(archive::IsMovedAsideName(c.name), c.moved) << c.name;
 }

@@ -40,8 +40,16 @@ TEST(SevenZipFile, ExtractsEveryBlockFoldersAndAttributes) {
   EXPECT_FALSE(GetFileAttributesA("one.txt") & FILE_ATTRIBUTE_READONLY);
 
   // Every entry, folders included, is announced with its name in the ANSI code page.
-  const std::vector<std::string> names = {"a", "a/b", "emptydir", kDataGbk, "empty.txt", "a/b/c.txt",
-                                          "a/d.txt", "one.txt", "readonly.txt", "two.txt",
+  const std::vector<std::string> names = {"a",
+                                          "a/b",
+                                          "emptydir",
+                                          kDataGbk,
+                                          "empty.txt",
+                                          "a/b/c.txt",
+                                          "a/d.txt",
+                                          "one.txt",
+                                          "readonly.txt",
+                                          "two.txt",
                                           kDataGbk + "/" + kNoteGbk + ".txt"};
   std::vector<std::string> expected = {"progress 11 0 (null)"};
   for (size_t i = 0; i < names.size(); ++i) {

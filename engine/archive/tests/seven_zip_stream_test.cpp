@@ -27,8 +27,10 @@ struct ExpectedFile {
 // The files of every stream-*.7z (7-Zip orders them by extension in some);
 // their bytes lie in stream-source/ beside the archives.
 const ExpectedFile kFiles[] = {
-    {"bin/engine.dll", "bin\\engine.dll", 700001},   {"bin/game.exe", "bin\\game.exe", 3 * 1024 * 1024 + 17},
-    {"small.txt", "small.txt", 100},                 {"tail.exe", "tail.exe", 1048573},
+    {"bin/engine.dll", "bin\\engine.dll", 700001},
+    {"bin/game.exe", "bin\\game.exe", 3 * 1024 * 1024 + 17},
+    {"small.txt", "small.txt", 100},
+    {"tail.exe", "tail.exe", 1048573},
     {"text.txt", "text.txt", 2 * 1024 * 1024 + 5},
 };
 

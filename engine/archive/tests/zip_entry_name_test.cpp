@@ -22,7 +22,7 @@ std::string UnicodePath(const std::string& utf8, const std::string& crcOf, char 
   return Le16(0x7075) + Le16(static_cast<unsigned>(body.size())) + body;
 }
 
-const std::string kGbk = "\xcb\xb5\xc3\xf7.txt";          // "说明.txt" in GBK
+const std::string kGbk = "\xcb\xb5\xc3\xf7.txt";           // "说明.txt" in GBK
 const std::string kUtf8 = "\xe8\xaf\xb4\xe6\x98\x8e.txt";  // "说明.txt" in UTF-8
 const std::string kOtherField = Le16(0x5455) + Le16(5) + std::string("\x01\x00\x00\x00\x00", 5);
 

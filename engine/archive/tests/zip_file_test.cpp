@@ -50,11 +50,9 @@ TEST(ZipFile, ExtractsFilesFoldersAttributesAndTimes) {
 
   // Folder entries (the first two) get no sink call; numbering counts them.
   const std::vector<std::string> expected = {
-      "progress 6 0 (null)",
-      "cancelled?", "progress 6 3 a\\b\\c.txt",
-      "cancelled?", "progress 6 4 top.txt",
-      "cancelled?", "progress 6 5 hidden.txt",
-      "cancelled?", "progress 6 6 empty.txt"};
+      "progress 6 0 (null)",   "cancelled?", "progress 6 3 a\\b\\c.txt", "cancelled?",
+      "progress 6 4 top.txt",  "cancelled?", "progress 6 5 hidden.txt",  "cancelled?",
+      "progress 6 6 empty.txt"};
   EXPECT_EQ(expected, sink.calls);
 }
 

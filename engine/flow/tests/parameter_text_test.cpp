@@ -5,7 +5,10 @@
 namespace {
 
 TEST(ParameterText, SplitsPairsByTheRules) {
-  const struct { const char* text; ParameterMap expected; } cases[] = {
+  const struct {
+    const char* text;
+    ParameterMap expected;
+  } cases[] = {
       {"a=1&&b=2&c", {{"a", "1"}, {"b", "2"}}},
       {"k=1&k=2", {{"k", "2"}}},
       {"a=&a=b=c&=b", {{"", "b"}}},

@@ -15,7 +15,7 @@ TEST(ProgressValues, TransfersAndFiles) {
   EXPECT_EQ(ReceivedFraction(1, 3), 3333);
   EXPECT_EQ(TransferValue(5, 0), -1);
   EXPECT_EQ(TransferValue(0, 100), 3000);
-  EXPECT_EQ(TransferValue(1, 3), 5333);   // 3000 + 2333.33, truncated
+  EXPECT_EQ(TransferValue(1, 3), 5333);  // 3000 + 2333.33, truncated
   EXPECT_EQ(TransferValue(100, 100), 10000);
   EXPECT_EQ(TransferValue(150, 100), 10000);  // never beyond the whole bar
   EXPECT_EQ(FilesValue(0, 4), 3000);
@@ -41,12 +41,12 @@ TEST(ProgressValues, LargeFilesShowTheirCurrentBlock) {
     int overall, block;
   } cases[] = {
       {0, 0, 1, 0, 0},
-      {kBlock / 2, 0, 1, 55, 4999},               // half of the first block
-      {kBlock, 0, 1, 111, 0},                     // a new block starts at 0
-      {45 * kBlock, 1, 4, 3749, 0},               // one file of four done, this one about half
-      {90 * kBlock + 500, 0, 1, 9999, 5000},      // the short last block against its own length
-      {kTotal, 1, 2, 10000, 10000},               // the last of two files at its end
-      {kTotal, 0, 0, -1, 10000},                  // nothing counted to fetch: no overall value
+      {kBlock / 2, 0, 1, 55, 4999},           // half of the first block
+      {kBlock, 0, 1, 111, 0},                 // a new block starts at 0
+      {45 * kBlock, 1, 4, 3749, 0},           // one file of four done, this one about half
+      {90 * kBlock + 500, 0, 1, 9999, 5000},  // the short last block against its own length
+      {kTotal, 1, 2, 10000, 10000},           // the last of two files at its end
+      {kTotal, 0, 0, -1, 10000},              // nothing counted to fetch: no overall value
   };
   for (const Case& c : cases) {
     const LargeFileProgress values = LargeFileValues(c.received, kTotal, c.done, c.toFetch);

@@ -5,7 +5,10 @@
 namespace {
 
 TEST(BaseInfoEncoding, DecodesTheStarFilledVariant) {
-  const struct { const char* text; const char* decoded; } cases[] = {
+  const struct {
+    const char* text;
+    const char* decoded;
+  } cases[] = {
       {"QQ**", "A"},
       {"QUI*", "AB"},
       {"QUJD", "ABC"},

@@ -28,16 +28,17 @@ TEST(PatchName, VersionsBetweenTheDashes) {
 }
 
 TEST(GamePath, OnlyRelativePathsInsideTheFolder) {
-  for (const char* good : {"a.txt", "maindata/0123", "bin\\x.dll", "a..b.txt"}) EXPECT_TRUE(IsInsideGameFolder(good)) << good;
+  for (const char* good : {"a.txt", "maindata/0123", "bin\\x.dll", "a..b.txt"})
+    EXPECT_TRUE(IsInsideGameFolder(good)) << good;
   for (const char* bad : {"", "/etc/x", "\\x", "\\\\host\\share\\x", "C:\\x", "c:x", "..\\x", "a/../../x", "a\\.."})
     EXPECT_FALSE(IsInsideGameFolder(bad)) << bad;
 }
 
 TEST(GamePath, KeysAreThirtyTwoLowerCaseHexDigits) {
   EXPECT_TRUE(IsChecksumKey("0123456789abcdef0123456789abcdef"));
-  for (const char* bad : {"0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcde",
-                          "0123456789abcdef0123456789abcdef0", "../../../../../../../../windows/x",
-                          "0123456789abcdef0123456789abcdeg"})
+  for (const char* bad :
+       {"0123456789ABCDEF0123456789abcdef", "0123456789abcdef0123456789abcde", "0123456789abcdef0123456789abcdef0",
+        "../../../../../../../../windows/x", "0123456789abcdef0123456789abcdeg"})
     EXPECT_FALSE(IsChecksumKey(bad)) << bad;
 }
 

@@ -5,10 +5,12 @@
 namespace {
 
 TEST(Version, ParsesTexts) {
-  const struct { const char* text; const char* formatted; } cases[] = {
-      {"1.2", "1.2.0.0"},       {"1..2", "1.2.0.0"},   {"1.2.3.4.5", "1.2.3.4"},
-      {"1.2.3.4b", "0.0.0.0"},  {"", "0.0.0.0"},       {".7.", "7.0.0.0"},
-      {"10.20.30.40", "10.20.30.40"},
+  const struct {
+    const char* text;
+    const char* formatted;
+  } cases[] = {
+      {"1.2", "1.2.0.0"}, {"1..2", "1.2.0.0"}, {"1.2.3.4.5", "1.2.3.4"},       {"1.2.3.4b", "0.0.0.0"},
+      {"", "0.0.0.0"},    {".7.", "7.0.0.0"},  {"10.20.30.40", "10.20.30.40"},
   };
   for (const auto& c : cases) EXPECT_EQ(CVersion(c.text).Format(), c.formatted) << c.text;
 }
@@ -24,12 +26,14 @@ TEST(Version, ParseKeepsEarlierComponents) {
 }
 
 TEST(Version, OrderAndComponentWiseTest) {
-  const struct { const char* a; const char* b; bool less; bool atLeastEach; } cases[] = {
-      {"1.0.0.9", "1.0.1.0", true, false},
-      {"1.0.1.0", "1.0.1.0", false, true},
-      {"2.0.0.0", "1.5.0.0", false, false},
-      {"1.2.0.0", "1.1.5.0", false, false},
-      {"1.2.3.4", "1.2.3.3", false, true},
+  const struct {
+    const char* a;
+    const char* b;
+    bool less;
+    bool atLeastEach;
+  } cases[] = {
+      {"1.0.0.9", "1.0.1.0", true, false},  {"1.0.1.0", "1.0.1.0", false, true}, {"2.0.0.0", "1.5.0.0", false, false},
+      {"1.2.0.0", "1.1.5.0", false, false}, {"1.2.3.4", "1.2.3.3", false, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CVersion::IsLess(CVersion(c.a), CVersion(c.b)), c.less) << c.a << " " << c.b;

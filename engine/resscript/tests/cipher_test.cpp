@@ -27,8 +27,7 @@ TEST_P(CipherBlocks, TransformsWholeBlocksOfLengthPlusThree) {
   CEncrypt::Transform(reinterpret_cast<unsigned char*>(&bytes[0]), length + 3);
   for (uint32_t i = 0; i < length; ++i) {
     const unsigned char expected =
-        i < GetParam().plainFrom ? static_cast<unsigned char>('a' ^ KeyByte(length, static_cast<int>(i % 8)))
-                                 : 'a';
+        i < GetParam().plainFrom ? static_cast<unsigned char>('a' ^ KeyByte(length, static_cast<int>(i % 8))) : 'a';
     EXPECT_EQ(static_cast<unsigned char>(bytes[i]), expected) << "byte " << i;
   }
   CEncrypt::Transform(reinterpret_cast<unsigned char*>(&bytes[0]), length + 3);
@@ -37,8 +36,8 @@ TEST_P(CipherBlocks, TransformsWholeBlocksOfLengthPlusThree) {
 
 // 13 mod 8 = 5: all 13 bytes change; 12 mod 8 = 4: bytes 8 to 11 stay plain.
 INSTANTIATE_TEST_SUITE_P(Lengths, CipherBlocks,
-                         ::testing::Values(BlockCase{13, 13}, BlockCase{12, 8}, BlockCase{4, 0},
-                                           BlockCase{5, 5}, BlockCase{0, 0}),
+                         ::testing::Values(BlockCase{13, 13}, BlockCase{12, 8}, BlockCase{4, 0}, BlockCase{5, 5},
+                                           BlockCase{0, 0}),
                          [](const ::testing::TestParamInfo<BlockCase>& info) {
                            return "Length" + std::to_string(info.param.length);
                          });

@@ -24,8 +24,7 @@ const DecoderCase kCases[] = {
     {"trailing semicolon dropped, inner kept", "x = 5;\ny = a;b\n", "Root#0{MaxID=0,x=5,y=a;b}"},
     {"further = belong to the value", "a = b = c\n", "Root#0{MaxID=0,a=b = c}"},
     {"member replaced case-insensitively", "k = 1\nK = 2\n", "Root#0{MaxID=0,k=2}"},
-    {"header with type and id", "Object Item:Weapon = 7\n{\n  dmg = 3\n}\n",
-     "Root#0{MaxID=0}[Item:Weapon#7{dmg=3}]"},
+    {"header with type and id", "Object Item:Weapon = 7\n{\n  dmg = 3\n}\n", "Root#0{MaxID=0}[Item:Weapon#7{dmg=3}]"},
     {"Objective inside a block is a header", "Object a = 2\n{\nObjective = 1\n{\n}\n}\n",
      "Root#0{MaxID=0}[a#2{}[ive#1{}]]"},
     {"header without id takes MaxID + 1", "Object a\n{\n}\nObject b = 9\n{\n}\nObject c\n{\n}\n",
@@ -33,8 +32,7 @@ const DecoderCase kCases[] = {
     {"MaxID member before headers", "MaxID = 57\nObject a\n{\n}\n", "Root#0{MaxID=58}[a#58{}]"},
     {"two { after one header", "Object a:T = 4\n{\n}\n{\n}\n", "Root#0{MaxID=1}[a:T#4{} a:T#1{}]"},
     {"nested { after one header", "Object a = 3\n{\n{\n}\n}\n", "Root#0{MaxID=1}[a#3{}[a#1{}]]"},
-    {"explicit id above MaxID is skipped", "Object a = 1\n{\n}\nObject b\n{\n}\n",
-     "Root#0{MaxID=2}[a#1{} b#2{}]"},
+    {"explicit id above MaxID is skipped", "Object a = 1\n{\n}\nObject b\n{\n}\n", "Root#0{MaxID=2}[a#1{} b#2{}]"},
     {"macros with a comment", "#define SIZE 16 // the size\nw = SIZE\n", "Root#0{MaxID=0,w=16}"},
     {"macro with tab separator", "#define\tA\t1\nv = A+A\n", "Root#0{MaxID=0,v=1+1}"},
     {"macro in a header", "#define ID 12\nObject n = ID\n{\n}\n", "Root#0{MaxID=0}[n#12{}]"},
@@ -65,8 +63,10 @@ TEST_P(DecoderTable, LoadsTheExpectedTree) {
 std::string CaseName(const ::testing::TestParamInfo<DecoderCase>& info) {
   std::string name;
   for (const char* c = info.param.what; *c; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    else if (!name.empty() && name.back() != '_') name += '_';
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      name += *c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
   }
   while (!name.empty() && name.back() == '_') name.pop_back();
   return name;

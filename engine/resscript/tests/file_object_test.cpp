@@ -12,7 +12,11 @@ std::string g_debugText;
 void CaptureDebug(const char* text) { g_debugText += text; }
 
 TEST(FileObject, NamesAndTitles) {
-  const struct { const char* path; const char* name; const char* title; } cases[] = {
+  const struct {
+    const char* path;
+    const char* name;
+    const char* title;
+  } cases[] = {
       {"dir\\name.tar.gz", "name.tar.gz", "name.tar"},
       {"dir\\README", "README", "README"},
       {"plain.txt", "plain.txt", "plain"},

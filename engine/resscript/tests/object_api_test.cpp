@@ -77,9 +77,11 @@ TEST_F(ObjectApi, NumbersAndTheirDefaults) {
   EXPECT_EQ(i, -42);
   EXPECT_EQ(root_->GetFloat("none", &d, 2.5), 0);
   EXPECT_EQ(d, 2.5);
-  const struct { double value; const char* text; } floats[] = {
-      {3.0, "3."}, {1.5, "1.5"}, {-0.125, "-0.125"}, {1.0 / 3, "0.3333333333"}, {1e20, "1.e+020"},
-      {2.5e-7, "2.5e-007"}};
+  const struct {
+    double value;
+    const char* text;
+  } floats[] = {{3.0, "3."},       {1.5, "1.5"},        {-0.125, "-0.125"}, {1.0 / 3, "0.3333333333"},
+                {1e20, "1.e+020"}, {2.5e-7, "2.5e-007"}};
   for (const auto& f : floats) {
     root_->SetFloat("f", f.value);
     EXPECT_STREQ(root_->GetString("f"), f.text);

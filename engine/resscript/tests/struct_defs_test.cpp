@@ -11,17 +11,17 @@ using resscript::FieldType;
 TEST(StructDefs, ParsesStructsFieldsAndSizes) {
   StructDefMap defs;
   resscript::StructDefError error;
-  ASSERT_TRUE(resscript::ParseStructDefs(
-      "dim int orphan\n"  // before any struct: dropped
-      "STRUCT Monster = 260\n"
-      "  DIM Int hp\n"
-      "  dim byte lv:3\n"
-      "  dim char tag[4]\n"
-      "  dim word list[]\n"
-      "  dim string name\n"
-      "  dim dword wide:32\n"
-      "  // other lines are ignored\n",
-      &defs, &error));
+  ASSERT_TRUE(
+      resscript::ParseStructDefs("dim int orphan\n"  // before any struct: dropped
+                                 "STRUCT Monster = 260\n"
+                                 "  DIM Int hp\n"
+                                 "  dim byte lv:3\n"
+                                 "  dim char tag[4]\n"
+                                 "  dim word list[]\n"
+                                 "  dim string name\n"
+                                 "  dim dword wide:32\n"
+                                 "  // other lines are ignored\n",
+                                 &defs, &error));
   ASSERT_EQ(defs.count("monster"), 1u);
   const resscript::StructDef& def = defs["monster"];
   EXPECT_EQ(def.name, "Monster");
@@ -41,7 +41,10 @@ TEST(StructDefs, ParsesStructsFieldsAndSizes) {
 }
 
 TEST(StructDefs, BadLinesFailWithTheirLineNumber) {
-  const struct { const char* text; int line; } cases[] = {
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
       {"struct a = 1\ndim long x\n", 2},
       {"struct a = 1\n\ndim byte x:9\n", 3},
   };

@@ -35,10 +35,9 @@ TEST_P(TextRoundTrip, WriteThenLoadGivesTheSameTree) {
   EXPECT_EQ(reloaded.script->GetObjectCount(), built.script->GetObjectCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, TextRoundTrip, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param ? std::string("Enciphered") : std::string("Plain");
-                         });
+INSTANTIATE_TEST_SUITE_P(Forms, TextRoundTrip, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+  return info.param ? std::string("Enciphered") : std::string("Plain");
+});
 
 TEST(TextWriter, WritesTheHeaderBlockIndentationAndCrLf) {
   restest::ScratchFolder folder;

@@ -71,8 +71,9 @@ TEST_F(EngineTransferStatsTest, RecordsOfTransfersArePostedInOneBatch) {
   for (int i = 0; i < 100 && CollectedWith(tag) < 2; ++i) Sleep(100);
   const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
   // Both records arrived, with their results and status codes.
-  EXPECT_NE(std::string::npos, records.find("\"iparam_1\": 1, \"iparam_3\": 206, \"iversion\": 0, \"vparam_1\": \"" +
-                                            file + "\"")) << records;
+  EXPECT_NE(std::string::npos,
+            records.find("\"iparam_1\": 1, \"iparam_3\": 206, \"iversion\": 0, \"vparam_1\": \"" + file + "\""))
+      << records;
   EXPECT_NE(std::string::npos, records.find("\"iparam_1\": 4, \"iparam_3\": 404")) << records;
   EXPECT_NE(std::string::npos, records.find("\"idomain\": 1001")) << records;
 }

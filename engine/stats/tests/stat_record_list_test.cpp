@@ -34,8 +34,8 @@ TEST(StatRecordList, PostsOnlyWhenARuleHolds) {
     bool posts;
   };
   const Case cases[] = {
-      {0, false, true, 0, false},   {1, false, true, 0, true},     {20, false, false, 0, false},
-      {21, false, false, 0, true},  {1, true, false, 120, false},  {1, true, false, 121, true},
+      {0, false, true, 0, false},     {1, false, true, 0, true},    {20, false, false, 0, false},
+      {21, false, false, 0, true},    {1, true, false, 120, false}, {1, true, false, 121, true},
       {1, false, false, 1000, false},
   };
   for (const Case& c : cases) {
@@ -43,8 +43,8 @@ TEST(StatRecordList, PostsOnlyWhenARuleHolds) {
     for (int i = 0; i < c.waiting; ++i) list.Append("{}");
     std::string body;
     EXPECT_EQ(c.posts, list.TakeBatch(c.timed, c.forced, kStart + c.secondsSinceLastPost, &body))
-        << c.waiting << " waiting, timed " << c.timed << ", forced " << c.forced << ", "
-        << c.secondsSinceLastPost << " s";
+        << c.waiting << " waiting, timed " << c.timed << ", forced " << c.forced << ", " << c.secondsSinceLastPost
+        << " s";
     EXPECT_EQ(c.posts ? 0u : static_cast<size_t>(c.waiting), list.Waiting());
   }
 }
@@ -61,7 +61,7 @@ TEST(StatRecordList, APostRestartsTheInterval) {
 
 TEST(StatEndpoint, ChosenByGameEnv) {
   const StatEndpoints endpoints{"domestic", "internal", "overseas"};
-  const std::pair<int, const char*> cases[] = {{0, "domestic"}, {1, "internal"}, {5, "internal"}, {9, "internal"},
+  const std::pair<int, const char*> cases[] = {{0, "domestic"},  {1, "internal"},  {5, "internal"}, {9, "internal"},
                                                {-1, "internal"}, {10, "overseas"}, {42, "overseas"}};
   for (const auto& c : cases) EXPECT_EQ(c.second, SelectStatEndpoint(c.first, endpoints)) << c.first;
 }

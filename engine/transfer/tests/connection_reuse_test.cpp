@@ -43,7 +43,10 @@ ConnectionCounts CountsOf(const std::string& tag) {
 class TwoAtATime : public IDownloadSink {
  public:
   TwoAtATime(std::string urlPrefix, std::string tag, int count, bool continueOnTask = false)
-      : urlPrefix_(std::move(urlPrefix)), tag_(std::move(tag)), count_(count), continueOnTask_(continueOnTask),
+      : urlPrefix_(std::move(urlPrefix)),
+        tag_(std::move(tag)),
+        count_(count),
+        continueOnTask_(continueOnTask),
         ended_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
   ~TwoAtATime() {
     std::lock_guard<std::mutex> hold(lock_);

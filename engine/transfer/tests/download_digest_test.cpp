@@ -88,22 +88,21 @@ TEST(DownloadDigest, OtherProgramsMayReadButNotWriteTheFileDuringTheTransfer) {
   DWORD writeError = 0;
   bool writerRefused = false;
   bool readerAllowed = false;
-  const Outcome outcome = RunTask("shared", "", false, kPatternFileCrc, kPatternFileMd5,
-                                  [&](const DownloadReport& report, const std::string& temporary) {
-                                    if (report.kind != kDownloadProgress || tried) return;
-                                    tried = true;
-                                    HANDLE writer = CreateFileA(temporary.c_str(), GENERIC_WRITE,
-                                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                                OPEN_EXISTING, 0, nullptr);
-                                    writeError = GetLastError();
-                                    writerRefused = writer == INVALID_HANDLE_VALUE;
-                                    if (!writerRefused) CloseHandle(writer);
-                                    HANDLE reader = CreateFileA(temporary.c_str(), GENERIC_READ,
-                                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                                OPEN_EXISTING, 0, nullptr);
-                                    readerAllowed = reader != INVALID_HANDLE_VALUE;
-                                    if (readerAllowed) CloseHandle(reader);
-                                  });
+  const Outcome outcome =
+      RunTask("shared", "", false, kPatternFileCrc, kPatternFileMd5,
+              [&](const DownloadReport& report, const std::string& temporary) {
+                if (report.kind != kDownloadProgress || tried) return;
+                tried = true;
+                HANDLE writer = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr);
+                writeError = GetLastError();
+                writerRefused = writer == INVALID_HANDLE_VALUE;
+                if (!writerRefused) CloseHandle(writer);
+                HANDLE reader = CreateFileA(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr);
+                readerAllowed = reader != INVALID_HANDLE_VALUE;
+                if (readerAllowed) CloseHandle(reader);
+              });
   ASSERT_TRUE(tried);
   EXPECT_TRUE(writerRefused);
   EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), writeError);

@@ -37,8 +37,7 @@ TEST(DownloadLimit, TwoDownloadsAtOnceShareTheConfiguredBudget) {
     ASSERT_TRUE(sinkA.WaitFinished());
     ASSERT_TRUE(sinkB.WaitFinished());
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_EQ(kDownloadDone, sinkA.Kinds().back());
   ASSERT_EQ(kDownloadDone, sinkB.Kinds().back());
   EXPECT_TRUE(Pattern(0, kFileBytes) == transfer_test::ReadFile(targetA));

@@ -14,7 +14,7 @@ namespace {
 using transfer_test::Pattern;
 using transfer_test::ReadFile;
 
-constexpr uint32_t kPatternCrc = 0x2a7d47f3;                      // Pattern(0, 300000)
+constexpr uint32_t kPatternCrc = 0x2a7d47f3;                         // Pattern(0, 300000)
 const char* const kPatternMd5 = "29f03fb9f0c343d73d817b1823dd3486";  // Pattern(0, 300000)
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -49,8 +49,7 @@ TEST(DownloadTask, FailedTransferReportsOnceAndKeepsTheTemporaryFile) {
   const std::string target = transfer_test::WorkFile("missing.bin");
   RecordingDownloadSink sink;
   {
-    CTaskDownload task((transfer_test::FaultServer() + "/short/100000/5000").c_str(), target.c_str(), &sink, 0, "",
-                       "");
+    CTaskDownload task((transfer_test::FaultServer() + "/short/100000/5000").c_str(), target.c_str(), &sink, 0, "", "");
     ASSERT_TRUE(task.Start());
     ASSERT_TRUE(sink.WaitFinished());
   }
@@ -80,7 +79,7 @@ TEST(DownloadTask, DestroyingARunningTaskAbortsItsTransfer) {
   const std::string target = transfer_test::WorkFile("slow.bin");
   RecordingDownloadSink sink;
   auto task = std::make_unique<CTaskDownload>((transfer_test::FaultServer() + "/slow/2000000/20000").c_str(),
-                                               target.c_str(), &sink, 0, "", "");
+                                              target.c_str(), &sink, 0, "", "");
   ASSERT_TRUE(task->Start());
   for (int i = 0; i < 200 && sink.Reports().empty(); ++i) Sleep(50);
   const DWORD start = GetTickCount();

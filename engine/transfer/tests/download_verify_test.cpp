@@ -27,8 +27,8 @@ const std::string kOldTarget = "the target as it was";
 
 enum class Situation {
   kNone,
-  kReadOnlyTarget,          // the target cannot be replaced
-  kTemporaryHeldByOthers,   // another program holds the temporary file, denying reads
+  kReadOnlyTarget,         // the target cannot be replaced
+  kTemporaryHeldByOthers,  // another program holds the temporary file, denying reads
 };
 // Error code 2 (no memory for a block, or a read error after the file
 // opened) has no situation here: Wine does not enforce byte-range locks on
@@ -42,7 +42,7 @@ struct Case {
   const char* md5;
   Situation situation;
   const char* sha256;  // expected SHA-256 (signed releases); empty: none
-  int errorCode;  // 0: success
+  int errorCode;       // 0: success
 };
 
 class DownloadVerify : public ::testing::TestWithParam<Case> {};

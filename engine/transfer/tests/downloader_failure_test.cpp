@@ -49,7 +49,7 @@ TEST(DownloaderFailure, StalledTransferEndsByTheLowSpeedRule) {
   EXPECT_FALSE(downloader.Download((FaultServer() + "/stall/100000/1000").c_str(), 0, 0));
   const DWORD took = MillisecondsSince(start);
   EXPECT_EQ(1000, downloader.Received());
-  EXPECT_GE(took, 7000u);   // less than 1 byte/s for 8 s
+  EXPECT_GE(took, 7000u);  // less than 1 byte/s for 8 s
   EXPECT_LT(took, 30000u);
 }
 

@@ -34,7 +34,7 @@ TEST(Downloader, SucceedsOnlyBelowStatus300) {
     long code;
   };
   const Case cases[] = {
-      {"/data/1000", true, 206}, {"/full/1000", true, 200}, {"/status/204", true, 204},
+      {"/data/1000", true, 206},   {"/full/1000", true, 200},   {"/status/204", true, 204},
       {"/status/302", false, 302}, {"/status/404", false, 404}, {"/status/500", false, 500},
   };
   for (const Case& c : cases) {

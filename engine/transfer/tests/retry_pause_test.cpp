@@ -37,11 +37,11 @@ TEST(RetryPauses, SettingsAreHeldToTheirLimits) {
     int64_t base, cap;
     uint32_t wantBase, wantCap;
   } cases[] = {
-      {200, 1600, 200, 1600},            // a quick schedule
-      {0, 0, 10, 10},                    // no pause at all is not allowed
+      {200, 1600, 200, 1600},  // a quick schedule
+      {0, 0, 10, 10},          // no pause at all is not allowed
       {-5, 100, 10, 100},
-      {5000, 1000, 5000, 5000},          // the cap is at least the base
-      {1000, 99999999, 1000, 600000},    // and at most ten minutes
+      {5000, 1000, 5000, 5000},        // the cap is at least the base
+      {1000, 99999999, 1000, 600000},  // and at most ten minutes
       {99999999, 99999999, 600000, 600000},
   };
   for (const auto& c : cases) {

@@ -29,7 +29,8 @@ TEST(TaskExecuteHttp, StoppingTheQueueAbortsTheRunningRequest) {
   const std::string tag = transfer_test::NewTag();
   auto queue = std::make_unique<CTaskQueue>();
   ASSERT_TRUE(queue->StartWorker());
-  queue->Enqueue(new CTaskExecuteHttp(nullptr, (transfer_test::FaultServer() + "/slow/2000000/20000?tag=" + tag).c_str()));
+  queue->Enqueue(
+      new CTaskExecuteHttp(nullptr, (transfer_test::FaultServer() + "/slow/2000000/20000?tag=" + tag).c_str()));
   for (int i = 0; i < 100 && transfer_test::RecordedRanges(tag).empty(); ++i) Sleep(50);
   ASSERT_EQ(1u, transfer_test::RecordedRanges(tag).size());
   const DWORD start = GetTickCount();

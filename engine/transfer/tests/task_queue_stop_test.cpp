@@ -57,7 +57,7 @@ class LingeringAbortRequest : public CTaskExecute {
   }
   void Abort() override {
     SetEvent(aborted_);
-    Sleep(50);  // widens the window in which the worker may release this object
+    Sleep(50);                                         // widens the window in which the worker may release this object
     if (!g_live.Contains(this)) ++g_abortsOnReleased;  // compares the address only
   }
   void Release() override {

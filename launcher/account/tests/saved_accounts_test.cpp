@@ -31,7 +31,8 @@ class HexProtector : public TokenProtector {
   bool Unprotect(const std::string& form, std::string* text) const override {
     if (form.compare(0, 4, "hex.") != 0 || form.size() % 2 != 0) return false;
     text->clear();
-    for (std::size_t i = 4; i + 1 < form.size(); i += 2) text->push_back(static_cast<char>(std::stoi(form.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 4; i + 1 < form.size(); i += 2)
+      text->push_back(static_cast<char>(std::stoi(form.substr(i, 2), nullptr, 16)));
     return true;
   }
 };
@@ -171,8 +172,7 @@ TEST_F(GameAccountListTest, ExactLinesOfTheGamesList) {
   for (const Case& c : {Case{"10001", "110", true}, Case{"20002", "110", true}, Case{"last", "110", true},
                         Case{"1000", "110", false}, Case{"10001\r", "110", false}, Case{long29, "110", true},
                         Case{"44", "110", true},  // the rest of a line over 29 characters
-                        Case{long29 + "44", "110", false},
-                        Case{"10001", "111", false},  // no list for that channel
+                        Case{long29 + "44", "110", false}, Case{"10001", "111", false},  // no list for that channel
                         Case{"10001", "../x", false}}) {
     EXPECT_EQ(c.found, IsAccountInGameList(c.account, c.apiid)) << c.account << " " << c.apiid;
   }

@@ -152,9 +152,8 @@ TEST(ParseAuthReplyTest, AcceptedReplyGivesTheOpenTextAndTheBaseInfo) {
   EXPECT_EQ(1700000000, reply.lastLoginTime);
   EXPECT_TRUE(reply.isLoginSafeVerify);
 
-  const AuthReply partial =
-      ParseAuthReply(Reply(std::string("\"code\": 0, \"iv\": \"x3\", \"authinfo\": \"") + kOverseasAuthinfo + "\""),
-                     false);
+  const AuthReply partial = ParseAuthReply(
+      Reply(std::string("\"code\": 0, \"iv\": \"x3\", \"authinfo\": \"") + kOverseasAuthinfo + "\""), false);
   EXPECT_EQ("Uin=1000012345&token=tk2&", partial.openText);
 }
 
@@ -222,8 +221,8 @@ TEST(ParseAuthReplyTest, HostileMembersAreRefusedWholeAndInRangeOnesKept) {
   AuthReply longest;
   const std::string token(kMaxTokenChars, 't');
   const std::string sign(kMaxSignChars, 's');
-  EXPECT_TRUE(ReadAuthInfo(R"({"Uin": 9007199254740991, "token": ")" + token + R"(", "sign": ")" + sign + "\"}",
-                           &longest));
+  EXPECT_TRUE(
+      ReadAuthInfo(R"({"Uin": 9007199254740991, "token": ")" + token + R"(", "sign": ")" + sign + "\"}", &longest));
   EXPECT_EQ(kMaxReplyOpenText, longest.openText.size());
   AuthReply tooLong;
   EXPECT_FALSE(ReadAuthInfo(R"({"Uin": 12, "token": ")" + token + "t\"}", &tooLong));

@@ -46,12 +46,9 @@ TEST(OpenString, PairsNeedExactlyOneEqualsSignAndAValue) {
     const char* text;
     const char* user;  // nullptr: no "username" pair
   } cases[] = {
-      {"username=abc", "abc"},
-      {"username=", nullptr},
-      {"username=a=b", nullptr},
-      {"username=x&&username=y", "y"},  // empty piece kept, later pair wins
-      {"username", nullptr},
-      {"", nullptr},
+      {"username=abc", "abc"},   {"username=", nullptr},
+      {"username=a=b", nullptr}, {"username=x&&username=y", "y"},  // empty piece kept, later pair wins
+      {"username", nullptr},     {"", nullptr},
   };
   for (const Case& c : cases) {
     const auto pairs = ParseOpenPairs(c.text);

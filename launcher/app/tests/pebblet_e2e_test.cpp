@@ -202,7 +202,7 @@ class ScreenShot {
   std::vector<DWORD> pixels_;
 };
 
-bool IsFill(COLORREF c) { return GetRValue(c) > 170 && GetBValue(c) < 110; }     // the amber fill
+bool IsFill(COLORREF c) { return GetRValue(c) > 170 && GetBValue(c) < 110; }    // the amber fill
 bool IsEmptyBar(COLORREF c) { return GetRValue(c) < 70 && GetGValue(c) < 70; }  // the dark empty bar
 
 TEST_F(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
@@ -497,7 +497,8 @@ TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinTwoSecondsWhileAHostNeverAnswe
     const DWORD closed = GetTickCount();
     PostMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
     ASSERT_TRUE(launcher.Wait(30000)) << "the launcher did not end";
-    EXPECT_GT(2000u, GetTickCount() - closed) << "the launcher outlived its Close by " << GetTickCount() - closed << " ms";
+    EXPECT_GT(2000u, GetTickCount() - closed)
+        << "the launcher outlived its Close by " << GetTickCount() - closed << " ms";
     EXPECT_EQ(0u, launcher.ExitCode());
     EXPECT_EQ(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("still running"));
   }

@@ -62,7 +62,6 @@ size_t AppendBody(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-
 std::string Transfer(const std::string& url, const std::string* postBody, const std::string& ca) {
   std::string body;
   CurlEasy curl;

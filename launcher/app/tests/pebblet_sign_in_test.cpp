@@ -110,7 +110,8 @@ bool WaitForNotice(HWND login, const std::function<bool(const std::wstring&)>& c
 
 void ExpectNotice(HWND login, const Text& text) {
   std::wstring shown;
-  EXPECT_TRUE(WaitForNotice(login, [&](const std::wstring& t) { return text.Is(t); }, &shown))
+  EXPECT_TRUE(WaitForNotice(
+      login, [&](const std::wstring& t) { return text.Is(t); }, &shown))
       << "shown instead: " << WideToUtf8(shown);
 }
 
@@ -290,8 +291,7 @@ TEST_F(PebbletSignIn, QuestionSignInAndTheAccountListedAtTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(TypeInto(login, kAccountBox, kAccount));
     SetDlgItemTextW(login, kQuestionBox, L"");
     ASSERT_TRUE(ClickAndPressKeys(GetDlgItem(login, kQuestionBox), "Down"));  // the first question
-    for (int waited = 0; waited <= 10000 && TextLength(GetDlgItem(login, kQuestionBox)) == 0; waited += 20)
-      Sleep(20);
+    for (int waited = 0; waited <= 10000 && TextLength(GetDlgItem(login, kQuestionBox)) == 0; waited += 20) Sleep(20);
     ASSERT_NO_FATAL_FAILURE(TypeInto(login, kAnswerBox, kAnswer));
     SetDlgItemTextW(login, kNotice, L"");
     ASSERT_TRUE(ClickWithTheMouse(GetDlgItem(login, kSignIn)));
@@ -327,8 +327,7 @@ TEST_F(PebbletSignIn, AMissingServiceAForeignCertificateAndPlainHttpGiveTheGener
   HWND login = nullptr;
   ASSERT_NO_FATAL_FAILURE(Start(game, launcher, &login));
   ASSERT_NO_FATAL_FAILURE(Tick(login, kAgreeBox));
-  const std::string plain =
-      "http://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("pebblet_account_plain"));
+  const std::string plain = "http://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("pebblet_account_plain"));
   for (const std::string& url : {std::string("https://127.0.0.1:9"), Service("pebblet_account_other_ca"), plain}) {
     SCOPED_TRACE(url);
     e2e::SetIni(game / "configload.ini", "AUTH_URL_DOMESTIC", url);
@@ -341,12 +340,11 @@ TEST_F(PebbletSignIn, AMissingServiceAForeignCertificateAndPlainHttpGiveTheGener
   CloseLauncher(launcher);
   // The foreign stand-in's own log, read trusting its own CA.
   const std::string log = FetchTls(TlsUrl("pebblet_account_other_ca") + "/_requests",
-                                    tessaria::test::FixturePath("other_ca/tls_test_ca.pem"));
+                                   tessaria::test::FixturePath("other_ca/tls_test_ca.pem"));
   EXPECT_EQ("[]", log) << "the launcher reached a service of another CA";
   EXPECT_EQ("[]", FetchTls(plain + "/_requests")) << "the launcher sent the password over plain http";
   const std::string logFile = ReadText(game / "MicroRuzuduzuLog.txt");
-  EXPECT_NE(std::string::npos, logFile.find("account service address is not https, nothing sent: " + plain))
-      << logFile;
+  EXPECT_NE(std::string::npos, logFile.find("account service address is not https, nothing sent: " + plain)) << logFile;
 }
 
 // Replies a hostile or broken service could send, served by the stand-in

@@ -10,146 +10,145 @@ namespace {
 TickWatcher* g_watcher = nullptr;
 
 BOOL CALLBACK CancelVisible(HWND hwnd, LPARAM) {
-    if (::IsWindowVisible(hwnd)) ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
-    return TRUE;
+  if (::IsWindowVisible(hwnd)) ::PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
 }
 
 struct ChildSearch {
-    int id;
-    HWND found;
+  int id;
+  HWND found;
 };
 
 BOOL CALLBACK HasChild(HWND hwnd, LPARAM lp) {
-    auto* s = reinterpret_cast<ChildSearch*>(lp);
-    if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, s->id) != nullptr) {
-        s->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
+  auto* s = reinterpret_cast<ChildSearch*>(lp);
+  if (::IsWindowVisible(hwnd) && ::GetDlgItem(hwnd, s->id) != nullptr) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void MakeFolders(const std::wstring& path) {
-    for (size_t at = path.find_first_of(L"\\/", 3); at != std::wstring::npos; at = path.find_first_of(L"\\/", at + 1))
-        ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+  for (size_t at = path.find_first_of(L"\\/", 3); at != std::wstring::npos; at = path.find_first_of(L"\\/", at + 1))
+    ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
 }
 }  // namespace
 
 void WritePng(const std::wstring& path, int w, int h, const std::function<void(Gdiplus::Graphics&)>& paint) {
-    MakeFolders(path);
-    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
-    {
-        Gdiplus::Graphics graphics(&bitmap);
-        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-        paint(graphics);
-    }
-    SaveBitmapAsPng(bitmap, path.c_str());
+  MakeFolders(path);
+  Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+  {
+    Gdiplus::Graphics graphics(&bitmap);
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    paint(graphics);
+  }
+  SaveBitmapAsPng(bitmap, path.c_str());
 }
 
 void WriteSolidPng(const std::wstring& path, int w, int h, COLORREF colour) {
-    WritePng(path, w, h, [&](Gdiplus::Graphics& g) {
-        Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
-        g.FillRectangle(&brush, 0, 0, w, h);
-    });
+  WritePng(path, w, h, [&](Gdiplus::Graphics& g) {
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    g.FillRectangle(&brush, 0, 0, w, h);
+  });
 }
 
 void CopyFolderFiles(const std::wstring& from, const std::wstring& to) {
-    MakeFolders(to + L"\\");
-    WIN32_FIND_DATAW found = {};
-    FindHandle search(::FindFirstFileW((from + L"\\*").c_str(), &found));
-    if (!search) return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        ::CopyFileW((from + L"\\" + found.cFileName).c_str(), (to + L"\\" + found.cFileName).c_str(), FALSE);
-    } while (::FindNextFileW(search.get(), &found));
+  MakeFolders(to + L"\\");
+  WIN32_FIND_DATAW found = {};
+  FindHandle search(::FindFirstFileW((from + L"\\*").c_str(), &found));
+  if (!search) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    ::CopyFileW((from + L"\\" + found.cFileName).c_str(), (to + L"\\" + found.cFileName).c_str(), FALSE);
+  } while (::FindNextFileW(search.get(), &found));
 }
 
 void InstallLauncherArt(const std::wstring& art) {
-    CopyFolderFiles(art, L"pluginres");
-    wchar_t program[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring programFolder = program;
-    programFolder.resize(programFolder.find_last_of(L'\\'));
-    ::CreateDirectoryW((programFolder + L"\\pluginres").c_str(), nullptr);
-    for (const wchar_t* name : {L"btn_login_s.png", L"btn_login_h.png", L"btn_login_p.png"})
-        ::CopyFileW((art + L"\\" + name).c_str(), (programFolder + L"\\pluginres\\" + name).c_str(), FALSE);
+  CopyFolderFiles(art, L"pluginres");
+  wchar_t program[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring programFolder = program;
+  programFolder.resize(programFolder.find_last_of(L'\\'));
+  ::CreateDirectoryW((programFolder + L"\\pluginres").c_str(), nullptr);
+  for (const wchar_t* name : {L"btn_login_s.png", L"btn_login_h.png", L"btn_login_p.png"})
+    ::CopyFileW((art + L"\\" + name).c_str(), (programFolder + L"\\pluginres\\" + name).c_str(), FALSE);
 }
 
 ScreenPixels::ScreenPixels(const RECT& area) : m_width(area.right - area.left), m_height(area.bottom - area.top) {
-    if (m_width <= 0 || m_height <= 0) return;
-    void* bits = nullptr;
-    CBitmap dib;
-    if (!dib.CreateDIB32(m_width, m_height, &bits)) return;
-    WindowDc screen(nullptr);
-    MemoryDc memory = MemoryDc::CompatibleWith(screen.get());
-    SelectedObject selected(memory.get(), dib);
-    ::BitBlt(memory.get(), 0, 0, m_width, m_height, screen.get(), area.left, area.top, SRCCOPY);
-    ::GdiFlush();
-    m_pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(m_width) * m_height);
+  if (m_width <= 0 || m_height <= 0) return;
+  void* bits = nullptr;
+  CBitmap dib;
+  if (!dib.CreateDIB32(m_width, m_height, &bits)) return;
+  WindowDc screen(nullptr);
+  MemoryDc memory = MemoryDc::CompatibleWith(screen.get());
+  SelectedObject selected(memory.get(), dib);
+  ::BitBlt(memory.get(), 0, 0, m_width, m_height, screen.get(), area.left, area.top, SRCCOPY);
+  ::GdiFlush();
+  m_pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(m_width) * m_height);
 }
 
 COLORREF ScreenPixels::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty()) return CLR_INVALID;
-    DWORD p = m_pixels[static_cast<size_t>(y) * m_width + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty()) return CLR_INVALID;
+  DWORD p = m_pixels[static_cast<size_t>(y) * m_width + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
 int ScreenPixels::Count(const RECT& area, COLORREF colour, int tolerance) const {
-    int found = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            COLORREF c = At(x, y);
-            if (c != CLR_INVALID && std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
-                std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
-                std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance)
-                ++found;
-        }
-    return found;
+  int found = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      COLORREF c = At(x, y);
+      if (c != CLR_INVALID && std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
+          std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+          std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance)
+        ++found;
+    }
+  return found;
 }
 
 void ScreenPixels::SaveForReview(const std::wstring& name) const {
-    const wchar_t* folder = _wgetenv(L"TESSARIA_SCREENSHOTS");
-    if (folder == nullptr || *folder == 0 || m_pixels.empty()) return;
-    std::vector<DWORD> opaque(m_pixels);
-    for (DWORD& p : opaque) p |= 0xFF000000u;
-    Gdiplus::Bitmap bitmap(m_width, m_height, m_width * 4, PixelFormat32bppARGB,
-                           reinterpret_cast<BYTE*>(opaque.data()));
-    std::wstring path = std::wstring(folder) + L"\\" + name + L".png";
-    SaveBitmapAsPng(bitmap, path.c_str());
+  const wchar_t* folder = _wgetenv(L"TESSARIA_SCREENSHOTS");
+  if (folder == nullptr || *folder == 0 || m_pixels.empty()) return;
+  std::vector<DWORD> opaque(m_pixels);
+  for (DWORD& p : opaque) p |= 0xFF000000u;
+  Gdiplus::Bitmap bitmap(m_width, m_height, m_width * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(opaque.data()));
+  std::wstring path = std::wstring(folder) + L"\\" + name + L".png";
+  SaveBitmapAsPng(bitmap, path.c_str());
 }
 
 TickWatcher::TickWatcher(std::function<bool()> tick, int timeoutMs)
     : m_tick(std::move(tick)), m_deadline(::GetTickCount() + static_cast<DWORD>(timeoutMs)) {
-    g_watcher = this;
-    m_timer = ::SetTimer(nullptr, 0, 30, &TickWatcher::OnTimer);
+  g_watcher = this;
+  m_timer = ::SetTimer(nullptr, 0, 30, &TickWatcher::OnTimer);
 }
 
 TickWatcher::~TickWatcher() {
-    if (m_timer != 0) ::KillTimer(nullptr, m_timer);
-    if (g_watcher == this) g_watcher = nullptr;
+  if (m_timer != 0) ::KillTimer(nullptr, m_timer);
+  if (g_watcher == this) g_watcher = nullptr;
 }
 
 void CALLBACK TickWatcher::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
-    TickWatcher* self = g_watcher;
-    if (self == nullptr || self->m_timer == 0 || self->m_running) return;
-    self->m_running = true;  // a tick that runs a modal loop must not be entered again
-    const bool done = self->m_tick();
-    const bool late = static_cast<LONG>(::GetTickCount() - self->m_deadline) > 0;
-    if (done) self->m_finished = true;
-    if (done || late) {
-        ::KillTimer(nullptr, self->m_timer);
-        self->m_timer = 0;
-    }
-    if (late && !done) {
-        // Out of time: cancel whatever this thread still shows, so the test ends.
-        ::EnumThreadWindows(::GetCurrentThreadId(), &CancelVisible, 0);
-    }
-    self->m_running = false;
+  TickWatcher* self = g_watcher;
+  if (self == nullptr || self->m_timer == 0 || self->m_running) return;
+  self->m_running = true;  // a tick that runs a modal loop must not be entered again
+  const bool done = self->m_tick();
+  const bool late = static_cast<LONG>(::GetTickCount() - self->m_deadline) > 0;
+  if (done) self->m_finished = true;
+  if (done || late) {
+    ::KillTimer(nullptr, self->m_timer);
+    self->m_timer = 0;
+  }
+  if (late && !done) {
+    // Out of time: cancel whatever this thread still shows, so the test ends.
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CancelVisible, 0);
+  }
+  self->m_running = false;
 }
 
 HWND FindThreadWindowWithChild(int childId) {
-    ChildSearch search = {childId, nullptr};
-    ::EnumThreadWindows(::GetCurrentThreadId(), &HasChild, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+  ChildSearch search = {childId, nullptr};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &HasChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace dlgtest

@@ -26,38 +26,38 @@ void InstallLauncherArt(const std::wstring& art);
 
 // Pixels of a rectangle of the screen.
 class ScreenPixels {
-public:
-    explicit ScreenPixels(const RECT& area);
-    COLORREF At(int x, int y) const;  // relative to the rectangle's top-left
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    // Pixels of the rectangle (relative) within `tolerance` of `colour`.
-    int Count(const RECT& area, COLORREF colour, int tolerance) const;
-    // When TESSARIA_SCREENSHOTS names a folder: saves the pixels there as <name>.png.
-    void SaveForReview(const std::wstring& name) const;
+ public:
+  explicit ScreenPixels(const RECT& area);
+  COLORREF At(int x, int y) const;  // relative to the rectangle's top-left
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  // Pixels of the rectangle (relative) within `tolerance` of `colour`.
+  int Count(const RECT& area, COLORREF colour, int tolerance) const;
+  // When TESSARIA_SCREENSHOTS names a folder: saves the pixels there as <name>.png.
+  void SaveForReview(const std::wstring& name) const;
 
-private:
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<DWORD> m_pixels;
+ private:
+  int m_width = 0;
+  int m_height = 0;
+  std::vector<DWORD> m_pixels;
 };
 
 // Runs `tick` on every timer tick (about every 30 ms) of the calling
 // thread's message loops, modal loops included, until it answers true or
 // the time is up. Answers whether it finished.
 class TickWatcher {
-public:
-    TickWatcher(std::function<bool()> tick, int timeoutMs);
-    ~TickWatcher();
-    bool Finished() const { return m_finished; }
+ public:
+  TickWatcher(std::function<bool()> tick, int timeoutMs);
+  ~TickWatcher();
+  bool Finished() const { return m_finished; }
 
-private:
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
-    std::function<bool()> m_tick;
-    DWORD m_deadline;
-    UINT_PTR m_timer = 0;
-    bool m_finished = false;
-    bool m_running = false;
+ private:
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
+  std::function<bool()> m_tick;
+  DWORD m_deadline;
+  UINT_PTR m_timer = 0;
+  bool m_finished = false;
+  bool m_running = false;
 };
 
 // The visible top-level window of this thread that has a child with id `childId`.

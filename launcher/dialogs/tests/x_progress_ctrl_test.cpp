@@ -16,121 +16,121 @@ const COLORREF kTrack = RGB(80, 80, 80), kFill = RGB(40, 200, 60);
 const int kBarW = 200, kBarH = 43;
 
 class ProgressHost : public CDialog {
-public:
-    ProgressHost() : CDialog(IDD_PROGRESS_HOST) {}
-    CXProgressCtrl m_bar;
+ public:
+  ProgressHost() : CDialog(IDD_PROGRESS_HOST) {}
+  CXProgressCtrl m_bar;
 
-protected:
-    void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, IDC_TEST_PROGRESS, m_bar); }
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        SetWindowPos(nullptr, 120, 120, kBarW + 40, kBarH + 40, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_bar.MoveWindow(10, 10, kBarW, kBarH);
-        return FALSE;
-    }
+ protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, IDC_TEST_PROGRESS, m_bar); }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetWindowPos(nullptr, 120, 120, kBarW + 40, kBarH + 40, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bar.MoveWindow(10, 10, kBarW, kBarH);
+    return FALSE;
+  }
 };
 
 class XProgressCtrlTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        skintest::EnsureGdiplus();
-        std::string folder = m_folder.Path();
-        CImageCache::Get()->SetFolder((std::wstring(folder.begin(), folder.end()) + L"\\").c_str());
-        ASSERT_TRUE(m_host.Create(IDD_PROGRESS_HOST));
-    }
-    void TearDown() override { m_host.DestroyWindow(); }
+ protected:
+  void SetUp() override {
+    skintest::EnsureGdiplus();
+    std::string folder = m_folder.Path();
+    CImageCache::Get()->SetFolder((std::wstring(folder.begin(), folder.end()) + L"\\").c_str());
+    ASSERT_TRUE(m_host.Create(IDD_PROGRESS_HOST));
+  }
+  void TearDown() override { m_host.DestroyWindow(); }
 
-    // Images under names of this case (the cache keeps a name for the process).
-    void UseImages(const std::wstring& tag, int trackW, int fillW) {
-        const std::string folder = m_folder.Path();
-        const std::wstring base(folder.begin(), folder.end());
-        dlgtest::WriteSolidPng(base + L"\\bk_" + tag + L".png", trackW, 24, kTrack);
-        dlgtest::WriteSolidPng(base + L"\\fill_" + tag + L".png", fillW, 20, kFill);
-        m_host.m_bar.SetBackgroundImage((L"bk_" + tag + L".png").c_str());
-        m_host.m_bar.SetFillImage((L"fill_" + tag + L".png").c_str());
-    }
-    // The progress view takes the layered style off the bar before showing it.
-    void ShowLikeTheProgressView(int lower, int upper, int pos) {
-        m_host.m_bar.ModifyStyleEx(WS_EX_LAYERED | WS_EX_STATICEDGE, 0);
-        m_host.m_bar.SetRange32(lower, upper);
-        m_host.m_bar.SetPos(pos);
-        uitest::Repaint(m_host.m_hWnd);
-    }
-    uitest::Capture Shot() { return uitest::Capture(m_host.m_bar.m_hWnd); }
+  // Images under names of this case (the cache keeps a name for the process).
+  void UseImages(const std::wstring& tag, int trackW, int fillW) {
+    const std::string folder = m_folder.Path();
+    const std::wstring base(folder.begin(), folder.end());
+    dlgtest::WriteSolidPng(base + L"\\bk_" + tag + L".png", trackW, 24, kTrack);
+    dlgtest::WriteSolidPng(base + L"\\fill_" + tag + L".png", fillW, 20, kFill);
+    m_host.m_bar.SetBackgroundImage((L"bk_" + tag + L".png").c_str());
+    m_host.m_bar.SetFillImage((L"fill_" + tag + L".png").c_str());
+  }
+  // The progress view takes the layered style off the bar before showing it.
+  void ShowLikeTheProgressView(int lower, int upper, int pos) {
+    m_host.m_bar.ModifyStyleEx(WS_EX_LAYERED | WS_EX_STATICEDGE, 0);
+    m_host.m_bar.SetRange32(lower, upper);
+    m_host.m_bar.SetPos(pos);
+    uitest::Repaint(m_host.m_hWnd);
+  }
+  uitest::Capture Shot() { return uitest::Capture(m_host.m_bar.m_hWnd); }
 
-    uitest::ScreenLock m_lock;
-    tessaria::test::ScratchFolder m_folder;
-    ProgressHost m_host;
+  uitest::ScreenLock m_lock;
+  tessaria::test::ScratchFolder m_folder;
+  ProgressHost m_host;
 };
 
 TEST_F(XProgressCtrlTest, AttachingDropsTheBordersAndMakesItLayered) {
-    CXProgressCtrl& bar = m_host.m_bar;
-    EXPECT_EQ(0u, bar.GetStyle() & WS_BORDER);
-    EXPECT_EQ(0u, bar.GetExStyle() & WS_EX_STATICEDGE);
-    EXPECT_NE(0u, bar.GetExStyle() & WS_EX_LAYERED);
-    EXPECT_FLOAT_EQ(1.0f, bar.GetScale());
+  CXProgressCtrl& bar = m_host.m_bar;
+  EXPECT_EQ(0u, bar.GetStyle() & WS_BORDER);
+  EXPECT_EQ(0u, bar.GetExStyle() & WS_EX_STATICEDGE);
+  EXPECT_NE(0u, bar.GetExStyle() & WS_EX_LAYERED);
+  EXPECT_FLOAT_EQ(1.0f, bar.GetScale());
 }
 
 TEST_F(XProgressCtrlTest, AQuarterOfTheRangeFillsAQuarterOfTheFillImage) {
-    UseImages(L"quarter", 120, 100);
-    ShowLikeTheProgressView(0, 1000, 250);
-    uitest::Capture shot = Shot();
-    EXPECT_EQ(kFill, shot.At(2, 10));
-    EXPECT_EQ(kFill, shot.At(26, 21));  // 25 columns from x = 2, 20 rows from y = 2
-    EXPECT_EQ(kTrack, shot.At(27, 10));
-    EXPECT_EQ(kTrack, shot.At(10, 23));
-    EXPECT_EQ(kTrack, shot.At(119, 10));
-    EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(120, 10));  // beyond the empty bar
-    EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(10, 30));
+  UseImages(L"quarter", 120, 100);
+  ShowLikeTheProgressView(0, 1000, 250);
+  uitest::Capture shot = Shot();
+  EXPECT_EQ(kFill, shot.At(2, 10));
+  EXPECT_EQ(kFill, shot.At(26, 21));  // 25 columns from x = 2, 20 rows from y = 2
+  EXPECT_EQ(kTrack, shot.At(27, 10));
+  EXPECT_EQ(kTrack, shot.At(10, 23));
+  EXPECT_EQ(kTrack, shot.At(119, 10));
+  EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(120, 10));  // beyond the empty bar
+  EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(10, 30));
 
-    m_host.m_bar.SetPos(1000);
-    uitest::Repaint(m_host.m_hWnd);
-    EXPECT_EQ(kFill, Shot().At(101, 10));
-    EXPECT_EQ(kTrack, Shot().At(102, 10));
+  m_host.m_bar.SetPos(1000);
+  uitest::Repaint(m_host.m_hWnd);
+  EXPECT_EQ(kFill, Shot().At(101, 10));
+  EXPECT_EQ(kTrack, Shot().At(102, 10));
 }
 
 TEST_F(XProgressCtrlTest, TheScaleWidensTheBarAndItsFill) {
-    UseImages(L"scaled", 120, 100);
-    m_host.m_bar.SetScale(1.5f);
-    ShowLikeTheProgressView(0, 1000, 250);
-    uitest::Capture shot = Shot();
-    EXPECT_EQ(kTrack, shot.At(179, 10));  // 120 * 1.5
-    EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(181, 10));
-    EXPECT_EQ(kFill, shot.At(37, 10));  // 25 * 1.5 = 37 columns from x = 2
-    EXPECT_EQ(kTrack, shot.At(41, 10));
-    EXPECT_EQ(kTrack, shot.At(20, 23));  // the height stays the image's
+  UseImages(L"scaled", 120, 100);
+  m_host.m_bar.SetScale(1.5f);
+  ShowLikeTheProgressView(0, 1000, 250);
+  uitest::Capture shot = Shot();
+  EXPECT_EQ(kTrack, shot.At(179, 10));  // 120 * 1.5
+  EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(181, 10));
+  EXPECT_EQ(kFill, shot.At(37, 10));  // 25 * 1.5 = 37 columns from x = 2
+  EXPECT_EQ(kTrack, shot.At(41, 10));
+  EXPECT_EQ(kTrack, shot.At(20, 23));  // the height stays the image's
 }
 
 TEST_F(XProgressCtrlTest, AnEmptyRangeDrawsNoFill) {
-    UseImages(L"empty", 120, 100);
-    ShowLikeTheProgressView(5, 5, 5);
-    EXPECT_EQ(kTrack, Shot().At(5, 10));
+  UseImages(L"empty", 120, 100);
+  ShowLikeTheProgressView(5, 5, 5);
+  EXPECT_EQ(kTrack, Shot().At(5, 10));
 }
 
 // The caption is centred in its area: the overseas placement moves the area
 // 80 pixels to the left of the bar's origin.
 TEST_F(XProgressCtrlTest, TheCaptionIsCentredInItsArea) {
-    UseImages(L"caption", kBarW, kBarW);
-    auto captionCentre = [&](int x) {
-        m_host.m_bar.SetTextPlacement(x, kBarW);
-        m_host.m_bar.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 50%");
-        ShowLikeTheProgressView(0, 1000, 0);
-        uitest::Capture shot = Shot();
-        CRect onScreen;
-        m_host.m_bar.GetWindowRect(&onScreen);
-        dlgtest::ScreenPixels(onScreen).SaveForReview(x == 0 ? L"progress_caption" : L"progress_caption_overseas");
-        long sum = 0, count = 0;
-        for (int y = 20; y < kBarH; ++y)
-            for (int cx = 0; cx < kBarW; ++cx)
-                if (uitest::Near(shot.At(cx, y), CXProgressCtrl::kTextColour, 40)) {
-                    sum += cx;
-                    ++count;
-                }
-        EXPECT_GT(count, 10) << "caption pixels at x " << x;
-        return count > 0 ? static_cast<int>(sum / count) : -1;
-    };
-    EXPECT_NEAR(kBarW / 2, captionCentre(0), 12);
-    EXPECT_NEAR(kBarW / 2 - 80, captionCentre(-80), 12);
+  UseImages(L"caption", kBarW, kBarW);
+  auto captionCentre = [&](int x) {
+    m_host.m_bar.SetTextPlacement(x, kBarW);
+    m_host.m_bar.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 50%");
+    ShowLikeTheProgressView(0, 1000, 0);
+    uitest::Capture shot = Shot();
+    CRect onScreen;
+    m_host.m_bar.GetWindowRect(&onScreen);
+    dlgtest::ScreenPixels(onScreen).SaveForReview(x == 0 ? L"progress_caption" : L"progress_caption_overseas");
+    long sum = 0, count = 0;
+    for (int y = 20; y < kBarH; ++y)
+      for (int cx = 0; cx < kBarW; ++cx)
+        if (uitest::Near(shot.At(cx, y), CXProgressCtrl::kTextColour, 40)) {
+          sum += cx;
+          ++count;
+        }
+    EXPECT_GT(count, 10) << "caption pixels at x " << x;
+    return count > 0 ? static_cast<int>(sum / count) : -1;
+  };
+  EXPECT_NEAR(kBarW / 2, captionCentre(0), 12);
+  EXPECT_NEAR(kBarW / 2 - 80, captionCentre(-80), 12);
 }
 
 }  // namespace
@@ -138,18 +138,20 @@ TEST_F(XProgressCtrlTest, TheCaptionIsCentredInItsArea) {
 // The caption is drawn where the key colour shows the window below: a pixel
 // blended between text and key would show as a pink fringe on screen.
 TEST_F(XProgressCtrlTest, TheCaptionHasNoEdgesBlendedWithTheKeyColour) {
-    UseImages(L"fringe", kBarW, kBarW);
-    m_host.m_bar.SetTextPlacement(0, kBarW);
-    m_host.m_bar.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 87%");
-    ShowLikeTheProgressView(0, 1000, 0);
-    uitest::Capture shot = Shot();
-    int text = 0, blended = 0;
-    for (int y = 24; y < kBarH; ++y)  // below the 24-row track image
-        for (int x = 0; x < kBarW; ++x) {
-            const COLORREF c = shot.At(x, y);
-            if (c == CXProgressCtrl::kTextColour) ++text;
-            else if (c != CXProgressCtrl::kUncoveredColour) ++blended;
-        }
-    EXPECT_GT(text, 10);
-    EXPECT_EQ(0, blended);
+  UseImages(L"fringe", kBarW, kBarW);
+  m_host.m_bar.SetTextPlacement(0, kBarW);
+  m_host.m_bar.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 87%");
+  ShowLikeTheProgressView(0, 1000, 0);
+  uitest::Capture shot = Shot();
+  int text = 0, blended = 0;
+  for (int y = 24; y < kBarH; ++y)  // below the 24-row track image
+    for (int x = 0; x < kBarW; ++x) {
+      const COLORREF c = shot.At(x, y);
+      if (c == CXProgressCtrl::kTextColour)
+        ++text;
+      else if (c != CXProgressCtrl::kUncoveredColour)
+        ++blended;
+    }
+  EXPECT_GT(text, 10);
+  EXPECT_EQ(0, blended);
 }

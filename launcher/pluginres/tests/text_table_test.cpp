@@ -109,7 +109,8 @@ TEST(TextTableLoading, EachLanguageReadsItsColumnAndTheOthersEnglish) {
   const struct {
     int language;
     const char* text28;
-  } cases[] = {{0, "泰萨号格式不正确"}, {1, "Invalid Tessaria ID"}, {2, "泰薩號格式不正確"}, {6, "Invalid Tessaria ID"}};
+  } cases[] = {
+      {0, "泰萨号格式不正确"}, {1, "Invalid Tessaria ID"}, {2, "泰薩號格式不正確"}, {6, "Invalid Tessaria ID"}};
   for (const auto& c : cases) {
     LauncherSettings settings;
     settings.set_language(c.language);

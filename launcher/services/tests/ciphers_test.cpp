@@ -65,7 +65,7 @@ TEST(OpenTextSealTest, LayoutIsLengthThenTextUnderTheConfiguredKey) {
       std::uint32_t(k[12]) | std::uint32_t(k[13]) << 8 | std::uint32_t(k[14]) << 16 | std::uint32_t(k[15]) << 24};
   EXPECT_EQ(key[0], 0xd0519a3cu);  // the default key's first word, little-endian
   XxteaDecrypt(words, 2, key);
-  EXPECT_EQ(words[0], 0x04000000u);  // bytes 00 00 00 04
+  EXPECT_EQ(words[0], 0x04000000u);              // bytes 00 00 00 04
   EXPECT_EQ(words[1] & 0x00ffffffu, 0x796568u);  // "hey"
   EXPECT_EQ(UnsealOpenText(""), "");
   EXPECT_EQ(UnsealOpenText("QUJD"), "");  // three bytes: less than two words
@@ -85,7 +85,8 @@ std::string ProtectField(const std::string& plain, std::size_t rotation, bool ba
   std::string cipher;
   for (std::size_t offset = 0; offset < data.size(); offset += 16) {
     std::vector<std::uint8_t> in(16);
-    for (int i = 0; i < 16; ++i) in[static_cast<std::size_t>(i)] = data[offset + static_cast<std::size_t>(i)] ^ chain[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 16; ++i)
+      in[static_cast<std::size_t>(i)] = data[offset + static_cast<std::size_t>(i)] ^ chain[static_cast<std::size_t>(i)];
     AES aes;
     aes.MakeKey(reinterpret_cast<const std::uint8_t*>(keys.replyAesKey.data()), in.data(), 32, 16);
     std::vector<std::uint8_t> zero(16, 0), out(16);
@@ -119,7 +120,7 @@ TEST(DecryptReplyFieldTest, FailuresAndPaddingRules) {
   std::string plain = "kept";
   EXPECT_FALSE(DecryptReplyField("", "1", &plain));
   EXPECT_FALSE(DecryptReplyField("QUJD", "", &plain));
-  EXPECT_FALSE(DecryptReplyField("QUJD", "5", &plain));                     // rotation longer than the text
+  EXPECT_FALSE(DecryptReplyField("QUJD", "5", &plain));                        // rotation longer than the text
   EXPECT_FALSE(DecryptReplyField("QUJD", "99999999999999999999999", &plain));  // no overflow
   EXPECT_EQ(plain, "kept");
 

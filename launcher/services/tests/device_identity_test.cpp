@@ -15,8 +15,7 @@
 namespace {
 
 bool LooksLikeDeviceId(const std::string& id) {
-  return id.size() == 35 && id.rfind("WIN", 0) == 0 &&
-         id.find_first_not_of("0123456789abcdef", 3) == std::string::npos;
+  return id.size() == 35 && id.rfind("WIN", 0) == 0 && id.find_first_not_of("0123456789abcdef", 3) == std::string::npos;
 }
 
 // Runs each test in a fresh temporary current folder (the profile file's

@@ -45,8 +45,7 @@ TEST_F(LoggerTest, BannerHeldLinesAndThreshold) {
 
   const std::vector<std::string> lines = Lines();
   ASSERT_EQ(lines.size(), 9u);
-  const std::string border =
-      "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+";
+  const std::string border = "+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+-+";
   ASSERT_EQ(border.size(), 79u);
   EXPECT_EQ(TextOf(lines[0]), border);
   const std::string title = TextOf(lines[1]);
@@ -67,9 +66,8 @@ TEST_F(LoggerTest, BannerHeldLinesAndThreshold) {
 }
 
 TEST_F(LoggerTest, LineShapeAndTags) {
-  const std::pair<int, const char*> tags[] = {{0, "(Error)\t"}, {1, "(Warn)\t"},  {2, "(Std) \t"},
-                                              {3, "(Info) \t"}, {4, "(Insan)\t"}, {7, "(Unkwn)\t"},
-                                              {-1, "(Unkwn)\t"}};
+  const std::pair<int, const char*> tags[] = {{0, "(Error)\t"}, {1, "(Warn)\t"},  {2, "(Std) \t"},  {3, "(Info) \t"},
+                                              {4, "(Insan)\t"}, {7, "(Unkwn)\t"}, {-1, "(Unkwn)\t"}};
   {
     DefaultLogger logger;
     logger.set_threshold(100);

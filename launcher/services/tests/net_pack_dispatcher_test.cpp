@@ -110,7 +110,10 @@ TEST_F(NetPackDispatcherTest, OnePumpDeliversEveryWaitingReplyInOrder) {
 class VerifyBox : public MappedNetPackHandler {
  public:
   VerifyBox() {
-    MapMessage(1, [this](const NetPack* p) { handled.push_back(p->messageId); return true; });
+    MapMessage(1, [this](const NetPack* p) {
+      handled.push_back(p->messageId);
+      return true;
+    });
     MapMessage(2, [](const NetPack*) { return false; });
   }
   std::vector<int> handled;
@@ -119,7 +122,10 @@ class VerifyBox : public MappedNetPackHandler {
 class LauncherWindow : public MappedNetPackHandler {
  public:
   LauncherWindow() {
-    MapMessage(8, [this](const NetPack* p) { handled.push_back(p->messageId); return true; });
+    MapMessage(8, [this](const NetPack* p) {
+      handled.push_back(p->messageId);
+      return true;
+    });
   }
   std::vector<int> handled;
 };
@@ -137,10 +143,10 @@ TEST_F(NetPackDispatcherTest, HandlersReportRepliesTheyDoNotHandle) {
   testing::internal::CaptureStdout();
   GetNetPackDispatcher().DispatchPending();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Msg:[1] Client Process Occurs Error!!!\n"    // window
-            "Msg:[8] Client Process Occurs Error!!!\n"    // box
-            "Msg:[2] Client Process Occurs Error!!!\n"    // box: its operation failed
-            "Msg:[2] Client Process Occurs Error!!!\n"    // window
+            "Msg:[1] Client Process Occurs Error!!!\n"  // window
+            "Msg:[8] Client Process Occurs Error!!!\n"  // box
+            "Msg:[2] Client Process Occurs Error!!!\n"  // box: its operation failed
+            "Msg:[2] Client Process Occurs Error!!!\n"  // window
             "Msg:[42] Client Process Occurs Error!!!\n"
             "Msg:[42] Client Process Occurs Error!!!\n");
   EXPECT_EQ(box.handled, std::vector<int>{1});

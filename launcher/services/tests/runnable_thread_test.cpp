@@ -11,7 +11,10 @@ namespace {
 class ScriptedRunnable : public Runnable {
  public:
   ScriptedRunnable(int prepare, DWORD result, bool blockUntilStop, LONG* deletions)
-      : prepare_(prepare), result_(result), block_(blockUntilStop), deletions_(deletions),
+      : prepare_(prepare),
+        result_(result),
+        block_(blockUntilStop),
+        deletions_(deletions),
         stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
   ~ScriptedRunnable() override {
     CloseHandle(stop_);
@@ -64,8 +67,7 @@ TEST_F(RunnableThreadTest, RunsPrepareWorkFinishAndKeepsTheRunnableWhenAsked) {
 TEST_F(RunnableThreadTest, PrepareOtherThanOneSkipsWorkAndDeleteFlagsClearUp) {
   LONG deletions = 0;
   auto* runnable = new ScriptedRunnable(0, 7, false, &deletions);
-  ASSERT_NE(GThreadFactory->CreateThread(runnable, L"SelfDeleting", true, true, 0x8000, kPriorityBelowNormal),
-            nullptr);
+  ASSERT_NE(GThreadFactory->CreateThread(runnable, L"SelfDeleting", true, true, 0x8000, kPriorityBelowNormal), nullptr);
   for (int i = 0; i < 1000 && deletions == 0; ++i) Sleep(5);
   EXPECT_EQ(deletions, 1);  // the runnable was deleted once, by the thread
 }

@@ -131,7 +131,7 @@ TEST_F(ThreadPoolTest, DestroyDiscardsWaitingItemsAndDoesNotWaitForTheBusyWorker
     release.Open();
     ASSERT_TRUE(running.done.WaitOpen(10000));
     EXPECT_TRUE(WaitIdle(pool, 1));  // the busy worker came back to the emptied pool
-  }  // the pool's destructor stops it
+  }                                  // the pool's destructor stops it
   EXPECT_EQ(journal_.Get(), (std::vector<std::string>{"ER", "DA", "DB", "CR"}));
 }
 
@@ -256,7 +256,8 @@ TEST_F(ThreadPoolTest, StressManyItemsFromSeveralThreadsRunExactlyOnce) {
     std::vector<std::thread> producers;
     for (int p = 0; p < kProducers; ++p) {
       producers.emplace_back([&, p] {
-        for (int i = 0; i < kPerProducer; ++i) pool.QueueWork(items[static_cast<std::size_t>(p * kPerProducer + i)].get());
+        for (int i = 0; i < kPerProducer; ++i)
+          pool.QueueWork(items[static_cast<std::size_t>(p * kPerProducer + i)].get());
       });
     }
     for (auto& producer : producers) producer.join();

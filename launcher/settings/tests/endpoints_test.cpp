@@ -20,8 +20,8 @@ TEST(EndpointsTest, BuildDefaultsStayOnThisMachine) {
   for (int env : {0, 1, 10, 11}) EXPECT_EQ(std::string(kLocal) + "/tessaria", EventEndpoint(store, env)) << env;
   EXPECT_EQ(std::string(kLocal) + "/tessaria", ReportEndpoint(store, false));
   EXPECT_EQ(std::string(kLocal) + "/tessaria", ReportEndpoint(store, true));
-  for (const char* role : {"HOME_DOMESTIC", "HOME_OVERSEAS", "SERVICE_DOMESTIC", "SERVICE_OVERSEAS", "PRIVACY",
-                           "TERMS", "CHILDREN_PRIVACY", "LICENSE", "NEWS_DOMESTIC", "NEWS_OVERSEAS"}) {
+  for (const char* role : {"HOME_DOMESTIC", "HOME_OVERSEAS", "SERVICE_DOMESTIC", "SERVICE_OVERSEAS", "PRIVACY", "TERMS",
+                           "CHILDREN_PRIVACY", "LICENSE", "NEWS_DOMESTIC", "NEWS_OVERSEAS"}) {
     const std::string url = PageUrl(store, role);
     EXPECT_EQ(0u, url.rfind("https://127.0.0.1:9/", 0)) << role << " " << url;  // pages are https
     EXPECT_TRUE(IsHttpUrl(url)) << role;
@@ -73,10 +73,10 @@ TEST(EndpointsTest, EventAndReportEndpoints) {
     int env;
     const char* key;
   };
-  for (const Case& c : {Case{0, "EVENT_URL_DOMESTIC"}, Case{1, "EVENT_URL_TEST"}, Case{2, "EVENT_URL_DOMESTIC"},
-                        Case{9, "EVENT_URL_DOMESTIC"}, Case{10, "EVENT_URL_OVERSEAS_A"},
-                        Case{11, "EVENT_URL_OVERSEAS_B"}, Case{12, "EVENT_URL_DOMESTIC"},
-                        Case{-1, "EVENT_URL_DOMESTIC"}}) {
+  for (const Case& c :
+       {Case{0, "EVENT_URL_DOMESTIC"}, Case{1, "EVENT_URL_TEST"}, Case{2, "EVENT_URL_DOMESTIC"},
+        Case{9, "EVENT_URL_DOMESTIC"}, Case{10, "EVENT_URL_OVERSEAS_A"}, Case{11, "EVENT_URL_OVERSEAS_B"},
+        Case{12, "EVENT_URL_DOMESTIC"}, Case{-1, "EVENT_URL_DOMESTIC"}}) {
     EXPECT_EQ(std::string("http://c/") + c.key, EventEndpoint(store, c.env)) << c.env;
   }
   EXPECT_EQ("http://c/STATS_URL_DOMESTIC", ReportEndpoint(store, false));
@@ -99,12 +99,13 @@ TEST(UrlRulesTest, OnlyHttpAddressesWithoutControlCharacters) {
   for (const char* good : {"http://a", "https://127.0.0.1:8443/update/", "HTTP://A/b?c=d&e", "https://x/ y"}) {
     EXPECT_TRUE(IsHttpUrl(good)) << good;
   }
-  for (const char* bad : {"", "http://", "https://", "ftp://a/", "file:///c:/x", "javascript:alert(1)", "\\\\host\\x",
-                          "c:\\game", "http:/a", " http://a", "http://a/\r\n[OPTION]", "http://a\tb",
-                          "http://a/\x7f"}) {
+  for (const char* bad :
+       {"", "http://", "https://", "ftp://a/", "file:///c:/x", "javascript:alert(1)", "\\\\host\\x", "c:\\game",
+        "http:/a", " http://a", "http://a/\r\n[OPTION]", "http://a\tb", "http://a/\x7f"}) {
     EXPECT_FALSE(IsHttpUrl(bad)) << Printable(bad);
   }
-  EXPECT_EQ("a?b?c", Printable("a\nb\x01" "c"));
+  EXPECT_EQ("a?b?c", Printable("a\nb\x01"
+                               "c"));
   for (const char* https : {"https://a", "HTTPS://127.0.0.1:14000/login/auth_security"}) EXPECT_TRUE(IsHttpsUrl(https));
   for (const char* other : {"http://a", "https://", "https://a/\r\n", "httpsx://a", "", "ftp://a"})
     EXPECT_FALSE(IsHttpsUrl(other)) << Printable(other);

@@ -18,9 +18,9 @@ TEST(LauncherSettingsTest, DevValueDecidesTheEdition) {
     int value;
     bool overseas;
   };
-  for (const Case& c : {Case{"0", 0, false}, Case{"1", 1, false}, Case{"9", 9, false}, Case{"10", 10, true},
-                        Case{"11", 11, true}, Case{"abc", 0, false}, Case{"  12", 12, true}, Case{"", 0, false},
-                        Case{"-5", -5, false}}) {
+  for (const Case& c :
+       {Case{"0", 0, false}, Case{"1", 1, false}, Case{"9", 9, false}, Case{"10", 10, true}, Case{"11", 11, true},
+        Case{"abc", 0, false}, Case{"  12", 12, true}, Case{"", 0, false}, Case{"-5", -5, false}}) {
     LauncherSettings settings;
     settings.set_dev(c.dev);
     EXPECT_EQ(c.value, settings.DevValue()) << c.dev;
@@ -66,9 +66,9 @@ TEST(LauncherSettingsTest, ChannelNameOfPartnersAndEveryoneElse) {
     const char* apiid;
     bool partner;
   };
-  for (const Case& c : {Case{"110", false}, Case{"999", false}, Case{"111", false}, Case{"112", true},
-                        Case{"113", true}, Case{"114", true}, Case{"131", true}, Case{"132", true},
-                        Case{"133", false}}) {
+  for (const Case& c :
+       {Case{"110", false}, Case{"999", false}, Case{"111", false}, Case{"112", true}, Case{"113", true},
+        Case{"114", true}, Case{"131", true}, Case{"132", true}, Case{"133", false}}) {
     LauncherSettings settings;
     settings.SetApiid(c.apiid);
     if (c.partner) {
@@ -91,13 +91,13 @@ TEST(LauncherSettingsTest, LanguageFromTheWindowsLanguage) {
     int code;
     const char* prefix;
   };
-  for (const Case& c : {Case{0x0804, 0, ""}, Case{0x1004, 0, ""}, Case{0x0404, 2, "TW"}, Case{0x0c04, 2, "TW"},
-                        Case{0x1404, 2, "TW"}, Case{0x7c04, 1, "EN"}, Case{0x0409, 1, "EN"}, Case{0x0809, 1, "EN"},
-                        Case{0x040c, 6, "FRA"}, Case{0x0407, 14, "GER"}, Case{0x0c0a, 4, "ESN"},
-                        Case{0x0401, 7, "ARA"}, Case{0x0410, 13, "ITA"}, Case{0x0411, 8, "JPN"},
-                        Case{0x0412, 9, "KOR"}, Case{0x0416, 5, "PTB"}, Case{0x0419, 11, "RUS"},
-                        Case{0x041e, 3, "THA"}, Case{0x041f, 12, "TUR"}, Case{0x0421, 15, "IND"},
-                        Case{0x042a, 10, "VIE"}, Case{0x0415, 1, "EN"}}) {
+  for (const Case& c :
+       {Case{0x0804, 0, ""},     Case{0x1004, 0, ""},     Case{0x0404, 2, "TW"},   Case{0x0c04, 2, "TW"},
+        Case{0x1404, 2, "TW"},   Case{0x7c04, 1, "EN"},   Case{0x0409, 1, "EN"},   Case{0x0809, 1, "EN"},
+        Case{0x040c, 6, "FRA"},  Case{0x0407, 14, "GER"}, Case{0x0c0a, 4, "ESN"},  Case{0x0401, 7, "ARA"},
+        Case{0x0410, 13, "ITA"}, Case{0x0411, 8, "JPN"},  Case{0x0412, 9, "KOR"},  Case{0x0416, 5, "PTB"},
+        Case{0x0419, 11, "RUS"}, Case{0x041e, 3, "THA"},  Case{0x041f, 12, "TUR"}, Case{0x0421, 15, "IND"},
+        Case{0x042a, 10, "VIE"}, Case{0x0415, 1, "EN"}}) {
     LauncherSettings settings;
     EXPECT_EQ(c.code, settings.DetectLanguage(c.langId)) << std::hex << c.langId;
     EXPECT_EQ(c.code, settings.Language());
@@ -111,13 +111,14 @@ class TextTableTest : public ::testing::Test {
  protected:
   // Two heading rows, then the texts; no column of its own for French.
   void SetUp() override {
-    tessaria::test::WriteFile(Table(), "No,Name,ENName,TWName\r\n"
-                                       "number,chinese,english,traditional\r\n"
-                                       "1,\xe8\xb4\xa6\xe5\x8f\xb7,Account,\xe5\xb8\xb3\xe8\x99\x9f\r\n"
-                                       "35,14,12,14\r\n"
-                                       "1,second,second,second\r\n"
-                                       "7,\"a, quoted\",\"b, quoted\",c\r\n"
-                                       "\r\n");
+    tessaria::test::WriteFile(Table(),
+                              "No,Name,ENName,TWName\r\n"
+                              "number,chinese,english,traditional\r\n"
+                              "1,\xe8\xb4\xa6\xe5\x8f\xb7,Account,\xe5\xb8\xb3\xe8\x99\x9f\r\n"
+                              "35,14,12,14\r\n"
+                              "1,second,second,second\r\n"
+                              "7,\"a, quoted\",\"b, quoted\",c\r\n"
+                              "\r\n");
   }
   std::string Table() const { return folder_.Path("table.csv"); }
 
@@ -138,7 +139,7 @@ TEST_F(TextTableTest, EachLanguageReadsItsColumn) {
   };
   for (const Case& c : {Case{0, "\xe8\xb4\xa6\xe5\x8f\xb7", "14", "a, quoted"}, Case{1, "Account", "12", "b, quoted"},
                         Case{2, "\xe5\xb8\xb3\xe8\x99\x9f", "14", "c"},
-                        Case{6, "Account", "12", "b, quoted"},     // no French column: English
+                        Case{6, "Account", "12", "b, quoted"},      // no French column: English
                         Case{15, "Account", "12", "b, quoted"}}) {  // nor Indonesian
     const LauncherSettings settings = Loaded(c.language, Table());
     EXPECT_EQ(c.text1, settings.Text(1, "default")) << c.language;  // the first row of a number stays
@@ -166,7 +167,7 @@ TEST_F(TextTableTest, TheShippedTableServesEveryLanguage) {
                         Case{10, "Password"}}) {
     const LauncherSettings settings = Loaded(c.language, shipped);
     EXPECT_EQ(c.text2, settings.Text(2)) << c.language;
-    EXPECT_FALSE(settings.Text(35).empty()) << c.language;  // the font size
+    EXPECT_FALSE(settings.Text(35).empty()) << c.language;   // the font size
     EXPECT_EQ(0u, settings.texts().count(0)) << c.language;  // no heading row became a text
   }
 }

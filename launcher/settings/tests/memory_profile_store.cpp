@@ -46,8 +46,8 @@ bool MemoryProfileStore::Write(const std::string& file, const std::string& secti
   return true;
 }
 
-std::vector<std::string> MemoryProfileStore::ReadSectionValuesWide(const std::string& file,
-                                                                   const std::string& section, int maxChars) {
+std::vector<std::string> MemoryProfileStore::ReadSectionValuesWide(const std::string& file, const std::string& section,
+                                                                   int maxChars) {
   // Counted in bytes here; the tests keep their section texts ASCII when
   // they depend on the cut.
   std::vector<std::string> values;

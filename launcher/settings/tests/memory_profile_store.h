@@ -10,8 +10,8 @@
 
 class MemoryProfileStore : public ProfileStore {
  public:
-  std::string Read(const std::string& file, const std::string& section, const std::string& key,
-                   const std::string& def, int size) override;
+  std::string Read(const std::string& file, const std::string& section, const std::string& key, const std::string& def,
+                   int size) override;
   bool Write(const std::string& file, const std::string& section, const std::string& key,
              const std::string& value) override;
   std::vector<std::string> ReadSectionValuesWide(const std::string& file, const std::string& section,

@@ -27,11 +27,11 @@ TEST(ServerListTest, OneTwoAndThreePieces) {
     std::string reply, url1, url2;
   };
   for (const Case& c : {
-           Case{"http://a/", "http://a/", "http://a/"},                       // one piece: both keys
-           Case{"http://a/,https://b/", "http://a/", "https://b/"},           // two pieces
-           Case{"http://a/,http://b/,http://c/", "http://a/", "old2"},        // three: the second key stays
-           Case{",http://a/,,http://b/,", "http://a/", "http://b/"},          // empty pieces are dropped
-           Case{"http://a/,http://b/\r\n", "http://a/", "http://b/"},         // the line break ends the reply
+           Case{"http://a/", "http://a/", "http://a/"},                 // one piece: both keys
+           Case{"http://a/,https://b/", "http://a/", "https://b/"},     // two pieces
+           Case{"http://a/,http://b/,http://c/", "http://a/", "old2"},  // three: the second key stays
+           Case{",http://a/,,http://b/,", "http://a/", "http://b/"},    // empty pieces are dropped
+           Case{"http://a/,http://b/\r\n", "http://a/", "http://b/"},   // the line break ends the reply
            Case{"http://a/\n", "http://a/", "http://a/"},
        }) {
     const Stored stored = Apply(c.reply, ServerListOutcome::kWritten);

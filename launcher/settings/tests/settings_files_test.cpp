@@ -70,15 +70,17 @@ TEST(SettingsFilesTest, WideSectionsKeepTheirOrderAndText) {
 class ServerListFetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tessaria::test::WriteFile("configload.ini",
-                              "[OPTION]\r\nSERVERVER_FILENAME_URL=http://old1/\r\nSERVERVER_FILENAME_URL2=http://old2/\r\n");
+    tessaria::test::WriteFile(
+        "configload.ini",
+        "[OPTION]\r\nSERVERVER_FILENAME_URL=http://old1/\r\nSERVERVER_FILENAME_URL2=http://old2/\r\n");
   }
   // The settings service answering text (the test server's /reply path; the
   // launcher's path and apiid end up in a query member it ignores).
   void ServeReply(const std::string& encodedText) {
     WritePrivateProfileStringA(
         "OPTION", "SETTINGS_URL_DOMESTIC",
-        (tessaria::test::ServerUrl("services_http") + "/reply?text=" + encodedText + "&x=").c_str(), "./configbase.ini");
+        (tessaria::test::ServerUrl("services_http") + "/reply?text=" + encodedText + "&x=").c_str(),
+        "./configbase.ini");
   }
   ScratchFolder folder_{ScratchFolder::Current::Enter};
 };
@@ -107,15 +109,14 @@ class SecureServerListTest : public ServerListFetchTest {
  protected:
   void SetUp() override {
     ServerListFetchTest::SetUp();
-    const std::string service = "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("launcher_settings_service"));
+    const std::string service =
+        "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("launcher_settings_service"));
     tessaria::test::WriteFile("configbase.ini", "[OPTION]\r\nSETTINGS_URL_DOMESTIC=" + service +
                                                     "\r\nSETTINGS_URL_OVERSEAS=" + service + "/\r\n");
   }
   void TrustTestCa() {
-    WritePrivateProfileStringA(
-        "OPTION", "HTTPS_CA_FILE",
-        tessaria::test::FixturePath("standin_ca/tls_test_ca.pem").c_str(),
-        "./configload.ini");
+    WritePrivateProfileStringA("OPTION", "HTTPS_CA_FILE",
+                               tessaria::test::FixturePath("standin_ca/tls_test_ca.pem").c_str(), "./configload.ini");
   }
   void TearDown() override { SetHttpCaFile(""); }
 };

@@ -29,190 +29,195 @@ const char kCode[] = "246810";  // the stand-in's code
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::wstring TextOf(HWND dialog, int id) {
-    wchar_t text[256] = {};
-    ::GetDlgItemTextW(dialog, id, text, 256);
-    return text;
+  wchar_t text[256] = {};
+  ::GetDlgItemTextW(dialog, id, text, 256);
+  return text;
 }
 
-std::string ServiceRoot() { return "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("verification_service")); }
+std::string ServiceRoot() {
+  return "https://127.0.0.1:" + std::to_string(tessaria::test::ServerPort("verification_service"));
+}
 
 // The paths the stand-in answered, as they arrived (its log, JSON).
 std::string RequestLog() {
-    std::string body;
-    EXPECT_EQ(0, HttpGet(ServiceRoot() + "/_requests", &body));
-    return body;
+  std::string body;
+  EXPECT_EQ(0, HttpGet(ServiceRoot() + "/_requests", &body));
+  return body;
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 class VerifyBoxTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        skintest::EnsureGdiplus();
-        // The launcher's own images.
-        dlgtest::InstallLauncherArt(Widen(tessaria::test::HostPath(PLUGINRES_DIR)));
+ protected:
+  void SetUp() override {
+    skintest::EnsureGdiplus();
+    // The launcher's own images.
+    dlgtest::InstallLauncherArt(Widen(tessaria::test::HostPath(PLUGINRES_DIR)));
 
-        SetUiTextSource({[](int number, const std::wstring& fallback) {
-                             static const std::map<int, std::wstring> table = {
-                                 {46, L"Invalid input"}, {47, L"Mail failed"},     {48, L"SMS failed"},
-                                 {49, L"Resend in %ds"}, {50, L"Code sent"},       {51, L"Verify ID %s %d"},
-                                 {52, L"Phone"},         {53, L"E-mail"},          {54, L"Phone number"},
-                                 {55, L"E-mail address"}, {56, L"Code"},           {57, L"Send code"},
-                                 {58, L"Verify"},        {59, L"Customer service"}, {60, L"Privacy policy"}};
-                             auto found = table.find(number);
-                             return found != table.end() ? found->second : fallback;
-                         },
-                         [] { return 1; }});
-        SetHttpCaFile(tessaria::test::FixturePath("standin_ca/tls_test_ca.pem"));
-        InstallWin32ThreadFactories();
-        ASSERT_EQ(1, m_pool.Create(1, 0, 32 * 1024));
-        GThreadPool = &m_pool;
+    SetUiTextSource(
+        {[](int number, const std::wstring& fallback) {
+           static const std::map<int, std::wstring> table = {
+               {46, L"Invalid input"}, {47, L"Mail failed"},      {48, L"SMS failed"},    {49, L"Resend in %ds"},
+               {50, L"Code sent"},     {51, L"Verify ID %s %d"},  {52, L"Phone"},         {53, L"E-mail"},
+               {54, L"Phone number"},  {55, L"E-mail address"},   {56, L"Code"},          {57, L"Send code"},
+               {58, L"Verify"},        {59, L"Customer service"}, {60, L"Privacy policy"}};
+           auto found = table.find(number);
+           return found != table.end() ? found->second : fallback;
+         },
+         [] { return 1; }});
+    SetHttpCaFile(tessaria::test::FixturePath("standin_ca/tls_test_ca.pem"));
+    InstallWin32ThreadFactories();
+    ASSERT_EQ(1, m_pool.Create(1, 0, 32 * 1024));
+    GThreadPool = &m_pool;
 
-        m_services.serviceBase = [this] { return m_base; };
-        m_services.language = [] { return 1; };
-        m_services.linkAddress = [](VerifyLink link) {
-            return link == VerifyLink::kCustomerService ? std::wstring(L"https://127.0.0.1:9/service/")
-                                                        : std::wstring(L"https://127.0.0.1:9/privacy/");
-        };
-        m_services.openAddress = [this](const std::wstring& address) { m_opened.push_back(address); };
-        m_base = ServiceRoot();
+    m_services.serviceBase = [this] { return m_base; };
+    m_services.language = [] { return 1; };
+    m_services.linkAddress = [](VerifyLink link) {
+      return link == VerifyLink::kCustomerService ? std::wstring(L"https://127.0.0.1:9/service/")
+                                                  : std::wstring(L"https://127.0.0.1:9/privacy/");
+    };
+    m_services.openAddress = [this](const std::wstring& address) { m_opened.push_back(address); };
+    m_base = ServiceRoot();
+  }
+  void TearDown() override {
+    if (m_box != nullptr) {
+      m_box->DestroyWindow();
+      delete m_box;
     }
-    void TearDown() override {
-        if (m_box != nullptr) {
-            m_box->DestroyWindow();
-            delete m_box;
-        }
-        // Replies still on their way are delivered (and their requests freed).
-        uitest::PumpUntil([] { return !AnyOutstanding(); }, 10000);
-        m_pool.WaitUntilIdle(10000);
-        GetNetPackDispatcher().DispatchPending();
-        GThreadPool = nullptr;
-        m_pool.Destroy();
-        SetHttpCaFile("");
-        SetUiTextSource({});
-    }
+    // Replies still on their way are delivered (and their requests freed).
+    uitest::PumpUntil([] { return !AnyOutstanding(); }, 10000);
+    m_pool.WaitUntilIdle(10000);
+    GetNetPackDispatcher().DispatchPending();
+    GThreadPool = nullptr;
+    m_pool.Destroy();
+    SetHttpCaFile("");
+    SetUiTextSource({});
+  }
 
-    static bool AnyOutstanding() {
-        for (int message = 1; message <= 4; ++message)
-            if (LoginVerifyBoxDlg::Outstanding(message)) return true;
-        return false;
-    }
+  static bool AnyOutstanding() {
+    for (int message = 1; message <= 4; ++message)
+      if (LoginVerifyBoxDlg::Outstanding(message)) return true;
+    return false;
+  }
 
-    // The dialog on its own (modeless), as the frame shows it.
-    void Open(const std::wstring& account = L"10001") {
-        m_box = new LoginVerifyBoxDlg(nullptr, m_services, account, [this] {
-            ++m_confirmed;
-            return true;
-        }, 0);
-        ASSERT_TRUE(m_box->Create(IDD_LOGIN_VERIFY_BOX, nullptr));
-        m_box->ShowWindow(SW_SHOW);
-        uitest::Repaint(m_box->m_hWnd);
-    }
-    HWND Box() const { return m_box->m_hWnd; }
-    void Type(int id, const wchar_t* text) {
-        HWND edit = ::GetDlgItem(Box(), id);
-        ::SetFocus(edit);  // the hint goes while the box has the focus
-        ::SetWindowTextW(edit, text);
-    }
-    void Click(int id) {
-        ::SendMessageW(::GetDlgItem(Box(), id), BM_CLICK, 0, 0);
-        uitest::PumpFor(20);
-    }
-    // Waits for the reply of `message` to arrive (bounded).
-    void AwaitReply(int message) {
-        EXPECT_TRUE(uitest::PumpUntil([message] { return !LoginVerifyBoxDlg::Outstanding(message); }, 10000));
-        uitest::PumpFor(20);
-    }
-    bool MessageShown() { return ::IsWindowVisible(::GetDlgItem(Box(), IDC_VERIFY_MESSAGE)) != FALSE; }
-    std::wstring Message() { return MessageShown() ? TextOf(Box(), IDC_VERIFY_MESSAGE) : std::wstring(); }
-    void Shot(const wchar_t* name) {
-        uitest::Repaint(Box());
-        CRect area;
-        ::GetWindowRect(Box(), &area);
-        dlgtest::ScreenPixels(area).SaveForReview(name);
-    }
+  // The dialog on its own (modeless), as the frame shows it.
+  void Open(const std::wstring& account = L"10001") {
+    m_box = new LoginVerifyBoxDlg(
+        nullptr, m_services, account,
+        [this] {
+          ++m_confirmed;
+          return true;
+        },
+        0);
+    ASSERT_TRUE(m_box->Create(IDD_LOGIN_VERIFY_BOX, nullptr));
+    m_box->ShowWindow(SW_SHOW);
+    uitest::Repaint(m_box->m_hWnd);
+  }
+  HWND Box() const { return m_box->m_hWnd; }
+  void Type(int id, const wchar_t* text) {
+    HWND edit = ::GetDlgItem(Box(), id);
+    ::SetFocus(edit);  // the hint goes while the box has the focus
+    ::SetWindowTextW(edit, text);
+  }
+  void Click(int id) {
+    ::SendMessageW(::GetDlgItem(Box(), id), BM_CLICK, 0, 0);
+    uitest::PumpFor(20);
+  }
+  // Waits for the reply of `message` to arrive (bounded).
+  void AwaitReply(int message) {
+    EXPECT_TRUE(uitest::PumpUntil([message] { return !LoginVerifyBoxDlg::Outstanding(message); }, 10000));
+    uitest::PumpFor(20);
+  }
+  bool MessageShown() { return ::IsWindowVisible(::GetDlgItem(Box(), IDC_VERIFY_MESSAGE)) != FALSE; }
+  std::wstring Message() { return MessageShown() ? TextOf(Box(), IDC_VERIFY_MESSAGE) : std::wstring(); }
+  void Shot(const wchar_t* name) {
+    uitest::Repaint(Box());
+    CRect area;
+    ::GetWindowRect(Box(), &area);
+    dlgtest::ScreenPixels(area).SaveForReview(name);
+  }
 
-    uitest::ScreenLock m_lock;
-    tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
-    FQueuedThreadPoolWin m_pool;
-    VerifyServices m_services;
-    std::string m_base;
-    std::vector<std::wstring> m_opened;
-    LoginVerifyBoxDlg* m_box = nullptr;
-    int m_confirmed = 0;
+  uitest::ScreenLock m_lock;
+  tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
+  FQueuedThreadPoolWin m_pool;
+  VerifyServices m_services;
+  std::string m_base;
+  std::vector<std::wstring> m_opened;
+  LoginVerifyBoxDlg* m_box = nullptr;
+  int m_confirmed = 0;
 };
 
 TEST_F(VerifyBoxTest, InvalidInputShowsTheMessageForASecondAndSendsNothing) {
-    Open();
-    const size_t before = CountOf(RequestLog(), "\"path\"");
-    struct Case {
-        bool mail;
-        const wchar_t* address;
-        const wchar_t* code;
-        int button;
-    } cases[] = {
-        {false, L"138 0000", L"", IDC_VERIFY_SEND_PHONE},     // a space in the number
-        {false, L"", L"", IDC_VERIFY_SEND_PHONE},             // nothing typed: the hint is no number
-        {false, L"13800000000", L"", IDC_VERIFY_CHECK},       // no code
-        {false, L"13800000000", L"24 6810", IDC_VERIFY_CHECK},
-        {false, L"+8613800", L"246810", IDC_VERIFY_CHECK},
-        {true, L"mail.example.cn", L"", IDC_VERIFY_SEND_MAIL},  // no "@"
-        {true, L"a@b.cn", L"12a", IDC_VERIFY_CHECK},
-    };
-    for (const Case& c : cases) {
-        Click(c.mail ? IDC_VERIFY_CHOOSE_MAIL : IDC_VERIFY_CHOOSE_PHONE);
-        Type(c.mail ? IDC_VERIFY_MAIL : IDC_VERIFY_PHONE, c.address);
-        Type(c.mail ? IDC_VERIFY_MAIL_CODE : IDC_VERIFY_PHONE_CODE, c.code);
-        Click(c.button);
-        EXPECT_EQ(L"Invalid input", Message()) << c.address << " / " << c.code;
-        EXPECT_FALSE(AnyOutstanding());
-        // The message line goes after a second.
-        EXPECT_TRUE(uitest::PumpUntil([this] { return !MessageShown(); }, 3000));
-    }
-    EXPECT_TRUE(m_box->PhoneCountdown().SendAllowed());
-    EXPECT_TRUE(m_box->MailCountdown().SendAllowed());
-    EXPECT_EQ(before, CountOf(RequestLog(), "\"path\""));
-    EXPECT_EQ(0, m_confirmed);
+  Open();
+  const size_t before = CountOf(RequestLog(), "\"path\"");
+  struct Case {
+    bool mail;
+    const wchar_t* address;
+    const wchar_t* code;
+    int button;
+  } cases[] = {
+      {false, L"138 0000", L"", IDC_VERIFY_SEND_PHONE},  // a space in the number
+      {false, L"", L"", IDC_VERIFY_SEND_PHONE},          // nothing typed: the hint is no number
+      {false, L"13800000000", L"", IDC_VERIFY_CHECK},    // no code
+      {false, L"13800000000", L"24 6810", IDC_VERIFY_CHECK},
+      {false, L"+8613800", L"246810", IDC_VERIFY_CHECK},
+      {true, L"mail.example.cn", L"", IDC_VERIFY_SEND_MAIL},  // no "@"
+      {true, L"a@b.cn", L"12a", IDC_VERIFY_CHECK},
+  };
+  for (const Case& c : cases) {
+    Click(c.mail ? IDC_VERIFY_CHOOSE_MAIL : IDC_VERIFY_CHOOSE_PHONE);
+    Type(c.mail ? IDC_VERIFY_MAIL : IDC_VERIFY_PHONE, c.address);
+    Type(c.mail ? IDC_VERIFY_MAIL_CODE : IDC_VERIFY_PHONE_CODE, c.code);
+    Click(c.button);
+    EXPECT_EQ(L"Invalid input", Message()) << c.address << " / " << c.code;
+    EXPECT_FALSE(AnyOutstanding());
+    // The message line goes after a second.
+    EXPECT_TRUE(uitest::PumpUntil([this] { return !MessageShown(); }, 3000));
+  }
+  EXPECT_TRUE(m_box->PhoneCountdown().SendAllowed());
+  EXPECT_TRUE(m_box->MailCountdown().SendAllowed());
+  EXPECT_EQ(before, CountOf(RequestLog(), "\"path\""));
+  EXPECT_EQ(0, m_confirmed);
 }
 
 TEST_F(VerifyBoxTest, ASentCodeBlocksItsButtonForSixtySeconds) {
-    Open();
-    Type(IDC_VERIFY_PHONE, L"13800000001");
-    Click(IDC_VERIFY_SEND_PHONE);
-    // The seconds are driven here, one timer message at a time.
-    m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
-    AwaitReply(kVerifySendPhoneCode);
-    EXPECT_EQ(L"Code sent", Message());
-    Shot(L"verify_phone_code_sent");
-    EXPECT_EQ(L"Resend in 60s", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
-    EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
+  Open();
+  Type(IDC_VERIFY_PHONE, L"13800000001");
+  Click(IDC_VERIFY_SEND_PHONE);
+  // The seconds are driven here, one timer message at a time.
+  m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+  AwaitReply(kVerifySendPhoneCode);
+  EXPECT_EQ(L"Code sent", Message());
+  Shot(L"verify_phone_code_sent");
+  EXPECT_EQ(L"Resend in 60s", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
+  EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
 
-    // A second click within the 60 seconds sends nothing.
-    Click(IDC_VERIFY_SEND_PHONE);
-    EXPECT_FALSE(LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode));
-    for (int second = 1; second < 60; ++second) m_box->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
-    EXPECT_EQ(L"Resend in 1s", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
-    Click(IDC_VERIFY_SEND_PHONE);
-    EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
+  // A second click within the 60 seconds sends nothing.
+  Click(IDC_VERIFY_SEND_PHONE);
+  EXPECT_FALSE(LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode));
+  for (int second = 1; second < 60; ++second) m_box->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
+  EXPECT_EQ(L"Resend in 1s", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
+  Click(IDC_VERIFY_SEND_PHONE);
+  EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
 
-    // The mail channel has its own countdown; the phone's counts on while
-    // its button is out of view, and its text comes back with the channel.
-    Click(IDC_VERIFY_CHOOSE_MAIL);
-    EXPECT_EQ(LoginVerifyBoxDlg::kMail, m_box->GetChannel());
-    EXPECT_EQ(L"Send code", TextOf(Box(), IDC_VERIFY_SEND_MAIL));
-    m_box->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
-    EXPECT_TRUE(m_box->PhoneCountdown().SendAllowed());
-    Click(IDC_VERIFY_CHOOSE_PHONE);
-    EXPECT_EQ(L"Send code", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
+  // The mail channel has its own countdown; the phone's counts on while
+  // its button is out of view, and its text comes back with the channel.
+  Click(IDC_VERIFY_CHOOSE_MAIL);
+  EXPECT_EQ(LoginVerifyBoxDlg::kMail, m_box->GetChannel());
+  EXPECT_EQ(L"Send code", TextOf(Box(), IDC_VERIFY_SEND_MAIL));
+  m_box->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
+  EXPECT_TRUE(m_box->PhoneCountdown().SendAllowed());
+  Click(IDC_VERIFY_CHOOSE_PHONE);
+  EXPECT_EQ(L"Send code", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
 
-    Click(IDC_VERIFY_SEND_PHONE);
-    m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
-    AwaitReply(kVerifySendPhoneCode);
-    EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
+  Click(IDC_VERIFY_SEND_PHONE);
+  m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+  AwaitReply(kVerifySendPhoneCode);
+  EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
 }
 
 // Inside the launcher the replies are pumped by its own timers too, for the
@@ -220,122 +225,123 @@ TEST_F(VerifyBoxTest, ASentCodeBlocksItsButtonForSixtySeconds) {
 // request under way; whichever pump delivers the reply frees the request,
 // and the next box sends it again.
 TEST_F(VerifyBoxTest, AReplyAfterTheBoxClosedFreesItsRequestWhoeverPumps) {
-    // The login window: it routes its own messages and sees every reply.
-    struct LoginWindow : MappedNetPackHandler {
-        LoginWindow() { GetNetPackDispatcher().AddHandler(this); }
-        ~LoginWindow() override { GetNetPackDispatcher().RemoveHandler(this); }
-    } login;
-    Open();
-    Type(IDC_VERIFY_PHONE, L"13800000002");
-    ::SendMessageW(::GetDlgItem(Box(), IDC_VERIFY_SEND_PHONE), BM_CLICK, 0, 0);
-    ASSERT_TRUE(LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode));
-    m_box->DestroyWindow();
-    delete m_box;
-    m_box = nullptr;
-    // The launcher's timer tick: the replies pumped on the window thread.
-    EXPECT_TRUE(uitest::PumpUntil(
-        [] {
-            GetNetPackDispatcher().DispatchPending();
-            return !LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode);
-        },
-        10000))
-        << "the reply was taken, its request never freed";
+  // The login window: it routes its own messages and sees every reply.
+  struct LoginWindow : MappedNetPackHandler {
+    LoginWindow() { GetNetPackDispatcher().AddHandler(this); }
+    ~LoginWindow() override { GetNetPackDispatcher().RemoveHandler(this); }
+  } login;
+  Open();
+  Type(IDC_VERIFY_PHONE, L"13800000002");
+  ::SendMessageW(::GetDlgItem(Box(), IDC_VERIFY_SEND_PHONE), BM_CLICK, 0, 0);
+  ASSERT_TRUE(LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode));
+  m_box->DestroyWindow();
+  delete m_box;
+  m_box = nullptr;
+  // The launcher's timer tick: the replies pumped on the window thread.
+  EXPECT_TRUE(uitest::PumpUntil(
+      [] {
+        GetNetPackDispatcher().DispatchPending();
+        return !LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode);
+      },
+      10000))
+      << "the reply was taken, its request never freed";
 
-    Open();
-    Type(IDC_VERIFY_PHONE, L"13800000002");
-    Click(IDC_VERIFY_SEND_PHONE);
-    m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
-    AwaitReply(kVerifySendPhoneCode);
-    EXPECT_EQ(L"Code sent", Message());
-    EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000002&"));
+  Open();
+  Type(IDC_VERIFY_PHONE, L"13800000002");
+  Click(IDC_VERIFY_SEND_PHONE);
+  m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+  AwaitReply(kVerifySendPhoneCode);
+  EXPECT_EQ(L"Code sent", Message());
+  EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000002&"));
 }
 
 TEST_F(VerifyBoxTest, EveryQueryValueArrivesEncoded) {
-    Open(L"10001&checktype=9");
-    Click(IDC_VERIFY_CHOOSE_MAIL);
-    Type(IDC_VERIFY_MAIL, L"p+q&r=s #@例.cn");
-    Click(IDC_VERIFY_SEND_MAIL);
-    AwaitReply(kVerifySendMailCode);
-    // The stand-in found each parameter once and nothing else: a success.
-    EXPECT_EQ(L"Code sent", Message());
-    Shot(L"verify_mail_code_sent");
-    EXPECT_EQ(1u, CountOf(RequestLog(), "/email/emailsend/?email=p%2Bq%26r%3Ds%20%23%40%E4%BE%8B.cn&long=1"
-                                        "&uin=10001%26checktype%3D9&checktype=2"));
-    EXPECT_EQ(0, m_confirmed);
+  Open(L"10001&checktype=9");
+  Click(IDC_VERIFY_CHOOSE_MAIL);
+  Type(IDC_VERIFY_MAIL, L"p+q&r=s #@例.cn");
+  Click(IDC_VERIFY_SEND_MAIL);
+  AwaitReply(kVerifySendMailCode);
+  // The stand-in found each parameter once and nothing else: a success.
+  EXPECT_EQ(L"Code sent", Message());
+  Shot(L"verify_mail_code_sent");
+  EXPECT_EQ(1u, CountOf(RequestLog(),
+                        "/email/emailsend/?email=p%2Bq%26r%3Ds%20%23%40%E4%BE%8B.cn&long=1"
+                        "&uin=10001%26checktype%3D9&checktype=2"));
+  EXPECT_EQ(0, m_confirmed);
 }
 
 TEST_F(VerifyBoxTest, ACheckPassesOnlyOnTheServicesSuccessAnswer) {
-    Open();
-    Type(IDC_VERIFY_PHONE, L"13800000002");
-    struct Case {
-        std::string base;
-        const wchar_t* code;
-        const wchar_t* message;
-    } cases[] = {
-        {ServiceRoot(), L"111111", L"Invalid input"},           // the service refuses the code
-        {ServiceRoot() + "/moved", L"246810", L"Invalid input"},  // an error page is no answer
-        {"https://127.0.0.1:9", L"246810", L"SMS failed"},      // nothing listens: a transfer error
-    };
-    for (const Case& c : cases) {
-        m_base = c.base;
-        Type(IDC_VERIFY_PHONE_CODE, c.code);
-        Click(IDC_VERIFY_CHECK);
-        AwaitReply(kVerifyCheckPhoneCode);
-        EXPECT_EQ(c.message, Message()) << c.base;
-        EXPECT_TRUE(::IsWindowVisible(Box())) << c.base;
-    }
-    EXPECT_EQ(0, m_confirmed);
-    EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smsverify/?phone=13800000002&verify_code=111111&uin=10001"));
-    EXPECT_EQ(1u, CountOf(RequestLog(), "/moved/sms/smsverify/?phone=13800000002&verify_code=246810"));
+  Open();
+  Type(IDC_VERIFY_PHONE, L"13800000002");
+  struct Case {
+    std::string base;
+    const wchar_t* code;
+    const wchar_t* message;
+  } cases[] = {
+      {ServiceRoot(), L"111111", L"Invalid input"},             // the service refuses the code
+      {ServiceRoot() + "/moved", L"246810", L"Invalid input"},  // an error page is no answer
+      {"https://127.0.0.1:9", L"246810", L"SMS failed"},        // nothing listens: a transfer error
+  };
+  for (const Case& c : cases) {
+    m_base = c.base;
+    Type(IDC_VERIFY_PHONE_CODE, c.code);
+    Click(IDC_VERIFY_CHECK);
+    AwaitReply(kVerifyCheckPhoneCode);
+    EXPECT_EQ(c.message, Message()) << c.base;
+    EXPECT_TRUE(::IsWindowVisible(Box())) << c.base;
+  }
+  EXPECT_EQ(0, m_confirmed);
+  EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smsverify/?phone=13800000002&verify_code=111111&uin=10001"));
+  EXPECT_EQ(1u, CountOf(RequestLog(), "/moved/sms/smsverify/?phone=13800000002&verify_code=246810"));
 }
 
 TEST_F(VerifyBoxTest, TheLinksOpenTheirPages) {
-    Open();
-    ::SendMessageW(Box(), WM_COMMAND, MAKEWPARAM(IDC_VERIFY_LINK_SERVICE, STN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(Box(), IDC_VERIFY_LINK_SERVICE)));
-    ::SendMessageW(Box(), WM_COMMAND, MAKEWPARAM(IDC_VERIFY_LINK_PRIVACY, STN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(Box(), IDC_VERIFY_LINK_PRIVACY)));
-    EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/service/", L"https://127.0.0.1:9/privacy/"}), m_opened);
-    EXPECT_EQ(L"Customer service", TextOf(Box(), IDC_VERIFY_LINK_SERVICE));
-    // The title's text is data: only its "%s" takes the account.
-    EXPECT_EQ(L"Verify ID 10001 %d", TextOf(Box(), IDC_VERIFY_TITLE));
+  Open();
+  ::SendMessageW(Box(), WM_COMMAND, MAKEWPARAM(IDC_VERIFY_LINK_SERVICE, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(Box(), IDC_VERIFY_LINK_SERVICE)));
+  ::SendMessageW(Box(), WM_COMMAND, MAKEWPARAM(IDC_VERIFY_LINK_PRIVACY, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(Box(), IDC_VERIFY_LINK_PRIVACY)));
+  EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/service/", L"https://127.0.0.1:9/privacy/"}), m_opened);
+  EXPECT_EQ(L"Customer service", TextOf(Box(), IDC_VERIFY_LINK_SERVICE));
+  // The title's text is data: only its "%s" takes the account.
+  EXPECT_EQ(L"Verify ID 10001 %d", TextOf(Box(), IDC_VERIFY_TITLE));
 }
 
 // The frame of kind 1 hosts the dialog modally, as the launcher would: the
 // right code ends both and calls the confirmation.
 TEST_F(VerifyBoxTest, TheRightCodeEndsFrameAndBoxWithTheConfirmation) {
-    RegisterVerificationDialog(m_services);
-    PopBoxFrameDlg frame(nullptr, PopBoxFrameDlg::kVerification, [this] {
-        ++m_confirmed;
-        return true;
-    });
-    frame.SetText(L"10002");
-    int step = 0;
-    CRect frameRect, boxRect;
-    dlgtest::TickWatcher watcher(
-        [&] {
-            HWND box = dlgtest::FindThreadWindowWithChild(IDC_VERIFY_MESSAGE);
-            if (box == nullptr) return false;
-            if (step == 0) {
-                frame.GetWindowRect(&frameRect);
-                ::GetWindowRect(box, &boxRect);
-                ::SetWindowTextW(::GetDlgItem(box, IDC_VERIFY_PHONE), L"13800000003");
-                ::SetWindowTextW(::GetDlgItem(box, IDC_VERIFY_PHONE_CODE), L"246810");
-                uitest::Repaint(box);
-                dlgtest::ScreenPixels(boxRect).SaveForReview(L"verify_in_frame");
-                ::PostMessageW(::GetDlgItem(box, IDC_VERIFY_CHECK), BM_CLICK, 0, 0);
-                step = 1;
-            }
-            return false;  // the box's end ends the watch
-        },
-        15000);
-    EXPECT_EQ(IDOK, frame.DoModal());
-    EXPECT_EQ(IDOK, frame.HostedResult());
-    EXPECT_EQ(1, m_confirmed);
-    EXPECT_EQ(1, step);
-    EXPECT_EQ(frameRect, boxRect);  // the box lies exactly over the frame
-    EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smsverify/?phone=13800000003&verify_code=246810&uin=10002"));
-    PopBoxFrameDlg::SetVerificationHost(nullptr);
+  RegisterVerificationDialog(m_services);
+  PopBoxFrameDlg frame(nullptr, PopBoxFrameDlg::kVerification, [this] {
+    ++m_confirmed;
+    return true;
+  });
+  frame.SetText(L"10002");
+  int step = 0;
+  CRect frameRect, boxRect;
+  dlgtest::TickWatcher watcher(
+      [&] {
+        HWND box = dlgtest::FindThreadWindowWithChild(IDC_VERIFY_MESSAGE);
+        if (box == nullptr) return false;
+        if (step == 0) {
+          frame.GetWindowRect(&frameRect);
+          ::GetWindowRect(box, &boxRect);
+          ::SetWindowTextW(::GetDlgItem(box, IDC_VERIFY_PHONE), L"13800000003");
+          ::SetWindowTextW(::GetDlgItem(box, IDC_VERIFY_PHONE_CODE), L"246810");
+          uitest::Repaint(box);
+          dlgtest::ScreenPixels(boxRect).SaveForReview(L"verify_in_frame");
+          ::PostMessageW(::GetDlgItem(box, IDC_VERIFY_CHECK), BM_CLICK, 0, 0);
+          step = 1;
+        }
+        return false;  // the box's end ends the watch
+      },
+      15000);
+  EXPECT_EQ(IDOK, frame.DoModal());
+  EXPECT_EQ(IDOK, frame.HostedResult());
+  EXPECT_EQ(1, m_confirmed);
+  EXPECT_EQ(1, step);
+  EXPECT_EQ(frameRect, boxRect);  // the box lies exactly over the frame
+  EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smsverify/?phone=13800000003&verify_code=246810&uin=10002"));
+  PopBoxFrameDlg::SetVerificationHost(nullptr);
 }
 
 }  // namespace

@@ -28,49 +28,49 @@ namespace {
 const wchar_t kFontFile[] = L"./pluginres/font/heiti.ttf";
 
 class VerifyDialogApp : public CWinApp {
-public:
-    VerifyDialogApp() : CWinApp(L"verify-dialog") {}
+ public:
+  VerifyDialogApp() : CWinApp(L"verify-dialog") {}
 
-    BOOL InitInstance() override {
-        CGdiplusSession gdiplus;
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
-        InitCommonControlsEx(&controls);
-        CWinApp::InitInstance();
+  BOOL InitInstance() override {
+    CGdiplusSession gdiplus;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
+    InitCommonControlsEx(&controls);
+    CWinApp::InitInstance();
 
-        InstallWin32ThreadFactories();
-        FQueuedThreadPoolWin pool;
-        if (pool.Create(1, 0, 32 * 1024) == 1) GThreadPool = &pool;
+    InstallWin32ThreadFactories();
+    FQueuedThreadPoolWin pool;
+    if (pool.Create(1, 0, 32 * 1024) == 1) GThreadPool = &pool;
 
-        ReadLauncherSettings(SystemProfileStore());
-        std::wstring face = RegisterPrivateFontFile(kFontFile);
-        if (face.empty()) face = kFontFile;
-        CRenderManager::GetInstance()->AddFont(face.c_str(), 14, false, false, false, 1);
-        BindVerificationDialogToLauncher();
+    ReadLauncherSettings(SystemProfileStore());
+    std::wstring face = RegisterPrivateFontFile(kFontFile);
+    if (face.empty()) face = kFontFile;
+    CRenderManager::GetInstance()->AddFont(face.c_str(), 14, false, false, false, 1);
+    BindVerificationDialogToLauncher();
 
-        int argc = 0;
-        LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-        const std::wstring account = argv != nullptr && argc > 1 ? argv[1] : L"10001";
-        if (argv != nullptr) ::LocalFree(argv);
+    int argc = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    const std::wstring account = argv != nullptr && argc > 1 ? argv[1] : L"10001";
+    if (argv != nullptr) ::LocalFree(argv);
 
-        bool verified = false;
-        PopBoxFrameDlg frame(nullptr, PopBoxFrameDlg::kVerification, [&verified] {
-            verified = true;
-            return true;
-        });
-        frame.SetText(account);
-        frame.DoModal();
-        std::printf("%s\n", verified ? "verified" : "closed");
-        std::fflush(stdout);
-        m_exitCode = verified ? 0 : 1;
+    bool verified = false;
+    PopBoxFrameDlg frame(nullptr, PopBoxFrameDlg::kVerification, [&verified] {
+      verified = true;
+      return true;
+    });
+    frame.SetText(account);
+    frame.DoModal();
+    std::printf("%s\n", verified ? "verified" : "closed");
+    std::fflush(stdout);
+    m_exitCode = verified ? 0 : 1;
 
-        if (GThreadPool != nullptr) {
-            pool.WaitUntilIdle(15000);
-            pool.Destroy();
-            GThreadPool = nullptr;
-        }
-        CRenderManager::GetInstance()->ClearImage();
-        return FALSE;
+    if (GThreadPool != nullptr) {
+      pool.WaitUntilIdle(15000);
+      pool.Destroy();
+      GThreadPool = nullptr;
     }
+    CRenderManager::GetInstance()->ClearImage();
+    return FALSE;
+  }
 };
 
 VerifyDialogApp theApp;

@@ -7,15 +7,15 @@
 #include <oaidl.h>
 
 inline HRESULT FireBrowserEvent(IDispatch* sink, DISPID event, IDispatch* frame) {
-    VARIANT address;
-    ::VariantInit(&address);
-    VARIANTARG args[2];
-    ::VariantInit(&args[0]);
-    args[0].vt = VT_VARIANT | VT_BYREF;
-    args[0].pvarVal = &address;
-    ::VariantInit(&args[1]);
-    args[1].vt = VT_DISPATCH;
-    args[1].pdispVal = frame;
-    DISPPARAMS params = {args, nullptr, 2, 0};
-    return sink->Invoke(event, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  VARIANT address;
+  ::VariantInit(&address);
+  VARIANTARG args[2];
+  ::VariantInit(&args[0]);
+  args[0].vt = VT_VARIANT | VT_BYREF;
+  args[0].pvarVal = &address;
+  ::VariantInit(&args[1]);
+  args[1].vt = VT_DISPATCH;
+  args[1].pdispVal = frame;
+  DISPPARAMS params = {args, nullptr, 2, 0};
+  return sink->Invoke(event, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
 }

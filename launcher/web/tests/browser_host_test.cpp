@@ -23,179 +23,179 @@ namespace {
 // The login window's stand-in: magenta wherever nothing covers it, like the
 // colour key of the real one.
 class MagentaWindow : public CWnd {
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != WM_ERASEBKGND) return CWnd::WindowProc(message, wParam, lParam);
-        CRect client;
-        GetClientRect(&client);
-        HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
-        ::FillRect(reinterpret_cast<HDC>(wParam), &client, magenta);
-        ::DeleteObject(magenta);
-        return TRUE;
-    }
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_ERASEBKGND) return CWnd::WindowProc(message, wParam, lParam);
+    CRect client;
+    GetClientRect(&client);
+    HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    ::FillRect(reinterpret_cast<HDC>(wParam), &client, magenta);
+    ::DeleteObject(magenta);
+    return TRUE;
+  }
 };
 
 class BrowserHostTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_ole.ok());
-        AfxEnableControlContainer(&m_manager);
-        ASSERT_TRUE(m_window.CreateEx(0, nullptr, L"login window", WS_POPUP | WS_VISIBLE, CRect(0, 0, 960, 640),
-                                      nullptr, 0));
-    }
-    void TearDown() override {
-        m_browser.DestroyWindow();
-        AfxEnableControlContainer(nullptr);
-    }
-    // The site as the browser sees it, asked for one of its interfaces.
-    template <typename T>
-    void SiteInterface(REFIID iid, ComRef<T>& out) {
-        ASSERT_NE(nullptr, m_browser.GetControlSite());
-        ComRef<IOleClientSite> site;
-        ASSERT_EQ(S_OK, m_browser.GetControlSite()->GetControlObject()->GetClientSite(site.out()));
-        ASSERT_EQ(S_OK, site->QueryInterface(iid, out.out_void()));
-    }
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_ole.ok());
+    AfxEnableControlContainer(&m_manager);
+    ASSERT_TRUE(
+        m_window.CreateEx(0, nullptr, L"login window", WS_POPUP | WS_VISIBLE, CRect(0, 0, 960, 640), nullptr, 0));
+  }
+  void TearDown() override {
+    m_browser.DestroyWindow();
+    AfxEnableControlContainer(nullptr);
+  }
+  // The site as the browser sees it, asked for one of its interfaces.
+  template <typename T>
+  void SiteInterface(REFIID iid, ComRef<T>& out) {
+    ASSERT_NE(nullptr, m_browser.GetControlSite());
+    ComRef<IOleClientSite> site;
+    ASSERT_EQ(S_OK, m_browser.GetControlSite()->GetControlObject()->GetClientSite(site.out()));
+    ASSERT_EQ(S_OK, site->QueryInterface(iid, out.out_void()));
+  }
 
-    OleApartment m_ole;
-    RecordingLogger m_log;
-    CImpIDispatch m_external;
-    CCustomOccManager m_manager{&m_external};
-    MagentaWindow m_window;
-    CWebBrowser2 m_browser;
+  OleApartment m_ole;
+  RecordingLogger m_log;
+  CImpIDispatch m_external;
+  CCustomOccManager m_manager{&m_external};
+  MagentaWindow m_window;
+  CWebBrowser2 m_browser;
 };
 
 HRESULT FireBrowserEvent(CNewsBrowser& browser, DISPID event, IDispatch* frame) {
-    return FireBrowserEvent(browser.EventSink(), event, frame);
+  return FireBrowserEvent(browser.EventSink(), event, frame);
 }
 
 // Whether the login window's colour key shows at the probes inside the
 // browser's place (the art below shows through), and not just beside it.
 struct Probe {
-    int x, y;
+  int x, y;
 };
 constexpr Probe kInside[] = {{248, 152}, {438, 346}, {629, 540}};
 constexpr Probe kOutside[] = {{100, 100}, {246, 300}, {631, 300}};
 
 class NewsBrowserTest : public BrowserHostTest {
-protected:
-    // The window stays up while the browser's navigation fails: no other
-    // test program may cover it or be covered by it meanwhile.
-    uitest::ScreenLock m_screen;
+ protected:
+  // The window stays up while the browser's navigation fails: no other
+  // test program may cover it or be covered by it meanwhile.
+  uitest::ScreenLock m_screen;
 
-    // Pixels of the window as shown: true where the probe sees the key.
-    std::vector<bool> KeyAt(const Probe* probes, size_t count) {
-        uitest::ScreenLock screen;
-        ::SetForegroundWindow(m_window.GetSafeHwnd());
-        uitest::Repaint(m_window.GetSafeHwnd());
-        uitest::Capture shot(m_window.GetSafeHwnd());
-        std::vector<bool> key;
-        for (size_t i = 0; i < count; ++i) key.push_back(uitest::Near(RGB(255, 0, 255), shot.At(probes[i].x, probes[i].y)));
-        return key;
-    }
-    std::vector<bool> KeyInside() { return KeyAt(kInside, 3); }
-    std::vector<bool> KeyOutside() { return KeyAt(kOutside, 3); }
-    IDispatch* TopFrame() {
-        if (!m_top) m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, m_top.out_void());
-        return m_top.get();
-    }
-    void TearDown() override {
-        m_top.reset();
-        m_news.DestroyWindow();
-        BrowserHostTest::TearDown();
-    }
-    CNewsBrowser m_news;
-    ComRef<IDispatch> m_top;
-    const std::vector<bool> kAll{true, true, true}, kNone{false, false, false};
+  // Pixels of the window as shown: true where the probe sees the key.
+  std::vector<bool> KeyAt(const Probe* probes, size_t count) {
+    uitest::ScreenLock screen;
+    ::SetForegroundWindow(m_window.GetSafeHwnd());
+    uitest::Repaint(m_window.GetSafeHwnd());
+    uitest::Capture shot(m_window.GetSafeHwnd());
+    std::vector<bool> key;
+    for (size_t i = 0; i < count; ++i) key.push_back(uitest::Near(RGB(255, 0, 255), shot.At(probes[i].x, probes[i].y)));
+    return key;
+  }
+  std::vector<bool> KeyInside() { return KeyAt(kInside, 3); }
+  std::vector<bool> KeyOutside() { return KeyAt(kOutside, 3); }
+  IDispatch* TopFrame() {
+    if (!m_top) m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, m_top.out_void());
+    return m_top.get();
+  }
+  void TearDown() override {
+    m_top.reset();
+    m_news.DestroyWindow();
+    BrowserHostTest::TearDown();
+  }
+  CNewsBrowser m_news;
+  ComRef<IDispatch> m_top;
+  const std::vector<bool> kAll{true, true, true}, kNone{false, false, false};
 };
 
 TEST_F(NewsBrowserTest, CreatedSitedAndPlacedAndHiddenWhileItsPageFails) {
-    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
-    const HWND hwnd = m_news.GetSafeHwnd();
-    ASSERT_NE(nullptr, hwnd);
-    EXPECT_EQ(m_window.GetSafeHwnd(), ::GetParent(hwnd));
-    EXPECT_EQ(hwnd, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
-    CRect place;
-    ::GetWindowRect(hwnd, &place);
-    m_window.ScreenToClient(&place);
-    EXPECT_EQ(CRect(247, 151, 630, 541), place);
-    EXPECT_NE(nullptr, dynamic_cast<CCustomControlSite*>(m_news.GetControlSite()));
-    ComRef<IWebBrowser2> web;
-    ASSERT_EQ(S_OK, m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
-    EXPECT_FALSE(m_log.Has("could not be created"));
-    EXPECT_FALSE(m_log.Has("reports no page loads"));  // the sink is connected to the control
+  ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+  const HWND hwnd = m_news.GetSafeHwnd();
+  ASSERT_NE(nullptr, hwnd);
+  EXPECT_EQ(m_window.GetSafeHwnd(), ::GetParent(hwnd));
+  EXPECT_EQ(hwnd, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
+  CRect place;
+  ::GetWindowRect(hwnd, &place);
+  m_window.ScreenToClient(&place);
+  EXPECT_EQ(CRect(247, 151, 630, 541), place);
+  EXPECT_NE(nullptr, dynamic_cast<CCustomControlSite*>(m_news.GetControlSite()));
+  ComRef<IWebBrowser2> web;
+  ASSERT_EQ(S_OK, m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
+  EXPECT_FALSE(m_log.Has("could not be created"));
+  EXPECT_FALSE(m_log.Has("reports no page loads"));  // the sink is connected to the control
 
-    // Nothing listens at the address: the browser reports the failure through
-    // the sink, and its own error page that follows is not shown. The art
-    // stays uncovered.
-    EXPECT_TRUE(uitest::PumpUntil([this] { return m_log.Has("could not be loaded"); }, 10000));
-    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
-    EXPECT_FALSE(m_news.PageLoaded());
-    EXPECT_FALSE(::IsWindowVisible(hwnd));
-    EXPECT_EQ(kAll, KeyInside());
+  // Nothing listens at the address: the browser reports the failure through
+  // the sink, and its own error page that follows is not shown. The art
+  // stays uncovered.
+  EXPECT_TRUE(uitest::PumpUntil([this] { return m_log.Has("could not be loaded"); }, 10000));
+  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
+  EXPECT_FALSE(m_news.PageLoaded());
+  EXPECT_FALSE(::IsWindowVisible(hwnd));
+  EXPECT_EQ(kAll, KeyInside());
 }
 
 // Our Wine prefix has no HTML engine, so no page ever loads here: the tests
 // open the browser without an address and fire its events as the control
 // would.
 TEST_F(NewsBrowserTest, ShownOnceItsTopPageHasLoadedUntilRetired) {
-    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
-    EXPECT_TRUE(m_log.Has("no http(s) address"));
-    const HWND hwnd = m_news.GetSafeHwnd();
-    EXPECT_FALSE(::IsWindowVisible(hwnd));
-    EXPECT_EQ(kAll, KeyInside());
+  ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
+  EXPECT_TRUE(m_log.Has("no http(s) address"));
+  const HWND hwnd = m_news.GetSafeHwnd();
+  EXPECT_FALSE(::IsWindowVisible(hwnd));
+  EXPECT_EQ(kAll, KeyInside());
 
-    // A frame inside the page finishing first changes nothing.
-    ComRef<IDispatch> otherFrame;
-    ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, otherFrame.out_void()));
-    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, otherFrame.get()));
-    EXPECT_FALSE(::IsWindowVisible(hwnd));
+  // A frame inside the page finishing first changes nothing.
+  ComRef<IDispatch> otherFrame;
+  ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, otherFrame.out_void()));
+  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, otherFrame.get()));
+  EXPECT_FALSE(::IsWindowVisible(hwnd));
 
-    // The top page loaded: the browser shows, over its place only.
-    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
-    EXPECT_TRUE(m_news.PageLoaded());
-    EXPECT_TRUE(::IsWindowVisible(hwnd));
-    EXPECT_EQ(kNone, KeyInside());
-    EXPECT_EQ(kAll, KeyOutside());
-    // For a look at the window (a screenshot from outside): keep it up.
-    if (const char* hold = std::getenv("TESSARIA_WEB_HOLD_MS")) uitest::PumpFor(std::atoi(hold));
+  // The top page loaded: the browser shows, over its place only.
+  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
+  EXPECT_TRUE(m_news.PageLoaded());
+  EXPECT_TRUE(::IsWindowVisible(hwnd));
+  EXPECT_EQ(kNone, KeyInside());
+  EXPECT_EQ(kAll, KeyOutside());
+  // For a look at the window (a screenshot from outside): keep it up.
+  if (const char* hold = std::getenv("TESSARIA_WEB_HOLD_MS")) uitest::PumpFor(std::atoi(hold));
 
-    m_news.Retire();
-    EXPECT_FALSE(::IsWindowVisible(hwnd));
-    EXPECT_EQ(kAll, KeyInside());
+  m_news.Retire();
+  EXPECT_FALSE(::IsWindowVisible(hwnd));
+  EXPECT_EQ(kAll, KeyInside());
 }
 
 TEST_F(NewsBrowserTest, RetiredOrFailedPagesStayHidden) {
-    // Retired before its page loaded: the load shows nothing.
-    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
-    m_news.Retire();
-    EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
-    EXPECT_FALSE(::IsWindowVisible(m_news.GetSafeHwnd()));
+  // Retired before its page loaded: the load shows nothing.
+  ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
+  m_news.Retire();
+  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
+  EXPECT_FALSE(::IsWindowVisible(m_news.GetSafeHwnd()));
 
-    // A failed navigation: the browser's own error page that follows stays hidden.
-    m_top.reset();
-    m_news.DestroyWindow();
-    CNewsBrowser failing;
-    ASSERT_TRUE(failing.Open(&m_window, NewsBrowserRect(), L""));
-    ComRef<IDispatch> top;
-    ASSERT_EQ(S_OK, failing.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
-    EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidNavigateError, top.get()));
-    EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidDocumentComplete, top.get()));
-    EXPECT_FALSE(failing.PageLoaded());
-    EXPECT_FALSE(::IsWindowVisible(failing.GetSafeHwnd()));
-    EXPECT_TRUE(m_log.Has("could not be loaded"));
+  // A failed navigation: the browser's own error page that follows stays hidden.
+  m_top.reset();
+  m_news.DestroyWindow();
+  CNewsBrowser failing;
+  ASSERT_TRUE(failing.Open(&m_window, NewsBrowserRect(), L""));
+  ComRef<IDispatch> top;
+  ASSERT_EQ(S_OK, failing.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
+  EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidNavigateError, top.get()));
+  EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidDocumentComplete, top.get()));
+  EXPECT_FALSE(failing.PageLoaded());
+  EXPECT_FALSE(::IsWindowVisible(failing.GetSafeHwnd()));
+  EXPECT_TRUE(m_log.Has("could not be loaded"));
 }
 
 TEST_F(NewsBrowserTest, WithoutContainmentNoBrowserAndALogLine) {
-    AfxEnableControlContainer(nullptr);
-    EXPECT_FALSE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
-    EXPECT_TRUE(m_log.Has("could not be created"));
+  AfxEnableControlContainer(nullptr);
+  EXPECT_FALSE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+  EXPECT_TRUE(m_log.Has("could not be created"));
 }
 
 TEST_F(BrowserHostTest, NavigationGoesThroughTheControl) {
-    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
-    EXPECT_EQ(S_OK, m_browser.Navigate(L"http://127.0.0.1:9/newspage/"));
-    CWebBrowser2 notCreated;
-    EXPECT_EQ(E_UNEXPECTED, notCreated.Navigate(L"http://127.0.0.1:9/"));
+  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  EXPECT_EQ(S_OK, m_browser.Navigate(L"http://127.0.0.1:9/newspage/"));
+  CWebBrowser2 notCreated;
+  EXPECT_EQ(E_UNEXPECTED, notCreated.Navigate(L"http://127.0.0.1:9/"));
 }
 
 // The interfaces as the browser finds them: asked of the control's own
@@ -205,93 +205,95 @@ const IID kDocHostUiHandlerId = {0xBD3F23C0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 
 const IID kDocHostShowUiId = {0xC4D244B0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x1A}};
 
 TEST_F(BrowserHostTest, TheBrowserFindsTheHostsHandlerWithThePagesExternal) {
-    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
-    ComRef<IDocHostUIHandler> handler;
-    SiteInterface(kDocHostUiHandlerId, handler);
-    ASSERT_TRUE(handler);
+  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ComRef<IDocHostUIHandler> handler;
+  SiteInterface(kDocHostUiHandlerId, handler);
+  ASSERT_TRUE(handler);
 
-    // One identity: the handler leads back to the client site.
-    ComRef<IOleClientSite> back;
-    EXPECT_EQ(S_OK, handler->QueryInterface(IID_IOleClientSite, back.out_void()));
-    EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
+  // One identity: the handler leads back to the client site.
+  ComRef<IOleClientSite> back;
+  EXPECT_EQ(S_OK, handler->QueryInterface(IID_IOleClientSite, back.out_void()));
+  EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
 
-    // No 3-D border around the page.
-    DOCHOSTUIINFO info = {};
-    info.cbSize = sizeof(info);
-    info.dwFlags = DOCHOSTUIFLAG_SCROLL_NO;
-    EXPECT_EQ(S_OK, handler->GetHostInfo(&info));
-    EXPECT_EQ(static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER), info.dwFlags);
+  // No 3-D border around the page.
+  DOCHOSTUIINFO info = {};
+  info.cbSize = sizeof(info);
+  info.dwFlags = DOCHOSTUIFLAG_SCROLL_NO;
+  EXPECT_EQ(S_OK, handler->GetHostInfo(&info));
+  EXPECT_EQ(static_cast<DWORD>(DOCHOSTUIFLAG_NO3DBORDER), info.dwFlags);
 
-    // window.external is the process's object, held for the page.
-    IDispatch* external = nullptr;
-    const ULONG before = m_external.references();
-    ASSERT_EQ(S_OK, handler->GetExternal(&external));
-    EXPECT_EQ(static_cast<IDispatch*>(&m_external), external);
-    EXPECT_EQ(before + 1, m_external.references());
-    external->Release();
-    EXPECT_EQ(before, m_external.references());
+  // window.external is the process's object, held for the page.
+  IDispatch* external = nullptr;
+  const ULONG before = m_external.references();
+  ASSERT_EQ(S_OK, handler->GetExternal(&external));
+  EXPECT_EQ(static_cast<IDispatch*>(&m_external), external);
+  EXPECT_EQ(before + 1, m_external.references());
+  external->Release();
+  EXPECT_EQ(before, m_external.references());
 }
 
 TEST_F(BrowserHostTest, PageKeysThatAreSwallowed) {
-    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
-    ComRef<IDocHostUIHandler> handler;
-    SiteInterface(IID_IDocHostUIHandler, handler);
-    ASSERT_TRUE(handler);
-    struct Case { UINT message; WPARAM key; bool ctrl; bool swallowed; } cases[] = {
-        {WM_KEYDOWN, VK_F5, false, true},    // refresh
-        {WM_KEYDOWN, 'N', true, true},       // new window
-        {WM_KEYDOWN, 'O', true, true},       // open
-        {WM_KEYDOWN, 'P', true, true},       // print
-        {WM_KEYDOWN, VK_BACK, false, true},  // back
-        {WM_CHAR, VK_BACK, false, true},
-        {WM_KEYDOWN, 'N', false, false},     // typing in the page's fields
-        {WM_KEYDOWN, 'A', true, false},      // select all
-        {WM_KEYDOWN, VK_F6, false, false},
-        {WM_KEYUP, VK_F5, false, false},
-        {WM_KEYDOWN, VK_TAB, false, false},
-    };
-    for (const Case& c : cases) {
-        BYTE keys[256] = {};
-        if (c.ctrl) keys[VK_CONTROL] = 0x80;
-        ::SetKeyboardState(keys);
-        MSG msg = {m_browser.GetSafeHwnd(), c.message, c.key, 0, 0, {0, 0}};
-        EXPECT_EQ(c.swallowed ? S_OK : S_FALSE, handler->TranslateAccelerator(&msg, nullptr, 0))
-            << c.message << " " << c.key << " ctrl " << c.ctrl;
-    }
-    BYTE none[256] = {};
-    ::SetKeyboardState(none);
+  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ComRef<IDocHostUIHandler> handler;
+  SiteInterface(IID_IDocHostUIHandler, handler);
+  ASSERT_TRUE(handler);
+  struct Case {
+    UINT message;
+    WPARAM key;
+    bool ctrl;
+    bool swallowed;
+  } cases[] = {
+      {WM_KEYDOWN, VK_F5, false, true},                                     // refresh
+      {WM_KEYDOWN, 'N', true, true},                                        // new window
+      {WM_KEYDOWN, 'O', true, true},                                        // open
+      {WM_KEYDOWN, 'P', true, true},                                        // print
+      {WM_KEYDOWN, VK_BACK, false, true},                                   // back
+      {WM_CHAR, VK_BACK, false, true},    {WM_KEYDOWN, 'N', false, false},  // typing in the page's fields
+      {WM_KEYDOWN, 'A', true, false},                                       // select all
+      {WM_KEYDOWN, VK_F6, false, false},  {WM_KEYUP, VK_F5, false, false}, {WM_KEYDOWN, VK_TAB, false, false},
+  };
+  for (const Case& c : cases) {
+    BYTE keys[256] = {};
+    if (c.ctrl) keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    MSG msg = {m_browser.GetSafeHwnd(), c.message, c.key, 0, 0, {0, 0}};
+    EXPECT_EQ(c.swallowed ? S_OK : S_FALSE, handler->TranslateAccelerator(&msg, nullptr, 0))
+        << c.message << " " << c.key << " ctrl " << c.ctrl;
+  }
+  BYTE none[256] = {};
+  ::SetKeyboardState(none);
 }
 
 // The browser shows a page's alert itself unless the host's IDocHostShowUI
 // answers for it: the site must be found under the interface's published id,
 // and its answer shows nothing, not even a box of its own.
 TEST_F(BrowserHostTest, PageMessageBoxesAndHelpAreAnsweredWithoutAWindow) {
-    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
-    ComRef<IDocHostShowUI> showUi;
-    SiteInterface(kDocHostShowUiId, showUi);
-    ASSERT_TRUE(showUi);
-    ComRef<IOleClientSite> back;
-    EXPECT_EQ(S_OK, showUi->QueryInterface(IID_IOleClientSite, back.out_void()));
-    EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
-    const int windows = uitest::ThreadWindowCount();
-    LRESULT answer = 0;
-    wchar_t text[] = L"alert from the page";
-    wchar_t caption[] = L"Message";
-    EXPECT_EQ(S_OK, showUi->ShowMessage(m_window.GetSafeHwnd(), text, caption, MB_OK, nullptr, 0, &answer));
-    EXPECT_EQ(S_OK, showUi->ShowHelp(m_window.GetSafeHwnd(), nullptr, 0, 0, POINT{0, 0}, nullptr));
-    uitest::PumpFor(100);
-    EXPECT_EQ(windows, uitest::ThreadWindowCount());
+  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ComRef<IDocHostShowUI> showUi;
+  SiteInterface(kDocHostShowUiId, showUi);
+  ASSERT_TRUE(showUi);
+  ComRef<IOleClientSite> back;
+  EXPECT_EQ(S_OK, showUi->QueryInterface(IID_IOleClientSite, back.out_void()));
+  EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
+  const int windows = uitest::ThreadWindowCount();
+  LRESULT answer = 0;
+  wchar_t text[] = L"alert from the page";
+  wchar_t caption[] = L"Message";
+  EXPECT_EQ(S_OK, showUi->ShowMessage(m_window.GetSafeHwnd(), text, caption, MB_OK, nullptr, 0, &answer));
+  EXPECT_EQ(S_OK, showUi->ShowHelp(m_window.GetSafeHwnd(), nullptr, 0, 0, POINT{0, 0}, nullptr));
+  uitest::PumpFor(100);
+  EXPECT_EQ(windows, uitest::ThreadWindowCount());
 }
 
 TEST_F(BrowserHostTest, SiteLetsGoWithTheBrowser) {
-    ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
-    ComRef<IDocHostUIHandler> handler;
-    SiteInterface(IID_IDocHostUIHandler, handler);
-    const ULONG held = m_browser.GetControlSite()->RefCount();
-    handler.reset();
-    EXPECT_EQ(held - 1, m_browser.GetControlSite()->RefCount());
-    EXPECT_TRUE(m_browser.DestroyWindow());
-    EXPECT_EQ(nullptr, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
+  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ComRef<IDocHostUIHandler> handler;
+  SiteInterface(IID_IDocHostUIHandler, handler);
+  const ULONG held = m_browser.GetControlSite()->RefCount();
+  handler.reset();
+  EXPECT_EQ(held - 1, m_browser.GetControlSite()->RefCount());
+  EXPECT_TRUE(m_browser.DestroyWindow());
+  EXPECT_EQ(nullptr, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
 }
 
 }  // namespace

@@ -17,26 +17,26 @@ namespace {
 
 // A script call's arguments in IDispatch order (the first written last).
 class Args {
-public:
-    explicit Args(std::vector<std::wstring> texts) {
-        for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
-            VARIANT v;
-            ::VariantInit(&v);
-            v.vt = VT_BSTR;
-            v.bstrVal = ::SysAllocString(it->c_str());
-            m_values.push_back(v);
-        }
-        m_params.rgvarg = m_values.empty() ? nullptr : m_values.data();
-        m_params.cArgs = static_cast<UINT>(m_values.size());
+ public:
+  explicit Args(std::vector<std::wstring> texts) {
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+      VARIANT v;
+      ::VariantInit(&v);
+      v.vt = VT_BSTR;
+      v.bstrVal = ::SysAllocString(it->c_str());
+      m_values.push_back(v);
     }
-    ~Args() {
-        for (VARIANT& v : m_values) ::VariantClear(&v);
-    }
-    DISPPARAMS* get() { return &m_params; }
+    m_params.rgvarg = m_values.empty() ? nullptr : m_values.data();
+    m_params.cArgs = static_cast<UINT>(m_values.size());
+  }
+  ~Args() {
+    for (VARIANT& v : m_values) ::VariantClear(&v);
+  }
+  DISPPARAMS* get() { return &m_params; }
 
-private:
-    std::vector<VARIANT> m_values;
-    DISPPARAMS m_params = {};
+ private:
+  std::vector<VARIANT> m_values;
+  DISPPARAMS m_params = {};
 };
 
 std::vector<std::wstring> gOpened;
@@ -49,162 +49,169 @@ const wchar_t kNews[] = L"https://127.0.0.1:9/newspage/";
 class MainWindow : public CWnd {};
 
 class ExternalTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gOpened.clear();
-        m_external.SetOpenAddress(&Record);
-        m_gate.Navigated(kNews, true);
-        m_external.SetNewsPage(&m_gate);
-    }
-    HRESULT Call(DISPID id, std::vector<std::wstring> texts, WORD flags = DISPATCH_METHOD) {
-        Args args(std::move(texts));
-        VARIANT result;
-        ::VariantInit(&result);
-        return m_external.Invoke(id, IID_NULL, 0, flags, args.get(), &result, nullptr, nullptr);
-    }
-    bool OpenMainWindow() {
-        if (!m_main.CreateEx(0, nullptr, L"main", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0)) return false;
-        m_external.SetMainWindow(&m_main);
-        return true;
-    }
-    // Whether the main window is gone once the messages posted to it ran.
-    bool MainWindowClosed() {
-        const HWND hwnd = m_main.GetSafeHwnd();
-        uitest::PumpFor(50);
-        return hwnd == nullptr || !::IsWindow(hwnd);
-    }
-    void TearDown() override {
-        if (m_main.GetSafeHwnd() != nullptr) m_main.DestroyWindow();
-    }
+ protected:
+  void SetUp() override {
+    gOpened.clear();
+    m_external.SetOpenAddress(&Record);
+    m_gate.Navigated(kNews, true);
+    m_external.SetNewsPage(&m_gate);
+  }
+  HRESULT Call(DISPID id, std::vector<std::wstring> texts, WORD flags = DISPATCH_METHOD) {
+    Args args(std::move(texts));
+    VARIANT result;
+    ::VariantInit(&result);
+    return m_external.Invoke(id, IID_NULL, 0, flags, args.get(), &result, nullptr, nullptr);
+  }
+  bool OpenMainWindow() {
+    if (!m_main.CreateEx(0, nullptr, L"main", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0)) return false;
+    m_external.SetMainWindow(&m_main);
+    return true;
+  }
+  // Whether the main window is gone once the messages posted to it ran.
+  bool MainWindowClosed() {
+    const HWND hwnd = m_main.GetSafeHwnd();
+    uitest::PumpFor(50);
+    return hwnd == nullptr || !::IsWindow(hwnd);
+  }
+  void TearDown() override {
+    if (m_main.GetSafeHwnd() != nullptr) m_main.DestroyWindow();
+  }
 
-    RecordingLogger m_log;
-    CNewsPageGate m_gate{kNews};
-    CImpIDispatch m_external;
-    MainWindow m_main;
+  RecordingLogger m_log;
+  CNewsPageGate m_gate{kNews};
+  CImpIDispatch m_external;
+  MainWindow m_main;
 };
 
 TEST_F(ExternalTest, NamesResolveInTheirTableAndUnknownOnesFailAlone) {
-    const wchar_t* names[] = {L"fnOpenurl", L"fnNothing", L"fnClose", L"fnclose"};
-    DISPID ids[4] = {};
-    EXPECT_EQ(DISP_E_UNKNOWNNAME, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 4, 0, ids));
-    EXPECT_EQ(CImpIDispatch::kOpenUrl, ids[0]);
-    EXPECT_EQ(DISPID_UNKNOWN, ids[1]);
-    EXPECT_EQ(CImpIDispatch::kClose, ids[2]);
-    EXPECT_EQ(DISPID_UNKNOWN, ids[3]);  // names compare exactly
-    const wchar_t* known[] = {L"fnSuccess", L"fnEnterGame"};
-    EXPECT_EQ(S_OK, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(known), 2, 0, ids));
-    EXPECT_EQ(CImpIDispatch::kSuccess, ids[0]);
-    EXPECT_EQ(CImpIDispatch::kEnterGame, ids[1]);
+  const wchar_t* names[] = {L"fnOpenurl", L"fnNothing", L"fnClose", L"fnclose"};
+  DISPID ids[4] = {};
+  EXPECT_EQ(DISP_E_UNKNOWNNAME, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 4, 0, ids));
+  EXPECT_EQ(CImpIDispatch::kOpenUrl, ids[0]);
+  EXPECT_EQ(DISPID_UNKNOWN, ids[1]);
+  EXPECT_EQ(CImpIDispatch::kClose, ids[2]);
+  EXPECT_EQ(DISPID_UNKNOWN, ids[3]);  // names compare exactly
+  const wchar_t* known[] = {L"fnSuccess", L"fnEnterGame"};
+  EXPECT_EQ(S_OK, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(known), 2, 0, ids));
+  EXPECT_EQ(CImpIDispatch::kSuccess, ids[0]);
+  EXPECT_EQ(CImpIDispatch::kEnterGame, ids[1]);
 }
 
 TEST_F(ExternalTest, PropertyReadsAnswerTrueAndCloseNothing) {
-    ASSERT_TRUE(OpenMainWindow());
-    for (DISPID id : {CImpIDispatch::kClose, CImpIDispatch::kEnterGame}) {
-        VARIANT result;
-        ::VariantInit(&result);
-        DISPPARAMS none = {};
-        EXPECT_EQ(S_OK, m_external.Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr));
-        EXPECT_EQ(VT_BOOL, result.vt);
-        EXPECT_EQ(VARIANT_TRUE, result.boolVal);
-    }
-    EXPECT_FALSE(MainWindowClosed());
+  ASSERT_TRUE(OpenMainWindow());
+  for (DISPID id : {CImpIDispatch::kClose, CImpIDispatch::kEnterGame}) {
+    VARIANT result;
+    ::VariantInit(&result);
+    DISPPARAMS none = {};
+    EXPECT_EQ(S_OK, m_external.Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr));
+    EXPECT_EQ(VT_BOOL, result.vt);
+    EXPECT_EQ(VARIANT_TRUE, result.boolVal);
+  }
+  EXPECT_FALSE(MainWindowClosed());
 }
 
 TEST_F(ExternalTest, CallsWithoutArgumentsDoNothing) {
-    ASSERT_TRUE(OpenMainWindow());
-    for (DISPID id : {1, 2, 3, 4, 99}) EXPECT_EQ(S_FALSE, Call(id, {})) << id;
-    EXPECT_TRUE(gOpened.empty());
-    EXPECT_FALSE(MainWindowClosed());
+  ASSERT_TRUE(OpenMainWindow());
+  for (DISPID id : {1, 2, 3, 4, 99}) EXPECT_EQ(S_FALSE, Call(id, {})) << id;
+  EXPECT_TRUE(gOpened.empty());
+  EXPECT_FALSE(MainWindowClosed());
 }
 
 TEST_F(ExternalTest, OnlyTheFirstArgumentOfOpenUrlIsTheAddress) {
-    ASSERT_TRUE(OpenMainWindow());
-    for (DISPID id : {DISPID{CImpIDispatch::kSuccess}, DISPID{CImpIDispatch::kEnterGame}, DISPID{77}})
-        EXPECT_EQ(S_OK, Call(id, {L"https://127.0.0.1:9/x"})) << id;
-    EXPECT_EQ(S_OK, Call(CImpIDispatch::kOpenUrl, {L"https://127.0.0.1:9/a", L"http://127.0.0.1:9/b"}));
-    EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/a"}), gOpened);
-    EXPECT_FALSE(MainWindowClosed());
+  ASSERT_TRUE(OpenMainWindow());
+  for (DISPID id : {DISPID{CImpIDispatch::kSuccess}, DISPID{CImpIDispatch::kEnterGame}, DISPID{77}})
+    EXPECT_EQ(S_OK, Call(id, {L"https://127.0.0.1:9/x"})) << id;
+  EXPECT_EQ(S_OK, Call(CImpIDispatch::kOpenUrl, {L"https://127.0.0.1:9/a", L"http://127.0.0.1:9/b"}));
+  EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/a"}), gOpened);
+  EXPECT_FALSE(MainWindowClosed());
 }
 
 TEST_F(ExternalTest, OpenUrlLetsOnlyWebAddressesThrough) {
-    const std::wstring longest = L"https://127.0.0.1/" + std::wstring(511 - 18, L'a');
-    struct Case { std::wstring address; bool opens; } cases[] = {
-        {L"https://127.0.0.1:9/news/?a=1&b=2", true},
-        {L"HTTP://127.0.0.1:9/", true},
-        {longest, true},
-        {longest + L"a", false},  // 512 bytes with the zero: over the buffer
-        {L"https://127.0.0.1/" + std::wstring(300, L'\x4e2d'), false},  // two bytes each in the local code page
-        {L"file:///c:/windows/system32/calc.exe", false},
-        {L"javascript:alert(1)", false},
-        {L"c:\\windows\\notepad.exe", false},
-        {L"\\\\server\\share\\x.exe", false},
-        {L"http://127.0.0.1/\nx", false},
-        {L"https://", false},
-        {L"", false},
-    };
-    for (const Case& c : cases) {
-        gOpened.clear();
-        m_log.lines.clear();
-        EXPECT_EQ(S_OK, Call(CImpIDispatch::kOpenUrl, {c.address}));
-        EXPECT_EQ(c.opens ? 1u : 0u, gOpened.size()) << c.address.size();
-        EXPECT_EQ(!c.opens, m_log.Has("fnOpenurl refused")) << c.address.size();
-    }
+  const std::wstring longest = L"https://127.0.0.1/" + std::wstring(511 - 18, L'a');
+  struct Case {
+    std::wstring address;
+    bool opens;
+  } cases[] = {
+      {L"https://127.0.0.1:9/news/?a=1&b=2", true},
+      {L"HTTP://127.0.0.1:9/", true},
+      {longest, true},
+      {longest + L"a", false},                                        // 512 bytes with the zero: over the buffer
+      {L"https://127.0.0.1/" + std::wstring(300, L'\x4e2d'), false},  // two bytes each in the local code page
+      {L"file:///c:/windows/system32/calc.exe", false},
+      {L"javascript:alert(1)", false},
+      {L"c:\\windows\\notepad.exe", false},
+      {L"\\\\server\\share\\x.exe", false},
+      {L"http://127.0.0.1/\nx", false},
+      {L"https://", false},
+      {L"", false},
+  };
+  for (const Case& c : cases) {
+    gOpened.clear();
+    m_log.lines.clear();
+    EXPECT_EQ(S_OK, Call(CImpIDispatch::kOpenUrl, {c.address}));
+    EXPECT_EQ(c.opens ? 1u : 0u, gOpened.size()) << c.address.size();
+    EXPECT_EQ(!c.opens, m_log.Has("fnOpenurl refused")) << c.address.size();
+  }
 }
 
 TEST_F(ExternalTest, FnCloseEndsTheMainWindowOrOnlyLogsWithoutOne) {
-    EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"x"}));
-    EXPECT_TRUE(m_log.Has("fnClose: no main window"));
+  EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"x"}));
+  EXPECT_TRUE(m_log.Has("fnClose: no main window"));
 
-    ASSERT_TRUE(OpenMainWindow());  // hidden, as the launcher's is during the update
-    const HWND hwnd = m_main.GetSafeHwnd();
-    EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"1"}, DISPATCH_METHOD | DISPATCH_PROPERTYGET));
-    EXPECT_TRUE(uitest::PumpUntil([hwnd] { return !::IsWindow(hwnd); }));
+  ASSERT_TRUE(OpenMainWindow());  // hidden, as the launcher's is during the update
+  const HWND hwnd = m_main.GetSafeHwnd();
+  EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"1"}, DISPATCH_METHOD | DISPATCH_PROPERTYGET));
+  EXPECT_TRUE(uitest::PumpUntil([hwnd] { return !::IsWindow(hwnd); }));
 }
 
 // Which page is shown decides whether the object answers at all: only pages
 // of the news page's origin, and none with a frame of another origin in it.
 TEST_F(ExternalTest, OnlyPagesOfTheNewsOriginAreAnswered) {
-    struct Step { const wchar_t* address; bool topPage; bool answers; } steps[] = {
-        {L"https://127.0.0.1:9/newspage/article/1", true, true},
-        {L"https://127.0.0.1:9/other/", true, true},           // same origin, another path
-        {L"HTTPS://127.0.0.1:9/newspage/", true, true},        // scheme and host in any case
-        {L"https://127.0.0.1:9/newspage/video", false, true},  // a frame of the same origin
-        {L"https://127.0.0.2:9/ad", false, false},             // a frame of another host
-        {L"https://127.0.0.1:9/newspage/", true, true},        // a new top page drops the old frames
-        {L"http://127.0.0.1:9/newspage/", true, false},        // plain http is another origin
-        {L"https://127.0.0.1:10/newspage/", true, false},      // so is another port
-        {L"https://127.0.0.1:9@127.0.0.3:9/newspage/", true, false},
-        {L"file:///c:/newspage/", true, false},
-        {L"https://127.0.0.1:9/newspage/", true, true},
-    };
-    ASSERT_TRUE(OpenMainWindow());
-    for (const Step& step : steps) {
-        m_gate.Navigated(step.address, step.topPage);
-        gOpened.clear();
-        m_log.lines.clear();
-        EXPECT_EQ(step.answers ? S_OK : E_ACCESSDENIED, Call(CImpIDispatch::kOpenUrl, {L"https://127.0.0.1:9/a"}))
-            << step.address;
-        EXPECT_EQ(step.answers ? 1u : 0u, gOpened.size()) << step.address;
-        EXPECT_EQ(!step.answers, m_log.Has("window.external refused")) << step.address;
-        if (!step.answers) {
-            EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"})) << step.address;
-            EXPECT_FALSE(MainWindowClosed()) << step.address;
-        }
+  struct Step {
+    const wchar_t* address;
+    bool topPage;
+    bool answers;
+  } steps[] = {
+      {L"https://127.0.0.1:9/newspage/article/1", true, true},
+      {L"https://127.0.0.1:9/other/", true, true},           // same origin, another path
+      {L"HTTPS://127.0.0.1:9/newspage/", true, true},        // scheme and host in any case
+      {L"https://127.0.0.1:9/newspage/video", false, true},  // a frame of the same origin
+      {L"https://127.0.0.2:9/ad", false, false},             // a frame of another host
+      {L"https://127.0.0.1:9/newspage/", true, true},        // a new top page drops the old frames
+      {L"http://127.0.0.1:9/newspage/", true, false},        // plain http is another origin
+      {L"https://127.0.0.1:10/newspage/", true, false},      // so is another port
+      {L"https://127.0.0.1:9@127.0.0.3:9/newspage/", true, false},
+      {L"file:///c:/newspage/", true, false},
+      {L"https://127.0.0.1:9/newspage/", true, true},
+  };
+  ASSERT_TRUE(OpenMainWindow());
+  for (const Step& step : steps) {
+    m_gate.Navigated(step.address, step.topPage);
+    gOpened.clear();
+    m_log.lines.clear();
+    EXPECT_EQ(step.answers ? S_OK : E_ACCESSDENIED, Call(CImpIDispatch::kOpenUrl, {L"https://127.0.0.1:9/a"}))
+        << step.address;
+    EXPECT_EQ(step.answers ? 1u : 0u, gOpened.size()) << step.address;
+    EXPECT_EQ(!step.answers, m_log.Has("window.external refused")) << step.address;
+    if (!step.answers) {
+      EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"})) << step.address;
+      EXPECT_FALSE(MainWindowClosed()) << step.address;
     }
-    // Without a news browser vouching for the page, nothing answers.
-    m_external.WithdrawNewsPage(&m_gate);
-    EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"}));
-    EXPECT_FALSE(MainWindowClosed());
+  }
+  // Without a news browser vouching for the page, nothing answers.
+  m_external.WithdrawNewsPage(&m_gate);
+  EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"}));
+  EXPECT_FALSE(MainWindowClosed());
 }
 
 TEST_F(ExternalTest, ReferencesOnlyCountAndOnlyIDispatchIsAnswered) {
-    IDispatch* dispatch = nullptr;
-    ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
-    EXPECT_EQ(1u, m_external.references());
-    void* other = &m_external;
-    EXPECT_EQ(E_NOINTERFACE, m_external.QueryInterface(IID_IClassFactory, &other));
-    EXPECT_EQ(nullptr, other);
-    EXPECT_EQ(0u, dispatch->Release());  // and the object lives on
+  IDispatch* dispatch = nullptr;
+  ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
+  EXPECT_EQ(1u, m_external.references());
+  void* other = &m_external;
+  EXPECT_EQ(E_NOINTERFACE, m_external.QueryInterface(IID_IClassFactory, &other));
+  EXPECT_EQ(nullptr, other);
+  EXPECT_EQ(0u, dispatch->Release());  // and the object lives on
 }
 
 }  // namespace

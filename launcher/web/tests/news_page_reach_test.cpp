@@ -26,205 +26,225 @@ std::vector<std::wstring> gOpened;
 void Record(const std::wstring& address) { gOpened.push_back(address); }
 
 std::wstring StandIn(const std::wstring& path) {
-    return L"http://127.0.0.1:" + std::to_wstring(tessaria::test::ServerPort("launcher_news_page")) + path;
+  return L"http://127.0.0.1:" + std::to_wstring(tessaria::test::ServerPort("launcher_news_page")) + path;
 }
 
 // One of the browser's events as the control fires it: the arguments in
 // signature order (the frame first), a by-reference Cancel where it has one.
 class BrowserEvent {
-public:
-    explicit BrowserEvent(DISPID id) : m_id(id) {}
-    ~BrowserEvent() {
-        for (VARIANT& v : m_args) ::VariantClear(&v);
-    }
-    BrowserEvent& Frame(IDispatch* frame) {
-        VARIANT& v = Add();
-        v.vt = VT_DISPATCH;
-        v.pdispVal = frame;
-        if (frame != nullptr) frame->AddRef();
-        return *this;
-    }
-    BrowserEvent& Text(const std::wstring& text) {
-        VARIANT& v = Add();
-        v.vt = VT_BSTR;
-        v.bstrVal = ::SysAllocString(text.c_str());
-        return *this;
-    }
-    BrowserEvent& Nothing() {
-        Add();
-        return *this;
-    }
-    BrowserEvent& Cancel() {
-        VARIANT& v = Add();
-        v.vt = VT_BOOL | VT_BYREF;
-        v.pboolVal = &m_cancel;
-        return *this;
-    }
-    // Fires it into `sink`; true when the sink cancelled it.
-    bool FireInto(IDispatch* sink) {
-        std::vector<VARIANT> reversed(m_args.rbegin(), m_args.rend());  // IDispatch order
-        DISPPARAMS params = {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-        EXPECT_EQ(S_OK, sink->Invoke(m_id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
-        return m_cancel == VARIANT_TRUE;
-    }
+ public:
+  explicit BrowserEvent(DISPID id) : m_id(id) {}
+  ~BrowserEvent() {
+    for (VARIANT& v : m_args) ::VariantClear(&v);
+  }
+  BrowserEvent& Frame(IDispatch* frame) {
+    VARIANT& v = Add();
+    v.vt = VT_DISPATCH;
+    v.pdispVal = frame;
+    if (frame != nullptr) frame->AddRef();
+    return *this;
+  }
+  BrowserEvent& Text(const std::wstring& text) {
+    VARIANT& v = Add();
+    v.vt = VT_BSTR;
+    v.bstrVal = ::SysAllocString(text.c_str());
+    return *this;
+  }
+  BrowserEvent& Nothing() {
+    Add();
+    return *this;
+  }
+  BrowserEvent& Cancel() {
+    VARIANT& v = Add();
+    v.vt = VT_BOOL | VT_BYREF;
+    v.pboolVal = &m_cancel;
+    return *this;
+  }
+  // Fires it into `sink`; true when the sink cancelled it.
+  bool FireInto(IDispatch* sink) {
+    std::vector<VARIANT> reversed(m_args.rbegin(), m_args.rend());  // IDispatch order
+    DISPPARAMS params = {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    EXPECT_EQ(S_OK, sink->Invoke(m_id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+    return m_cancel == VARIANT_TRUE;
+  }
 
-private:
-    VARIANT& Add() {
-        m_args.emplace_back();
-        ::VariantInit(&m_args.back());
-        return m_args.back();
-    }
-    DISPID m_id;
-    std::vector<VARIANT> m_args;
-    VARIANT_BOOL m_cancel = VARIANT_FALSE;
+ private:
+  VARIANT& Add() {
+    m_args.emplace_back();
+    ::VariantInit(&m_args.back());
+    return m_args.back();
+  }
+  DISPID m_id;
+  std::vector<VARIANT> m_args;
+  VARIANT_BOOL m_cancel = VARIANT_FALSE;
 };
 
 class NewsPageReachTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_ole.ok());
-        gOpened.clear();
-        m_external.SetOpenAddress(&Record);
-        AfxEnableControlContainer(&m_manager);
-        ASSERT_TRUE(m_window.CreateEx(0, nullptr, L"login window", WS_POPUP, CRect(0, 0, 960, 640), nullptr, 0));
-        ASSERT_TRUE(m_main.CreateEx(0, nullptr, L"launcher", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-        m_external.SetMainWindow(&m_main);
-        ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), StandIn(L"/newspage/")));
-        ASSERT_EQ(S_OK, m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, m_top.out_void()));
-        ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, m_frame.out_void()));  // any other object is a frame
-    }
-    void TearDown() override {
-        m_top.reset();
-        m_frame.reset();
-        m_news.DestroyWindow();
-        if (m_main.GetSafeHwnd() != nullptr) m_main.DestroyWindow();
-        m_window.DestroyWindow();
-        AfxEnableControlContainer(nullptr);
-    }
-    IDispatch* FrameOf(bool topPage) { return topPage ? m_top.get() : m_frame.get(); }
-    // BeforeNavigate2 (frame, address, flags, target, post data, headers,
-    // cancel): whether the browser's sink cancelled it.
-    bool Cancels(const std::wstring& address, bool topPage) {
-        return BrowserEvent(kDispidBeforeNavigate2)
-            .Frame(FrameOf(topPage)).Text(address).Nothing().Nothing().Nothing().Nothing().Cancel()
-            .FireInto(m_news.EventSink());
-    }
-    // NavigateComplete2 (frame, address).
-    void Navigated(const std::wstring& address, bool topPage) {
-        BrowserEvent(kDispidNavigateComplete2).Frame(FrameOf(topPage)).Text(address).FireInto(m_news.EventSink());
-    }
-    // The page's script: window.external.<id>(argument).
-    HRESULT PageCalls(DISPID id, const std::wstring& argument) {
-        VARIANT arg;
-        ::VariantInit(&arg);
-        arg.vt = VT_BSTR;
-        arg.bstrVal = ::SysAllocString(argument.c_str());
-        DISPPARAMS params = {&arg, nullptr, 1, 0};
-        const HRESULT result = m_external.Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-        ::VariantClear(&arg);
-        return result;
-    }
-    bool MainWindowClosed() {
-        const HWND hwnd = m_main.GetSafeHwnd();
-        uitest::PumpFor(50);
-        return hwnd == nullptr || !::IsWindow(hwnd);
-    }
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_ole.ok());
+    gOpened.clear();
+    m_external.SetOpenAddress(&Record);
+    AfxEnableControlContainer(&m_manager);
+    ASSERT_TRUE(m_window.CreateEx(0, nullptr, L"login window", WS_POPUP, CRect(0, 0, 960, 640), nullptr, 0));
+    ASSERT_TRUE(m_main.CreateEx(0, nullptr, L"launcher", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    m_external.SetMainWindow(&m_main);
+    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), StandIn(L"/newspage/")));
+    ASSERT_EQ(S_OK, m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, m_top.out_void()));
+    ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, m_frame.out_void()));  // any other object is a frame
+  }
+  void TearDown() override {
+    m_top.reset();
+    m_frame.reset();
+    m_news.DestroyWindow();
+    if (m_main.GetSafeHwnd() != nullptr) m_main.DestroyWindow();
+    m_window.DestroyWindow();
+    AfxEnableControlContainer(nullptr);
+  }
+  IDispatch* FrameOf(bool topPage) { return topPage ? m_top.get() : m_frame.get(); }
+  // BeforeNavigate2 (frame, address, flags, target, post data, headers,
+  // cancel): whether the browser's sink cancelled it.
+  bool Cancels(const std::wstring& address, bool topPage) {
+    return BrowserEvent(kDispidBeforeNavigate2)
+        .Frame(FrameOf(topPage))
+        .Text(address)
+        .Nothing()
+        .Nothing()
+        .Nothing()
+        .Nothing()
+        .Cancel()
+        .FireInto(m_news.EventSink());
+  }
+  // NavigateComplete2 (frame, address).
+  void Navigated(const std::wstring& address, bool topPage) {
+    BrowserEvent(kDispidNavigateComplete2).Frame(FrameOf(topPage)).Text(address).FireInto(m_news.EventSink());
+  }
+  // The page's script: window.external.<id>(argument).
+  HRESULT PageCalls(DISPID id, const std::wstring& argument) {
+    VARIANT arg;
+    ::VariantInit(&arg);
+    arg.vt = VT_BSTR;
+    arg.bstrVal = ::SysAllocString(argument.c_str());
+    DISPPARAMS params = {&arg, nullptr, 1, 0};
+    const HRESULT result = m_external.Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    ::VariantClear(&arg);
+    return result;
+  }
+  bool MainWindowClosed() {
+    const HWND hwnd = m_main.GetSafeHwnd();
+    uitest::PumpFor(50);
+    return hwnd == nullptr || !::IsWindow(hwnd);
+  }
 
-    OleApartment m_ole;
-    RecordingLogger m_log;
-    CImpIDispatch m_external;
-    CCustomOccManager m_manager{&m_external};
-    CWnd m_window;
-    CWnd m_main;
-    CNewsBrowser m_news;
-    ComRef<IDispatch> m_top, m_frame;
+  OleApartment m_ole;
+  RecordingLogger m_log;
+  CImpIDispatch m_external;
+  CCustomOccManager m_manager{&m_external};
+  CWnd m_window;
+  CWnd m_main;
+  CNewsBrowser m_news;
+  ComRef<IDispatch> m_top, m_frame;
 };
 
 TEST_F(NewsPageReachTest, TheControlGoesOnlyToWebAddresses) {
-    // The control's own navigations ask the browser's sink first: a file and
-    // a script address are refused, the news page went on (and failed only
-    // for want of an HTML engine).
-    ASSERT_TRUE(uitest::PumpUntil([&] { return m_log.Has("could not be loaded"); }, 10000));
-    EXPECT_FALSE(m_log.Has("navigation refused"));
-    for (const wchar_t* address : {L"file:///c:/windows/win.ini", L"javascript:window.external.fnClose(1)"}) {
-        m_log.lines.clear();
-        EXPECT_EQ(S_OK, m_news.Navigate(address));
-        EXPECT_TRUE(uitest::PumpUntil([&] { return m_log.Has("navigation refused"); }, 5000)) << address;
-        EXPECT_FALSE(m_log.Has("could not be loaded")) << address;
-    }
+  // The control's own navigations ask the browser's sink first: a file and
+  // a script address are refused, the news page went on (and failed only
+  // for want of an HTML engine).
+  ASSERT_TRUE(uitest::PumpUntil([&] { return m_log.Has("could not be loaded"); }, 10000));
+  EXPECT_FALSE(m_log.Has("navigation refused"));
+  for (const wchar_t* address : {L"file:///c:/windows/win.ini", L"javascript:window.external.fnClose(1)"}) {
+    m_log.lines.clear();
+    EXPECT_EQ(S_OK, m_news.Navigate(address));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return m_log.Has("navigation refused"); }, 5000)) << address;
+    EXPECT_FALSE(m_log.Has("could not be loaded")) << address;
+  }
 
-    // What pages, links and scripts ask for, in the top page and in frames.
-    struct Case { const wchar_t* address; bool topPage; bool cancelled; } cases[] = {
-        {L"file:///c:/windows/win.ini", true, true},
-        {L"file:///c:/windows/win.ini", false, true},
-        {L"javascript:window.external.fnClose(1)", true, true},
-        {L"javascript:window.external.fnClose(1)", false, true},
-        {L"about:blank", false, true},
-        {L"res://ieframe.dll/navcancl.htm", true, true},
-        {L"\\\\127.0.0.1\\share\\page.htm", true, true},
-        {L"https://127.0.0.2:9/elsewhere/", true, false},  // another origin may be shown, without window.external
-        {L"http://127.0.0.1:9/newspage/article/2", false, false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.cancelled, Cancels(c.address, c.topPage)) << c.address;
-    EXPECT_FALSE(MainWindowClosed());
+  // What pages, links and scripts ask for, in the top page and in frames.
+  struct Case {
+    const wchar_t* address;
+    bool topPage;
+    bool cancelled;
+  } cases[] = {
+      {L"file:///c:/windows/win.ini", true, true},
+      {L"file:///c:/windows/win.ini", false, true},
+      {L"javascript:window.external.fnClose(1)", true, true},
+      {L"javascript:window.external.fnClose(1)", false, true},
+      {L"about:blank", false, true},
+      {L"res://ieframe.dll/navcancl.htm", true, true},
+      {L"\\\\127.0.0.1\\share\\page.htm", true, true},
+      {L"https://127.0.0.2:9/elsewhere/", true, false},  // another origin may be shown, without window.external
+      {L"http://127.0.0.1:9/newspage/article/2", false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.cancelled, Cancels(c.address, c.topPage)) << c.address;
+  EXPECT_FALSE(MainWindowClosed());
 }
 
 TEST_F(NewsPageReachTest, WindowExternalAnswersOnlyTheNewsPagesOrigin) {
-    const std::wstring news = StandIn(L"/newspage/");
-    const std::wstring other = L"http://127.0.0.2:" + std::to_wstring(tessaria::test::ServerPort("launcher_news_page"));
+  const std::wstring news = StandIn(L"/newspage/");
+  const std::wstring other = L"http://127.0.0.2:" + std::to_wstring(tessaria::test::ServerPort("launcher_news_page"));
 
-    // The news page itself: its links open in the player's browser.
+  // The news page itself: its links open in the player's browser.
+  Navigated(news, true);
+  EXPECT_EQ(S_OK, PageCalls(CImpIDispatch::kOpenUrl, StandIn(L"/newspage/article/1")));
+  EXPECT_EQ(std::vector<std::wstring>{StandIn(L"/newspage/article/1")}, gOpened);
+
+  // A page of another origin in the control, or a frame of one inside the
+  // news page: neither opens nor closes anything.
+  const struct {
+    std::wstring address;
+    bool topPage;
+  } foreign[] = {
+      {other + L"/newspage/", true},
+      {L"https://127.0.0.1:" + std::to_wstring(tessaria::test::ServerPort("launcher_news_page")) + L"/newspage/", true},
+      {other + L"/ad/", false},
+  };
+  for (const auto& page : foreign) {
     Navigated(news, true);
-    EXPECT_EQ(S_OK, PageCalls(CImpIDispatch::kOpenUrl, StandIn(L"/newspage/article/1")));
-    EXPECT_EQ(std::vector<std::wstring>{StandIn(L"/newspage/article/1")}, gOpened);
+    gOpened.clear();
+    m_log.lines.clear();
+    Navigated(page.address, page.topPage);
+    EXPECT_EQ(E_ACCESSDENIED, PageCalls(CImpIDispatch::kOpenUrl, other + L"/x")) << page.address;
+    EXPECT_EQ(E_ACCESSDENIED, PageCalls(CImpIDispatch::kClose, L"1")) << page.address;
+    EXPECT_TRUE(gOpened.empty()) << page.address;
+    EXPECT_FALSE(MainWindowClosed()) << page.address;
+    EXPECT_TRUE(m_log.Has("another origin is shown")) << page.address;
+    EXPECT_TRUE(m_log.Has("window.external refused")) << page.address;
+  }
 
-    // A page of another origin in the control, or a frame of one inside the
-    // news page: neither opens nor closes anything.
-    const struct { std::wstring address; bool topPage; } foreign[] = {
-        {other + L"/newspage/", true},
-        {L"https://127.0.0.1:" + std::to_wstring(tessaria::test::ServerPort("launcher_news_page")) + L"/newspage/", true},
-        {other + L"/ad/", false},
-    };
-    for (const auto& page : foreign) {
-        Navigated(news, true);
-        gOpened.clear();
-        m_log.lines.clear();
-        Navigated(page.address, page.topPage);
-        EXPECT_EQ(E_ACCESSDENIED, PageCalls(CImpIDispatch::kOpenUrl, other + L"/x")) << page.address;
-        EXPECT_EQ(E_ACCESSDENIED, PageCalls(CImpIDispatch::kClose, L"1")) << page.address;
-        EXPECT_TRUE(gOpened.empty()) << page.address;
-        EXPECT_FALSE(MainWindowClosed()) << page.address;
-        EXPECT_TRUE(m_log.Has("another origin is shown")) << page.address;
-        EXPECT_TRUE(m_log.Has("window.external refused")) << page.address;
-    }
-
-    // Back on the news page, fnClose ends the launcher.
-    Navigated(news, true);
-    EXPECT_EQ(S_OK, PageCalls(CImpIDispatch::kClose, L"1"));
-    EXPECT_TRUE(MainWindowClosed());
+  // Back on the news page, fnClose ends the launcher.
+  Navigated(news, true);
+  EXPECT_EQ(S_OK, PageCalls(CImpIDispatch::kClose, L"1"));
+  EXPECT_TRUE(MainWindowClosed());
 }
 
 TEST_F(NewsPageReachTest, NewWindowsNeverOpenAndWebAddressesGoToThePlayersBrowser) {
-    // NewWindow3 (new browser, cancel, flags, referring page, address).
-    struct Case { std::wstring address; bool opened; } cases[] = {
-        {StandIn(L"/newspage/article/3"), true},
-        {L"https://127.0.0.2:9/elsewhere/", true},
-        {L"file:///c:/windows/win.ini", false},
-        {L"javascript:window.external.fnClose(1)", false},
-    };
-    for (const Case& c : cases) {
-        gOpened.clear();
-        EXPECT_TRUE(BrowserEvent(kDispidNewWindow3)
-                        .Nothing().Cancel().Nothing().Text(StandIn(L"/newspage/")).Text(c.address)
-                        .FireInto(m_news.EventSink()))
-            << c.address;
-        EXPECT_EQ(c.opened ? std::vector<std::wstring>{c.address} : std::vector<std::wstring>{}, gOpened) << c.address;
-    }
-    EXPECT_TRUE(m_log.Has("new window refused (not an http or https address): file:"));
-    // NewWindow2 (new browser, cancel) names no address: only cancelled.
+  // NewWindow3 (new browser, cancel, flags, referring page, address).
+  struct Case {
+    std::wstring address;
+    bool opened;
+  } cases[] = {
+      {StandIn(L"/newspage/article/3"), true},
+      {L"https://127.0.0.2:9/elsewhere/", true},
+      {L"file:///c:/windows/win.ini", false},
+      {L"javascript:window.external.fnClose(1)", false},
+  };
+  for (const Case& c : cases) {
     gOpened.clear();
-    EXPECT_TRUE(BrowserEvent(kDispidNewWindow2).Nothing().Cancel().FireInto(m_news.EventSink()));
-    EXPECT_TRUE(gOpened.empty());
+    EXPECT_TRUE(BrowserEvent(kDispidNewWindow3)
+                    .Nothing()
+                    .Cancel()
+                    .Nothing()
+                    .Text(StandIn(L"/newspage/"))
+                    .Text(c.address)
+                    .FireInto(m_news.EventSink()))
+        << c.address;
+    EXPECT_EQ(c.opened ? std::vector<std::wstring>{c.address} : std::vector<std::wstring>{}, gOpened) << c.address;
+  }
+  EXPECT_TRUE(m_log.Has("new window refused (not an http or https address): file:"));
+  // NewWindow2 (new browser, cancel) names no address: only cancelled.
+  gOpened.clear();
+  EXPECT_TRUE(BrowserEvent(kDispidNewWindow2).Nothing().Cancel().FireInto(m_news.EventSink()));
+  EXPECT_TRUE(gOpened.empty());
 }
 
 }  // namespace

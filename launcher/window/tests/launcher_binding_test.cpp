@@ -14,52 +14,52 @@
 namespace {
 
 TEST(LauncherBinding, ReadsHostsAndAccountsFromTheLaunchersFiles) {
-    tessaria::test::ScratchFolder folder(tessaria::test::ScratchFolder::Current::Enter);
-    tessaria::test::WriteFile(folder.Path("configbase.ini"),
-                              "[OPTION]\r\nPAGE_URL_HOME_DOMESTIC=http://127.0.0.1:1/home/\r\n"
-                              "PAGE_URL_TERMS=https://127.0.0.1:1/en/terms/\r\n"
-                              "VERSION_URL_DOMESTIC=https://127.0.0.1:1\r\n"
-                              "STATS_URL_OVERSEAS=http://127.0.0.1:1/tessaria\r\n");
-    tessaria::test::WriteFile(folder.Path("configload.ini"),
-                              "[OPTION]\r\nPAGE_URL_HOME_DOMESTIC=http://127.0.0.1:2/home/\r\n"
-                              "[USERNAME]\r\n0=10003\r\n1=10002\r\n2=10001\r\n");
-    gLauncherSettings.set_dev("0");
-    BindLoginWindowToLauncher();
-    const LayerServices& s = GetLayerServices();
+  tessaria::test::ScratchFolder folder(tessaria::test::ScratchFolder::Current::Enter);
+  tessaria::test::WriteFile(folder.Path("configbase.ini"),
+                            "[OPTION]\r\nPAGE_URL_HOME_DOMESTIC=http://127.0.0.1:1/home/\r\n"
+                            "PAGE_URL_TERMS=https://127.0.0.1:1/en/terms/\r\n"
+                            "VERSION_URL_DOMESTIC=https://127.0.0.1:1\r\n"
+                            "STATS_URL_OVERSEAS=http://127.0.0.1:1/tessaria\r\n");
+  tessaria::test::WriteFile(folder.Path("configload.ini"),
+                            "[OPTION]\r\nPAGE_URL_HOME_DOMESTIC=http://127.0.0.1:2/home/\r\n"
+                            "[USERNAME]\r\n0=10003\r\n1=10002\r\n2=10001\r\n");
+  gLauncherSettings.set_dev("0");
+  BindLoginWindowToLauncher();
+  const LayerServices& s = GetLayerServices();
 
-    EXPECT_FALSE(s.isOverseas());
-    EXPECT_EQ(L"http://127.0.0.1:2/home/", s.pageUrl(WebPageRole::kHome, false));  // configload.ini wins
-    EXPECT_EQ(L"https://127.0.0.1:1/en/terms/", s.pageUrl(WebPageRole::kTerms, true));
-    EXPECT_EQ("https://127.0.0.1:1/game/version-test.json", s.versionFileUrl(false, 1));
-    EXPECT_EQ("https://127.0.0.1:1/game/version.json", s.versionFileUrl(false, 0));
-    EXPECT_EQ("http://127.0.0.1:1/tessaria", s.reportEndpoint(true));
-    EXPECT_EQ((std::vector<std::wstring>{L"10003", L"10002", L"10001"}), s.savedAccounts());
-    const std::string body = s.actionReportBody(56008, "110", "1.2.0");
-    EXPECT_EQ(0u, body.find("json=[")) << body;
-    EXPECT_NE(std::string::npos, body.find("56008")) << body;
-    EXPECT_NE(std::string::npos, body.find("\"1.2.0\"")) << body;
+  EXPECT_FALSE(s.isOverseas());
+  EXPECT_EQ(L"http://127.0.0.1:2/home/", s.pageUrl(WebPageRole::kHome, false));  // configload.ini wins
+  EXPECT_EQ(L"https://127.0.0.1:1/en/terms/", s.pageUrl(WebPageRole::kTerms, true));
+  EXPECT_EQ("https://127.0.0.1:1/game/version-test.json", s.versionFileUrl(false, 1));
+  EXPECT_EQ("https://127.0.0.1:1/game/version.json", s.versionFileUrl(false, 0));
+  EXPECT_EQ("http://127.0.0.1:1/tessaria", s.reportEndpoint(true));
+  EXPECT_EQ((std::vector<std::wstring>{L"10003", L"10002", L"10001"}), s.savedAccounts());
+  const std::string body = s.actionReportBody(56008, "110", "1.2.0");
+  EXPECT_EQ(0u, body.find("json=[")) << body;
+  EXPECT_NE(std::string::npos, body.find("56008")) << body;
+  EXPECT_NE(std::string::npos, body.find("\"1.2.0\"")) << body;
 
-    gLauncherSettings.set_dev("10");
-    EXPECT_TRUE(s.isOverseas());
-    EXPECT_EQ(10, s.devValue());
-    gLauncherSettings.set_dev("0");
-    SetLayerServices({});
+  gLauncherSettings.set_dev("10");
+  EXPECT_TRUE(s.isOverseas());
+  EXPECT_EQ(10, s.devValue());
+  gLauncherSettings.set_dev("0");
+  SetLayerServices({});
 }
 
 // The collector's posts whose body holds `text` (its JSON listing), once
 // `count` of them arrived (bounded wait).
 std::string CollectorPosts(const std::string& text, int count) {
-    std::string listing;
-    for (int i = 0; i < 100; ++i) {
-        listing.clear();
-        HttpGet(tessaria::test::ServerUrl("stats_collector") + "/_posts?contains=" + text, &listing);
-        int found = 0;
-        for (std::size_t at = listing.find("\"id\":"); at != std::string::npos; at = listing.find("\"id\":", at + 1))
-            ++found;
-        if (found >= count) break;
-        ::Sleep(50);
-    }
-    return listing;
+  std::string listing;
+  for (int i = 0; i < 100; ++i) {
+    listing.clear();
+    HttpGet(tessaria::test::ServerUrl("stats_collector") + "/_posts?contains=" + text, &listing);
+    int found = 0;
+    for (std::size_t at = listing.find("\"id\":"); at != std::string::npos; at = listing.find("\"id\":", at + 1))
+      ++found;
+    if (found >= count) break;
+    ::Sleep(50);
+  }
+  return listing;
 }
 
 class BoundLayerTest : public layertest::LayerTest {};
@@ -68,35 +68,37 @@ class BoundLayerTest : public layertest::LayerTest {};
 // (only the system browser replaced by the recorder): its action report goes
 // to the report endpoint of the edition, once per reply.
 TEST_F(BoundLayerTest, ActionReportsReachTheCollectorOfTheEdition) {
-    const std::string endpoint = tessaria::test::ServerUrl("stats_collector") + "/tessaria?endpoint=";
-    tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nSTATS_URL_DOMESTIC=" + endpoint +
-                                                    "report-domestic\r\nSTATS_URL_OVERSEAS=" + endpoint +
-                                                    "report-overseas\r\n");
-    struct Case { const char* dev; const char* path; } cases[] = {{"0", "report-domestic"}, {"10", "report-overseas"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.dev);
-        // The apiid, which the report carries, tells this run's posts apart.
-        const std::string apiid = std::to_string(900000000 + ::GetTickCount() % 100000000);
-        gLauncherSettings.set_dev(c.dev);
-        gLauncherSettings.SetApiid(apiid);
-        BindLoginWindowToLauncher();
-        LayerServices services = GetLayerServices();
-        services.openAddress = [this](const std::wstring& address) { m_recorder.opened.push_back(address); };
-        SetLayerServices(services);
-        m_recorder.fixtureServices = false;
-        Open();
-        Click(IDC_LAYER_HOMEPAGE);
-        const std::string posts = CollectorPosts(apiid, 1);
-        EXPECT_NE(std::string::npos, posts.find(std::string("\"path\": \"/tessaria?endpoint=") + c.path + "\""))
-            << posts;
-        EXPECT_NE(std::string::npos, posts.find("\\\"iactionid\\\": 56001")) << posts;
-        EXPECT_NE(std::string::npos, posts.find("\"content_type\": \"application/json\"")) << posts;
-        EXPECT_EQ(1u, m_recorder.opened.size());
-        m_recorder.opened.clear();
-        Close();
-    }
-    gLauncherSettings = LauncherSettings();
-    SetLayerServices({});
+  const std::string endpoint = tessaria::test::ServerUrl("stats_collector") + "/tessaria?endpoint=";
+  tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nSTATS_URL_DOMESTIC=" + endpoint +
+                                                  "report-domestic\r\nSTATS_URL_OVERSEAS=" + endpoint +
+                                                  "report-overseas\r\n");
+  struct Case {
+    const char* dev;
+    const char* path;
+  } cases[] = {{"0", "report-domestic"}, {"10", "report-overseas"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dev);
+    // The apiid, which the report carries, tells this run's posts apart.
+    const std::string apiid = std::to_string(900000000 + ::GetTickCount() % 100000000);
+    gLauncherSettings.set_dev(c.dev);
+    gLauncherSettings.SetApiid(apiid);
+    BindLoginWindowToLauncher();
+    LayerServices services = GetLayerServices();
+    services.openAddress = [this](const std::wstring& address) { m_recorder.opened.push_back(address); };
+    SetLayerServices(services);
+    m_recorder.fixtureServices = false;
+    Open();
+    Click(IDC_LAYER_HOMEPAGE);
+    const std::string posts = CollectorPosts(apiid, 1);
+    EXPECT_NE(std::string::npos, posts.find(std::string("\"path\": \"/tessaria?endpoint=") + c.path + "\"")) << posts;
+    EXPECT_NE(std::string::npos, posts.find("\\\"iactionid\\\": 56001")) << posts;
+    EXPECT_NE(std::string::npos, posts.find("\"content_type\": \"application/json\"")) << posts;
+    EXPECT_EQ(1u, m_recorder.opened.size());
+    m_recorder.opened.clear();
+    Close();
+  }
+  gLauncherSettings = LauncherSettings();
+  SetLayerServices({});
 }
 
 }  // namespace

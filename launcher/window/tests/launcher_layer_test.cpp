@@ -24,91 +24,91 @@ CRect RectOf(int mode, int row) { return PinnedRect(mode, row); }
 class LauncherLayerTest : public LayerTest {};
 
 TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
-    m_recorder.accounts = {L"10001", L"10002"};
-    Open();
-    EXPECT_EQ(1, m_layer->Mode());
-    ASSERT_FALSE(m_recorder.events.empty());
-    EXPECT_EQ(std::make_pair(std::string("view"), std::string("-")), m_recorder.events.front());
+  m_recorder.accounts = {L"10001", L"10002"};
+  Open();
+  EXPECT_EQ(1, m_layer->Mode());
+  ASSERT_FALSE(m_recorder.events.empty());
+  EXPECT_EQ(std::make_pair(std::string("view"), std::string("-")), m_recorder.events.front());
 
-    EXPECT_EQ(RectOf(1, kRowLast), PlaceOf(IDC_LAYER_PASSWORD));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_ANSWER));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
-    CRect toQuestion = RectOf(1, kRowModeSwitch);
-    toQuestion.top += 2;
-    toQuestion.bottom += 4;
-    EXPECT_EQ(toQuestion, PlaceOf(IDC_LAYER_TO_QUESTION));
-    EXPECT_EQ(RectOf(1, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
-    EXPECT_EQ(RectOf(1, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
-    EXPECT_EQ(RectOf(1, kRowFirstCheck), PlaceOf(IDC_LAYER_REMEMBER));
-    EXPECT_EQ(RectOf(1, kRowSecondCheck), PlaceOf(IDC_LAYER_AGREE));
-    EXPECT_EQ(RectOf(1, kRowFirstLabel), PlaceOf(IDC_LAYER_LABEL_MEMBER));
-    EXPECT_EQ(RectOf(1, kRowAccount).TopLeft(), PlaceOf(IDC_LAYER_ACCOUNT).TopLeft());
-    EXPECT_EQ(RectOf(1, kRowAccount).Width(), PlaceOf(IDC_LAYER_ACCOUNT).Width());
-    EXPECT_EQ(CRect(910, 108, 946, 144), PlaceOf(IDC_LAYER_CLOSE));
-    EXPECT_EQ(CRect(380, 118, 500, 148), PlaceOf(IDC_LAYER_HOMEPAGE));
-    // The hint shows in the empty password box until it has the focus; then what is typed is masked.
-    HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
-    wchar_t hint[64] = {};
-    ::GetWindowTextW(password, hint, 64);
-    EXPECT_EQ(std::wstring(L"请输入密码"), hint);
-    ::SetFocus(password);
-    uitest::PumpFor(20);
-    EXPECT_EQ(L'*', static_cast<wchar_t>(::SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0)));
+  EXPECT_EQ(RectOf(1, kRowLast), PlaceOf(IDC_LAYER_PASSWORD));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
+  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
+  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_ANSWER));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
+  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
+  CRect toQuestion = RectOf(1, kRowModeSwitch);
+  toQuestion.top += 2;
+  toQuestion.bottom += 4;
+  EXPECT_EQ(toQuestion, PlaceOf(IDC_LAYER_TO_QUESTION));
+  EXPECT_EQ(RectOf(1, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
+  EXPECT_EQ(RectOf(1, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
+  EXPECT_EQ(RectOf(1, kRowFirstCheck), PlaceOf(IDC_LAYER_REMEMBER));
+  EXPECT_EQ(RectOf(1, kRowSecondCheck), PlaceOf(IDC_LAYER_AGREE));
+  EXPECT_EQ(RectOf(1, kRowFirstLabel), PlaceOf(IDC_LAYER_LABEL_MEMBER));
+  EXPECT_EQ(RectOf(1, kRowAccount).TopLeft(), PlaceOf(IDC_LAYER_ACCOUNT).TopLeft());
+  EXPECT_EQ(RectOf(1, kRowAccount).Width(), PlaceOf(IDC_LAYER_ACCOUNT).Width());
+  EXPECT_EQ(CRect(910, 108, 946, 144), PlaceOf(IDC_LAYER_CLOSE));
+  EXPECT_EQ(CRect(380, 118, 500, 148), PlaceOf(IDC_LAYER_HOMEPAGE));
+  // The hint shows in the empty password box until it has the focus; then what is typed is masked.
+  HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
+  wchar_t hint[64] = {};
+  ::GetWindowTextW(password, hint, 64);
+  EXPECT_EQ(std::wstring(L"请输入密码"), hint);
+  ::SetFocus(password);
+  uitest::PumpFor(20);
+  EXPECT_EQ(L'*', static_cast<wchar_t>(::SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0)));
 
-    // The saved accounts, in order, the first selected.
-    HWND account = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_ACCOUNT);
-    ASSERT_EQ(2, ::SendMessageW(account, CB_GETCOUNT, 0, 0));
-    EXPECT_EQ(0, ::SendMessageW(account, CB_GETCURSEL, 0, 0));
+  // The saved accounts, in order, the first selected.
+  HWND account = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_ACCOUNT);
+  ASSERT_EQ(2, ::SendMessageW(account, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(0, ::SendMessageW(account, CB_GETCURSEL, 0, 0));
 
-    Shot(L"layer_password_zh");
-    EXPECT_EQ(kDecorLeft, ScreenAtCentre(1, kRowAccountLeft));
-    EXPECT_EQ(kDecorRight, ScreenAtCentre(1, kRowLastRight));
-    EXPECT_TRUE(uitest::Near(kSignIn, ScreenAtCentre(1, kRowSignIn)));
-    EXPECT_TRUE(uitest::Near(kRegister, ScreenAtCentre(1, kRowRegister)));
-    EXPECT_TRUE(uitest::Near(kHome, ScreenAt(440, 133)));
-    EXPECT_TRUE(uitest::Near(kBox, ScreenAt(668, 305)));    // remember: checked, the tick over the box
-    EXPECT_TRUE(uitest::Near(kTick, ScreenAt(674, 311)));
-    EXPECT_TRUE(uitest::Near(kBox, ScreenAt(674, 332)));    // agreement: unchecked
-    EXPECT_EQ(kSplash, ScreenAt(100, 600));                 // the colour key shows the parent
+  Shot(L"layer_password_zh");
+  EXPECT_EQ(kDecorLeft, ScreenAtCentre(1, kRowAccountLeft));
+  EXPECT_EQ(kDecorRight, ScreenAtCentre(1, kRowLastRight));
+  EXPECT_TRUE(uitest::Near(kSignIn, ScreenAtCentre(1, kRowSignIn)));
+  EXPECT_TRUE(uitest::Near(kRegister, ScreenAtCentre(1, kRowRegister)));
+  EXPECT_TRUE(uitest::Near(kHome, ScreenAt(440, 133)));
+  EXPECT_TRUE(uitest::Near(kBox, ScreenAt(668, 305)));  // remember: checked, the tick over the box
+  EXPECT_TRUE(uitest::Near(kTick, ScreenAt(674, 311)));
+  EXPECT_TRUE(uitest::Near(kBox, ScreenAt(674, 332)));  // agreement: unchecked
+  EXPECT_EQ(kSplash, ScreenAt(100, 600));               // the colour key shows the parent
 }
 
 TEST_F(LauncherLayerTest, TheModeButtonsSwitchToTheQuestionModeAndBack) {
-    Open();
-    Click(IDC_LAYER_TO_QUESTION);
-    EXPECT_EQ(0, m_layer->Mode());
-    EXPECT_TRUE(m_recorder.Saw("click", "TextPasswordLogin"));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_QUESTION));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_ANSWER));
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_PASSWORD));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
-    EXPECT_EQ(RectOf(0, kRowLast), PlaceOf(IDC_LAYER_ANSWER));
-    EXPECT_EQ(RectOf(0, kRowModeSwitch), PlaceOf(IDC_LAYER_TO_PASSWORD));
-    EXPECT_EQ(RectOf(0, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
-    EXPECT_EQ(RectOf(0, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
-    EXPECT_EQ(RectOf(0, kRowSecondCheck), PlaceOf(IDC_LAYER_AGREE));
-    EXPECT_EQ(RectOf(0, kRowQuestion).TopLeft(), PlaceOf(IDC_LAYER_QUESTION).TopLeft());
-    HWND question = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_QUESTION);
-    EXPECT_EQ(6, ::SendMessageW(question, CB_GETCOUNT, 0, 0));  // texts 10 to 15
-    Shot(L"layer_question_zh");
-    EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
-    EXPECT_EQ(kDecorRight, ScreenAtCentre(0, kRowQuestionRight));
-    EXPECT_TRUE(uitest::Near(kSignIn, ScreenAtCentre(0, kRowSignIn)));
+  Open();
+  Click(IDC_LAYER_TO_QUESTION);
+  EXPECT_EQ(0, m_layer->Mode());
+  EXPECT_TRUE(m_recorder.Saw("click", "TextPasswordLogin"));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_QUESTION));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_ANSWER));
+  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_PASSWORD));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
+  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
+  EXPECT_EQ(RectOf(0, kRowLast), PlaceOf(IDC_LAYER_ANSWER));
+  EXPECT_EQ(RectOf(0, kRowModeSwitch), PlaceOf(IDC_LAYER_TO_PASSWORD));
+  EXPECT_EQ(RectOf(0, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
+  EXPECT_EQ(RectOf(0, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
+  EXPECT_EQ(RectOf(0, kRowSecondCheck), PlaceOf(IDC_LAYER_AGREE));
+  EXPECT_EQ(RectOf(0, kRowQuestion).TopLeft(), PlaceOf(IDC_LAYER_QUESTION).TopLeft());
+  HWND question = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_QUESTION);
+  EXPECT_EQ(6, ::SendMessageW(question, CB_GETCOUNT, 0, 0));  // texts 10 to 15
+  Shot(L"layer_question_zh");
+  EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
+  EXPECT_EQ(kDecorRight, ScreenAtCentre(0, kRowQuestionRight));
+  EXPECT_TRUE(uitest::Near(kSignIn, ScreenAtCentre(0, kRowSignIn)));
 
-    Click(IDC_LAYER_TO_PASSWORD);
-    EXPECT_EQ(1, m_layer->Mode());
-    EXPECT_TRUE(m_recorder.Saw("click", "DigitalPasswordLogin"));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
+  Click(IDC_LAYER_TO_PASSWORD);
+  EXPECT_EQ(1, m_layer->Mode());
+  EXPECT_TRUE(m_recorder.Saw("click", "DigitalPasswordLogin"));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
+  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
 }
 
 std::wstring TextOfControl(CLauncherLayer* layer, int id) {
-    wchar_t text[128] = {};
-    ::GetWindowTextW(::GetDlgItem(layer->m_hWnd, id), text, 128);
-    return text;
+  wchar_t text[128] = {};
+  ::GetWindowTextW(::GetDlgItem(layer->m_hWnd, id), text, 128);
+  return text;
 }
 
 // The label images are Chinese: only Chinese readers get them; every other
@@ -117,223 +117,223 @@ std::wstring TextOfControl(CLauncherLayer* layer, int id) {
 class AgreementLabelsTest : public LayerTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AgreementLabelsTest, OnlyChineseReadersGetTheLabelImages) {
-    const int language = GetParam();
-    const bool images = language == 0 || language == 2;
-    m_recorder.language = language;
-    Open();
-    EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_MEMBER));
-    EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_READ));
-    EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
-    EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_AGREE_TEXT));
-    if (!images) {
-        EXPECT_EQ(L"Remember me", TextOfControl(m_layer, IDC_LAYER_REMEMBER_TEXT));
-        EXPECT_EQ(L"I have read and agree to", TextOfControl(m_layer, IDC_LAYER_AGREE_TEXT));
-        // The labels sit beside their boxes, the links after the agreement text.
-        EXPECT_EQ(PlaceOf(IDC_LAYER_REMEMBER).right + 2, PlaceOf(IDC_LAYER_REMEMBER_TEXT).left);
-        EXPECT_LT(PlaceOf(IDC_LAYER_AGREE_TEXT).right, PlaceOf(IDC_LAYER_POLICY_NORMAL).left + 1);
-    }
-    if (language == 1) {
-        Shot(L"layer_password_en");
-        Click(IDC_LAYER_TO_QUESTION);
-        Shot(L"layer_question_en");
-        EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
-    }
+  const int language = GetParam();
+  const bool images = language == 0 || language == 2;
+  m_recorder.language = language;
+  Open();
+  EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_MEMBER));
+  EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_READ));
+  EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
+  EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_AGREE_TEXT));
+  if (!images) {
+    EXPECT_EQ(L"Remember me", TextOfControl(m_layer, IDC_LAYER_REMEMBER_TEXT));
+    EXPECT_EQ(L"I have read and agree to", TextOfControl(m_layer, IDC_LAYER_AGREE_TEXT));
+    // The labels sit beside their boxes, the links after the agreement text.
+    EXPECT_EQ(PlaceOf(IDC_LAYER_REMEMBER).right + 2, PlaceOf(IDC_LAYER_REMEMBER_TEXT).left);
+    EXPECT_LT(PlaceOf(IDC_LAYER_AGREE_TEXT).right, PlaceOf(IDC_LAYER_POLICY_NORMAL).left + 1);
+  }
+  if (language == 1) {
+    Shot(L"layer_password_en");
+    Click(IDC_LAYER_TO_QUESTION);
+    Shot(L"layer_question_en");
+    EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
+  }
 }
 
 // Simplified and traditional Chinese; English, Spanish, Japanese, Vietnamese.
 INSTANTIATE_TEST_SUITE_P(Languages, AgreementLabelsTest, ::testing::Values(0, 2, 1, 4, 8, 10));
 
 TEST_F(LauncherLayerTest, VietnameseLabelsAreTextsAndTheModeButtonsShift) {
-    m_recorder.language = 10;
-    Open();
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_AGREE_TEXT));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
-    EXPECT_FALSE(Visible(m_layer, IDC_LAYER_LABEL_READ));
-    EXPECT_EQ(105 + 10, PlaceOf(IDC_LAYER_TO_QUESTION).Width());
-    Click(IDC_LAYER_TO_QUESTION);
-    EXPECT_EQ(793 - 15, PlaceOf(IDC_LAYER_TO_PASSWORD).left);
-    // The links follow the label, which is as wide as its text.
-    EXPECT_LT(PlaceOf(IDC_LAYER_AGREE_TEXT).right, PlaceOf(IDC_LAYER_POLICY_NORMAL).left + 1);
-    Shot(L"layer_question_vi");
+  m_recorder.language = 10;
+  Open();
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_AGREE_TEXT));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
+  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_LABEL_READ));
+  EXPECT_EQ(105 + 10, PlaceOf(IDC_LAYER_TO_QUESTION).Width());
+  Click(IDC_LAYER_TO_QUESTION);
+  EXPECT_EQ(793 - 15, PlaceOf(IDC_LAYER_TO_PASSWORD).left);
+  // The links follow the label, which is as wide as its text.
+  EXPECT_LT(PlaceOf(IDC_LAYER_AGREE_TEXT).right, PlaceOf(IDC_LAYER_POLICY_NORMAL).left + 1);
+  Shot(L"layer_question_vi");
 }
 
 TEST_F(LauncherLayerTest, HomePageAndServiceReportAndOpenTheirPages) {
-    m_recorder.pages[WebPageRole::kHome] = L"http://127.0.0.1:9/";
-    m_recorder.pages[WebPageRole::kCustomerService] = L"https://127.0.0.1:9/service/";
-    Open();
-    // Without a pool the report's transfer runs at once; its reply waits for
-    // the window's reply timer, so the report is out between two clicks.
-    HWND home = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_HOMEPAGE);
-    ::SendMessageW(home, BM_CLICK, 0, 0);
-    EXPECT_TRUE(m_recorder.Saw("click", "HomePage"));
-    EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
-    EXPECT_TRUE(m_layer->HasRequest(kMessageReportHomePage));
-    // A second click while the report is out opens the page again, but sends no report.
-    ::SendMessageW(home, BM_CLICK, 0, 0);
-    EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
-    EXPECT_EQ((std::vector<std::wstring>{L"http://127.0.0.1:9/", L"http://127.0.0.1:9/"}), m_recorder.opened);
-    // Once its reply arrived, the next click reports again.
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageReportHomePage); }));
-    Click(IDC_LAYER_HOMEPAGE);
-    EXPECT_EQ((std::vector<int>{kActionHomePage, kActionHomePage}), m_recorder.actionCodes);
+  m_recorder.pages[WebPageRole::kHome] = L"http://127.0.0.1:9/";
+  m_recorder.pages[WebPageRole::kCustomerService] = L"https://127.0.0.1:9/service/";
+  Open();
+  // Without a pool the report's transfer runs at once; its reply waits for
+  // the window's reply timer, so the report is out between two clicks.
+  HWND home = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_HOMEPAGE);
+  ::SendMessageW(home, BM_CLICK, 0, 0);
+  EXPECT_TRUE(m_recorder.Saw("click", "HomePage"));
+  EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
+  EXPECT_TRUE(m_layer->HasRequest(kMessageReportHomePage));
+  // A second click while the report is out opens the page again, but sends no report.
+  ::SendMessageW(home, BM_CLICK, 0, 0);
+  EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
+  EXPECT_EQ((std::vector<std::wstring>{L"http://127.0.0.1:9/", L"http://127.0.0.1:9/"}), m_recorder.opened);
+  // Once its reply arrived, the next click reports again.
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageReportHomePage); }));
+  Click(IDC_LAYER_HOMEPAGE);
+  EXPECT_EQ((std::vector<int>{kActionHomePage, kActionHomePage}), m_recorder.actionCodes);
 
-    Click(IDC_LAYER_SERVICE);
-    EXPECT_TRUE(m_recorder.Saw("click", "CustomerService"));
-    EXPECT_EQ(kActionCustomerService, m_recorder.actionCodes.back());
-    EXPECT_EQ(L"https://127.0.0.1:9/service/", m_recorder.opened.back());
+  Click(IDC_LAYER_SERVICE);
+  EXPECT_TRUE(m_recorder.Saw("click", "CustomerService"));
+  EXPECT_EQ(kActionCustomerService, m_recorder.actionCodes.back());
+  EXPECT_EQ(L"https://127.0.0.1:9/service/", m_recorder.opened.back());
 }
 
 TEST_F(LauncherLayerTest, AgreementLinksOpenOnlyWebAddresses) {
-    m_recorder.pages[WebPageRole::kPrivacyPolicy] = L"http://127.0.0.1:9/privacy/";
-    m_recorder.pages[WebPageRole::kChildrenPrivacy] = L"file:///C:/windows/system32/calc.exe";
-    m_recorder.pages[WebPageRole::kLicence] = L"C:\\windows\\notepad.exe\r\nforged line" + std::wstring(5000, L'x');
-    Open();
-    Click(IDC_LAYER_POLICY_NORMAL);
-    Click(IDC_LAYER_POLICY_CHILD);
-    Click(IDC_LAYER_POLICY_SERVER);
-    EXPECT_TRUE(m_recorder.Saw("click", "UserAgreement"));
-    EXPECT_TRUE(m_recorder.Saw("click", "ChildrenAgreement"));
-    EXPECT_TRUE(m_recorder.Saw("click", "GameLicenseAgreement"));
-    EXPECT_EQ(std::vector<std::wstring>{L"http://127.0.0.1:9/privacy/"}, m_recorder.opened);
-    // Each refusal is logged, one bounded line each.
-    std::vector<std::string> refusals;
-    for (const std::string& line : m_recorder.logLines) {
-        if (line.find("address refused") != std::string::npos) refusals.push_back(line);
-    }
-    ASSERT_EQ(2u, refusals.size());
-    EXPECT_NE(std::string::npos, refusals[0].find("file:///C:/windows/system32/calc.exe")) << refusals[0];
-    EXPECT_NE(std::string::npos, refusals[1].find("C:\\windows\\notepad.exe??forged line")) << refusals[1];
-    EXPECT_NE(std::string::npos, refusals[1].find("(5035 characters)")) << refusals[1];
-    EXPECT_GT(300u, refusals[1].size());
+  m_recorder.pages[WebPageRole::kPrivacyPolicy] = L"http://127.0.0.1:9/privacy/";
+  m_recorder.pages[WebPageRole::kChildrenPrivacy] = L"file:///C:/windows/system32/calc.exe";
+  m_recorder.pages[WebPageRole::kLicence] = L"C:\\windows\\notepad.exe\r\nforged line" + std::wstring(5000, L'x');
+  Open();
+  Click(IDC_LAYER_POLICY_NORMAL);
+  Click(IDC_LAYER_POLICY_CHILD);
+  Click(IDC_LAYER_POLICY_SERVER);
+  EXPECT_TRUE(m_recorder.Saw("click", "UserAgreement"));
+  EXPECT_TRUE(m_recorder.Saw("click", "ChildrenAgreement"));
+  EXPECT_TRUE(m_recorder.Saw("click", "GameLicenseAgreement"));
+  EXPECT_EQ(std::vector<std::wstring>{L"http://127.0.0.1:9/privacy/"}, m_recorder.opened);
+  // Each refusal is logged, one bounded line each.
+  std::vector<std::string> refusals;
+  for (const std::string& line : m_recorder.logLines) {
+    if (line.find("address refused") != std::string::npos) refusals.push_back(line);
+  }
+  ASSERT_EQ(2u, refusals.size());
+  EXPECT_NE(std::string::npos, refusals[0].find("file:///C:/windows/system32/calc.exe")) << refusals[0];
+  EXPECT_NE(std::string::npos, refusals[1].find("C:\\windows\\notepad.exe??forged line")) << refusals[1];
+  EXPECT_NE(std::string::npos, refusals[1].find("(5035 characters)")) << refusals[1];
+  EXPECT_GT(300u, refusals[1].size());
 }
 
 // A sign-in whose body is longer than the request layer posts is not sent,
 // and so neither reported as a request nor as the action report 56006.
 TEST_F(LauncherLayerTest, ASignInThatCannotBeSentReportsNothing) {
-    m_recorder.deviceId = std::string(1000, 'D');
-    Open();
-    Click(IDC_LAYER_AGREE);
-    ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
-    ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
-    Click(IDC_LAYER_SIGNIN);
-    wchar_t notice[64] = {};
-    ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, notice, 64);
-    EXPECT_STREQ(L"输入的内容过长", notice);
-    EXPECT_TRUE(m_recorder.Saw("click", "StartGame"));
-    EXPECT_FALSE(m_recorder.Saw("request", "StartGame"));
-    EXPECT_TRUE(m_recorder.actionCodes.empty());
-    EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
+  m_recorder.deviceId = std::string(1000, 'D');
+  Open();
+  Click(IDC_LAYER_AGREE);
+  ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
+  ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
+  Click(IDC_LAYER_SIGNIN);
+  wchar_t notice[64] = {};
+  ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, notice, 64);
+  EXPECT_STREQ(L"输入的内容过长", notice);
+  EXPECT_TRUE(m_recorder.Saw("click", "StartGame"));
+  EXPECT_FALSE(m_recorder.Saw("request", "StartGame"));
+  EXPECT_TRUE(m_recorder.actionCodes.empty());
+  EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
 }
 
 TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForTheChildrensPage) {
-    m_recorder.overseas = true;
-    m_recorder.language = 1;
-    m_recorder.pages[WebPageRole::kTerms] = L"https://127.0.0.1:9/en/terms/";
-    Open();
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_POLICY_OVERSEAS));
-    EXPECT_EQ(CRect(483, 607, 613, 630), PlaceOf(IDC_LAYER_POLICY_OVERSEAS));
-    Click(IDC_LAYER_POLICY_OVERSEAS);
-    EXPECT_EQ(std::vector<std::wstring>{L"https://127.0.0.1:9/en/terms/"}, m_recorder.opened);
+  m_recorder.overseas = true;
+  m_recorder.language = 1;
+  m_recorder.pages[WebPageRole::kTerms] = L"https://127.0.0.1:9/en/terms/";
+  Open();
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_POLICY_OVERSEAS));
+  EXPECT_EQ(CRect(483, 607, 613, 630), PlaceOf(IDC_LAYER_POLICY_OVERSEAS));
+  Click(IDC_LAYER_POLICY_OVERSEAS);
+  EXPECT_EQ(std::vector<std::wstring>{L"https://127.0.0.1:9/en/terms/"}, m_recorder.opened);
 
-    std::wstring shown;
-    dlgtest::TickWatcher watcher(
-        [&] {
-            HWND box = ::FindWindowW(L"#32770", L"提示");
-            if (box == nullptr) return false;
-            wchar_t text[128] = {};
-            ::GetDlgItemTextW(box, 0xFFFF, text, 128);
-            shown = text;
-            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-            return true;
-        },
-        5000);
-    ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_POLICY_CHILD), BM_CLICK, 0, 0);
-    EXPECT_TRUE(watcher.Finished());
-    EXPECT_EQ(L"用户协议页面还未开放", shown);
-    EXPECT_EQ(1u, m_recorder.opened.size());
-    Shot(L"layer_password_overseas_en");
+  std::wstring shown;
+  dlgtest::TickWatcher watcher(
+      [&] {
+        HWND box = ::FindWindowW(L"#32770", L"提示");
+        if (box == nullptr) return false;
+        wchar_t text[128] = {};
+        ::GetDlgItemTextW(box, 0xFFFF, text, 128);
+        shown = text;
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+      },
+      5000);
+  ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_POLICY_CHILD), BM_CLICK, 0, 0);
+  EXPECT_TRUE(watcher.Finished());
+  EXPECT_EQ(L"用户协议页面还未开放", shown);
+  EXPECT_EQ(1u, m_recorder.opened.size());
+  Shot(L"layer_password_overseas_en");
 }
 
 TEST_F(LauncherLayerTest, CloseAndMinimizeReportAndTellTheParent) {
-    Open();
-    Click(IDC_LAYER_MINIMIZE);
-    EXPECT_TRUE(m_recorder.Saw("click", "Minimize"));
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_splash->sysCommands.empty(); }));
-    EXPECT_EQ(static_cast<WPARAM>(SC_MINIMIZE), m_splash->sysCommands.front());
-    Click(IDC_LAYER_CLOSE);
-    EXPECT_TRUE(m_recorder.Saw("click", "Close"));
-    EXPECT_TRUE(uitest::PumpUntil([&] { return m_splash->closes == 1; }));
+  Open();
+  Click(IDC_LAYER_MINIMIZE);
+  EXPECT_TRUE(m_recorder.Saw("click", "Minimize"));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !m_splash->sysCommands.empty(); }));
+  EXPECT_EQ(static_cast<WPARAM>(SC_MINIMIZE), m_splash->sysCommands.front());
+  Click(IDC_LAYER_CLOSE);
+  EXPECT_TRUE(m_recorder.Saw("click", "Close"));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return m_splash->closes == 1; }));
 }
 
 TEST_F(LauncherLayerTest, CheckBoxesFollowTheirFlags) {
-    Open();
-    EXPECT_EQ(1, m_layer->RememberAccount());
-    EXPECT_EQ(0, m_layer->AgreementAccepted());
-    Click(IDC_LAYER_REMEMBER);
-    Click(IDC_LAYER_AGREE);
-    EXPECT_EQ(0, m_layer->RememberAccount());
-    EXPECT_EQ(1, m_layer->AgreementAccepted());
-    EXPECT_TRUE(uitest::Near(kTick, ScreenAt(674, 332)));  // the agreement box now shows its tick
+  Open();
+  EXPECT_EQ(1, m_layer->RememberAccount());
+  EXPECT_EQ(0, m_layer->AgreementAccepted());
+  Click(IDC_LAYER_REMEMBER);
+  Click(IDC_LAYER_AGREE);
+  EXPECT_EQ(0, m_layer->RememberAccount());
+  EXPECT_EQ(1, m_layer->AgreementAccepted());
+  EXPECT_TRUE(uitest::Near(kTick, ScreenAt(674, 332)));  // the agreement box now shows its tick
 }
 
 TEST_F(LauncherLayerTest, TheVersionFileIsAskedForOnceAndItsMatchSendsReport56008) {
-    m_recorder.dev = 1;
-    m_recorder.versionUrl = "http://127.0.0.1:9/game/version-test.json";
-    Open();
-    EXPECT_EQ((std::vector<std::pair<bool, int>>{{false, 1}}), m_recorder.versionAsks);
-    // Nothing listens there: the failed reply leaves the version empty and asks nothing again.
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageVersionFile); }));
-    EXPECT_EQ("", m_layer->VersionInit());
-    EXPECT_TRUE(m_recorder.actionCodes.empty());
+  m_recorder.dev = 1;
+  m_recorder.versionUrl = "http://127.0.0.1:9/game/version-test.json";
+  Open();
+  EXPECT_EQ((std::vector<std::pair<bool, int>>{{false, 1}}), m_recorder.versionAsks);
+  // Nothing listens there: the failed reply leaves the version empty and asks nothing again.
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageVersionFile); }));
+  EXPECT_EQ("", m_layer->VersionInit());
+  EXPECT_TRUE(m_recorder.actionCodes.empty());
 
-    GetNetPackDispatcher().PostPack(
-        {8, 0, R"({"newVersion":[{"channel_id":"110"},{"channel_id":"110","version_init":"1.2.0"}]})"});
-    PumpReplies();
-    EXPECT_EQ("1.2.0", m_layer->VersionInit());
-    EXPECT_EQ(std::vector<int>{kActionVersionMatched}, m_recorder.actionCodes);
-    EXPECT_EQ("1.2.0", m_recorder.actionVersions.back());
-    EXPECT_EQ(1u, m_recorder.versionAsks.size());
+  GetNetPackDispatcher().PostPack(
+      {8, 0, R"({"newVersion":[{"channel_id":"110"},{"channel_id":"110","version_init":"1.2.0"}]})"});
+  PumpReplies();
+  EXPECT_EQ("1.2.0", m_layer->VersionInit());
+  EXPECT_EQ(std::vector<int>{kActionVersionMatched}, m_recorder.actionCodes);
+  EXPECT_EQ("1.2.0", m_recorder.actionVersions.back());
+  EXPECT_EQ(1u, m_recorder.versionAsks.size());
 }
 
 // The player's typed sign-in, ready to send.
 void TypeSignIn(CLauncherLayer* layer) {
-    ::SetDlgItemTextW(layer->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
-    ::SetDlgItemTextW(layer->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
+  ::SetDlgItemTextW(layer->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
+  ::SetDlgItemTextW(layer->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
 }
 
 // A password goes only to an https address: anything else is logged and the
 // player sees the network failure, with nothing sent. (Nothing listens at
 // port 9: the https request goes out and fails as a transfer.)
 std::string AddressCaseName(const ::testing::TestParamInfo<std::pair<const char*, bool>>& info) {
-    static const char* const kNames[] = {"PlainHttp", "PlainHttpInCapitals", "NoAddress", "Https"};
-    return kNames[info.index];
+  static const char* const kNames[] = {"PlainHttp", "PlainHttpInCapitals", "NoAddress", "Https"};
+  return kNames[info.index];
 }
 
 class AccountServiceAddressTest : public LayerTest,
                                   public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
 TEST_P(AccountServiceAddressTest, ThePasswordGoesOnlyOverHttps) {
-    const char* url = GetParam().first;
-    const bool sent = GetParam().second;
-    m_recorder.authUrl = url;
-    Open();
-    Click(IDC_LAYER_AGREE);
-    TypeSignIn(m_layer);
-    Click(IDC_LAYER_SIGNIN);
-    if (sent) {
-        EXPECT_TRUE(uitest::PumpUntil([&] { return !m_recorder.startGame.empty(); }, 10000));
-        ASSERT_EQ(1u, m_recorder.startGame.size());
-        EXPECT_EQ("failed", m_recorder.startGame[0].first);
-        EXPECT_EQ(0u, m_recorder.startGame[0].second.find("req err errcode"));  // the transfer failed
-    } else {
-        uitest::PumpFor(200);
-        EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
-        EXPECT_FALSE(m_layer->SignInPending());
-        EXPECT_TRUE(m_recorder.startGame.empty());
-    }
-    EXPECT_EQ(!sent, m_recorder.Logged("account service address is not https, nothing sent"));
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
-    EXPECT_EQ(L"网络异常，请稍后再试", TextOfControl(m_layer, IDC_LAYER_NOTICE));
+  const char* url = GetParam().first;
+  const bool sent = GetParam().second;
+  m_recorder.authUrl = url;
+  Open();
+  Click(IDC_LAYER_AGREE);
+  TypeSignIn(m_layer);
+  Click(IDC_LAYER_SIGNIN);
+  if (sent) {
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_recorder.startGame.empty(); }, 10000));
+    ASSERT_EQ(1u, m_recorder.startGame.size());
+    EXPECT_EQ("failed", m_recorder.startGame[0].first);
+    EXPECT_EQ(0u, m_recorder.startGame[0].second.find("req err errcode"));  // the transfer failed
+  } else {
+    uitest::PumpFor(200);
+    EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
+    EXPECT_FALSE(m_layer->SignInPending());
+    EXPECT_TRUE(m_recorder.startGame.empty());
+  }
+  EXPECT_EQ(!sent, m_recorder.Logged("account service address is not https, nothing sent"));
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
+  EXPECT_EQ(L"网络异常，请稍后再试", TextOfControl(m_layer, IDC_LAYER_NOTICE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, AccountServiceAddressTest,
@@ -347,30 +347,30 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AccountServiceAddressTest,
 // "baseinfo": {"LastLoginTime": 1700000000, "isloginsafeverify": true},
 // "authinfo": {"Uin": 123456789, "token": "tk1", "sign": "sg1"}, iv "a1b2").
 TEST_F(LauncherLayerTest, AnAcceptedReplyKeepsItsBaseInfo) {
-    Open();
-    EXPECT_EQ(0, m_layer->LastLoginTime());
-    EXPECT_FALSE(m_layer->LoginSafeVerify());
-    NetPack refused{5, 0, "{\"code\": 1001, \"msg\": \"wrong\"}"};
-    m_layer->OnNetPack(&refused);
-    EXPECT_EQ(0, m_layer->LastLoginTime());
-    NetPack accepted{5, 0,
-                     "{\"code\": 0, \"iv\": \"a1b2\", \"authinfo\": "
-                     "\"65BF8vcNWIYCZq9x1qh/1WNSnhV+gY0B5Bb5wf0ZCiLqkFPpN8pjTfDrWmhI/ywu/ssEglUrtA==An8WIi5HrSw/\", "
-                     "\"baseinfo\": "
-                     "\"5YMwuilUU1nN4z/k9mlWPxQHpkLqQaglVb+GcOMOgxpwyXFpTd5+OSxnvOB3xyLz9GAUGt703g==DDLDNrFeDJ/S\"}"};
-    m_layer->OnNetPack(&accepted);
-    EXPECT_EQ(1700000000, m_layer->LastLoginTime());
-    EXPECT_TRUE(m_layer->LoginSafeVerify());
+  Open();
+  EXPECT_EQ(0, m_layer->LastLoginTime());
+  EXPECT_FALSE(m_layer->LoginSafeVerify());
+  NetPack refused{5, 0, "{\"code\": 1001, \"msg\": \"wrong\"}"};
+  m_layer->OnNetPack(&refused);
+  EXPECT_EQ(0, m_layer->LastLoginTime());
+  NetPack accepted{5, 0,
+                   "{\"code\": 0, \"iv\": \"a1b2\", \"authinfo\": "
+                   "\"65BF8vcNWIYCZq9x1qh/1WNSnhV+gY0B5Bb5wf0ZCiLqkFPpN8pjTfDrWmhI/ywu/ssEglUrtA==An8WIi5HrSw/\", "
+                   "\"baseinfo\": "
+                   "\"5YMwuilUU1nN4z/k9mlWPxQHpkLqQaglVb+GcOMOgxpwyXFpTd5+OSxnvOB3xyLz9GAUGt703g==DDLDNrFeDJ/S\"}"};
+  m_layer->OnNetPack(&accepted);
+  EXPECT_EQ(1700000000, m_layer->LastLoginTime());
+  EXPECT_TRUE(m_layer->LoginSafeVerify());
 }
 
 TEST_F(LauncherLayerTest, TheNoticeLineShowsForASecond) {
-    Open();
-    m_layer->ShowNotice(L"密码不能为空");
-    EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
-    wchar_t text[64] = {};
-    ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, text, 64);
-    EXPECT_EQ(std::wstring(L"密码不能为空"), text);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !Visible(m_layer, IDC_LAYER_NOTICE); }, 3000));
+  Open();
+  m_layer->ShowNotice(L"密码不能为空");
+  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
+  wchar_t text[64] = {};
+  ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, text, 64);
+  EXPECT_EQ(std::wstring(L"密码不能为空"), text);
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !Visible(m_layer, IDC_LAYER_NOTICE); }, 3000));
 }
 
 }  // namespace
@@ -380,17 +380,17 @@ namespace layertest {
 namespace {
 
 TEST_F(LauncherLayerTest, EnterAndEscapeDoNothing) {
-    Open();
-    HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
-    ::SetFocus(password);
-    for (WPARAM key : {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>(VK_ESCAPE)}) {
-        ::PostMessageW(password, WM_KEYDOWN, key, 1);
-        ::PostMessageW(password, WM_KEYUP, key, 0xC0000001);
-    }
-    uitest::PumpFor(100);
-    EXPECT_TRUE(::IsWindowVisible(m_layer->m_hWnd));
-    EXPECT_EQ(0, m_splash->closes);
-    EXPECT_EQ(1u, m_recorder.events.size());  // only the view
+  Open();
+  HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
+  ::SetFocus(password);
+  for (WPARAM key : {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>(VK_ESCAPE)}) {
+    ::PostMessageW(password, WM_KEYDOWN, key, 1);
+    ::PostMessageW(password, WM_KEYUP, key, 0xC0000001);
+  }
+  uitest::PumpFor(100);
+  EXPECT_TRUE(::IsWindowVisible(m_layer->m_hWnd));
+  EXPECT_EQ(0, m_splash->closes);
+  EXPECT_EQ(1u, m_recorder.events.size());  // only the view
 }
 
 // With control containment enabled, as the program enables it, the news page
@@ -399,68 +399,68 @@ TEST_F(LauncherLayerTest, EnterAndEscapeDoNothing) {
 // the page never loads, so the test fires the browser's load event itself),
 // and the progress view hides it for good.
 class NewsBrowserTest : public LayerTest {
-protected:
-    void SetUp() override {
-        LayerTest::SetUp();
-        ASSERT_TRUE(m_ole.ok());
-        AfxEnableControlContainer(&m_manager);
-    }
-    void TearDown() override {
-        LayerTest::TearDown();
-        AfxEnableControlContainer(nullptr);
-    }
-    CNewsBrowser* Browser() {
-        return dynamic_cast<CNewsBrowser*>(CWnd::FromHandlePermanent(::GetDlgItem(m_layer->m_hWnd, kNewsBrowserId)));
-    }
-    // The browser's "top page loaded" event, as the control fires it.
-    void FirePageLoaded() {
-        ComRef<IDispatch> top;
-        ASSERT_EQ(S_OK, Browser()->GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
-        EXPECT_EQ(S_OK, FireBrowserEvent(Browser()->EventSink(), kDispidDocumentComplete, top.get()));
-    }
-    OleApartment m_ole;
-    CImpIDispatch m_external;
-    CCustomOccManager m_manager{&m_external};
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    ASSERT_TRUE(m_ole.ok());
+    AfxEnableControlContainer(&m_manager);
+  }
+  void TearDown() override {
+    LayerTest::TearDown();
+    AfxEnableControlContainer(nullptr);
+  }
+  CNewsBrowser* Browser() {
+    return dynamic_cast<CNewsBrowser*>(CWnd::FromHandlePermanent(::GetDlgItem(m_layer->m_hWnd, kNewsBrowserId)));
+  }
+  // The browser's "top page loaded" event, as the control fires it.
+  void FirePageLoaded() {
+    ComRef<IDispatch> top;
+    ASSERT_EQ(S_OK, Browser()->GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
+    EXPECT_EQ(S_OK, FireBrowserEvent(Browser()->EventSink(), kDispidDocumentComplete, top.get()));
+  }
+  OleApartment m_ole;
+  CImpIDispatch m_external;
+  CCustomOccManager m_manager{&m_external};
 };
 
 TEST_F(NewsBrowserTest, TheBrowserWaitsHiddenForItsPageAndTheProgressViewHidesIt) {
-    // Nothing listens at the address (and there is no HTML engine here): the
-    // page never loads, so the browser stays hidden and the art shows where
-    // it stands, no white panel.
-    m_recorder.pages[WebPageRole::kNews] = L"http://127.0.0.1:9/newspage/";
-    Open();
-    ASSERT_NE(nullptr, Browser());
-    EXPECT_EQ(IDC_LAYER_BROWSER, ::GetDlgCtrlID(Browser()->GetSafeHwnd()));
-    EXPECT_EQ(NewsBrowserRect(), PlaceOf(kNewsBrowserId));
-    EXPECT_NE(nullptr, Browser()->GetControlSite());
-    uitest::PumpFor(500);
-    EXPECT_FALSE(Browser()->PageLoaded());
-    EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
-    const COLORREF white = RGB(255, 255, 255);
-    const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
-    for (const POINT& p : probes) EXPECT_FALSE(uitest::Near(white, ScreenAt(p.x, p.y))) << p.x;
-    Shot(L"layer_news_browser_waiting");
+  // Nothing listens at the address (and there is no HTML engine here): the
+  // page never loads, so the browser stays hidden and the art shows where
+  // it stands, no white panel.
+  m_recorder.pages[WebPageRole::kNews] = L"http://127.0.0.1:9/newspage/";
+  Open();
+  ASSERT_NE(nullptr, Browser());
+  EXPECT_EQ(IDC_LAYER_BROWSER, ::GetDlgCtrlID(Browser()->GetSafeHwnd()));
+  EXPECT_EQ(NewsBrowserRect(), PlaceOf(kNewsBrowserId));
+  EXPECT_NE(nullptr, Browser()->GetControlSite());
+  uitest::PumpFor(500);
+  EXPECT_FALSE(Browser()->PageLoaded());
+  EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+  const COLORREF white = RGB(255, 255, 255);
+  const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
+  for (const POINT& p : probes) EXPECT_FALSE(uitest::Near(white, ScreenAt(p.x, p.y))) << p.x;
+  Shot(L"layer_news_browser_waiting");
 }
 
 TEST_F(NewsBrowserTest, ALoadedPageShowsUntilTheProgressView) {
-    // No address: nothing navigates, and the test fires the browser's load.
-    m_recorder.pages[WebPageRole::kNews] = L"";
-    Open();
-    ASSERT_NE(nullptr, Browser());
-    EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
-    const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
-    COLORREF art[3];
-    for (int i = 0; i < 3; ++i) art[i] = ScreenAt(probes[i].x, probes[i].y);
+  // No address: nothing navigates, and the test fires the browser's load.
+  m_recorder.pages[WebPageRole::kNews] = L"";
+  Open();
+  ASSERT_NE(nullptr, Browser());
+  EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+  const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
+  COLORREF art[3];
+  for (int i = 0; i < 3; ++i) art[i] = ScreenAt(probes[i].x, probes[i].y);
 
-    FirePageLoaded();
-    EXPECT_TRUE(Browser()->PageLoaded());
-    EXPECT_TRUE(Visible(m_layer, kNewsBrowserId));
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(uitest::Near(art[i], ScreenAt(probes[i].x, probes[i].y))) << i;
-    Shot(L"layer_news_browser_loaded");
+  FirePageLoaded();
+  EXPECT_TRUE(Browser()->PageLoaded());
+  EXPECT_TRUE(Visible(m_layer, kNewsBrowserId));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(uitest::Near(art[i], ScreenAt(probes[i].x, probes[i].y))) << i;
+  Shot(L"layer_news_browser_loaded");
 
-    m_layer->ShowProgressView();
-    EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
-    EXPECT_TRUE(Browser()->Retired());
+  m_layer->ShowProgressView();
+  EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+  EXPECT_TRUE(Browser()->Retired());
 }
 
 }  // namespace

@@ -23,56 +23,56 @@ const COLORREF kHome = RGB(40, 90, 170), kService = RGB(170, 40, 90);
 
 // What the window asked of the launcher.
 struct Recorder {
-    std::vector<std::pair<std::string, std::string>> events;  // event code, element
-    std::vector<std::wstring> opened;
-    std::vector<int> actionCodes;
-    std::vector<std::string> actionVersions;
-    std::vector<std::pair<bool, int>> versionAsks;
-    std::vector<std::string> logLines;
-    std::vector<std::pair<std::string, std::string>> startGame;  // event code, detail
+  std::vector<std::pair<std::string, std::string>> events;  // event code, element
+  std::vector<std::wstring> opened;
+  std::vector<int> actionCodes;
+  std::vector<std::string> actionVersions;
+  std::vector<std::pair<bool, int>> versionAsks;
+  std::vector<std::string> logLines;
+  std::vector<std::pair<std::string, std::string>> startGame;  // event code, detail
 
-    bool overseas = false;
-    int dev = 0;
-    int language = 0;
-    std::string versionUrl;                                // empty: no version request
-    std::string reportUrl = "http://127.0.0.1:9/tessaria";  // nothing listens: replies fail at once
-    std::string authUrl;  // the account service's sign-in address
-    std::vector<std::wstring> accounts;
-    std::map<WebPageRole, std::wstring> pages;
-    std::string deviceId = "WIN-TEST";
-    bool fixtureTexts = true;  // false: the test installs its own text table
-    bool fixtureServices = true;  // false: the test installs the window's services itself
+  bool overseas = false;
+  int dev = 0;
+  int language = 0;
+  std::string versionUrl;                                 // empty: no version request
+  std::string reportUrl = "http://127.0.0.1:9/tessaria";  // nothing listens: replies fail at once
+  std::string authUrl;                                    // the account service's sign-in address
+  std::vector<std::wstring> accounts;
+  std::map<WebPageRole, std::wstring> pages;
+  std::string deviceId = "WIN-TEST";
+  bool fixtureTexts = true;     // false: the test installs its own text table
+  bool fixtureServices = true;  // false: the test installs the window's services itself
 
-    bool Saw(const char* eventCode, const char* element) const;
-    bool Logged(const std::string& part) const;
-    // Points the window's services and texts at this recorder.
-    void InstallServices();
-    void InstallTexts();
-    void Install();
+  bool Saw(const char* eventCode, const char* element) const;
+  bool Logged(const std::string& part) const;
+  // Points the window's services and texts at this recorder.
+  void InstallServices();
+  void InstallTexts();
+  void Install();
 };
 
 // The parent: a splash-coloured popup that records the messages the login
 // window posts to it and, like the splash dialog, keeps the login window at
 // its own top-left corner.
 class SplashStandIn : public CWnd {
-public:
-    // A splash-coloured window, or the image at `image` when it loads.
-    SplashStandIn(int x, int y, int cx, int cy, const std::wstring& image = std::wstring());
-    ~SplashStandIn() override;
-    int closes = 0;
-    std::vector<WPARAM> sysCommands;
-    CWnd* follower = nullptr;  // moved along, as the splash dialog moves its login window
+ public:
+  // A splash-coloured window, or the image at `image` when it loads.
+  SplashStandIn(int x, int y, int cx, int cy, const std::wstring& image = std::wstring());
+  ~SplashStandIn() override;
+  int closes = 0;
+  std::vector<WPARAM> sysCommands;
+  CWnd* follower = nullptr;  // moved along, as the splash dialog moves its login window
 
-protected:
-    void OnMove(int x, int y);
-    void OnPaint();
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    void OnClose() { ++closes; }
-    LRESULT OnSysCommand(WPARAM code, LPARAM) {
-        sysCommands.push_back(code);
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
+ protected:
+  void OnMove(int x, int y);
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnClose() { ++closes; }
+  LRESULT OnSysCommand(WPARAM code, LPARAM) {
+    sysCommands.push_back(code);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
 };
 
 // Where the sign-in page's rows must be, by row (LoginLayoutRow) and mode,
@@ -84,30 +84,30 @@ CRect PinnedRect(int mode, int row);
 void WriteLayerArt();
 
 class LayerTest : public ::testing::Test {
-protected:
-    static constexpr int kX = 10, kY = 10, kW = 960, kH = 640;
-    void SetUp() override;
-    void TearDown() override;
-    // Creates the window over the stand-in (after the recorder is set up).
-    void Open();
-    // Destroys the window and the stand-in (TearDown does too), so that one
-    // test may open the window again.
-    void Close();
-    void Click(int id);
-    // Lets the reply timer deliver what is queued.
-    void PumpReplies();
-    // Screen pixels of the window's area.
-    COLORREF ScreenAt(int x, int y);
-    COLORREF ScreenAtCentre(int mode, int row);
-    CRect PlaceOf(int id);  // in the window's client coordinates
-    void Shot(const wchar_t* name);
+ protected:
+  static constexpr int kX = 10, kY = 10, kW = 960, kH = 640;
+  void SetUp() override;
+  void TearDown() override;
+  // Creates the window over the stand-in (after the recorder is set up).
+  void Open();
+  // Destroys the window and the stand-in (TearDown does too), so that one
+  // test may open the window again.
+  void Close();
+  void Click(int id);
+  // Lets the reply timer deliver what is queued.
+  void PumpReplies();
+  // Screen pixels of the window's area.
+  COLORREF ScreenAt(int x, int y);
+  COLORREF ScreenAtCentre(int mode, int row);
+  CRect PlaceOf(int id);  // in the window's client coordinates
+  void Shot(const wchar_t* name);
 
-    uitest::ScreenLock m_lock;
-    tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
-    Recorder m_recorder;
-    SplashStandIn* m_splash = nullptr;
-    CLauncherLayer* m_layer = nullptr;
-    std::wstring m_splashImage;  // the parent's image; empty: one colour
+  uitest::ScreenLock m_lock;
+  tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
+  Recorder m_recorder;
+  SplashStandIn* m_splash = nullptr;
+  CLauncherLayer* m_layer = nullptr;
+  std::wstring m_splashImage;  // the parent's image; empty: one colour
 };
 
 }  // namespace layertest

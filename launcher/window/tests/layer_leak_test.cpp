@@ -9,42 +9,42 @@ namespace layertest {
 namespace {
 
 int FontCount() {
-    int count = 0;
-    while (CRenderManager::GetInstance()->GetFont(count) != nullptr) ++count;
-    return count;
+  int count = 0;
+  while (CRenderManager::GetInstance()->GetFont(count) != nullptr) ++count;
+  return count;
 }
 
 class LayerLeakTest : public LayerTest {
-protected:
-    void Cycle() {
-        Open();
-        ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_TO_QUESTION), BM_CLICK, 0, 0);
-        m_layer->ShowNotice(L"notice");
-        m_layer->ShowProgressView();
-        m_layer->SetProgressText("50%");
-        m_layer->UpdateWindow();
-        m_layer->ProgressBar().UpdateWindow();
-        delete m_layer;
-        m_layer = nullptr;
-        delete m_splash;
-        m_splash = nullptr;
-        uitest::PumpFor(0);
-    }
+ protected:
+  void Cycle() {
+    Open();
+    ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_TO_QUESTION), BM_CLICK, 0, 0);
+    m_layer->ShowNotice(L"notice");
+    m_layer->ShowProgressView();
+    m_layer->SetProgressText("50%");
+    m_layer->UpdateWindow();
+    m_layer->ProgressBar().UpdateWindow();
+    delete m_layer;
+    m_layer = nullptr;
+    delete m_splash;
+    m_splash = nullptr;
+    uitest::PumpFor(0);
+  }
 };
 
 TEST_F(LayerLeakTest, WindowsLeaveNothingButTheirFonts) {
-    const int kCycles = 15;
-    Cycle();  // the first one makes the process-wide objects
-    CWnd::DeleteTempMap();
-    const int gdiBefore = uitest::GdiObjectCount();
-    const int windowsBefore = uitest::ThreadWindowCount();
-    const int fontsBefore = FontCount();
-    for (int cycle = 0; cycle < kCycles; ++cycle) Cycle();
-    CWnd::DeleteTempMap();
-    const int fontsAdded = FontCount() - fontsBefore;
-    EXPECT_EQ(kCycles, fontsAdded);
-    EXPECT_EQ(gdiBefore + fontsAdded, uitest::GdiObjectCount());
-    EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
+  const int kCycles = 15;
+  Cycle();  // the first one makes the process-wide objects
+  CWnd::DeleteTempMap();
+  const int gdiBefore = uitest::GdiObjectCount();
+  const int windowsBefore = uitest::ThreadWindowCount();
+  const int fontsBefore = FontCount();
+  for (int cycle = 0; cycle < kCycles; ++cycle) Cycle();
+  CWnd::DeleteTempMap();
+  const int fontsAdded = FontCount() - fontsBefore;
+  EXPECT_EQ(kCycles, fontsAdded);
+  EXPECT_EQ(gdiBefore + fontsAdded, uitest::GdiObjectCount());
+  EXPECT_EQ(windowsBefore, uitest::ThreadWindowCount());
 }
 
 }  // namespace

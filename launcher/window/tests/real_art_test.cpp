@@ -15,81 +15,85 @@ namespace layertest {
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
-    std::u16string u = Utf8ToUtf16(utf8);
-    return std::wstring(u.begin(), u.end());
+  std::u16string u = Utf8ToUtf16(utf8);
+  return std::wstring(u.begin(), u.end());
 }
 
 // Copies the drawn folder (and its font folder) under ./pluginres.
 void CopyPluginres() {
-    const std::wstring from = Wide(tessaria::test::HostPath(PLUGINRES_DIR));
-    dlgtest::CopyFolderFiles(from, L"pluginres");
-    dlgtest::CopyFolderFiles(from + L"\\font", L"pluginres\\font");
+  const std::wstring from = Wide(tessaria::test::HostPath(PLUGINRES_DIR));
+  dlgtest::CopyFolderFiles(from, L"pluginres");
+  dlgtest::CopyFolderFiles(from + L"\\font", L"pluginres\\font");
 }
 
 // The text table's column, the splash and sign-in button images and the
 // screenshot names of a language: simplified and traditional Chinese have
 // their own, every other language reads English.
 struct ArtLanguage {
-    const char* column;
-    const wchar_t* images;  // "ch", "en" or "tw"
-    const wchar_t* shot;
+  const char* column;
+  const wchar_t* images;  // "ch", "en" or "tw"
+  const wchar_t* shot;
 };
 ArtLanguage ArtOf(int language) {
-    switch (language) {
-        case 0: return {"Name", L"ch", L"zh"};
-        case 2: return {"TWName", L"tw", L"tw"};
-        case 10: return {"ENName", L"en", L"vi"};
-        default: return {"ENName", L"en", L"en"};
-    }
+  switch (language) {
+    case 0:
+      return {"Name", L"ch", L"zh"};
+    case 2:
+      return {"TWName", L"tw", L"tw"};
+    case 10:
+      return {"ENName", L"en", L"vi"};
+    default:
+      return {"ENName", L"en", L"en"};
+  }
 }
 
 class RealArtTest : public LayerTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        LayerTest::SetUp();
-        CopyPluginres();
-        auto table = std::make_shared<TESSA::CSVParser>();
-        ASSERT_TRUE(table->Load("pluginres/pebblet_ui_def_back.csv", 1));
-        const std::string column = ArtOf(GetParam()).column;
-        m_recorder.language = GetParam();
-        m_recorder.fixtureTexts = false;
-        SetUiTextSource({[table, column](int number, const std::wstring& fallback) {
-                             for (int row = 2; row < table->RowCount(); ++row)
-                                 if (std::atoi(table->Cell(row, "No").c_str()) == number)
-                                     return Wide(table->Cell(row, column));
-                             return fallback;
-                         },
-                         [this] { return GetParam(); }});
-        m_useSplash = std::wstring(L"pluginres/start1_") + (GetParam() == 0 || GetParam() == 2 ? L"ch" : L"en") + L".png";
-    }
-    // The centre pixel of an image as the window shows it over black.
-    static COLORREF CentreOf(const std::wstring& path) {
-        LayerImage image;
-        if (!LoadPremultiplied(image, path.c_str())) return CLR_INVALID;
-        const std::uint8_t* p = image.Bits() + (image.Height() / 2) * image.Pitch() + (image.Width() / 2) * 4;
-        return RGB(p[2], p[1], p[0]);
-    }
-    std::wstring m_useSplash;
+ protected:
+  void SetUp() override {
+    LayerTest::SetUp();
+    CopyPluginres();
+    auto table = std::make_shared<TESSA::CSVParser>();
+    ASSERT_TRUE(table->Load("pluginres/pebblet_ui_def_back.csv", 1));
+    const std::string column = ArtOf(GetParam()).column;
+    m_recorder.language = GetParam();
+    m_recorder.fixtureTexts = false;
+    SetUiTextSource({[table, column](int number, const std::wstring& fallback) {
+                       for (int row = 2; row < table->RowCount(); ++row)
+                         if (std::atoi(table->Cell(row, "No").c_str()) == number) return Wide(table->Cell(row, column));
+                       return fallback;
+                     },
+                     [this] { return GetParam(); }});
+    m_useSplash = std::wstring(L"pluginres/start1_") + (GetParam() == 0 || GetParam() == 2 ? L"ch" : L"en") + L".png";
+  }
+  // The centre pixel of an image as the window shows it over black.
+  static COLORREF CentreOf(const std::wstring& path) {
+    LayerImage image;
+    if (!LoadPremultiplied(image, path.c_str())) return CLR_INVALID;
+    const std::uint8_t* p = image.Bits() + (image.Height() / 2) * image.Pitch() + (image.Width() / 2) * 4;
+    return RGB(p[2], p[1], p[0]);
+  }
+  std::wstring m_useSplash;
 };
 
 TEST_P(RealArtTest, BothModesWithTheLaunchersImages) {
-    m_splashImage = m_useSplash;
-    Open();
-    const std::wstring lang = ArtOf(GetParam()).shot;
-    Shot((L"real_password_" + lang).c_str());
-    EXPECT_TRUE(uitest::Near(CentreOf(std::wstring(L"pluginres/btn_start_") + ArtOf(GetParam()).images + L"_n.png"),
-                             ScreenAtCentre(1, kRowSignIn), 24));
-    Click(IDC_LAYER_TO_QUESTION);
-    Shot((L"real_question_" + lang).c_str());
-    EXPECT_EQ(0, m_layer->Mode());
-    m_layer->ShowProgressView();
-    m_layer->SetProgress(0.37f);
-    m_layer->SetProgressText(GetParam() == 0 || GetParam() == 2 ? "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 37%" : "Updating 37%");
-    uitest::Repaint(m_layer->m_hWnd);
-    CRect parent;
-    m_splash->GetWindowRect(&parent);
-    RECT area = parent;
-    dlgtest::ScreenPixels(area).SaveForReview(L"real_progress_" + lang);
+  m_splashImage = m_useSplash;
+  Open();
+  const std::wstring lang = ArtOf(GetParam()).shot;
+  Shot((L"real_password_" + lang).c_str());
+  EXPECT_TRUE(uitest::Near(CentreOf(std::wstring(L"pluginres/btn_start_") + ArtOf(GetParam()).images + L"_n.png"),
+                           ScreenAtCentre(1, kRowSignIn), 24));
+  Click(IDC_LAYER_TO_QUESTION);
+  Shot((L"real_question_" + lang).c_str());
+  EXPECT_EQ(0, m_layer->Mode());
+  m_layer->ShowProgressView();
+  m_layer->SetProgress(0.37f);
+  m_layer->SetProgressText(GetParam() == 0 || GetParam() == 2 ? "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 37%"
+                                                              : "Updating 37%");
+  uitest::Repaint(m_layer->m_hWnd);
+  CRect parent;
+  m_splash->GetWindowRect(&parent);
+  RECT area = parent;
+  dlgtest::ScreenPixels(area).SaveForReview(L"real_progress_" + lang);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RealArtTest, ::testing::Values(0, 1, 2, 10));

@@ -76,9 +76,7 @@ class StandinProcess {
 
   bool WaitForExit(DWORD ms) const { return WaitForSingleObject(process_.hProcess, ms) == WAIT_OBJECT_0; }
 
-  void SignalQuit() const {
-    std::ofstream((folder_ + standin::kQuitSignalFile).c_str()) << "quit";
-  }
+  void SignalQuit() const { std::ofstream((folder_ + standin::kQuitSignalFile).c_str()) << "quit"; }
 
   std::string RecordedArguments() const {
     std::ifstream in((folder_ + standin::kCommandLineFile).c_str(), std::ios::binary);

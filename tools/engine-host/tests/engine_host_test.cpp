@@ -98,8 +98,8 @@ TEST_F(EngineHost, TimestampsCountTheMillisecondsSinceGameStart) {
     texts.push_back(line.substr(space + 1));
     if (texts.back() == "time limit of 500 ms reached") limitLineMs = ms;
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"text: ", "step: 0.0000", "time limit of 500 ms reached",
-                                             "engine stopped"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"text: ", "step: 0.0000", "time limit of 500 ms reached", "engine stopped"}));
   EXPECT_GE(limitLineMs, 500u);
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 TEST(HostOptions, ParsesAndRejects) {
   EXPECT_FALSE(ParseHostOptions({}).timestamps);
-  const HostOptions options = ParseHostOptions({"--data", "baseinfo=QQ**", "--regamestart", "a=1", "--timestamps",
-                                                "--regamestart", "b=2", "--time-limit", "1500",
-                                                "--stop-when-exists", "data\\part.bin"});
+  const HostOptions options =
+      ParseHostOptions({"--data", "baseinfo=QQ**", "--regamestart", "a=1", "--timestamps", "--regamestart", "b=2",
+                        "--time-limit", "1500", "--stop-when-exists", "data\\part.bin"});
   EXPECT_TRUE(options.valid);
   EXPECT_EQ(options.stopWhenExists, "data\\part.bin");
   EXPECT_EQ(ParseHostOptions({}).stopWhenExists, "");
@@ -21,7 +21,8 @@ TEST(HostOptions, ParsesAndRejects) {
   EXPECT_EQ(options.data, "baseinfo=QQ**");
   EXPECT_EQ(options.reGameStart, (std::vector<std::string>{"a=1", "b=2"}));
   EXPECT_EQ(options.timeLimitMs, 1500u);
-  for (const auto& bad : std::vector<std::vector<std::string>>{{"--time-limit", "x"}, {"--data"}, {"--what"}, {"--stop-when-exists"}}) {
+  for (const auto& bad :
+       std::vector<std::vector<std::string>>{{"--time-limit", "x"}, {"--data"}, {"--what"}, {"--stop-when-exists"}}) {
     EXPECT_FALSE(ParseHostOptions(bad).valid) << bad[0];
   }
 }

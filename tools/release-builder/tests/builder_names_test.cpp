@@ -33,16 +33,16 @@ namespace {
 
 struct BuilderArchive {
   const char* label;
-  int codePage;         // the players' code page the release was built for
-  const char* archive;  // in <e2e work>/release-table-<code page>
+  int codePage;           // the players' code page the release was built for
+  const char* archive;    // in <e2e work>/release-table-<code page>
   const wchar_t* prefix;  // of the names that step adds
 };
 
 // True when the code page has an exact form for every character of the name.
 bool Spellable(const std::wstring& name, int codePage) {
   BOOL usedDefault = FALSE;
-  const int length = WideCharToMultiByte(static_cast<UINT>(codePage), WC_NO_BEST_FIT_CHARS, name.c_str(), -1,
-                                         nullptr, 0, nullptr, &usedDefault);
+  const int length = WideCharToMultiByte(static_cast<UINT>(codePage), WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr,
+                                         0, nullptr, &usedDefault);
   return length > 0 && !usedDefault;
 }
 
@@ -89,8 +89,7 @@ TEST_P(BuilderArchiveNames, EveryNameTheBuildersCodePageSpellsArrivesExactly) {
   const char* expectedAcp = std::getenv("TESSARIA_EXPECTED_ACP");
   ASSERT_EQ(expectedAcp ? std::strtoul(expectedAcp, nullptr, 10) : 936ul, GetACP());
   const BuilderArchive& build = GetParam();
-  const std::string archive =
-      e2e::WorkPath("release-table-" + std::to_string(build.codePage) + "/" + build.archive);
+  const std::string archive = e2e::WorkPath("release-table-" + std::to_string(build.codePage) + "/" + build.archive);
   const std::map<std::wstring, std::string> expected = ExpectedFiles(build);
   // The names of the table beyond ASCII that the code page spells: Chinese,
   // kana and an accent for 936, the accent for 1252; never the emoji.

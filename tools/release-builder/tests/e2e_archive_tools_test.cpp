@@ -68,18 +68,19 @@ TEST_P(ArchiveToolsEndToEnd, EveryStoredNameArrivesThroughAWholeUpdate) {
   for (const Name& n : kNames) {
     std::wstring arrived = n.name;
     if (GetParam().rawGbk) {
-      if (!n.gbk) continue;  // not in that archive
+      if (!n.gbk) continue;           // not in that archive
       arrived = FromCodePage(n.gbk);  // read in the system's code page, as every reader does
     }
     EXPECT_EQ(ReadExact(game / fs::path(arrived)), ExpectedContent(n.name)) << Utf8(arrived);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, ArchiveToolsEndToEnd,
-    ::testing::Values(Tool{"PythonZipfile", "names-python.zip", false}, Tool{"InfoZip", "names-infozip.zip", false},
-                      Tool{"SevenZipZip", "names-7zz.zip", false}, Tool{"SevenZip7z", "names-7zz.7z", false},
-                      Tool{"RawGbkZip", "names-gbk.zip", true}),
-    [](const ::testing::TestParamInfo<Tool>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Tools, ArchiveToolsEndToEnd,
+                         ::testing::Values(Tool{"PythonZipfile", "names-python.zip", false},
+                                           Tool{"InfoZip", "names-infozip.zip", false},
+                                           Tool{"SevenZipZip", "names-7zz.zip", false},
+                                           Tool{"SevenZip7z", "names-7zz.7z", false},
+                                           Tool{"RawGbkZip", "names-gbk.zip", true}),
+                         [](const ::testing::TestParamInfo<Tool>& info) { return std::string(info.param.label); });
 
 }  // namespace

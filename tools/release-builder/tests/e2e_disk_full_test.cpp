@@ -121,7 +121,8 @@ class DiskFull : public ::testing::Test {
     const std::string output = host.Output();
     host.Terminate();
     EXPECT_TRUE(seen) << "no disk-space text (exit code " << host.ExitCode() << "):\n"
-                      << output << "\nLaunch.log:\n" << LaunchLog();
+                      << output << "\nLaunch.log:\n"
+                      << LaunchLog();
     // No other text after it: the update stopped there.
     if (seen) {
       EXPECT_EQ(output.find("text:", output.find(kDiskFullUtf8)), std::string::npos) << output;
@@ -165,8 +166,8 @@ TEST_F(DiskFull, DownloadOutOfSpaceStopsKeepsThePartialFileAndTheNextRunComplete
   EXPECT_EQ(output.find("fileend"), std::string::npos) << output;  // nothing was extracted
 
   const fs::path partial = game_ / "update" / (std::string(kStep7z) + ".tmp");
-  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStep7z), std::string::npos)
-      << "Launch.log:\n" << LaunchLog();
+  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStep7z), std::string::npos) << "Launch.log:\n"
+                                                                                                      << LaunchLog();
   EXPECT_TRUE(fs::exists(partial));
   EXPECT_FALSE(fs::exists(game_ / "update" / kStep7z));
   EXPECT_TRUE(fs::exists(game_ / "update" / kStepZip));  // complete: kept for the next run
@@ -190,8 +191,8 @@ TEST_F(DiskFull, ExtractionOutOfSpaceKeepsTheArchiveRecordsNoVersionAndTheNextRu
   ASSERT_FALSE(HasFailure());
 
   const fs::path archive = game_ / "update" / kStep7z;
-  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStep7z), std::string::npos)
-      << "Launch.log:\n" << LaunchLog();
+  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStep7z), std::string::npos) << "Launch.log:\n"
+                                                                                                      << LaunchLog();
   ASSERT_TRUE(fs::exists(archive));
   EXPECT_EQ(fs::file_size(archive), archiveSize);
   // The first step was applied and recorded; the failed one is not.
@@ -229,7 +230,8 @@ TEST_F(DiskFull, ExtractionRefusedAFolderKeepsTheArchiveAndTheNextRunCompletes) 
 
   const fs::path archive = game_ / "update" / kStepZip;
   EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStepZip), std::string::npos)
-      << "Launch.log:\n" << LaunchLog();
+      << "Launch.log:\n"
+      << LaunchLog();
   ASSERT_TRUE(fs::exists(archive)) << "the archive was deleted";
   EXPECT_EQ(fs::file_size(archive), fs::file_size(release / kStepZip));
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
@@ -256,7 +258,8 @@ TEST_F(DiskFull, DownloadRefusedItsFolderStopsAndTheNextRunCompletes) {
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(output.find("fileend"), std::string::npos) << output;
   EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStepZip), std::string::npos)
-      << "Launch.log:\n" << LaunchLog();
+      << "Launch.log:\n"
+      << LaunchLog();
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
   // Nothing was asked for: the file could not be made before the transfer.
   EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 0);

@@ -305,8 +305,9 @@ TEST_F(FaultCase, EnglishTextsForGameEnv10AndThePlayersConfigurationKept) {
   }
   // No Chinese text; the one exception is the text shown when the server
   // version has arrived, which is the same in both languages.
-  const std::string connecting = "text: \xE6\xAD\xA3\xE5\x9C\xA8\xE8\xBF\x9E\xE6\x8E\xA5\xE6\x9B\xB4\xE6\x96\xB0"
-                                 "\xE8\xB5\x84\xE6\xBA\x90...\n";  // "正在连接更新资源..." (UTF-8)
+  const std::string connecting =
+      "text: \xE6\xAD\xA3\xE5\x9C\xA8\xE8\xBF\x9E\xE6\x8E\xA5\xE6\x9B\xB4\xE6\x96\xB0"
+      "\xE8\xB5\x84\xE6\xBA\x90...\n";  // "正在连接更新资源..." (UTF-8)
   std::string rest = run.output;
   for (auto at = rest.find(connecting); at != std::string::npos; at = rest.find(connecting)) {
     rest.erase(at, connecting.size());

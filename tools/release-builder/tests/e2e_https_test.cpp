@@ -18,7 +18,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr char kTrustedMirror[] = "e2e_tls_mirror";    // certificate from the test CA
+constexpr char kTrustedMirror[] = "e2e_tls_mirror";          // certificate from the test CA
 constexpr char kForeignMirror[] = "e2e_foreign_tls_mirror";  // certificate from another CA
 // The work folders of the mirrors' nginx (their access logs).
 constexpr char kTrustedLog[] = "nginx-tls";

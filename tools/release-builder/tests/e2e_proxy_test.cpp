@@ -137,7 +137,8 @@ TEST_F(ProxyE2e, TheSystemProxyCarriesTheUpdateAndTheLauncherButNotABypassedHost
   // The server check and both patches went through the proxy as http requests.
   for (const char* file : {"serverBQ.zip", kStepZip, kStep7z}) {
     EXPECT_NE(log.find("\"GET\", \"target\": \"" + PlainUrl("127.0.0.1", file)), std::string::npos)
-        << file << " did not go through the proxy:\n" << log;
+        << file << " did not go through the proxy:\n"
+        << log;
   }
   EXPECT_EQ(log.find("\"answer\": 4"), std::string::npos) << log;
 

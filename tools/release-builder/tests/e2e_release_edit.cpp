@@ -60,8 +60,7 @@ void ReadPatchEntries(const fs::path& archive, ArchiveEntries* entries) {
   for (const auto& [name, bytes] : reltest::ReadTree(scratch.Path("content"))) entries->emplace_back(name, bytes);
 }
 
-void RewritePatch(const fs::path& release, const std::string& name,
-                  const std::function<void(ArchiveEntries&)>& edit) {
+void RewritePatch(const fs::path& release, const std::string& name, const std::function<void(ArchiveEntries&)>& edit) {
   const fs::path archive = release / name;
   ArchiveEntries entries;
   ASSERT_NO_FATAL_FAILURE(ReadPatchEntries(archive, &entries));

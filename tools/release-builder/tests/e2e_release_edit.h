@@ -29,8 +29,7 @@ void ReadPatchEntries(const fs::path& archive, ArchiveEntries* entries);
 // Rewrites the patch archive `name` of the release folder with the entries
 // `edit` leaves (a zip through the release builder's writer, a 7z stored),
 // and lists its new CRC-32 in the version script.
-void RewritePatch(const fs::path& release, const std::string& name,
-                  const std::function<void(ArchiveEntries&)>& edit);
+void RewritePatch(const fs::path& release, const std::string& name, const std::function<void(ArchiveEntries&)>& edit);
 
 // Puts another archive in the place of the patch `name` of the release
 // folder, and lists its CRC-32 in the version script.

@@ -61,11 +61,11 @@ std::string Header(const ArchiveEntries& entries, uint64_t packedSize) {
 
   PutByte(h, kUnpackInfo);
   PutByte(h, kFolder);
-  PutNumber(h, 1);  // one folder
-  PutByte(h, 0);    // not external
-  PutNumber(h, 1);  // one coder
-  PutByte(h, 0x01); // simple coder, method id of one byte
-  PutByte(h, 0x00); // Copy
+  PutNumber(h, 1);   // one folder
+  PutByte(h, 0);     // not external
+  PutNumber(h, 1);   // one coder
+  PutByte(h, 0x01);  // simple coder, method id of one byte
+  PutByte(h, 0x00);  // Copy
   PutByte(h, kCodersUnpackSize);
   PutNumber(h, packedSize);
   PutByte(h, kEnd);
@@ -119,7 +119,7 @@ bool WriteStoredSevenZip(const std::string& path, const ArchiveEntries& entries,
   }
   const std::string header = Header(entries, packed.size());
 
-  std::string startHeader;  // what follows the start header's own CRC
+  std::string startHeader;                         // what follows the start header's own CRC
   PutLittleEndian(startHeader, packed.size(), 8);  // next header offset
   PutLittleEndian(startHeader, header.size(), 8);
   PutLittleEndian(startHeader, Crc32(header), 4);

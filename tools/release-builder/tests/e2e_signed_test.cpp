@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, SignedUpdate,
                          ::testing::Values(SignedStart{"SignedKeyed", true, true},
                                            SignedStart{"SignedKeyedFresh", false, true},
                                            SignedStart{"SignedKeyless", true, false}),
-                         [](const ::testing::TestParamInfo<SignedStart>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<SignedStart>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // --- the refused releases ---
 
@@ -84,9 +86,9 @@ void DropSignature(const fs::path& release) {
   ArchiveEntries entries;
   ASSERT_NO_FATAL_FAILURE(ReadServerArchive(release, &entries));
   const size_t before = entries.size();
-  entries.erase(std::remove_if(entries.begin(), entries.end(),
-                               [](const auto& entry) { return entry.first == "serverver.sig"; }),
-                entries.end());
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.first == "serverver.sig"; }),
+      entries.end());
   ASSERT_EQ(entries.size() + 1, before);
   ASSERT_NO_FATAL_FAILURE(WriteServerArchive(release, entries));
 }
@@ -239,10 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"SignedUnsigned", &DropSignature, kSignatureInvalid, kServerArchive},
                       Refusal{"SignedAltered", &AlterScript, kSignatureInvalid, kServerArchive},
                       Refusal{"SignedOtherKey", &SignWithOtherKey, kSignatureInvalid, kServerArchive},
-                      Refusal{"SignedSwappedPatch", &SwapPatchKeepingCrc,
-                              "-patch.zip.tmp read failed error_code = 6", kStepZip},
-                      Refusal{"SignedOverlongPatch", &LengthenPatch,
-                              "-patch.zip.tmp longer than the", kStepZip}),
+                      Refusal{"SignedSwappedPatch", &SwapPatchKeepingCrc, "-patch.zip.tmp read failed error_code = 6",
+                              kStepZip},
+                      Refusal{"SignedOverlongPatch", &LengthenPatch, "-patch.zip.tmp longer than the", kStepZip}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.label); });
 
 // A genuine primary that fails once (here a sign-in page of the network)

@@ -50,9 +50,9 @@ unsigned StopSeed() {
 
 struct StopCase {
   const char* label;
-  bool installed;       // 1.0.0.1 installed, else a fresh folder fetching the base patch
-  const char* archive;  // the large archive the stop lands in
-  const char* curVer;   // CurVer while that archive waits
+  bool installed;                 // 1.0.0.1 installed, else a fresh folder fetching the base patch
+  const char* archive;            // the large archive the stop lands in
+  const char* curVer;             // CurVer while that archive waits
   const char* firstPatchSetting;  // FIRST_PATCH_BQ of "gameconfig.ini" while it waits
 };
 
@@ -95,8 +95,8 @@ TEST_P(StopDuringExtraction, RecordsNothingAndTheNextRunExtractsTheArchiveAgain)
   for (char& c : stopFile) c = c == '/' ? '\\' : c;
   SCOPED_TRACE("stopped once " + stopFile + " appeared");
 
-  const HostRun stopped = RunHost(game_, hostName_, fs::path(scratch_.Path("host-stopped.txt")),
-                                  kDefaultTimeLimitMs, "--stop-when-exists " + stopFile);
+  const HostRun stopped = RunHost(game_, hostName_, fs::path(scratch_.Path("host-stopped.txt")), kDefaultTimeLimitMs,
+                                  "--stop-when-exists " + stopFile);
   ASSERT_EQ(stopped.exitCode, 4u) << "the host did not stop on " << stopFile << ":\n" << stopped.output;
   // The stop came in the middle of the archive: its last entries are not there.
   ASSERT_FALSE(fs::exists(game_ / BulkName(kBulkEntries - 1))) << "the archive was extracted before the stop";
@@ -128,12 +128,11 @@ TEST_P(StopDuringExtraction, RecordsNothingAndTheNextRunExtractsTheArchiveAgain)
   EXPECT_EQ(CountRequests(requests, kStep7z), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothFormats, StopDuringExtraction,
-    // While the base patch waits, the server check has recorded its name and
-    // the version it brings; its name goes only once it is installed.
-    ::testing::Values(StopCase{"StopInBasePatch", false, kBasePatch, "1.0.0.1", kBasePatch},
-                      StopCase{"StopInStep7z", true, kStep7z, "1.0.0.2", ""}),
-    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(BothFormats, StopDuringExtraction,
+                         // While the base patch waits, the server check has recorded its name and
+                         // the version it brings; its name goes only once it is installed.
+                         ::testing::Values(StopCase{"StopInBasePatch", false, kBasePatch, "1.0.0.1", kBasePatch},
+                                           StopCase{"StopInStep7z", true, kStep7z, "1.0.0.2", ""}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

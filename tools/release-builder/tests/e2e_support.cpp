@@ -28,8 +28,7 @@ void ExtractBasePatch(const fs::path& game, const std::string& release) {
   bool ok;
   {
     CZipFile base;
-    ok = base.Open(WorkPath(release + "/" + kBasePatch).c_str()) &&
-         base.ExtractAll(nullptr);
+    ok = base.Open(WorkPath(release + "/" + kBasePatch).c_str()) && base.ExtractAll(nullptr);
   }
   fs::current_path(previous);
   ASSERT_TRUE(ok) << "the base patch of " << release << " did not extract";
@@ -99,10 +98,10 @@ int Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-bool HostProcess::Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath,
-                        int timeLimitMs, const std::string& extraArguments) {
-  std::string command = "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " +
-                        std::to_string(timeLimitMs);
+bool HostProcess::Start(const fs::path& game, const std::string& hostName, const fs::path& outputPath, int timeLimitMs,
+                        const std::string& extraArguments) {
+  std::string command =
+      "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " + std::to_string(timeLimitMs);
   if (!extraArguments.empty()) command += " " + extraArguments;
   // The stand-in closes by itself soon after it started.
   SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");

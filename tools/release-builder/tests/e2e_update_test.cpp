@@ -69,7 +69,8 @@ TEST_P(UpdateEndToEnd, UpdatesToTheNewestVersionAndStartsTheGame) {
   // the file check ran ("开始检查游戏文件"), ended, and the game was started.
   const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
   EXPECT_NE(log.find("\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE"), std::string::npos)
-      << "the line of the file check is missing:\n" << log;
+      << "the line of the file check is missing:\n"
+      << log;
   EXPECT_NE(log.find("updateend"), std::string::npos) << log;
   EXPECT_NE(log.find("start game\n"), std::string::npos) << log;
 

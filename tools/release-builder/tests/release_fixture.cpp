@@ -18,8 +18,8 @@ void MakeGame(const std::string& folder, const FileMap& files) {
 }
 
 FileMap GameVersion(int n) {
-  FileMap v1 = {{"voxapc.exe", "exe-1"},  {"game.dll", "dll-1"},    {"voxa.cfg", "<Config/>"},
-                {"data/a.png", "abc"},    {"data/old.txt", "old"},  {"data/keep.bin", "keep"}};
+  FileMap v1 = {{"voxapc.exe", "exe-1"}, {"game.dll", "dll-1"},   {"voxa.cfg", "<Config/>"},
+                {"data/a.png", "abc"},   {"data/old.txt", "old"}, {"data/keep.bin", "keep"}};
   if (n == 1) return v1;
   FileMap v2 = v1;
   v2["voxapc.exe"] = "exe-2";  // changed
@@ -27,10 +27,10 @@ FileMap GameVersion(int n) {
   v2["data/new.txt"] = "new";  // added
   if (n == 2) return v2;
   FileMap v3 = v2;
-  v3["game.dll"] = "dll-3";     // changed program file
-  v3["data/a.png"] = "";        // changed resource (now empty)
-  v3.erase("data/keep.bin");    // removed resource
-  v3["extra.ico"] = "icon";     // added program file
+  v3["game.dll"] = "dll-3";   // changed program file
+  v3["data/a.png"] = "";      // changed resource (now empty)
+  v3.erase("data/keep.bin");  // removed resource
+  v3["extra.ico"] = "icon";   // added program file
   return v3;
 }
 
@@ -88,7 +88,8 @@ FileMap ReadTree(const std::string& folder) {
   FileMap files;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file()) files[it->path().lexically_relative(folder).generic_string()] = ReadFile(it->path().string());
+    if (it->is_regular_file())
+      files[it->path().lexically_relative(folder).generic_string()] = ReadFile(it->path().string());
   }
   return files;
 }

@@ -38,7 +38,9 @@ void MakeGameUtf8(const std::string& folder, const std::map<std::string, std::st
 unsigned Read16(const std::string& b, size_t at) {
   return static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8);
 }
-uint32_t Read32(const std::string& b, size_t at) { return Read16(b, at) | (static_cast<uint32_t>(Read16(b, at + 2)) << 16); }
+uint32_t Read32(const std::string& b, size_t at) {
+  return Read16(b, at) | (static_cast<uint32_t>(Read16(b, at + 2)) << 16);
+}
 
 struct CentralEntry {
   unsigned madeBy = 0;
@@ -66,8 +68,8 @@ std::map<std::string, CentralEntry> CentralDirectory(const std::string& zip) {
 }
 
 std::string UnicodePathField(const std::string& stored, const std::string& exact) {
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(stored.data()),
-                          static_cast<uInt>(stored.size()));
+  const uLong crc =
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(stored.data()), static_cast<uInt>(stored.size()));
   std::string field = "\x75\x70";
   field += static_cast<char>((5 + exact.size()) & 0xFF);
   field += static_cast<char>((5 + exact.size()) >> 8);
@@ -107,8 +109,7 @@ TEST_F(ChineseRelease, ZipEntriesCarryCodePageBytesAndTheExactName) {
 #ifndef _WIN32
   if (sevenZip.empty()) GTEST_SKIP() << "the 7-Zip program (package 7zip) is not installed";
 #endif
-  ASSERT_TRUE(reltest::ExtractArchive(sevenZip, Out("tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip"),
-                                      root_.Path("read")));
+  ASSERT_TRUE(reltest::ExtractArchive(sevenZip, Out("tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip"), root_.Path("read")));
   std::ifstream in(fs::path(root_.Path("read")) / fs::u8path(kNoteUtf8), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "note 1");
 }
@@ -157,14 +158,18 @@ TEST_P(CodePages, NamesTheCodePageSpellsAreListedOthersRefused) {
   EXPECT_NE(reltest::ReadFile(root.Path("out/md5filesdata.dat")).find(key), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CodePages,
-    ::testing::Values(CodePageCase{"ChineseIn936", nullptr, u8"说明.txt", "\xcb\xb5\xc3\xf7.txt"},
-                      CodePageCase{"KanaIn936", "936", u8"かな.txt", "\xa4\xab\xa4\xca.txt"},
-                      CodePageCase{"AccentsIn1252", "1252", u8"ünïcödé.txt", "\xfcn\xef" "c\xf6" "d\xe9.txt"},
-                      CodePageCase{"AccentsRefusedIn936", nullptr, u8"ünïcödé.txt", nullptr},
-                      CodePageCase{"ChineseRefusedIn1252", "1252", u8"说明.txt", nullptr},
-                      CodePageCase{"EmojiRefusedIn936", "936", u8"\U0001F600.txt", nullptr}),
-    [](const ::testing::TestParamInfo<CodePageCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, CodePages,
+                         ::testing::Values(CodePageCase{"ChineseIn936", nullptr, u8"说明.txt", "\xcb\xb5\xc3\xf7.txt"},
+                                           CodePageCase{"KanaIn936", "936", u8"かな.txt", "\xa4\xab\xa4\xca.txt"},
+                                           CodePageCase{"AccentsIn1252", "1252", u8"ünïcödé.txt",
+                                                        "\xfcn\xef"
+                                                        "c\xf6"
+                                                        "d\xe9.txt"},
+                                           CodePageCase{"AccentsRefusedIn936", nullptr, u8"ünïcödé.txt", nullptr},
+                                           CodePageCase{"ChineseRefusedIn1252", "1252", u8"说明.txt", nullptr},
+                                           CodePageCase{"EmojiRefusedIn936", "936", u8"\U0001F600.txt", nullptr}),
+                         [](const ::testing::TestParamInfo<CodePageCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace

@@ -79,11 +79,16 @@ TEST_P(EngineReadsRelease, IntoTheExpectedPatchList) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, EngineReadsRelease,
     ::testing::Values(
-        LoadCase{"InstalledOldest", "", "1.0.0.1",
+        LoadCase{"InstalledOldest",
+                 "",
+                 "1.0.0.1",
                  {"tessaria-1.0.0.1-to-1.0.0.2-patch.zip", "tessaria-1.0.0.2-to-1.0.0.3-patch.zip", "md5filesdata.dat"},
                  "1.0.0.1"},
-        LoadCase{"InstalledMiddle", "", "1.0.0.2", {"tessaria-1.0.0.2-to-1.0.0.3-patch.zip", "md5filesdata.dat"}, "1.0.0.2"},
-        LoadCase{"FreshFolder", "pending", "1.0.0.0",
+        LoadCase{
+            "InstalledMiddle", "", "1.0.0.2", {"tessaria-1.0.0.2-to-1.0.0.3-patch.zip", "md5filesdata.dat"}, "1.0.0.2"},
+        LoadCase{"FreshFolder",
+                 "pending",
+                 "1.0.0.0",
                  {"tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip", "tessaria-1.0.0.1-to-1.0.0.2-patch.zip",
                   "tessaria-1.0.0.2-to-1.0.0.3-patch.zip", "md5filesdata.dat"},
                  "1.0.0.1"}),
@@ -95,8 +100,8 @@ struct DigestCase {
   const char* label;
   bool signedRelease;
   bool requireDigests;
-  int loaded;         // what Load returns
-  bool withDigests;   // every patch carries the SHA-256 of its archive
+  int loaded;        // what Load returns
+  bool withDigests;  // every patch carries the SHA-256 of its archive
 };
 
 class EngineReadsDigests : public ::testing::TestWithParam<DigestCase> {};
@@ -149,11 +154,12 @@ TEST_P(EngineReadsDigests, OnlyWhenAKeyAsksForThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, EngineReadsDigests,
-    ::testing::Values(DigestCase{"SignedKeyed", true, true, 1, true},
-                      DigestCase{"SignedKeyless", true, false, 1, false},
-                      DigestCase{"UnsignedKeyed", false, true, CPatchList::kLoadRefused, false}),
-    [](const ::testing::TestParamInfo<DigestCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Scripts, EngineReadsDigests,
+                         ::testing::Values(DigestCase{"SignedKeyed", true, true, 1, true},
+                                           DigestCase{"SignedKeyless", true, false, 1, false},
+                                           DigestCase{"UnsignedKeyed", false, true, CPatchList::kLoadRefused, false}),
+                         [](const ::testing::TestParamInfo<DigestCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace

@@ -93,7 +93,9 @@ TEST(SignedRelease, ListsTheSha256OfEveryArchiveAndSignsTheScriptAsServed) {
   ASSERT_NE(loaded, nullptr);
   std::unique_ptr<IResScript, int (*)(IResScript*)> guard(loaded, [](IResScript* s) { return s->Release(); });
   IResObject* top = loaded->GetRoot();
-  auto digestOf = [&root](const std::string& name) { return Sha256Hex(reltest::ReadFile(root.Path("release/" + name))); };
+  auto digestOf = [&root](const std::string& name) {
+    return Sha256Hex(reltest::ReadFile(root.Path("release/" + name)));
+  };
   // Sizes as the files have them: a keyed engine cuts a longer download.
   auto sizeOf = [&root](const std::string& name) {
     return std::to_string(reltest::ReadFile(root.Path("release/" + name)).size());
@@ -146,8 +148,8 @@ TEST_P(KeyRefusals, ExitWithTheRefusalCodeAMessageAndNoRelease) {
   reltest::MakeGame(root.Path("v1"), reltest::GameVersion(1));
   const std::string key = GetParam().make(root);
   std::ostringstream out, err;
-  const int code = RunReleaseBuilder(
-      {"--out", root.Path("out"), "--game", "1.0.0.1", root.Path("v1"), "--sign-key", key}, out, err);
+  const int code =
+      RunReleaseBuilder({"--out", root.Path("out"), "--game", "1.0.0.1", root.Path("v1"), "--sign-key", key}, out, err);
   EXPECT_EQ(code, kReleaseRefused) << err.str();
   EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
   EXPECT_FALSE(reltest::Exists(root.Path("out")));
@@ -156,20 +158,24 @@ TEST_P(KeyRefusals, ExitWithTheRefusalCodeAMessageAndNoRelease) {
 INSTANTIATE_TEST_SUITE_P(
     Files, KeyRefusals,
     ::testing::Values(
-        KeyRefusal{"Text", [](const reltest::ScratchFolder& root) {
+        KeyRefusal{"Text",
+                   [](const reltest::ScratchFolder& root) {
                      reltest::WriteFile(root.Path("key.pem"), "not a key\n");
                      return root.Path("key.pem");
-                   }, "is not an Ed25519 private key"},
-        KeyRefusal{"PublicKeyHex", [](const reltest::ScratchFolder& root) {
+                   },
+                   "is not an Ed25519 private key"},
+        KeyRefusal{"PublicKeyHex",
+                   [](const reltest::ScratchFolder& root) {
                      Keygen(root, "pair");
                      return root.Path("pair.pub");
-                   }, "is not an Ed25519 private key"},
-        KeyRefusal{"Ed25519PublicPem", [](const reltest::ScratchFolder& root) {
-                     return WritePem(root, EVP_PKEY_ED25519, true);
-                   }, "is not an Ed25519 private key"},
-        KeyRefusal{"X25519PrivatePem", [](const reltest::ScratchFolder& root) {
-                     return WritePem(root, EVP_PKEY_X25519, false);
-                   }, "is not an Ed25519 private key"},
+                   },
+                   "is not an Ed25519 private key"},
+        KeyRefusal{"Ed25519PublicPem",
+                   [](const reltest::ScratchFolder& root) { return WritePem(root, EVP_PKEY_ED25519, true); },
+                   "is not an Ed25519 private key"},
+        KeyRefusal{"X25519PrivatePem",
+                   [](const reltest::ScratchFolder& root) { return WritePem(root, EVP_PKEY_X25519, false); },
+                   "is not an Ed25519 private key"},
         KeyRefusal{"Missing", [](const reltest::ScratchFolder& root) { return root.Path("none.pem"); },
                    "cannot read the signing key"}),
     [](const ::testing::TestParamInfo<KeyRefusal>& info) { return std::string(info.param.label); });

@@ -27,7 +27,8 @@ class Tool : public ::testing::Test {
 };
 
 TEST_F(Tool, PrintsTheTree) {
-  WriteBytes(Path("s.txt"), "CurVer = 1.0.0.2\nObject Update = 1\n{\n  Object FILE = 2\n  {\n    SRC = a.zip\n  }\n}\n");
+  WriteBytes(Path("s.txt"),
+             "CurVer = 1.0.0.2\nObject Update = 1\n{\n  Object FILE = 2\n  {\n    SRC = a.zip\n  }\n}\n");
   EXPECT_EQ(Run({"print", Path("s.txt")}), 0) << err_.str();
   EXPECT_EQ(out_.str(), "Root #0\n  MaxID = 0\n  CurVer = 1.0.0.2\n  Update #1\n    FILE #2\n      SRC = a.zip\n");
 }
