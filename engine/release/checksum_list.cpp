@@ -15,10 +15,14 @@ std::vector<ChecksumRecord> ParseChecksumList(const std::string& bytes) {
 
 bool IsChecksumList(const std::string& bytes) {
   if (bytes.size() % kChecksumRecordSize != 0) return false;
+  if (bytes.empty()) return true;
+  // A page a network answers with has no record with a key; a list with
+  // some hostile or damaged records is still a list: those records are
+  // refused one by one where the list is used.
   for (const ChecksumRecord& record : ParseChecksumList(bytes)) {
-    if (!IsChecksumKey(record.key)) return false;
+    if (IsChecksumKey(record.key)) return true;
   }
-  return true;
+  return false;
 }
 
 bool IsChecksumListFile(const char* path) {

@@ -10,8 +10,9 @@
 // Every record of the bytes.
 std::vector<ChecksumRecord> ParseChecksumList(const std::string& bytes);
 
-// True when the bytes are a checksum list: whole records, each with a key
-// of 32 lower-case hex digits (an empty list is one). A page a network
+// True when the bytes are a checksum list: whole records, at least one with
+// a key of 32 lower-case hex digits (an empty list is one; records with other
+// keys are refused one by one where the list is used). A page a network
 // answers with instead of the file is not.
 bool IsChecksumList(const std::string& bytes);
 // The same for a file; false when it cannot be read.

@@ -1,5 +1,5 @@
-// What passes for a checksum list: whole records with keys, never a page a
-// network answers with in its place.
+// What passes for a checksum list: whole records, at least one with a key;
+// never a page a network answers with in its place.
 #include "checksum_list.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,9 @@ TEST(ChecksumList, OnlyWholeRecordsWithKeysAreAList) {
       {"a record and a half", Record(key, md5) + Record(key, md5).substr(0, 38), false},
       {"an upper-case key", Record(std::string(32, 'A'), md5), false},
       {"a short key", Record(key.substr(1), md5), false},
+      {"a record beside one whose key names a path (refused later, per record)",
+       Record(key, md5) + Record("../../../../evil.txt", md5), true},
+      {"two pages' worth of records without a key", Record("<html>", md5) + Record("</html>", md5), false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsChecksumList(c.bytes), c.isList) << c.label;
 }
