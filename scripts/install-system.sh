@@ -17,7 +17,14 @@ PACKAGES=(
   nginx-light python3 openssl ca-certificates 7zip zip
   python3-pil python3-fonttools fonts-arphic-ukai fonts-dejavu-core
   googletest clang libclang-rt-14-dev clang-format
+  # the statistics service (services/statistics): Go and its libraries,
+  # PostgreSQL, and Chromium for the dashboard's page check
+  golang-go golang-github-lib-pq-dev golang-github-mattn-go-sqlite3-dev golang-golang-x-crypto-dev
+  postgresql chromium
 )
+# npm installs the dashboard's charting library; a Node.js that brings its own
+# npm (and conflicts with Debian's) is kept.
+if ! command -v npm >/dev/null; then PACKAGES+=(npm); fi
 
 need_update=0
 

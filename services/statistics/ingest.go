@@ -1,0 +1,145 @@
+package main
+
+// The ingest path: POST /tessaria with one of the bodies the programs send.
+// A checked body joins the writer's queue; the writer stores whatever has
+// queued up meanwhile in one transaction (so batches grow with the load) and
+// the post is answered 200 only after that transaction has committed. A
+// refused body is answered 4xx and writes nothing; when the database fails
+// or the queue is full the answer is 503 and the records count as not
+// received.
+
+import (
+	"context"
+	"errors"
+	"io"
+	"log"
+	"net/http"
+	"sync/atomic"
+	"time"
+)
+
+const (
+	ingestPath   = "/tessaria"
+	queueLength  = 4096 // posts waiting for the writer
+	batchRecords = 5000 // records in one transaction at most
+	writeTimeout = 10 * time.Second
+)
+
+type pendingPost struct {
+	item batchItem
+	done chan error
+}
+
+type ingester struct {
+	store   *store
+	queue   chan *pendingPost
+	limiter *addressLimiter // nil: no limit per address
+	stopped chan struct{}
+
+	accepted, refused, failed atomic.Int64 // records, bodies, posts
+}
+
+func newIngester(s *store, limiter *addressLimiter) *ingester {
+	in := &ingester{store: s, queue: make(chan *pendingPost, queueLength), limiter: limiter, stopped: make(chan struct{})}
+	go in.writeLoop()
+	return in
+}
+
+// stop lets the writer finish what is queued; no post may arrive afterwards.
+func (in *ingester) stop() {
+	close(in.queue)
+	<-in.stopped
+}
+
+func (in *ingester) writeLoop() {
+	defer close(in.stopped)
+	for first := range in.queue {
+		batch := []*pendingPost{first}
+		n := len(first.item.records)
+	gather:
+		for n < batchRecords {
+			select {
+			case p, ok := <-in.queue:
+				if !ok {
+					break gather
+				}
+				batch = append(batch, p)
+				n += len(p.item.records)
+			default:
+				break gather
+			}
+		}
+		items := make([]batchItem, len(batch))
+		for i, p := range batch {
+			items[i] = p.item
+		}
+		ctx, cancel := context.WithTimeout(context.Background(), writeTimeout)
+		err := in.store.write(ctx, items)
+		cancel()
+		if err != nil {
+			log.Printf("writing %d records failed: %v", n, err)
+		}
+		for _, p := range batch {
+			p.done <- err
+		}
+	}
+}
+
+func answer(w http.ResponseWriter, code int, text string) {
+	w.Header().Set("Content-Type", "text/plain; charset=utf-8")
+	w.WriteHeader(code)
+	io.WriteString(w, text+"\n") //nolint:errcheck // the programs never read answers
+}
+
+func (in *ingester) ServeHTTP(w http.ResponseWriter, r *http.Request) {
+	if r.URL.Path != ingestPath {
+		answer(w, http.StatusNotFound, "not here")
+		return
+	}
+	if r.Method != http.MethodPost {
+		w.Header().Set("Allow", http.MethodPost)
+		answer(w, http.StatusMethodNotAllowed, "only POST")
+		return
+	}
+	if in.limiter != nil && !in.limiter.allow(in.limiter.clientOf(r), time.Now()) {
+		answer(w, http.StatusTooManyRequests, "too many posts from this address")
+		return
+	}
+	if r.ContentLength > maxBodyBytes {
+		in.refused.Add(1)
+		answer(w, http.StatusRequestEntityTooLarge, "the body is larger than the limit")
+		return
+	}
+	body, err := io.ReadAll(http.MaxBytesReader(w, r.Body, maxBodyBytes))
+	if err != nil {
+		var tooLarge *http.MaxBytesError
+		if errors.As(err, &tooLarge) {
+			in.refused.Add(1)
+			answer(w, http.StatusRequestEntityTooLarge, "the body is larger than the limit")
+			return
+		}
+		answer(w, http.StatusBadRequest, "the body could not be read")
+		return
+	}
+	records, err := parseBody(body)
+	if err != nil {
+		in.refused.Add(1)
+		answer(w, http.StatusBadRequest, err.Error())
+		return
+	}
+	p := &pendingPost{item: batchItem{records: records, receivedAt: nowSeconds()}, done: make(chan error, 1)}
+	select {
+	case in.queue <- p:
+	default:
+		in.failed.Add(1)
+		answer(w, http.StatusServiceUnavailable, "busy: not stored")
+		return
+	}
+	if err := <-p.done; err != nil {
+		in.failed.Add(1)
+		answer(w, http.StatusServiceUnavailable, "not stored")
+		return
+	}
+	in.accepted.Add(int64(len(records)))
+	answer(w, http.StatusOK, "ok")
+}

@@ -1,0 +1,65 @@
+package main
+
+import (
+	"context"
+	"database/sql"
+	"fmt"
+	"strings"
+
+	_ "github.com/mattn/go-sqlite3"
+)
+
+type sqliteDialect struct{}
+
+func openSQLite(path string) (*store, error) {
+	// WAL with full synchronisation: a committed batch survives a crash of
+	// the process and of the machine.
+	db, err := sql.Open("sqlite3", "file:"+path+"?_journal_mode=WAL&_synchronous=FULL&_busy_timeout=10000&_foreign_keys=on")
+	if err != nil {
+		return nil, err
+	}
+	db.SetMaxOpenConns(1) // one writer; SQLite serialises writes anyway
+	return &store{db: db, d: sqliteDialect{}}, nil
+}
+
+func (sqliteDialect) name() string { return "SQLite" }
+
+func (sqliteDialect) rebind(q string) string { return q }
+
+func (sqliteDialect) schema() []string {
+	stmts := append([]string{}, operatorSchema...)
+	for _, k := range allKinds {
+		stmts = append(stmts,
+			fmt.Sprintf("CREATE TABLE IF NOT EXISTS %s (\n  %s)", k.table, tableColumns(k, "TEXT")),
+			fmt.Sprintf("CREATE INDEX IF NOT EXISTS %s_received ON %s (received_at)", k.table, k.table))
+	}
+	return stmts
+}
+
+func (sqliteDialect) write(ctx context.Context, db *sql.DB, items []batchItem) error {
+	tx, err := db.BeginTx(ctx, nil)
+	if err != nil {
+		return err
+	}
+	defer tx.Rollback() //nolint:errcheck // a no-op after Commit
+	statements := map[*recordKind]*sql.Stmt{}
+	for _, item := range items {
+		for _, r := range item.records {
+			stmt := statements[r.kind]
+			if stmt == nil {
+				cols := quotedColumns(r.kind)
+				q := fmt.Sprintf("INSERT INTO %s (%s) VALUES (%s)", r.kind.table, strings.Join(cols, ", "),
+					strings.TrimSuffix(strings.Repeat("?, ", len(cols)), ", "))
+				if stmt, err = tx.PrepareContext(ctx, q); err != nil {
+					return err
+				}
+				defer stmt.Close()
+				statements[r.kind] = stmt
+			}
+			if _, err := stmt.ExecContext(ctx, rowValues(r, item.receivedAt)...); err != nil {
+				return err
+			}
+		}
+	}
+	return tx.Commit()
+}
