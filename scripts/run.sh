@@ -4,15 +4,15 @@
 # Installs what is missing and builds the trees, then: builds a sample game in
 # three versions and its release with the release builder, serves the release
 # with nginx, starts the stand-in services on free ports of 127.0.0.1 (the
-# settings service with the mirror list, the version file and the statistics
-# collector, all three over HTTPS with a test CA, like the update server),
+# settings service with the mirror list and the version file over HTTPS with
+# a test CA, like the update server, and the statistics service),
 # installs the oldest version
 # with Pebblet.exe, start.tsa and the launcher's images beside it, and runs
 # Pebblet.exe under Wine with the GBK code page, on the user's display when
 # there is one, else on Xvfb. Screenshots of the splash, of the progress view
 # in the middle of the update and of the finished state land in the demo
 # folder; a summary says what was updated, what the game was started with and
-# what the collector received. Every process started here is stopped by its
+# what the statistics service stored. Every process started here is stopped by its
 # pid at the end, also on failure.
 #
 # The headless engine host (tools/engine-host, build/win/tools/engine-host)
@@ -111,6 +111,34 @@ ini() {  # ini <file> <key=value>... : an [OPTION] section with CR LF line ends
   { printf '[OPTION]\r\n'; printf '%s\r\n' "$@"; } >"$file"
 }
 
+# The statistics service (services/statistics) receives the launcher's event
+# records and action reports and the engine's transfer records over HTTPS
+# (test CA) and stores them in an SQLite file; its dashboard is served over
+# HTTPS on a port of its own, for the operator "demo" with a fresh password
+# (kept in a file only its owner can read; never printed or logged).
+STATS_BIN="$BUILD/native/services/statistics/tessaria-stats"
+STATS_DB="$DEMO/statistics.sqlite"
+start_statistics() {
+  python3 "$ROOT/testenv/test_ca.py" "$TLS" --server-cert "$DEMO/statistics.pem" "$DEMO/statistics.key" >/dev/null
+  stats_port=$(free_port)
+  dashboard_port=$(free_port)
+  STATS_PASSWORD_FILE="$DEMO/statistics-operator-password"
+  (umask 077 && openssl rand -hex 12 >"$STATS_PASSWORD_FILE")
+  "$STATS_BIN" add-operator --sqlite "$STATS_DB" demo <"$STATS_PASSWORD_FILE" >/dev/null
+  start_server statistics "$stats_port" "$STATS_BIN" serve --sqlite "$STATS_DB" \
+    --ingest "127.0.0.1:$stats_port" --ingest-tls --operator "127.0.0.1:$dashboard_port" \
+    --tls-cert "$DEMO/statistics.pem" --tls-key "$DEMO/statistics.key"
+  collector="https://127.0.0.1:$stats_port"
+  dashboard="https://127.0.0.1:$dashboard_port/operator/"
+}
+# What the service stored, for the summary, and the dashboard signed in
+# as the demo operator in headless Chromium (screenshot dashboard.png).
+statistics_records() { "$STATS_BIN" records --sqlite "$STATS_DB" >"$DEMO/statistics-records.json"; }
+statistics_dashboard() {
+  python3 "$ROOT/services/statistics/tests/dashboard_shot.py" "$dashboard" demo "$STATS_PASSWORD_FILE" \
+    "$DEMO/statistics.pem" "$SHOTS/dashboard.png" || log "the dashboard's screenshot failed"
+}
+
 rm -rf "$DEMO"
 mkdir -p "$DEMO"
 
@@ -135,11 +163,7 @@ start_server nginx "$server_port" env TESSARIA_NGINX_LIMIT_RATE="${TESSARIA_DEMO
   TESSARIA_NGINX_TLS_CA_DIR="$TLS" \
   bash "$ROOT/testenv/nginx-serve.sh" "$server_port" "$DEMO/release" "$DEMO/nginx-work"
 mirror="https://127.0.0.1:$server_port/"
-# One collector over HTTPS receives the launcher's event records and action
-# reports and the engine's transfer records.
-stats_port=$(free_port)
-start_server stats_collector "$stats_port" python3 "$ROOT/testenv/stats_collector.py" "$stats_port" --tls "$TLS"
-collector="https://127.0.0.1:$stats_port"
+start_statistics
 events="$collector"
 settings_port=$(free_port)
 start_server settings_service "$settings_port" \
@@ -276,6 +300,9 @@ case $launcher_rc in
   *) log "Pebblet.exe ended with exit code $launcher_rc" ;;
 esac
 summary_rc=0
+statistics_records || summary_rc=$?
+statistics_dashboard
 python3 "$ROOT/tools/release-builder/demo_summary.py" "$GAME" "$DEMO/games" "$collector" "$server_port" \
-  --ca "$TLS/tls_test_ca.pem" --screenshots "$SHOTS" || summary_rc=$?
+  --ca "$TLS/tls_test_ca.pem" --screenshots "$SHOTS" --records "$DEMO/statistics-records.json" || summary_rc=$?
+log "statistics dashboard (served while the demo ran): $dashboard, operator demo, password in $STATS_PASSWORD_FILE"
 [ "$launcher_rc" -eq 0 ] && [ "$summary_rc" -eq 0 ]

@@ -6,10 +6,13 @@ collector.
 
     demo_summary.py <game folder> <builds folder> <collector URL> <server port>
                     [--events <collector URL>] [--ca <PEM file>] [--screenshots <folder>]
+                    [--records <JSON file>]
 
 --events: a second collector that received the launcher's event records;
 --ca: the CA that an HTTPS collector's certificate comes from;
---screenshots: a folder of PNG screenshots to name.
+--screenshots: a folder of PNG screenshots to name;
+--records: the records the statistics service stored (tessaria-stats records),
+read instead of the collectors.
 Exit code 0 when the folder holds exactly the newest version and the game
 was started, 1 otherwise.
 """
@@ -79,6 +82,8 @@ def main():
     parser.add_argument("--events", help="collector of the launcher's event records, when it is another one")
     parser.add_argument("--ca", help="CA certificate of an HTTPS collector")
     parser.add_argument("--screenshots", help="folder of the screenshots taken")
+    parser.add_argument("--records", help="JSON file of the statistics service's stored records (tessaria-stats records),"
+                        " read instead of the collectors")
     args = parser.parse_args()
     game, builds, collector, port = args.game, args.builds, args.collector, args.port
     versions = sorted(os.listdir(builds), key=lambda v: [int(p) for p in v.split(".")])
@@ -133,14 +138,17 @@ def main():
 
     context = ssl.create_default_context(cafile=args.ca) if args.ca else None
     records = []
-    for url in [collector] + ([args.events] if args.events else []):
+    if args.records:
+        with open(args.records, encoding="utf-8") as f:
+            records = json.load(f)
+    for url in [] if args.records else [collector] + ([args.events] if args.events else []):
         try:
             with urllib.request.urlopen(url + "/_records", timeout=5, context=context) as reply:
                 records += json.load(reply)
         except OSError as error:
             print(f"statistics collector {url}: not readable ({error})")
     for line in collector_lines(records, port):
-        print("statistics collectors: " + line)
+        print(("statistics service storage: " if args.records else "statistics collectors: ") + line)
     if args.screenshots and os.path.isdir(args.screenshots):
         shots = sorted(n for n in os.listdir(args.screenshots) if n.endswith(".png"))
         print(f"screenshots in {args.screenshots}: {', '.join(shots) or 'none'}")

@@ -40,7 +40,7 @@
           backgroundColor: sr.label === "finished" ? "#2e9e5b" : red[failed++ % red.length],
         })),
       },
-      options: { scales: { x: { stacked: true }, y: { stacked: true, beginAtZero: true } } },
+      options: { scales: { x: { stacked: true, ticks: { maxTicksLimit: 16, maxRotation: 0 } }, y: { stacked: true, beginAtZero: true } } },
     });
 
     const mirrors = s.mirrors || [];
