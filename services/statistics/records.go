@@ -244,7 +244,11 @@ func checkMember(m member, raw json.RawMessage) (any, error) {
 			return nil, fmt.Errorf("member %q is not text", m.name)
 		}
 		var s string
-		if err := json.Unmarshal(raw, &s); err != nil {
+		if bytes.IndexByte(raw, '\\') < 0 {
+			// No escape: the text between the quotes is the value (the body
+			// has already been read as valid JSON).
+			s = string(raw[1 : len(raw)-1])
+		} else if err := json.Unmarshal(raw, &s); err != nil {
 			return nil, fmt.Errorf("member %q: %v", m.name, err)
 		}
 		if len(s) > m.maxLen {
