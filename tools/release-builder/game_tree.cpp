@@ -65,7 +65,7 @@ bool Md5OfFile(const std::string& path, std::string* hex) {
   return true;
 }
 
-GameTree ScanGameFolder(const std::string& folder, int codePage) {
+GameTree ScanGameFolder(const std::string& folder, int codePage, const std::function<void(uint64_t)>& onFileRead) {
   GameTree tree;
   std::error_code ec;
   std::map<std::string, std::string> keys;  // key -> logical path, to refuse collisions
@@ -143,6 +143,7 @@ GameTree ScanGameFolder(const std::string& folder, int codePage) {
       tree.error = "cannot read \"" + file.sourcePath + "\"";
       return tree;
     }
+    if (onFileRead) onFileRead(file.size);
     tree.files.push_back(file);
   }
   std::sort(tree.files.begin(), tree.files.end(),

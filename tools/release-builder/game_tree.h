@@ -4,6 +4,7 @@
 // "maindata/" + key, the key being the MD5 of its path (lower-cased for the
 // top folder, whose files the engine finds by their lower-cased names).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ struct GameTree {
 };
 
 // Refuses a file whose name the players' code page cannot spell: the
-// checksum and deletion lists could not name it.
-GameTree ScanGameFolder(const std::string& folder, int codePage = kDefaultPlayerCodePage);
+// checksum and deletion lists could not name it. onFileRead, when given, is
+// called with each file's size once its content is read (progress).
+GameTree ScanGameFolder(const std::string& folder, int codePage = kDefaultPlayerCodePage,
+                        const std::function<void(uint64_t)>& onFileRead = {});
 
 std::string Md5OfText(const std::string& text);
 // The MD5 of a file's content; false when it cannot be read.

@@ -1,5 +1,6 @@
 // release-builder: writes the folder an update server serves, from game build
 // folders and their versions. See README.md.
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,5 +9,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return RunReleaseBuilder(args, std::cout, std::cerr);
+  return RunReleaseBuilder(args, std::cout, std::cerr, ProgressStyleOf(stderr));
 }

@@ -38,7 +38,8 @@ int RunKeygen(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 }  // namespace
 
-int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      ProgressStyle progressStyle) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? err : out) << kReleaseUsage;
     return args.empty() ? kReleaseRefused : kReleaseWritten;
@@ -50,7 +51,11 @@ int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, s
         << "release-builder: the input was refused; nothing was written\n";
     return kReleaseRefused;
   }
-  const ReleaseResult result = WriteRelease(parsed.plan);
+  ReleaseResult result;
+  {
+    BuildProgress progress(err, progressStyle);
+    result = WriteRelease(parsed.plan, progress);
+  }
   if (!result.ok) {
     err << "release-builder: " << result.error << "\n";
     if (result.refused) {

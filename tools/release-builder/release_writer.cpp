@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "checksum_list.h"
 #include "game_tree.h"
@@ -63,9 +64,19 @@ struct StepContent {
   std::string deletionList;
 };
 
+// The files and bytes of a set of files, the totals of a phase's progress.
+FolderTotals TotalsOf(const std::vector<GameFile>& files) {
+  FolderTotals totals;
+  for (const GameFile& file : files) {
+    ++totals.files;
+    totals.bytes += file.size;
+  }
+  return totals;
+}
+
 class Writer {
  public:
-  explicit Writer(const ReleasePlan& plan) : plan_(plan), out_(plan.outFolder) {}
+  Writer(const ReleasePlan& plan, BuildProgress& progress) : plan_(plan), out_(plan.outFolder), progress_(progress) {}
 
   ReleaseResult Run();
 
@@ -88,6 +99,7 @@ class Writer {
   fs::path out_;
   ReleaseResult result_;
   EvpKey signKey_;  // null: the release is not signed
+  BuildProgress& progress_;
 };
 
 bool Writer::Digest(const std::string& name, std::string* sha256, std::string* size) {
@@ -121,15 +133,21 @@ bool Writer::Record(const std::string& name) {
 }
 
 bool Writer::WriteZip(const std::string& name, const StepContent& content) {
+  const FolderTotals totals = TotalsOf(content.files);
+  progress_.StartPhase(name, totals.files, totals.bytes);
   ZipWriter zip;
+  if (progress_.Shown()) zip.OnBytesPacked([this](uint64_t bytes) { progress_.AddBytes(bytes); });
   bool ok = zip.Open((out_ / name).u8string());
   for (const GameFile& file : content.files) {
     // Older engines read the code-page name; ours the exact one in the Unicode Path field.
     const std::string playerName = file.topLevel ? file.playerPath : file.installedPath;
     ok = ok && zip.AddFile(playerName, file.sourcePath, file.installedPath);
+    progress_.FileDone();
   }
+  zip.OnBytesPacked(nullptr);  // the deletion list is no game file
   if (ok && !content.deletionListName.empty()) ok = zip.AddBytes(content.deletionListName, content.deletionList);
   if (!zip.Close() || !ok) return Fail(zip.Error().empty() ? "cannot write \"" + name + "\"" : zip.Error());
+  progress_.EndPhase();
   return Record(name);
 }
 
@@ -160,12 +178,16 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
   // working folder), a form every 7-Zip build reads.
   std::vector<std::string> args = {"a", "-t7z", "-mx=7", "-bd", "-bso0", "-bsp0", "-y", "../" + name};
   std::vector<std::string> topEntries;
+  const FolderTotals totals = TotalsOf(content.files);
+  progress_.StartPhase(name + ", staging", totals.files, totals.bytes);
   for (const GameFile& file : content.files) {
     const fs::path target = staging.path / Utf8Path(file.installedPath);
     fs::create_directories(target.parent_path(), ec);
     if (!fs::copy_file(Utf8Path(file.sourcePath), target, fs::copy_options::overwrite_existing, ec)) {
       return Fail("cannot stage \"" + file.sourcePath + "\": " + ec.message());
     }
+    progress_.AddBytes(file.size);
+    progress_.FileDone();
     const std::string top = Utf8Path(file.installedPath).begin()->u8string();
     if (std::find(topEntries.begin(), topEntries.end(), top) == topEntries.end()) topEntries.push_back(top);
   }
@@ -177,11 +199,16 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
   }
   args.push_back("--");
   args.insert(args.end(), topEntries.begin(), topEntries.end());
+  // The 7-Zip program reports nothing to us while it runs: its phase shows
+  // its totals at the start and its time at the end.
+  progress_.StartPhase(name + ", compressing with 7-Zip", totals.files, totals.bytes);
   const int rc = RunProgram(program, args, staging.path.string());
   if (rc != 0) {
     return Fail("the 7-Zip program \"" + program + "\" failed on \"" + name + "\" (exit code " + std::to_string(rc) +
                 ")");
   }
+  progress_.AllDone();
+  progress_.EndPhase();
   return Record(name);
 }
 
@@ -194,7 +221,15 @@ ReleaseResult Writer::Run() {
   }
   std::vector<GameTree> trees;
   for (const GameBuild& build : plan_.builds) {
-    trees.push_back(ScanGameFolder(build.folder, plan_.codePage));
+    if (progress_.Shown()) {
+      const FolderTotals totals = CountFolder(build.folder);
+      progress_.StartPhase("reading " + build.versionText, totals.files, totals.bytes);
+    }
+    trees.push_back(ScanGameFolder(build.folder, plan_.codePage, [this](uint64_t bytes) {
+      progress_.AddBytes(bytes);
+      progress_.FileDone();
+    }));
+    progress_.EndPhase();
     if (!trees.back().error.empty()) {
       result_.refused = true;
       Fail(trees.back().error);
@@ -252,15 +287,20 @@ ReleaseResult Writer::Run() {
   }
 
   // Single files for the resource update, and the checksum list they answer to.
+  const FolderTotals newestTotals = TotalsOf(trees.back().files);
+  progress_.StartPhase("maindata", newestTotals.files, newestTotals.bytes);
   for (const GameFile& file : trees.back().files) {
     if (!fs::copy_file(Utf8Path(file.sourcePath), out_ / "maindata" / file.key, fs::copy_options::overwrite_existing,
                        ec)) {
       Fail("cannot copy \"" + file.sourcePath + "\": " + ec.message());
       return result_;
     }
+    progress_.AddBytes(file.size);
+    progress_.FileDone();
     if (file.topLevel) content.programFiles.push_back(AsciiLower(file.playerPath));
     ++result_.resourceFiles;
   }
+  progress_.EndPhase();
   if (!WriteFileBytes(out_ / "md5filesdata.dat", ChecksumListBytes(trees.back().files))) {
     Fail("cannot write \"md5filesdata.dat\"");
     return result_;
@@ -296,4 +336,10 @@ ReleaseResult Writer::Run() {
 
 }  // namespace
 
-ReleaseResult WriteRelease(const ReleasePlan& plan) { return Writer(plan).Run(); }
+ReleaseResult WriteRelease(const ReleasePlan& plan, BuildProgress& progress) { return Writer(plan, progress).Run(); }
+
+ReleaseResult WriteRelease(const ReleasePlan& plan) {
+  std::ostringstream unused;
+  BuildProgress silent(unused, ProgressStyle::kNone);
+  return WriteRelease(plan, silent);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "build_progress.h"
 #include "release_plan.h"
 
 struct ReleaseFile {
@@ -22,6 +23,8 @@ struct ReleaseResult {
 };
 
 ReleaseResult WriteRelease(const ReleasePlan& plan);
+// The same, showing its progress phase by phase.
+ReleaseResult WriteRelease(const ReleasePlan& plan, BuildProgress& progress);
 
 // The CRC-32 of a file's content; false when it cannot be read.
 bool Crc32OfFile(const std::string& path, unsigned long* crc);

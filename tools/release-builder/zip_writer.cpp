@@ -202,6 +202,7 @@ bool ZipWriter::AddEntry(const std::string& entryName, const std::string& exactN
       entry.compressedSize += produced;
       if (!WriteRaw(out.data(), produced)) return false;
     } while (z.avail_out == 0);
+    if (onBytes_ && got > 0) onBytes_(got);
   } while (flush != Z_FINISH);
   entry.crc = static_cast<uint32_t>(crc);
   if (!entry.zip64Sizes && (entry.size >= kZip32Marker || entry.compressedSize >= kZip32Marker)) {

@@ -8,7 +8,9 @@
 // same input gives the same bytes.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "handles/file_handles.h"
@@ -27,6 +29,8 @@ class ZipWriter {
   // field, which readers that know it use instead.
   bool AddFile(const std::string& entryName, const std::string& sourcePath, const std::string& exactName = "");
   bool AddBytes(const std::string& entryName, const std::string& bytes);
+  // Called with the count of source bytes after each block packed (progress).
+  void OnBytesPacked(std::function<void(uint64_t)> callback) { onBytes_ = std::move(callback); }
   // Writes the central directory; false when anything failed on the way.
   bool Close();
   const std::string& Error() const { return error_; }
@@ -51,4 +55,5 @@ class ZipWriter {
   uint64_t offset_ = 0;
   std::vector<Entry> entries_;
   std::string error_;
+  std::function<void(uint64_t)> onBytes_;
 };
