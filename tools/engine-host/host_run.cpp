@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game_folder_view.h"
 #include "host_output.h"
 #include "progress_printer.h"
 
@@ -40,7 +41,9 @@ void Tick(EngineModule& engine, HWND window, ProgressPrinter& printer) {
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostOutput& output) {
-  ProgressPrinter printer(output);
+  WinGameFolderView folder;
+  ProgressLines lines(output, folder);
+  ProgressPrinter printer(output, &lines);
   const DWORD start = GetTickCount();
   MSG message;
   for (;;) {

@@ -29,4 +29,5 @@ void ProgressPrinter::Update(const char* gbkText, float step) {
     out_.Line(line);
   }
   first_ = false;
+  if (lines_) lines_->Look(gbkText);
 }
