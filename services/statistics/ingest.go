@@ -1,7 +1,7 @@
 package main
 
 // The ingest path: POST /tessaria with one of the bodies the programs send.
-// A checked body joins the writer's queue; the writer stores whatever has
+// A checked body joins the writers' queue; a writer stores whatever has
 // queued up meanwhile in one transaction (so batches grow with the load) and
 // the post is answered 200 only after that transaction has committed. A
 // refused body is answered 4xx and writes nothing; when the database fails
@@ -14,6 +14,7 @@ import (
 	"io"
 	"log"
 	"net/http"
+	"sync"
 	"sync/atomic"
 	"time"
 )
@@ -39,20 +40,28 @@ type ingester struct {
 	accepted, refused, failed atomic.Int64 // records, bodies, posts
 }
 
+// writers is how many batches are written at once: while one transaction
+// waits for its commit to reach the disk, the next one is being filled.
+const writers = 2
+
 func newIngester(s *store, limiter *addressLimiter) *ingester {
 	in := &ingester{store: s, queue: make(chan *pendingPost, queueLength), limiter: limiter, stopped: make(chan struct{})}
-	go in.writeLoop()
+	var wg sync.WaitGroup
+	for i := 0; i < writers; i++ {
+		wg.Add(1)
+		go func() { defer wg.Done(); in.writeLoop() }()
+	}
+	go func() { wg.Wait(); close(in.stopped) }()
 	return in
 }
 
-// stop lets the writer finish what is queued; no post may arrive afterwards.
+// stop lets the writers finish what is queued; no post may arrive afterwards.
 func (in *ingester) stop() {
 	close(in.queue)
 	<-in.stopped
 }
 
 func (in *ingester) writeLoop() {
-	defer close(in.stopped)
 	for first := range in.queue {
 		batch := []*pendingPost{first}
 		n := len(first.item.records)
