@@ -18,7 +18,7 @@ shift
 # Debian installs the Go libraries under /usr/share/gocode; building in GOPATH
 # mode takes them from there and never fetches a module.
 export GOPATH=/usr/share/gocode GO111MODULE=off GOFLAGS=-buildvcs=false
-export GOCACHE=${GOCACHE:-$HOME/.cache/go-build}
+export GOCACHE=${GOCACHE:-${HOME:-/tmp}/.cache/go-build}
 cd "$HERE"
 
 if [ -n "$test_mode" ]; then

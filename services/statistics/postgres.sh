@@ -3,10 +3,12 @@
 # and the benchmark: its own folder, TCP on 127.0.0.1 only (no Unix socket),
 # password authentication with a password made at first start.
 #
-#   postgres.sh start <folder> <port>
+#   postgres.sh init <folder>
 #       makes the cluster in <folder>/data when missing (the password in
-#       <folder>/password, readable by its owner only), then runs the server
-#       in the foreground in place of this script: stop it by its pid.
+#       <folder>/password, readable by its owner only).
+#   postgres.sh start <folder> <port>
+#       init, then runs the server in the foreground in place of this
+#       script: stop it by its pid.
 #   postgres.sh dsn <folder> <port>
 #       prints the service's connection string (without the password: give
 #       PGPASSWORD=$(cat <folder>/password) to the service).
@@ -17,8 +19,8 @@
 set -euo pipefail
 
 action=${1:-} folder=${2:-} port=${3:-}
-if [ -z "$action" ] || [ -z "$folder" ] || [ -z "$port" ]; then
-  echo "usage: $0 start|dsn <folder> <port>" >&2
+if [ -z "$action" ] || [ -z "$folder" ] || { [ -z "$port" ] && [ "$action" != init ]; }; then
+  echo "usage: $0 init <folder> | start|dsn <folder> <port>" >&2
   exit 2
 fi
 mkdir -p "$folder"
@@ -29,7 +31,7 @@ if [ "$action" = dsn ]; then
   echo "host=127.0.0.1 port=$port dbname=postgres user=$user sslmode=disable connect_timeout=5"
   exit 0
 fi
-[ "$action" = start ] || { echo "unknown action $action" >&2; exit 2; }
+case $action in init | start) ;; *) echo "unknown action $action" >&2; exit 2 ;; esac
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bin/postgres" ] || { echo "PostgreSQL is not installed (scripts/install-system.sh)" >&2; exit 1; }
@@ -54,6 +56,7 @@ if [ ! -f "$data/PG_VERSION" ]; then
   rm -f "$pwfile"
 fi
 
+[ "$action" = start ] || exit 0
 exec "${as_server[@]}" "$bin/postgres" -D "$data" -h 127.0.0.1 -p "$port" -c unix_socket_directories= \
   -c fsync="${TESSARIA_PG_FSYNC:-on}" -c max_connections=60 -c shared_buffers=128MB -c log_min_messages=warning \
   -c logging_collector=off
