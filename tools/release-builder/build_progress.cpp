@@ -80,6 +80,14 @@ PhaseFigures BuildProgress::Figures() const {
 }
 
 void BuildProgress::StartPhase(const std::string& phase, uint64_t filesTotal, uint64_t bytesTotal) {
+  Start(phase, filesTotal, bytesTotal, false);
+}
+
+void BuildProgress::StartOutsidePhase(const std::string& phase, uint64_t filesTotal, uint64_t bytesTotal) {
+  Start(phase, filesTotal, bytesTotal, true);
+}
+
+void BuildProgress::Start(const std::string& phase, uint64_t filesTotal, uint64_t bytesTotal, bool outside) {
   if (!Shown()) return;
   if (open_) EndPhase();
   phase_ = PhaseFigures();
@@ -89,6 +97,7 @@ void BuildProgress::StartPhase(const std::string& phase, uint64_t filesTotal, ui
   phaseStart_ = clock_();
   open_ = true;
   phaseShown_ = false;
+  outside_ = outside;
   Show(false, true);
 }
 
@@ -133,7 +142,7 @@ void BuildProgress::Show(bool phaseEnds, bool phaseStarts) {
       if (!phaseShown_) return;
       out_ << PhaseDoneLine(figures) << '\n';
     } else {
-      if (shownAny_ && now - lastShown_ < kPlainLineMs) return;
+      if (shownAny_ && now - lastShown_ < kPlainLineMs && !(phaseStarts && outside_)) return;
       out_ << ProgressLine(figures) << '\n';
     }
   }

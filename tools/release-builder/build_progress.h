@@ -55,6 +55,10 @@ class BuildProgress {
 
   bool Shown() const { return style_ != ProgressStyle::kNone; }
   void StartPhase(const std::string& phase, uint64_t filesTotal, uint64_t bytesTotal);
+  // A phase whose work runs elsewhere (the 7-Zip program) and reports nothing
+  // back: its first line is printed in every style, so that a log shows what
+  // the builder waits for, and its end gets a done line.
+  void StartOutsidePhase(const std::string& phase, uint64_t filesTotal, uint64_t bytesTotal);
   void AddBytes(uint64_t bytes);
   void FileDone();
   // A phase whose work ran elsewhere (the 7-Zip program): all of it done.
@@ -62,6 +66,7 @@ class BuildProgress {
   void EndPhase();
 
  private:
+  void Start(const std::string& phase, uint64_t filesTotal, uint64_t bytesTotal, bool outside);
   void Show(bool phaseEnds, bool phaseStarts);
   PhaseFigures Figures() const;
 
@@ -74,5 +79,6 @@ class BuildProgress {
   bool shownAny_ = false;       // a line was printed at all
   uint64_t lastShown_ = 0;      // when the last line was printed
   bool phaseShown_ = false;     // the open phase printed a line
+  bool outside_ = false;        // the open phase runs elsewhere
   std::size_t lastLength_ = 0;  // of the line on the terminal, to blank its rest
 };

@@ -200,8 +200,8 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
   args.push_back("--");
   args.insert(args.end(), topEntries.begin(), topEntries.end());
   // The 7-Zip program reports nothing to us while it runs: its phase shows
-  // its totals at the start and its time at the end.
-  progress_.StartPhase(name + ", compressing with 7-Zip", totals.files, totals.bytes);
+  // its totals at the start (in a log too) and its time at the end.
+  progress_.StartOutsidePhase(name + ", compressing with 7-Zip", totals.files, totals.bytes);
   const int rc = RunProgram(program, args, staging.path.string());
   if (rc != 0) {
     return Fail("the 7-Zip program \"" + program + "\" failed on \"" + name + "\" (exit code " + std::to_string(rc) +

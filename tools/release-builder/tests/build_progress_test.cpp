@@ -75,11 +75,19 @@ TEST(BuildProgressStyles, PlainLinesAtMostEveryFewSecondsAndADoneLine) {
     progress.AddBytes(10);
     progress.FileDone();
     progress.EndPhase();
+    // A phase of another program is named at its start whenever it starts.
+    progress.StartOutsidePhase("p.7z, compressing with 7-Zip", 2, 2048);
+    clock.now += 61000;
+    progress.AllDone();
+    progress.EndPhase();
   }
   EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
                                   "base patch: 0/4 files, 0 B of 3.9 KiB (0 %), 0 B/s, time left unknown",
                                   "base patch: 2/4 files, 2.9 KiB of 3.9 KiB (75 %), 500 B/s, 0:02 left",
                                   "base patch: 4 files, 3.9 KiB in 0:08 (500 B/s)",
+                                  "p.7z, compressing with 7-Zip: 0/2 files, 0 B of 2.0 KiB (0 %), 0 B/s, "
+                                  "time left unknown",
+                                  "p.7z, compressing with 7-Zip: 2 files, 2.0 KiB in 1:01 (33 B/s)",
                               }))
       << out.str();
   EXPECT_EQ(out.str().find('\r'), std::string::npos);
