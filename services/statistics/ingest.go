@@ -78,20 +78,42 @@ func (in *ingester) writeLoop() {
 				break gather
 			}
 		}
-		items := make([]batchItem, len(batch))
-		for i, p := range batch {
-			items[i] = p.item
-		}
-		ctx, cancel := context.WithTimeout(context.Background(), writeTimeout)
-		err := in.store.write(ctx, items)
-		cancel()
+		in.writeBatch(batch, n)
+	}
+}
+
+// writeBatch stores the posts in one transaction and answers each. When that
+// fails and the batch holds several posts, each post is tried alone, so that
+// a post the database refuses costs only its own records.
+func (in *ingester) writeBatch(batch []*pendingPost, records int) {
+	items := make([]batchItem, len(batch))
+	for i, p := range batch {
+		items[i] = p.item
+	}
+	err := in.writeItems(items)
+	if err == nil || len(batch) == 1 {
 		if err != nil {
-			log.Printf("writing %d records failed: %v", n, err)
+			log.Printf("writing %d records failed: %v", records, err)
 		}
 		for _, p := range batch {
 			p.done <- err
 		}
+		return
 	}
+	log.Printf("writing a batch of %d posts failed (%v): writing them one by one", len(batch), err)
+	for _, p := range batch {
+		err := in.writeItems([]batchItem{p.item})
+		if err != nil {
+			log.Printf("writing a post of %d records failed: %v", len(p.item.records), err)
+		}
+		p.done <- err
+	}
+}
+
+func (in *ingester) writeItems(items []batchItem) error {
+	ctx, cancel := context.WithTimeout(context.Background(), writeTimeout)
+	defer cancel()
+	return in.store.write(ctx, items)
 }
 
 func answer(w http.ResponseWriter, code int, text string) {

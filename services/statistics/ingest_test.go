@@ -126,3 +126,31 @@ func TestIngestAnswers503WhenTheDatabaseFails(t *testing.T) {
 		t.Fatalf("answered %d, want 503", got)
 	}
 }
+
+// A post the database refuses inside a batch costs only its own records:
+// the others of the batch are stored and answered as stored.
+func TestOneRefusedPostCostsOnlyItsOwnRecords(t *testing.T) {
+	s := openTestSQLite(t)
+	if _, err := s.db.Exec(`CREATE TRIGGER poison BEFORE INSERT ON action_reports WHEN NEW.iversion = 'poison'
+BEGIN SELECT RAISE(ABORT, 'refused by the database'); END`); err != nil {
+		t.Fatal(err)
+	}
+	in := &ingester{store: s}
+	var batch []*pendingPost
+	for _, version := range []string{"1.0.0.1", "poison", "1.0.0.3"} {
+		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))
+		if err != nil {
+			t.Fatal(err)
+		}
+		batch = append(batch, &pendingPost{item: batchItem{records: records, receivedAt: 1}, done: make(chan error, 1)})
+	}
+	in.writeBatch(batch, 3)
+	for i, want := range []bool{true, false, true} {
+		if err := <-batch[i].done; (err == nil) != want {
+			t.Errorf("post %d: %v", i, err)
+		}
+	}
+	if got := countRows(t, s)["action_reports"]; got != 2 {
+		t.Errorf("%d action reports stored, want 2", got)
+	}
+}

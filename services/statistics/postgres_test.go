@@ -29,6 +29,8 @@ func TestPostgresPartitionsAndCopy(t *testing.T) {
 		{parse(sample.ReportBody(sample.Transfer("https://a.example/1", true, 200, 1), sample.Transfer("https://b.example/2", false, 404, 1))), day1 + 10},
 		{parse(sample.EventBody(with(goodEvent(), "new_member", "kept"))), day1 + 86400 + 5},
 		{parse(sample.ReportBody(sample.Action(56008, "1.0.0.3", 1))), day1 + 86399},
+		// what a JSON column takes at its edges: a surrogate pair, a number near a double's limit
+		{parse(`json=[{"iactionid":56001,"ieventTime":1,"x":{"y":["\ud83d\ude00", 1e300]}}]`), day1 + 20},
 	}
 	if err := s.write(ctx, items); err != nil {
 		t.Fatal(err)
@@ -41,7 +43,7 @@ func TestPostgresPartitionsAndCopy(t *testing.T) {
 		}
 		counts[table] = n
 	}
-	want := map[string]int64{"transfer_records_20241004": 2, "launcher_events_20241005": 1, "action_reports_20241004": 1, "launcher_events_20241006": 0}
+	want := map[string]int64{"transfer_records_20241004": 2, "launcher_events_20241005": 1, "action_reports_20241004": 2, "launcher_events_20241006": 0}
 	for table, n := range want {
 		if counts[table] != n {
 			t.Errorf("%s holds %d rows, want %d", table, counts[table], n)

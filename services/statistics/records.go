@@ -16,7 +16,9 @@ package main
 import (
 	"bytes"
 	"encoding/json"
+	"errors"
 	"fmt"
+	"io"
 	"net/url"
 	"strconv"
 	"strings"
@@ -209,8 +211,8 @@ func checkRecord(kind *recordKind, element map[string]json.RawMessage) (record, 
 	for name, raw := range element {
 		i, known := kind.byName[name]
 		if !known {
-			if strings.ContainsRune(string(raw), 0) || bytes.Contains(raw, []byte(`\u0000`)) {
-				return r, fmt.Errorf("member %q holds a zero character", name)
+			if err := checkUnknown(raw); err != nil {
+				return r, fmt.Errorf("member %q: %v", name, err)
 			}
 			keep(name, raw)
 			continue
@@ -235,6 +237,72 @@ func checkRecord(kind *recordKind, element map[string]json.RawMessage) (record, 
 		r.extra, _ = json.Marshal(extra)
 	}
 	return r, nil
+}
+
+// checkUnknown refuses what the JSON column of the database cannot hold,
+// so that a member nobody knows cannot make a whole batch fail: a zero
+// character, half of a UTF-16 surrogate pair, a number beyond the range of
+// a double.
+func checkUnknown(raw json.RawMessage) error {
+	if bytes.Contains(raw, []byte(`\u0000`)) {
+		return errors.New("holds a zero character")
+	}
+	if !pairedSurrogates(raw) {
+		return errors.New("holds an unpaired UTF-16 surrogate")
+	}
+	dec := json.NewDecoder(bytes.NewReader(raw))
+	dec.UseNumber()
+	for {
+		tok, err := dec.Token()
+		if err == io.EOF {
+			return nil
+		}
+		if err != nil {
+			return err
+		}
+		if n, ok := tok.(json.Number); ok {
+			if _, err := strconv.ParseFloat(string(n), 64); err != nil {
+				return fmt.Errorf("the number %.40s is out of range", n)
+			}
+		}
+	}
+}
+
+// pairedSurrogates tells whether every \u escape of a UTF-16 surrogate in
+// the JSON text is a high one directly followed by a low one.
+func pairedSurrogates(raw []byte) bool {
+	surrogate := func(i int) (high, low bool) {
+		if i+6 > len(raw) || raw[i] != '\\' || raw[i+1] != 'u' {
+			return false, false
+		}
+		v, err := strconv.ParseUint(string(raw[i+2:i+6]), 16, 16)
+		if err != nil {
+			return false, false
+		}
+		return v >= 0xD800 && v < 0xDC00, v >= 0xDC00 && v < 0xE000
+	}
+	for i := 0; i < len(raw); i++ {
+		if raw[i] != '\\' || i+1 >= len(raw) {
+			continue
+		}
+		if raw[i+1] != 'u' {
+			i++ // an escaped character, perhaps a backslash
+			continue
+		}
+		high, low := surrogate(i)
+		if low {
+			return false
+		}
+		if high {
+			if _, nextLow := surrogate(i + 6); !nextLow {
+				return false
+			}
+			i += 11
+			continue
+		}
+		i += 5
+	}
+	return true
 }
 
 func checkMember(m member, raw json.RawMessage) (any, error) {
