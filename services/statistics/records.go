@@ -20,6 +20,7 @@ import (
 	"fmt"
 	"io"
 	"net/url"
+	"sort"
 	"strconv"
 	"strings"
 	"unicode/utf8"
@@ -168,25 +169,22 @@ func parseBody(body []byte) ([]record, error) {
 	default:
 		return nil, refuse(`the body starts with neither "json3=" nor "json="`)
 	}
-	var elements []map[string]json.RawMessage
-	if err := json.Unmarshal(rest, &elements); err != nil {
+	elements, err := scanRecords(rest, maxBodyRecords)
+	if errors.Is(err, errGrammar) {
 		return nil, refuse("the body is not a JSON array of objects: %v", err)
+	}
+	if err != nil {
+		return nil, refuse("%v", err)
 	}
 	if len(elements) == 0 {
 		return nil, refuse("the body holds no record")
 	}
-	if len(elements) > maxBodyRecords {
-		return nil, refuse("the body holds %d records, more than %d", len(elements), maxBodyRecords)
-	}
 	records := make([]record, 0, len(elements))
 	for i, element := range elements {
-		if element == nil {
-			return nil, refuse("record %d is not an object", i)
-		}
 		kind := eventKind
 		if !events {
 			kind = actionKind
-			if id, ok := element["iactionid"]; ok && string(id) == strconv.Itoa(transferActionID) {
+			if string(lastValue(element, "iactionid")) == strconv.Itoa(transferActionID) {
 				kind = transferKind
 			}
 		}
@@ -199,7 +197,19 @@ func parseBody(body []byte) ([]record, error) {
 	return records, nil
 }
 
-func checkRecord(kind *recordKind, element map[string]json.RawMessage) (record, error) {
+// lastValue is the text of the member's value (the last one when the name
+// repeats, as JSON readers commonly do), nil when there is none.
+func lastValue(members []rawMember, name string) []byte {
+	var raw []byte
+	for _, m := range members {
+		if m.name == name {
+			raw = m.raw
+		}
+	}
+	return raw
+}
+
+func checkRecord(kind *recordKind, element []rawMember) (record, error) {
 	r := record{kind: kind, values: make([]any, len(kind.members))}
 	var extra map[string]json.RawMessage
 	keep := func(name string, raw json.RawMessage) {
@@ -208,7 +218,8 @@ func checkRecord(kind *recordKind, element map[string]json.RawMessage) (record, 
 		}
 		extra[name] = raw
 	}
-	for name, raw := range element {
+	for _, em := range element {
+		name, raw := em.name, json.RawMessage(em.raw)
 		i, known := kind.byName[name]
 		if !known {
 			if err := checkUnknown(raw); err != nil {
@@ -234,9 +245,28 @@ func checkRecord(kind *recordKind, element map[string]json.RawMessage) (record, 
 		}
 	}
 	if extra != nil {
-		r.extra, _ = json.Marshal(extra)
+		r.extra = objectText(extra)
 	}
 	return r, nil
+}
+
+// objectText writes members (each value already JSON text) as one object,
+// names in byte order.
+func objectText(members map[string]json.RawMessage) []byte {
+	names := make([]string, 0, len(members))
+	for name := range members {
+		names = append(names, name)
+	}
+	sort.Strings(names)
+	b := []byte{'{'}
+	for i, name := range names {
+		if i > 0 {
+			b = append(b, ',')
+		}
+		quoted, _ := json.Marshal(name)
+		b = append(append(append(b, quoted...), ':'), members[name]...)
+	}
+	return append(b, '}')
 }
 
 // checkUnknown refuses what the JSON column of the database cannot hold,
