@@ -105,11 +105,11 @@ url="http://127.0.0.1:$front_port/tessaria"
 log "PostgreSQL on $pg_port, $PROCESSES service processes (${service_ports[*]}), nginx on $front_port"
 
 # CPU seconds (user + system) of the service processes, nginx and PostgreSQL
-# (the postmaster and every backend).
+# (the postmaster and every backend), in that order.
 cpu() {
   python3 - "$pg_pid" "$nginx_pid" "${service_pids[@]}" <<'PY'
 import os, sys
-roots = {int(p) for p in sys.argv[1:]}
+pg, nginx, services = int(sys.argv[1]), int(sys.argv[2]), {int(p) for p in sys.argv[3:]}
 ticks = os.sysconf("SC_CLK_TCK")
 stats = {}
 for name in os.listdir("/proc"):
@@ -120,7 +120,7 @@ for name in os.listdir("/proc"):
             stats[int(name)] = (int(fields[1]), int(fields[11]) + int(fields[12]))
         except OSError:
             pass
-def inside(pid):
+def inside(pid, roots):
     for _ in range(20):
         if pid in roots:
             return True
@@ -128,7 +128,8 @@ def inside(pid):
         if pid <= 1:
             return False
     return False
-print(sum(t for pid, (_, t) in stats.items() if inside(pid)) / ticks)
+print(" ".join(str(sum(t for pid, (_, t) in stats.items() if inside(pid, roots)) / ticks)
+               for roots in (services, {nginx}, {pg})))
 PY
 }
 count() { sql "SELECT (SELECT count(*) FROM bench.launcher_events) + (SELECT count(*) FROM bench.action_reports) + (SELECT count(*) FROM bench.transfer_records)"; }
@@ -168,13 +169,16 @@ import json, sys
 load, c0, c1, stored, size, bad, b0, b1, good, flood, polite, procs, cores, conns, loadavg = sys.argv[1:]
 load, bad, flood, polite = (json.loads(x) for x in (load, bad, flood, polite))
 acked, stored, size = load["records_acked"], int(stored), int(size or 0)
-cpu = float(c1) - float(c0)
+parts = [float(b) - float(a) for a, b in zip(c0.split(), c1.split())]
+cpu = sum(parts)
+per = lambda x: 1000 * x / max(acked, 1) * 1000
 print(f"load: {procs} service processes behind nginx, PostgreSQL with durable commits, {cores} cores, {conns} connections"
       f" (machine load average at the end {loadavg})")
 print(f"  {load['records_per_s']:.0f} records/s sustained for {load['seconds']:.1f} s ({load['posts_per_s']:.0f} posts/s)")
 print(f"  answer time p50 {load['p50_ms']:.1f} ms, p99 {load['p99_ms']:.1f} ms, max {load['max_ms']:.1f} ms; answers {load['statuses']}")
 print(f"  acknowledged {acked} records, stored {stored}: {'every acknowledged record is in the database' if stored == acked else 'MISMATCH'}")
-print(f"  CPU (service + nginx + PostgreSQL): {cpu:.1f} s, {1000 * cpu / max(acked, 1) * 1000:.1f} ms per 1 000 records")
+print(f"  CPU (service + nginx + PostgreSQL): {cpu:.1f} s, {per(cpu):.1f} ms per 1 000 records"
+      f" (service {per(parts[0]):.1f}, nginx {per(parts[1]):.1f}, PostgreSQL {per(parts[2]):.1f})")
 print(f"  database size: {size / 2**20:.1f} MiB, {size / max(stored, 1) * 1e6 / 2**30:.2f} GiB per million records")
 print(f"bad input: {bad['posts']} posts, answers {bad['statuses']}; records before {b0}, after {b1}: "
       f"{'nothing written' if b0 == b1 else 'WRITTEN'}; a good post afterwards answered {good}")

@@ -38,8 +38,8 @@ type post struct {
 }
 
 // realistic: per 10 posts, 6 launcher events, 1 action report and 3 engine
-// batches of 21 transfer records (7 records per post on average); mirrors
-// and outcomes vary, every record is unique.
+// batches of 21 transfer records (7 records per post on average); mirrors,
+// outcomes, versions and funnel steps vary.
 func realistic(rng *rand.Rand, worker, n int) post {
 	now := time.Now().Unix()
 	// a player's session lasts about 12 posts of its connection; fewer
@@ -115,16 +115,28 @@ func main() {
 		sources = strings.Split(*addresses, ",")
 	}
 	badList := badBodies()
+	// The bodies are made before the clock starts (a pool per connection,
+	// used in turn), so the generator's own work takes little of the cores
+	// it shares with the service.
+	const poolSize = 256
+	pools := make([][]post, *connections)
+	for w := range pools {
+		rng := rand.New(rand.NewSource(int64(w) + 1))
+		for n := 0; n < poolSize; n++ {
+			pools[w] = append(pools[w], realistic(rng, w, n))
+		}
+	}
 
 	var mu sync.Mutex
 	statuses := map[int]int{}
 	var latencies []time.Duration
 	posts, acked := 0, 0
 	bySource := map[string][2]int{} // source address: posts, answered 200
-	deadline := time.Now().Add(time.Duration(*seconds * float64(time.Second)))
+
 	var remaining = int64(*maxPosts)
 	var wg sync.WaitGroup
 	start := time.Now()
+	deadline := start.Add(time.Duration(*seconds * float64(time.Second)))
 	for w := 0; w < *connections; w++ {
 		wg.Add(1)
 		go func(w int) {
@@ -137,7 +149,6 @@ func main() {
 			}
 			client := &http.Client{Timeout: 20 * time.Second, Transport: &http.Transport{
 				DialContext: dialer.DialContext, MaxIdleConnsPerHost: 1, DisableCompression: true}}
-			rng := rand.New(rand.NewSource(int64(w) + 1))
 			for n := 0; time.Now().Before(deadline); n++ {
 				mu.Lock()
 				if remaining <= 0 {
@@ -150,7 +161,7 @@ func main() {
 				if *bad {
 					p = post{badList[n%len(badList)], 0}
 				} else {
-					p = realistic(rng, w, n)
+					p = pools[w][n%poolSize]
 				}
 				began := time.Now()
 				req, _ := http.NewRequestWithContext(context.Background(), "POST", *target, bytes.NewBufferString(p.body))
