@@ -111,25 +111,32 @@ ini() {  # ini <file> <key=value>... : an [OPTION] section with CR LF line ends
   { printf '[OPTION]\r\n'; printf '%s\r\n' "$@"; } >"$file"
 }
 
-# The statistics service (services/statistics) receives the launcher's event
-# records and action reports and the engine's transfer records over HTTPS
-# (test CA) and stores them in an SQLite file; its dashboard is served over
-# HTTPS on a port of its own, for the operator "demo" with a fresh password
-# (kept in a file only its owner can read; never printed or logged).
+# The statistics service (services/statistics) behind nginx (HTTPS with the
+# test CA, a limit of posts per address) receives the launcher's event
+# records and action reports and the engine's transfer records and stores
+# them in an SQLite file; nginx also passes on its dashboard, for the
+# operator "demo" with a fresh password (kept in a file only its owner can
+# read; never printed or logged).
 STATS_BIN="$BUILD/native/services/statistics/tessaria-stats"
 STATS_DB="$DEMO/statistics.sqlite"
 start_statistics() {
   python3 "$ROOT/testenv/test_ca.py" "$TLS" --server-cert "$DEMO/statistics.pem" "$DEMO/statistics.key" >/dev/null
-  stats_port=$(free_port)
-  dashboard_port=$(free_port)
+  local ingest_port operator_port front_port
+  ingest_port=$(free_port)
+  operator_port=$(free_port)
   STATS_PASSWORD_FILE="$DEMO/statistics-operator-password"
   (umask 077 && openssl rand -hex 12 >"$STATS_PASSWORD_FILE")
   "$STATS_BIN" add-operator --sqlite "$STATS_DB" demo <"$STATS_PASSWORD_FILE" >/dev/null
-  start_server statistics "$stats_port" "$STATS_BIN" serve --sqlite "$STATS_DB" \
-    --ingest "127.0.0.1:$stats_port" --ingest-tls --operator "127.0.0.1:$dashboard_port" \
+  start_server statistics "$ingest_port" "$STATS_BIN" serve --sqlite "$STATS_DB" \
+    --ingest "127.0.0.1:$ingest_port" --rate 0 --trusted-proxy 127.0.0.1 --operator "127.0.0.1:$operator_port" \
     --tls-cert "$DEMO/statistics.pem" --tls-key "$DEMO/statistics.key"
-  collector="https://127.0.0.1:$stats_port"
-  dashboard="https://127.0.0.1:$dashboard_port/operator/"
+  front_port=$(free_port)
+  start_server statistics_nginx "$front_port" env TESSARIA_STATS_TLS_CERT="$DEMO/statistics.pem" \
+    TESSARIA_STATS_TLS_KEY="$DEMO/statistics.key" TESSARIA_STATS_OPERATOR="$operator_port" \
+    TESSARIA_STATS_OPERATOR_CA="$TLS/tls_test_ca.pem" \
+    bash "$ROOT/services/statistics/nginx-front.sh" "$front_port" "$DEMO/statistics-nginx" "$ingest_port"
+  collector="https://127.0.0.1:$front_port"
+  dashboard="https://127.0.0.1:$front_port/operator/"
 }
 # What the service stored, for the summary, and the dashboard signed in
 # as the demo operator in headless Chromium (screenshot dashboard.png).

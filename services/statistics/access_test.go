@@ -107,6 +107,9 @@ func TestAccessNeedsASession(t *testing.T) {
 		}
 	}
 	site.refusedEverywhere(t, "after failed sign-ins")
+	if _, page, _ := site.get(t, "GET", loginPath+"?failed=1"); !strings.Contains(page, `id="failed">Wrong`) {
+		t.Error("the sign-in page does not say that the sign-in failed")
+	}
 
 	resp := site.signIn(t, "alice", "correct horse battery")
 	cookies := resp.Cookies()

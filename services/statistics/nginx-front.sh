@@ -9,6 +9,9 @@
 # Environment: TESSARIA_STATS_TLS_CERT and TESSARIA_STATS_TLS_KEY (serve
 # HTTPS), TESSARIA_STATS_RATE (posts per second per address, default 50),
 # TESSARIA_STATS_BURST (default 200), TESSARIA_STATS_NGINX_WORKERS (default 1).
+# TESSARIA_STATS_OPERATOR=<port> with TESSARIA_STATS_OPERATOR_CA=<PEM> also
+# passes /operator/ on to the service's operator listener on that port (HTTPS,
+# its certificate checked against the CA, for the name localhost).
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
@@ -29,6 +32,19 @@ if [ -n "${TESSARIA_STATS_TLS_CERT:-}" ]; then
   listen="$listen ssl"
   tls="ssl_certificate ${TESSARIA_STATS_TLS_CERT};
     ssl_certificate_key ${TESSARIA_STATS_TLS_KEY};"
+fi
+
+operator=""
+if [ -n "${TESSARIA_STATS_OPERATOR:-}" ]; then
+  [ -n "$tls" ] || { echo "the operator's pages are served over HTTPS only: set TESSARIA_STATS_TLS_CERT" >&2; exit 2; }
+  operator="location /operator/ {
+      proxy_pass https://127.0.0.1:${TESSARIA_STATS_OPERATOR};
+      proxy_ssl_verify on;
+      proxy_ssl_trusted_certificate ${TESSARIA_STATS_OPERATOR_CA};
+      proxy_ssl_name localhost;
+      proxy_set_header Host \$host;
+      proxy_set_header X-Real-IP \$remote_addr;
+    }"
 fi
 
 cat >"$work/nginx.conf" <<CONF
@@ -70,6 +86,7 @@ $upstreams    keepalive 128;
       proxy_set_header X-Real-IP \$remote_addr;
       proxy_read_timeout 30s;
     }
+    $operator
     location / {
       return 404;
     }

@@ -8,6 +8,7 @@ package main
 // copy of the database lets nobody sign in.
 
 import (
+	"bytes"
 	"context"
 	"crypto/rand"
 	"crypto/sha256"
@@ -172,7 +173,13 @@ func (o *operators) guard(next http.Handler) http.Handler {
 func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 	switch r.Method {
 	case http.MethodGet:
-		servePage(w, "login.html")
+		if r.URL.Query().Get("failed") == "" {
+			servePage(w, "login.html")
+			return
+		}
+		page, _ := webFiles.ReadFile("web/login.html")
+		w.Header().Set("Content-Type", "text/html; charset=utf-8")
+		w.Write(bytes.Replace(page, []byte(` id="failed" hidden`), []byte(` id="failed"`), 1)) //nolint:errcheck
 	case http.MethodPost:
 		r.Body = http.MaxBytesReader(w, r.Body, 4096)
 		if err := r.ParseForm(); err != nil {
