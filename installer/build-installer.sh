@@ -86,8 +86,12 @@ text = open(sys.argv[1], encoding="utf-8-sig").read()
 open(sys.argv[2], "w", encoding="utf-8-sig", newline="\r\n").write(text)
 PY
 
+# The welcome page's picture, from the launcher's splash (Pillow: the
+# Python the launcher's images are drawn with).
+${TESSARIA_ART_PYTHON:-/usr/bin/python3} "$HERE/make_wizard_art.py" "$pluginres" "$work/wizard.bmp"
+
 defines=(-DSTAGE="$stage" -DOUTFILE="$out" -DVERSION="$version" -DLICENCE="$work/licence.txt"
-  -DICON="$icon" -DPUBLISHER="$publisher")
+  -DICON="$icon" -DART="$work/wizard.bmp" -DPUBLISHER="$publisher")
 if [ -n "$signing" ]; then
   # The signing command as makensis runs it for the uninstaller and the
   # installer (%1 is the file), its arguments quoted for the shell.

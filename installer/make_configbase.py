@@ -53,18 +53,20 @@ def read_pairs(path):
     pairs = {}
     try:
         with open(path, encoding="utf-8-sig") as f:
-            lines = f.read().splitlines()
+            # Only line feeds end lines: other breaks (vertical tab, form
+            # feed, ...) stay in the value and are refused there.
+            lines = [line.rstrip("\r") for line in f.read().split("\n")]
     except (OSError, UnicodeDecodeError) as e:
         raise SettingsError(f"{path}: cannot read it as UTF-8 text ({e})")
     for number, raw in enumerate(lines, 1):
-        line = raw.strip()
+        line = raw.strip(" \t")
         if not line or line[0] in ";#" or line.upper() == "[OPTION]":
             continue
         key, sep, value = line.partition("=")
         key = key.strip()
         if not sep or not re.fullmatch(r"[A-Za-z0-9_]+", key):
             raise SettingsError(f"{path}:{number}: expected KEY=value, found {raw!r}")
-        pairs[key] = value.strip()
+        pairs[key] = value.strip(" \t")
     return pairs
 
 

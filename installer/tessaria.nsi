@@ -7,6 +7,7 @@
 ;   VERSION    product version, four numbers (the launcher's)
 ;   LICENCE    the operator's licence text (UTF-8 with a byte-order mark)
 ;   ICON       the launcher's icon
+;   ART        the picture of the welcome and finish pages (164 x 314 BMP)
 ;   PUBLISHER  the name shown in the list of installed programs
 ;   SIGN       (optional) command that signs the file named by %1 in place;
 ;              the uninstaller and the installer are signed with it
@@ -51,6 +52,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ART}"
+; The player sees the end of the copy before the finish page.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
+!define MUI_UNFINISHPAGE_NOAUTOCLOSE
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
@@ -309,6 +314,7 @@ Function un.RemoveTopFiles
       ${OrIf} $R4 == ".log"
       ${OrIf} $R4 == ".tmp"
       ${OrIf} $R2 == "MicroRuzuduzuLog.txt"
+      ${OrIf} $R2 == "movedaside.txt"
       ${OrIf} $R2 == "achive_profile"
         Push "$INSTDIR\$R2"
         Call un.SafeToRemove

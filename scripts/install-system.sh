@@ -21,6 +21,7 @@ PACKAGES=(
   # PostgreSQL, and Chromium for the dashboard's page check
   golang-go golang-github-lib-pq-dev golang-github-mattn-go-sqlite3-dev golang-golang-x-crypto-dev
   postgresql chromium
+  nsis osslsigncode
 )
 # npm installs the dashboard's charting library; a Node.js that brings its own
 # npm (and conflicts with Debian's) is kept.

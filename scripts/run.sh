@@ -6,13 +6,15 @@
 # with nginx, starts the stand-in services on free ports of 127.0.0.1 (the
 # settings service with the mirror list and the version file over HTTPS with
 # a test CA, like the update server, and the statistics service),
-# installs the oldest version
-# with Pebblet.exe, start.tsa and the launcher's images beside it, and runs
-# Pebblet.exe under Wine with the GBK code page, on the user's display when
-# there is one, else on Xvfb. Screenshots of the splash, of the progress view
-# in the middle of the update and of the finished state land in the demo
-# folder; a summary says what was updated, what the game was started with and
-# what the statistics service stored. Every process started here is stopped by its
+# builds the player's installer TessariaSetup.exe with those hosts and clicks
+# through its wizard (in a Wine prefix of the demo's own), and runs the
+# installed Pebblet.exe under Wine with the GBK code page, on the user's
+# display when there is one, else on Xvfb: its first start installs the game
+# through the base patch and updates it. Screenshots of the installer's
+# pages, of the splash, of the progress view in the middle of the update and
+# of the finished state land in the demo folder; a summary says what was
+# updated, what the game was started with and what the statistics service
+# stored. Every process started here is stopped by its
 # pid at the end, also on failure.
 #
 # The headless engine host (tools/engine-host, build/win/tools/engine-host)
@@ -50,7 +52,7 @@ bash "$ROOT/scripts/build.sh" "$BUILD"
 
 DEMO="$BUILD/demo"
 STATE="$BUILD/demo-harness"
-PREFIX="$BUILD/win/wineprefix"
+PREFIX="$BUILD/demo-wineprefix"  # the demo's own: the installer writes shortcuts and an uninstall entry
 BUILDER="$BUILD/native/tools/release-builder/release-builder"
 LAUNCHER_DIR="$BUILD/win/launcher"
 ENGINE="$BUILD/win/engine/start.tsa"
@@ -187,9 +189,7 @@ start_server account_service "$account_port" \
 
 # The launcher's and the engine's hosts: the stand-ins above. Web pages keep
 # their build defaults (127.0.0.1 port 9, where nothing listens).
-write_configbase() {  # <file> <CurVer>
-  ini "$1" \
-    "CurVer=$2" "FIRST_PATCH_BQ=" "SERVERVER_FILENAME_URL_BQ=serverBQ.zip" \
+DEMO_HOSTS=(
     "SETTINGS_URL_DOMESTIC=https://127.0.0.1:$settings_port" "SETTINGS_URL_OVERSEAS=https://127.0.0.1:$settings_port" \
     "VERSION_URL_DOMESTIC=https://127.0.0.1:$version_port" "VERSION_URL_OVERSEAS=https://127.0.0.1:$version_port" \
     "EVENT_URL_DOMESTIC=$events/tessaria" "EVENT_URL_TEST=$events/tessaria" \
@@ -197,16 +197,20 @@ write_configbase() {  # <file> <CurVer>
     "STATS_URL_DOMESTIC=$collector/tessaria" "STATS_URL_INTERNAL=$collector/tessaria" \
     "STATS_URL_OVERSEAS=$collector/tessaria" "HTTPS_CA_FILE=$ca_windows" \
     "AUTH_URL_DOMESTIC=https://127.0.0.1:$account_port" "AUTH_URL_OVERSEAS=https://127.0.0.1:$account_port" \
-    "AUTH_URL_TEST=https://127.0.0.1:$account_port"
+    "AUTH_URL_TEST=https://127.0.0.1:$account_port")
+write_configbase() {  # <file> <CurVer>
+  ini "$1" "CurVer=$2" "FIRST_PATCH_BQ=" "SERVERVER_FILENAME_URL_BQ=serverBQ.zip" "${DEMO_HOSTS[@]}"
 }
 
-log "installing 1.0.0.1 with the launcher into $DEMO/game"
+# The player's installer, with the stand-ins' hosts in its configbase.ini:
+# the first start installs the game through the base patch.
 GAME="$DEMO/game"
-mkdir -p "$GAME"
-python3 -m zipfile -e "$DEMO/release/tessaria-0.0.0.0-to-1.0.0.1-firstpatch.zip" "$GAME"
-write_configbase "$GAME/configbase.ini" 1.0.0.1
-cp "$LAUNCHER_DIR/Pebblet.exe" "$ENGINE" "$STANDIN" "$GAME/"
-cp -r "$LAUNCHER_DIR/pluginres" "$GAME/"
+SETUP="$DEMO/installer/TessariaSetup.exe"
+log "building the installer $SETUP"
+mkdir -p "$DEMO/installer"
+printf '%s\n' "SERVERVER_FILENAME_URL_BQ=serverBQ.zip" "${DEMO_HOSTS[@]}" >"$DEMO/installer/settings.ini"
+bash "$ROOT/installer/build-installer.sh" --win-build "$BUILD/win" --settings "$DEMO/installer/settings.ini" \
+  --out "$SETUP" >/dev/null
 
 eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
 harness_started=1
@@ -232,6 +236,38 @@ wait_until() {  # <tenths of a second> <command...>
   return 1
 }
 log_says() { grep -q "$2" "$1" 2>/dev/null; }
+
+# The installation as a player makes it: the wizard of TessariaSetup.exe
+# clicked through with xdotool, a screenshot of every page, into the demo's
+# game folder (/D sets the folder page's default). The box "start Tessaria"
+# is unticked on the finish page: the demo starts the launcher itself to
+# watch it. The prefix's desktop is a folder of its own and winemenubuilder
+# is off, so the shortcuts stay inside the prefix.
+install_with_installer() {
+  local wizard= page width height
+  bash "$ROOT/installer/seal-wine-prefix.sh" "$PREFIX"
+  ( WINEPREFIX="$PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LC_ALL=zh_CN.UTF-8 \
+      exec wine "$SETUP" "/D=Z:$(printf '%s' "$GAME" | tr / '\\')" ) >"$DEMO/installer/wine.log" 2>&1 &
+  launcher_pid=$!
+  find_wizard() { wizard=$(xdotool search --onlyvisible --name '^泰萨利亚 安装$' 2>/dev/null | head -n1); [ -n "$wizard" ]; }
+  wait_until 600 find_wizard || { log "the installer's window did not appear"; return 1; }
+  eval "$(xdotool getwindowgeometry --shell "$wizard" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  for page in welcome licence folder progress finish; do
+    sleep 1.5  # the page's first paint
+    import -window "$wizard" "$SHOTS/0-installer-$page.png" 2>/dev/null || log "screenshot of the $page page failed"
+    # The tick box of the finish page, then the right-hand button (next, I
+    # agree, install, finish).
+    if [ "$page" = finish ]; then xdotool mousemove --window "$wizard" 221 186 click 1; fi
+    xdotool mousemove --window "$wizard" $((width - 167)) $((height - 29)) click 1
+    if [ "$page" = folder ]; then wait_until 600 test -f "$GAME/uninstall.exe" || log "the installer wrote nothing"; fi
+  done
+  wait "$launcher_pid" || { log "the installer ended with an error"; launcher_pid=; return 1; }
+  launcher_pid=
+  log "installed with the installer into $GAME: $(cd "$GAME" && echo *)"
+}
+log "installing with $SETUP (its wizard, clicked through)"
+install_with_installer
 
 # The splash: the launcher replaces it with the progress view as soon as the
 # engine runs, so it is shot in a copy of the folder without start.tsa, where

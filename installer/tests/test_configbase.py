@@ -1,0 +1,90 @@
+"""configbase.ini as the installer writes it from the build's defaults and the
+operator's settings: GBK with CR LF (the launcher and the engine read it with
+the ANSI profile functions), every host key, the operator's values first, the
+first start through the base patch; bad settings refused with a message and
+nothing written."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import make_configbase  # noqa: E402
+
+DEFAULTS = ["[OPTION]"] + [f"{key}=http://127.0.0.1:9/{key.lower()}" for key in make_configbase.HOST_KEYS] + [
+    "HTTPS_CA_FILE=", "RELEASE_PUBLIC_KEY="]
+KEY = "ab" * 32
+
+
+class ConfigBaseTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="configbase-")
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.defaults = self.write("defaults.ini", DEFAULTS)
+        self.out = os.path.join(self.folder, "configbase.ini")
+
+    def write(self, name, lines, encoding="utf-8"):
+        path = os.path.join(self.folder, name)
+        with open(path, "w", encoding=encoding) as f:
+            f.write("\n".join(lines) + "\n")
+        return path
+
+    def make(self, settings_lines):
+        settings = self.write("settings.ini", settings_lines)
+        return subprocess.run([sys.executable, os.path.join(os.path.dirname(HERE), "make_configbase.py"),
+                               "--defaults", self.defaults, "--settings", settings, "--out", self.out],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def test_every_host_key_with_the_operators_values_first_in_gbk_with_crlf(self):
+        run = self.make(["; the operator's hosts", "[OPTION]", "SETTINGS_URL_DOMESTIC = https://set.example.com",
+                         f"RELEASE_PUBLIC_KEY={KEY}", "HTTPS_CA_FILE=C:\\证书\\ca.pem", "apiid=131"])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(self.out, "rb") as f:
+            data = f.read()
+        self.assertTrue(data.startswith(b"[OPTION]\r\n"))
+        self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
+        lines = data.decode("gbk").split("\r\n")
+        values = dict(line.split("=", 1) for line in lines[1:] if line)
+        for key in make_configbase.HOST_KEYS:
+            self.assertIn(key, values)
+        self.assertEqual(values["SETTINGS_URL_DOMESTIC"], "https://set.example.com")
+        self.assertEqual(values["SETTINGS_URL_OVERSEAS"], "http://127.0.0.1:9/settings_url_overseas")
+        self.assertEqual(values["RELEASE_PUBLIC_KEY"], KEY)
+        self.assertEqual(values["HTTPS_CA_FILE"], "C:\\证书\\ca.pem")
+        self.assertIn("C:\\证书".encode("gbk"), data)
+        self.assertEqual(values["apiid"], "131")
+        self.assertEqual(values["CurVer"], "0.0.0.0")
+        self.assertNotEqual(values["FIRST_PATCH_BQ"], "")
+
+    def test_without_a_release_key_none_is_written(self):
+        self.assertEqual(self.make([]).returncode, 0)
+        with open(self.out, "rb") as f:
+            self.assertNotIn(b"RELEASE_PUBLIC_KEY", f.read())
+
+    def test_bad_settings_are_refused_and_nothing_is_written(self):
+        cases = [
+            (["SETINGS_URL_DOMESTIC=https://typo.example.com"], "not a key"),
+            (["SETTINGS_URL_DOMESTIC=ftp://set.example.com"], "not an http"),
+            (["SETTINGS_URL_DOMESTIC=https://a.example.com\x0b[OPTION]"], "control character"),
+            (["RELEASE_PUBLIC_KEY=1234"], "64 hexadecimal"),
+            (["apiid=110 OR 1"], "digits"),
+            (["FIRST_PATCH_BQ="], "set by the installer"),
+            (["CurVer=1.0.0.3"], "set by the installer"),
+            (["PROXY=http://代理😀.example.com:8080"], "GBK"),
+            (["just words"], "KEY=value"),
+        ]
+        for lines, message in cases:
+            with self.subTest(lines=lines):
+                if os.path.exists(self.out):
+                    os.unlink(self.out)
+                run = self.make(lines)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn(message, run.stderr)
+                self.assertFalse(os.path.exists(self.out))
+
+
+if __name__ == "__main__":
+    unittest.main()
