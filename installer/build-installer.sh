@@ -5,7 +5,7 @@
 #   build-installer.sh [--win-build DIR] [--out FILE] [--settings FILE]
 #                      [--licence FILE] [--publisher NAME]
 #                      [--sign-cert CERT.pem --sign-key KEY.pem | --sign-pkcs12 BUNDLE.p12]
-#                      [--sign-pass-file FILE] [--timestamp-url URL]
+#                      [--sign-pass-file FILE] [--timestamp-url URL] [--quick]
 #
 # --win-build  the Windows build tree (default build/win): Pebblet.exe and
 #              pluginres/ of launcher/, start.tsa of engine/, Veneer.dll of
@@ -24,13 +24,15 @@
 #              are written to <out folder>/programs (what an update ships).
 #              Off when no certificate is given. See installer/sign.sh.
 # --timestamp-url  the operator's RFC 3161 timestamp service (off by default)
+# --quick      compress with zlib instead of solid LZMA: a larger installer
+#              built in seconds instead of a minute (tests, trials)
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/.." && pwd)
 die() { printf 'build-installer: %s\n' "$*" >&2; exit 2; }
 
-win_build=$ROOT/build/win out= settings= licence=$HERE/licence.txt publisher=Tessaria
+win_build=$ROOT/build/win out= settings= licence=$HERE/licence.txt publisher=Tessaria compressor=
 sign_args=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -44,7 +46,8 @@ while [ $# -gt 0 ]; do
     --sign-pkcs12) sign_args+=(--pkcs12 "$(realpath "${2:?}")"); shift 2 ;;
     --sign-pass-file) sign_args+=(--pass-file "$(realpath "${2:?}")"); shift 2 ;;
     --timestamp-url) sign_args+=(--timestamp-url "${2:?}"); shift 2 ;;
-    *) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --quick) compressor=zlib; shift ;;
+    *) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 # Signing is on when a certificate is given; a pass file or timestamp
@@ -75,6 +78,9 @@ trap 'rm -rf "$work"' EXIT
 stage=$work/stage
 mkdir -p "$stage" "$(dirname "$out")"
 cp "$launcher" "$engine" "$stage/"
+# The players get the programs without their debugging information (the
+# build tree keeps it).
+i686-w64-mingw32-strip --strip-debug "$stage/Pebblet.exe" "$stage/start.tsa"
 cp -r "$pluginres" "$stage/pluginres"
 python3 "$HERE/make_configbase.py" --defaults "$defaults" ${settings:+--settings "$settings"} --out "$stage/configbase.ini"
 
@@ -92,6 +98,7 @@ ${TESSARIA_ART_PYTHON:-/usr/bin/python3} "$HERE/make_wizard_art.py" "$pluginres"
 
 defines=(-DSTAGE="$stage" -DOUTFILE="$out" -DVERSION="$version" -DLICENCE="$work/licence.txt"
   -DICON="$icon" -DART="$work/wizard.bmp" -DPUBLISHER="$publisher")
+if [ -n "$compressor" ]; then defines+=(-DCOMPRESSOR="$compressor"); fi
 if [ -n "$signing" ]; then
   # The signing command as makensis runs it for the uninstaller and the
   # installer (%1 is the file), its arguments quoted for the shell.
@@ -104,6 +111,7 @@ if [ -n "$signing" ]; then
   cp "$stage/Pebblet.exe" "$stage/start.tsa" "$programs/"
   if [ -f "$veneer" ]; then
     cp "$veneer" "$programs/"
+    i686-w64-mingw32-strip --strip-debug "$programs/Veneer.dll"
     bash "$HERE/sign.sh" "${sign_args[@]}" "$programs/Veneer.dll" >/dev/null
   fi
 fi

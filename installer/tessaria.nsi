@@ -9,6 +9,8 @@
 ;   ICON       the launcher's icon
 ;   ART        the picture of the welcome and finish pages (164 x 314 BMP)
 ;   PUBLISHER  the name shown in the list of installed programs
+;   COMPRESSOR (optional) NSIS compressor instead of solid LZMA (zlib
+;              builds in a few seconds, for tests and trials)
 ;   SIGN       (optional) command that signs the file named by %1 in place;
 ;              the uninstaller and the installer are signed with it
 ;
@@ -19,7 +21,11 @@
 Unicode true
 ManifestDPIAware true
 RequestExecutionLevel user
-SetCompressor /SOLID lzma
+!ifdef COMPRESSOR
+  SetCompressor ${COMPRESSOR}
+!else
+  SetCompressor /SOLID lzma
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -86,6 +92,9 @@ LangString NotInstalledHere ${LANG_SIMPCHINESE} "“$INSTDIR”中没有泰萨�
 LangString NotInstalledHere ${LANG_ENGLISH} "Tessaria is not installed in $\"$INSTDIR$\": nothing was removed."
 LangString KeptItems ${LANG_SIMPCHINESE} "以下项目不是泰萨利亚或其更新放入的，已保留在“$INSTDIR”中："
 LangString KeptItems ${LANG_ENGLISH} "These items were not put there by Tessaria or its updates and were kept in $\"$INSTDIR$\":"
+
+LangString Kept ${LANG_SIMPCHINESE} "保留："
+LangString Kept ${LANG_ENGLISH} "Kept:"
 
 Var Found  ; FindFirst handle of the folder being looked at
 
@@ -365,7 +374,7 @@ Section "Uninstall"
     ${DoWhile} $0 != ""
       ${If} $0 != "."
       ${AndIf} $0 != ".."
-        DetailPrint "$INSTDIR\$0"
+        DetailPrint "$(Kept) $INSTDIR\$0"
         IntOp $2 $2 + 1
         ${If} $2 <= 12
           StrCpy $1 "$1$\n$0"

@@ -34,8 +34,9 @@ def make_certificate(folder, password=None):
 
 
 def build_installer(out, *options, settings_lines=None):
-    """Runs build-installer.sh; the completed process (output captured)."""
-    command = ["bash", os.path.join(INSTALLER, "build-installer.sh"), "--win-build", WIN_BUILD, "--out", out]
+    """Runs build-installer.sh (quick compression); the completed process
+    (output captured)."""
+    command = ["bash", os.path.join(INSTALLER, "build-installer.sh"), "--win-build", WIN_BUILD, "--out", out, "--quick"]
     if settings_lines is not None:
         settings = out + ".settings.ini"
         with open(settings, "w", encoding="utf-8") as f:
@@ -50,3 +51,12 @@ def verify_signature(path, cert):
     result = subprocess.run(["osslsigncode", "verify", "-CAfile", cert, "-in", path], stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, text=True, timeout=120)
     return result.returncode == 0, result.stdout
+
+
+def launcher_ended(folder):
+    """Whether the launcher of the game folder has ended (its log's last line)."""
+    try:
+        with open(os.path.join(folder, "MicroRuzuduzuLog.txt"), "rb") as f:
+            return b"Logger singleton destroyed" in f.read()
+    except OSError:
+        return False

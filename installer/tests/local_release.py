@@ -45,9 +45,9 @@ class LocalRelease:
         self.games = games
 
     def _start(self, name, port, command):
-        log = open(os.path.join(self.folder, name + ".log"), "wb")
-        process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                   start_new_session=True)
+        with open(os.path.join(self.folder, name + ".log"), "wb") as log:
+            process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                       start_new_session=True)
         self.servers.append(process)
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:

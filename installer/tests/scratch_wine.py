@@ -44,7 +44,8 @@ class ScratchPrefix:
         # The prefix is made without a display; its server is ours from then on.
         env = self.env()
         env.pop("DISPLAY", None)
-        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run(["wineboot", "-i"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
         subprocess.run(["wineserver", "-w"], env=env, timeout=120)
         subprocess.run(["bash", os.path.join(INSTALLER, "seal-wine-prefix.sh"), self.prefix], check=True, timeout=60)
         self.server = subprocess.Popen(["wineserver", "-p", "-f"], env=self.env(), stdout=subprocess.DEVNULL,
@@ -82,12 +83,21 @@ class ScratchPrefix:
         return "C:\\" + relative.replace("/", "\\")
 
     def wine(self, *args, timeout=120, locale=None, **extra):
-        return subprocess.run(["wine", *args], env=self.env(locale, **extra), stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=timeout)
+        """Runs a Wine program to its end; the completed process, its output
+        in .stdout. The output goes through a file: Wine's own background
+        programs, started by the first command, inherit a pipe and would hold
+        it open."""
+        log = os.path.join(self.folder, "wine-command.log")
+        with open(log, "wb") as out:
+            run = subprocess.run(["wine", *args], env=self.env(locale, **extra), stdout=out, stderr=subprocess.STDOUT,
+                                 stdin=subprocess.DEVNULL, timeout=timeout)
+        with open(log, "rb") as f:
+            run.stdout = f.read().decode("utf-8", "replace")
+        return run
 
     def start(self, *args, locale=None, cwd=None, **extra):
-        return subprocess.Popen(["wine", *args], env=self.env(locale, **extra), cwd=cwd, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        return subprocess.Popen(["wine", *args], env=self.env(locale, **extra), cwd=cwd, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def registry_values(self, key):
         """The values of a registry key ({} when it is missing): strings and numbers."""

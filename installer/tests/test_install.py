@@ -112,8 +112,13 @@ class InstallTest(unittest.TestCase):
 
     def test_2_the_shortcut_starts_the_launcher_which_installs_the_game_through_the_base_patch(self):
         shortcut = self.wine.windows_path(os.path.join(self.menu, "泰萨利亚.lnk"))
-        run = self.wine.wine("start", "/wait", shortcut, timeout=300, TESSARIA_VOXAPC_LIFETIME_MS="1500")
+        run = self.wine.wine("start", shortcut, timeout=120, TESSARIA_VOXAPC_LIFETIME_MS="1500")
         self.assertEqual(run.returncode, 0, run.stdout)
+        # The launcher runs on its own: the game starts once it is installed,
+        # and the launcher ends after the game's window came and went.
+        self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(self.folder, "voxapc.cmdline")), 300),
+                        "the game was not started")
+        self.assertTrue(wait_until(lambda: fx.launcher_ended(self.folder), 120), "the launcher did not end")
         state = read_ini(os.path.join(self.folder, "gameconfig.ini"))
         self.assertEqual(state["CurVer"], "1.0.0.3")
         self.assertEqual(state["FIRST_PATCH_BQ"], "")

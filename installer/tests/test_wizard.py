@@ -15,13 +15,17 @@ from local_release import LocalRelease
 from scratch_wine import ScratchPrefix, wait_until
 
 
+# The uninstaller's window and its message box (the wizard's title ends in a blank).
+UNINSTALL = "^泰萨利亚 卸载 ?$"
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                           timeout=30).stdout.split()
 
 
-def windows_named(name):
-    return xdotool("search", "--onlyvisible", "--name", "^" + name + "$")
+def windows_named(pattern):
+    return xdotool("search", "--onlyvisible", "--name", pattern)
 
 
 def geometry(window):
@@ -67,17 +71,19 @@ class WizardTest(unittest.TestCase):
         self.processes.append(process)
         return process
 
-    def window(self, title, other_than=()):
-        found = wait_until(lambda: [w for w in windows_named(title) if w not in other_than], 90)
-        self.assertTrue(found, f"no window \"{title}\"")
+    def window(self, pattern, other_than=()):
+        found = wait_until(lambda: [w for w in windows_named(pattern) if w not in other_than], 90)
+        self.assertTrue(found, f"no window matching {pattern}")
         return found[0]
 
     def shoot(self, window, name):
+        xdotool("windowraise", window)
         path = os.path.join(self.shots, name)
         subprocess.run(["import", "-window", window, path], check=True, timeout=30)
         return path
 
     def click(self, window, x, y):
+        xdotool("windowraise", window)
         xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
 
     def click_next(self, window):
@@ -87,7 +93,7 @@ class WizardTest(unittest.TestCase):
 
     def test_1_chinese_wizard_installs_and_its_finish_page_starts_tessaria(self):
         installer = self.run_wine(self.wine.windows_path_of_scratch(self.setup))
-        wizard = self.window("泰萨利亚 安装")
+        wizard = self.window("^泰萨利亚 安装$")
         for shot in ("1-welcome.png", "2-licence.png"):
             wait_until(lambda: False, 1.5)  # the page's first paint
             self.shoot(wizard, shot)
@@ -96,7 +102,7 @@ class WizardTest(unittest.TestCase):
         self.shoot(wizard, "3-folder.png")
         self.click_next(wizard)
         # The copy is quick; the page stays with its details until "next".
-        self.assertTrue(wait_until(lambda: fx.PRODUCT_KEY and self.wine.registry_values(fx.PRODUCT_KEY), 60))
+        self.assertTrue(wait_until(lambda: self.wine.registry_values(fx.PRODUCT_KEY), 60))
         wait_until(lambda: False, 1.5)
         self.shoot(wizard, "4-progress.png")
         self.click_next(wizard)
@@ -109,7 +115,7 @@ class WizardTest(unittest.TestCase):
         game_config = os.path.join(self.folder, "gameconfig.ini")
         self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(self.folder, "voxapc.cmdline")), 240),
                         "the game was not started")
-        self.assertTrue(wait_until(lambda: not xdotool("search", "--classname", "^pebblet.exe$"), 60))
+        self.assertTrue(wait_until(lambda: fx.launcher_ended(self.folder), 120), "the launcher did not end")
         state = configparser.ConfigParser(interpolation=None, strict=False)
         state.optionxform = str
         state.read_string(open(game_config, "rb").read().decode("gbk"))
@@ -120,33 +126,33 @@ class WizardTest(unittest.TestCase):
         with open(os.path.join(self.folder, "my-notes.txt"), "w") as f:
             f.write("the player's")
         self.run_wine(self.wine.windows_path(os.path.join(self.folder, "uninstall.exe")))
-        wizard = self.window("泰萨利亚 卸载")
+        wizard = self.window(UNINSTALL)
         wait_until(lambda: False, 1.5)
         self.shoot(wizard, "6-uninstall-confirm.png")
         self.click_next(wizard)
-        notice = self.window("泰萨利亚 卸载", other_than=[wizard])
+        notice = self.window(UNINSTALL, other_than=[wizard])
         wait_until(lambda: False, 1)
         self.shoot(notice, "7-uninstall-kept.png")
         width, height = geometry(notice)
         self.click(notice, width // 2, height - 26)  # its one button, OK
-        self.assertTrue(wait_until(lambda: notice not in windows_named("泰萨利亚 卸载"), 20))
+        self.assertTrue(wait_until(lambda: notice not in windows_named(UNINSTALL), 20))
         wait_until(lambda: False, 1)
         self.shoot(wizard, "8-uninstall-done.png")
         self.click_next(wizard)
-        self.assertTrue(wait_until(lambda: not windows_named("泰萨利亚 卸载"), 30))
+        self.assertTrue(wait_until(lambda: not windows_named(UNINSTALL), 30))
         self.assertEqual(os.listdir(self.folder), ["my-notes.txt"])
         self.assertEqual(self.wine.registry_values(fx.PRODUCT_KEY), {})
 
     def test_3_english_on_a_system_that_is_not_chinese(self):
         for locale, shot in (("C.UTF-8", "9-welcome-english.png"), ("de_DE.UTF-8", None)):
             installer = self.run_wine(self.wine.windows_path_of_scratch(self.setup), locale=locale)
-            wizard = self.window("Tessaria Setup")
+            wizard = self.window("^Tessaria Setup$")
             if shot:
                 wait_until(lambda: False, 1.5)
                 self.shoot(wizard, shot)
             installer.kill()
             installer.wait(timeout=20)
-            self.assertTrue(wait_until(lambda: not windows_named("Tessaria Setup"), 30))
+            self.assertTrue(wait_until(lambda: not windows_named("^Tessaria Setup$"), 30))
 
 
 if __name__ == "__main__":
