@@ -12,9 +12,9 @@ import (
 	"./sample"
 )
 
-func openTestSQLite(t *testing.T) *store {
+// readyStore makes the schema of a store just opened and closes it after the test.
+func readyStore(t *testing.T, s *store, err error) *store {
 	t.Helper()
-	s, err := openSQLite(filepath.Join(t.TempDir(), "stats.sqlite"))
 	if err != nil {
 		t.Fatal(err)
 	}
@@ -23,6 +23,11 @@ func openTestSQLite(t *testing.T) *store {
 	}
 	t.Cleanup(func() { s.close() })
 	return s
+}
+
+func openTestSQLite(t *testing.T) *store {
+	s, err := openSQLite(filepath.Join(t.TempDir(), "stats.sqlite"))
+	return readyStore(t, s, err)
 }
 
 func countRows(t *testing.T, s *store) map[string]int64 {

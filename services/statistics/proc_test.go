@@ -7,7 +7,6 @@ package main
 // are skipped, unless TESSARIA_STATS_REQUIRE=1 says they must run.
 
 import (
-	"context"
 	"crypto/rand"
 	"encoding/hex"
 	"fmt"
@@ -174,14 +173,7 @@ func (c pgCluster) schemaDSN(t *testing.T) string {
 
 func openTestPostgres(t *testing.T, dsn string) *store {
 	s, err := openPostgres(dsn)
-	if err != nil {
-		t.Fatal(err)
-	}
-	if err := s.init(context.Background()); err != nil {
-		t.Fatal(err)
-	}
-	t.Cleanup(func() { s.close() })
-	return s
+	return readyStore(t, s, err)
 }
 
 // loader posts engine batches with unique URLs from several connections and
