@@ -4,7 +4,7 @@
 
 #include "account/login_rules.h"
 #include "jsonv.h"
-#include "services/reply_field_cipher.h"
+#include "services/crypto/reply_field_cipher.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "account/auth_reply.h"
 #include "account/token_protector.h"
-#include "services/open_text_seal.h"
+#include "services/crypto/open_text_seal.h"
 #include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
 

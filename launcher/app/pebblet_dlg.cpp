@@ -8,8 +8,8 @@
 #include "app/runtime_libraries.h"
 #include "dialogs/layered_window.h"
 #include "framework/win_app.h"
-#include "services/logger.h"
-#include "services/net_pack_dispatcher.h"
+#include "services/log/logger.h"
+#include "services/net/net_pack_dispatcher.h"
 #include "settings/launcher_settings.h"
 #include "skin/image_cache.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "services/csv_parser.h"
-#include "services/logger.h"
+#include "services/text/csv_parser.h"
+#include "services/log/logger.h"
 #include "settings/language.h"
 #include "settings/partner_channels.h"
 #include "settings/profile_store.h"

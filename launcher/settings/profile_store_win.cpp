@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "services/utf_conversion.h"
+#include "services/text/utf_conversion.h"
 #include "settings/profile_store.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "services/logger.h"
-#include "services/split_text.h"
+#include "services/log/logger.h"
+#include "services/text/split_text.h"
 #include "settings/profile_store.h"
 #include "settings/url_rules.h"
 

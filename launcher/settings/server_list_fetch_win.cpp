@@ -1,4 +1,4 @@
-#include "services/http_transfer.h"
+#include "services/net/http_transfer.h"
 #include "settings/endpoints.h"
 #include "settings/server_list.h"
 

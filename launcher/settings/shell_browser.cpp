@@ -1,7 +1,7 @@
 #include "settings/shell_browser.h"
 #include <windows.h>
 #include <shellapi.h>
-#include "services/logger.h"
+#include "services/log/logger.h"
 #include "settings/address_refusal.h"
 #include "settings/web_address.h"
 

@@ -1,5 +1,5 @@
 #include "settings/web_address.h"
-#include "services/utf_conversion.h"
+#include "services/text/utf_conversion.h"
 #include "settings/url_rules.h"
 
 bool IsWebAddress(const std::wstring& address) {

@@ -4,9 +4,9 @@
 
 #include <ctime>
 
-#include "services/device_identity.h"
-#include "services/queued_thread_pool.h"
-#include "services/thread_globals.h"
+#include "services/device/device_identity.h"
+#include "services/threads/queued_thread_pool.h"
+#include "services/threads/thread_globals.h"
 #include "settings/endpoints.h"
 #include "settings/profile_store.h"
 #include "stats/stats_device.h"

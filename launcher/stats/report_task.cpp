@@ -1,6 +1,6 @@
 #include "stats/report_task.h"
 
-#include "services/launcher_transfer_setup.h"
+#include "services/net/launcher_transfer_setup.h"
 
 void ReportTask::Prepare(std::string url, std::string body, FQueuedThreadPool* pool) {
   url_ = std::move(url);

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "services/queued_work.h"
+#include "services/threads/queued_work.h"
 
 class FQueuedThreadPool;
 

@@ -7,8 +7,8 @@
 #include "dialogs/ui_text_numbers.h"
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
-#include "services/net_pack_dispatcher.h"
-#include "services/utf_conversion.h"
+#include "services/net/net_pack_dispatcher.h"
+#include "services/text/utf_conversion.h"
 #include "verify/verify_request_slots.h"
 #include "verify/verify_resource.h"
 

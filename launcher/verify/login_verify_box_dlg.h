@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 #include "dialogs/popup_box_dlg.h"
-#include "services/net_pack.h"
+#include "services/net/net_pack.h"
 #include "skin/skin_button.h"
 #include "skin/skin_edit.h"
 #include "verify/hyper_link.h"

@@ -1,11 +1,11 @@
 #include "verify/verify_binding.h"
-#include "services/utf_conversion.h"
+#include "services/text/utf_conversion.h"
 #include "settings/endpoints.h"
 #include "settings/launcher_settings.h"
 #include "settings/layered_setting.h"
 #include "settings/profile_store.h"
 #include "verify/login_verify_box_dlg.h"
-#include "window/layer_binding_rules.h"
+#include "settings/page_roles.h"
 #include "settings/shell_browser.h"
 
 #ifndef TESSARIA_VERIFY_URL

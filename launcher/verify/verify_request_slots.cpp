@@ -1,8 +1,8 @@
 #include "verify/verify_request_slots.h"
 
-#include "services/client_net_task.h"
-#include "services/net_pack_dispatcher.h"
-#include "services/thread_globals.h"
+#include "services/net/client_net_task.h"
+#include "services/net/net_pack_dispatcher.h"
+#include "services/threads/thread_globals.h"
 #include "verify/verify_requests.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "services/net_pack.h"
+#include "services/net/net_pack.h"
 
 class ClientNetTask;
 

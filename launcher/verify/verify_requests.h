@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 #include "codecs/percent_encoding.h"
-#include "services/launcher_messages.h"
+#include "services/net/launcher_messages.h"
 
 // The values of one request, UTF-8 as typed.
 struct VerifyFields {

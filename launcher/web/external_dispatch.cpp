@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "framework/wnd.h"
-#include "services/logger.h"
+#include "services/log/logger.h"
 #include "web/news_page_gate.h"
 #include "settings/web_address.h"
 

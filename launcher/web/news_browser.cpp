@@ -1,6 +1,6 @@
 #include "web/news_browser.h"
 #include "framework/ole_control_site.h"
-#include "services/logger.h"
+#include "services/log/logger.h"
 #include "web/custom_control_site.h"
 #include "web/external_dispatch.h"
 #include "settings/web_address.h"

@@ -2,7 +2,7 @@
 // progress over the background image.
 #include <windows.h>
 #include "dialogs/layered_window.h"
-#include "services/system_text_conversion.h"
+#include "services/text/system_text_conversion.h"
 #include "window/launcher_layer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The requests the login window sends and their replies.
 #include <ctime>
-#include "services/client_net_task.h"
-#include "services/thread_globals.h"
+#include "services/net/client_net_task.h"
+#include "services/threads/thread_globals.h"
 #include "stats/action_report.h"
 #include "window/launcher_layer.h"
 #include "window/version_file.h"

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "account/auth_request.h"
-
-enum class WebPageRole { kHome, kCustomerService, kPrivacyPolicy, kTerms, kChildrenPrivacy, kLicence, kNews };
+#include "settings/page_roles.h"
 
 struct LayerServices {
   std::function<bool()> isOverseas;

@@ -9,7 +9,7 @@
 #include "account/token_protector.h"
 #include "memory_profile_store.h"
 #include "scratch_folder.h"
-#include "services/open_text_seal.h"
+#include "services/crypto/open_text_seal.h"
 
 namespace {
 

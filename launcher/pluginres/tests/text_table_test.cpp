@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/csv_parser.h"
+#include "services/text/csv_parser.h"
 #include "settings/launcher_settings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "services/aes.h"
+#include "services/crypto/aes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "hex.h"
-#include "services/aes.h"
+#include "services/crypto/aes.h"
 #include "codecs/base64.h"
-#include "services/cipher_settings.h"
-#include "services/open_text_seal.h"
-#include "services/reply_field_cipher.h"
-#include "services/xxtea.h"
+#include "services/crypto/cipher_settings.h"
+#include "services/crypto/open_text_seal.h"
+#include "services/crypto/reply_field_cipher.h"
+#include "services/crypto/xxtea.h"
 
 namespace {
 

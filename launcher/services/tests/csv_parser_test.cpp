@@ -1,4 +1,4 @@
-#include "services/csv_parser.h"
+#include "services/text/csv_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/device_id_rules.h"
+#include "services/device/device_id_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/device_identity.h"
+#include "services/device/device_identity.h"
 
 #include <windows.h>
 
@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "scratch_folder.h"
-#include "services/device_id_rules.h"
-#include "services/hardware_query.h"
+#include "services/device/device_id_rules.h"
+#include "services/device/hardware_query.h"
 
 namespace {
 

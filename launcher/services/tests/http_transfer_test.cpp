@@ -1,7 +1,7 @@
 // libcurl first: it brings winsock2.h, which must come before windows.h.
 #include <curl/curl.h>
 
-#include "services/http_transfer.h"
+#include "services/net/http_transfer.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "services/logger.h"
+#include "services/log/logger.h"
 
 #include <gtest/gtest.h>
 

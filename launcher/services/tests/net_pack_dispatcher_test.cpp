@@ -1,7 +1,7 @@
 // libcurl first: it brings winsock2.h, which must come before windows.h.
 #include <curl/curl.h>
 
-#include "services/net_pack_dispatcher.h"
+#include "services/net/net_pack_dispatcher.h"
 
 #include <windows.h>
 
@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "services/client_net_task.h"
-#include "services/thread_globals.h"
+#include "services/net/client_net_task.h"
+#include "services/threads/thread_globals.h"
 #include "test_paths.h"
 
 namespace {

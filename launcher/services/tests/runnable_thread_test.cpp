@@ -1,10 +1,10 @@
-#include "services/runnable_thread.h"
+#include "services/threads/runnable_thread.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "services/thread_globals.h"
+#include "services/threads/thread_globals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/split_text.h"
+#include "services/text/split_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "services/system_text_conversion.h"
+#include "services/text/system_text_conversion.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "services/gbk_conversion.h"
+#include "services/text/gbk_conversion.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "services/queued_thread_pool.h"
-#include "services/thread_globals.h"
+#include "services/threads/queued_thread_pool.h"
+#include "services/threads/thread_globals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/utf_conversion.h"
+#include "services/text/utf_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "memory_profile_store.h"
 #include "settings/layered_setting.h"
+#include "settings/page_roles.h"
 #include "settings/url_rules.h"
 
 namespace {
@@ -93,6 +94,17 @@ TEST(EndpointsTest, PagesByRole) {
   for (const char* bad : {"", "home_domestic", "HOME DOMESTIC", "HOME=X", "../X"}) {
     EXPECT_EQ("", PageUrl(store, bad)) << bad;
   }
+}
+
+TEST(EndpointsTest, PageSettingRoleByEdition) {
+  EXPECT_EQ("HOME_DOMESTIC", PageSettingRole(WebPageRole::kHome, false));
+  EXPECT_EQ("HOME_OVERSEAS", PageSettingRole(WebPageRole::kHome, true));
+  EXPECT_EQ("SERVICE_OVERSEAS", PageSettingRole(WebPageRole::kCustomerService, true));
+  EXPECT_EQ("PRIVACY", PageSettingRole(WebPageRole::kPrivacyPolicy, true));
+  EXPECT_EQ("TERMS", PageSettingRole(WebPageRole::kTerms, false));
+  EXPECT_EQ("CHILDREN_PRIVACY", PageSettingRole(WebPageRole::kChildrenPrivacy, false));
+  EXPECT_EQ("LICENSE", PageSettingRole(WebPageRole::kLicence, false));
+  EXPECT_EQ("NEWS_DOMESTIC", PageSettingRole(WebPageRole::kNews, false));
 }
 
 TEST(UrlRulesTest, OnlyHttpAddressesWithoutControlCharacters) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_folder.h"
-#include "services/http_transfer.h"
+#include "services/net/http_transfer.h"
 #include "settings/endpoints.h"
 #include "settings/language.h"
 #include "settings/launcher_settings.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "scratch_folder.h"
-#include "services/device_identity.h"
-#include "services/http_transfer.h"
+#include "services/device/device_identity.h"
+#include "services/net/http_transfer.h"
 #include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
 #include "stats/report_manager.h"

@@ -14,13 +14,13 @@
 #include <string>
 #include "dialogs/pop_box_frame_dlg.h"
 #include "framework/win_app.h"
-#include "services/queued_thread_pool.h"
-#include "services/thread_globals.h"
+#include "services/threads/queued_thread_pool.h"
+#include "services/threads/thread_globals.h"
 #include "settings/profile_store.h"
 #include "skin/gdiplus_session.h"
 #include "skin/render_manager.h"
 #include "verify/verify_binding.h"
-#include "window/font_file.h"
+#include "dialogs/font_file.h"
 #include "window/launcher_binding.h"
 
 namespace {

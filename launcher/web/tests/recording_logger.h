@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "services/logger.h"
+#include "services/log/logger.h"
 
 class RecordingLogger : public Logger {
  public:

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "layer_fixture.h"
 #include "scratch_folder.h"
-#include "services/http_transfer.h"
+#include "services/net/http_transfer.h"
 #include "settings/launcher_settings.h"
 #include "test_paths.h"
 #include "window/launcher_binding.h"

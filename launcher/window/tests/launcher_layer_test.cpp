@@ -5,7 +5,7 @@
 #include "layer_fixture.h"
 #include "framework/ole_control_site.h"
 #include "handles/com_handles.h"
-#include "services/net_pack_dispatcher.h"
+#include "services/net/net_pack_dispatcher.h"
 #include "stats/action_report.h"
 #include "web/custom_occ_manager.h"
 #include "web/tests/browser_event_driver.h"

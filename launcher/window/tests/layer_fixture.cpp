@@ -3,7 +3,7 @@
 #include "dialogs/layer_image.h"
 #include "dialogs/layered_window.h"
 #include "dialogs/ui_texts.h"
-#include "services/net_pack_dispatcher.h"
+#include "services/net/net_pack_dispatcher.h"
 #include "skin/image_cache.h"
 #include "skin_test_support.h"
 #include "window/launcher_layer_resource.h"

@@ -3,7 +3,7 @@
 // fraction and text.
 #include "dialog_test_support.h"
 #include "layer_fixture.h"
-#include "services/net_pack_dispatcher.h"
+#include "services/net/net_pack_dispatcher.h"
 #include "window/launcher_layer_resource.h"
 
 namespace layertest {

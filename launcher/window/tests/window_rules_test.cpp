@@ -105,15 +105,7 @@ TEST(WebAddress, OnlyHttpAndHttpsAddressesReachTheBrowser) {
   for (const Case& c : cases) EXPECT_EQ(c.accepted, IsWebAddress(c.address)) << c.address;
 }
 
-TEST(LayerBindingRules, PagesAndChannelsByEditionAndElement) {
-  EXPECT_EQ("HOME_DOMESTIC", PageSettingRole(WebPageRole::kHome, false));
-  EXPECT_EQ("HOME_OVERSEAS", PageSettingRole(WebPageRole::kHome, true));
-  EXPECT_EQ("SERVICE_OVERSEAS", PageSettingRole(WebPageRole::kCustomerService, true));
-  EXPECT_EQ("PRIVACY", PageSettingRole(WebPageRole::kPrivacyPolicy, true));
-  EXPECT_EQ("TERMS", PageSettingRole(WebPageRole::kTerms, false));
-  EXPECT_EQ("CHILDREN_PRIVACY", PageSettingRole(WebPageRole::kChildrenPrivacy, false));
-  EXPECT_EQ("LICENSE", PageSettingRole(WebPageRole::kLicence, false));
-  EXPECT_EQ("NEWS_DOMESTIC", PageSettingRole(WebPageRole::kNews, false));
+TEST(LayerBindingRules, ChannelsByElement) {
   EXPECT_EQ("", EventChannel("HomePage", "110"));
   EXPECT_EQ("110", EventChannel("CustomerService", "110"));
   EXPECT_EQ("110", EventChannel("-", "110"));

@@ -19,8 +19,8 @@
 #include "handles/win_handles.h"
 #include "nettransport/proxy_settings.h"
 #include "release_fixture.h"
-#include "services/http_transfer.h"
-#include "services/logger.h"
+#include "services/net/http_transfer.h"
+#include "services/log/logger.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;

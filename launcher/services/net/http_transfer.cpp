@@ -1,0 +1,174 @@
+#include "services/net/http_transfer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+#include "nettransport/proxy_settings.h"
+#include "services/net/cancellable_transfer.h"
+#include "services/net/launcher_transfer_setup.h"
+#include "services/log/logger.h"
+
+namespace {
+
+std::string& CaFileSetting() {
+  static std::string path;
+  return path;
+}
+
+size_t AppendToString(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+// Appends to a reply that may hold at most kMaxSyncReply bytes; a block that
+// would overflow it aborts the transfer (CURLE_WRITE_ERROR).
+size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
+  auto* reply = static_cast<std::string*>(target);
+  const size_t bytes = size * count;
+  if (reply->size() + bytes > kMaxSyncReply) return 0;
+  reply->append(data, bytes);
+  return bytes;
+}
+
+// A redirection never leaves https for a weaker scheme: the answer of an
+// https request must come from a verified host.
+void KeepRedirectionsSecure(CURL* curl, const std::string& url) {
+  const bool secure = url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0;
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+}
+
+bool Succeeded(CURLcode result) { return result == CURLE_OK || result == CURLE_ABORTED_BY_CALLBACK; }
+
+void LogLine(const std::string& text, int level) {
+  if (Logger* log = Logger::Instance()) log->Log(text, level);
+}
+
+// A proxy that asks for credentials fails the transfer with a line in the
+// log: no user name or password is ever sent. The result is
+// CURLE_COULDNT_CONNECT for http and https alike (libcurl ends a refused
+// CONNECT with a receive error; a plain http request gets the proxy's 407 as
+// its answer, which is no answer of the service, so its body goes).
+CURLcode CheckProxyAnswer(CURL* curl, const std::string& proxy, const std::string& url, CURLcode result,
+                          std::string* body) {
+  if (proxy.empty() || !nettransport::ProxyAskedForCredentials(curl)) return result;
+  const std::string line = nettransport::ProxyCredentialsLine(proxy, url.c_str());
+  LogLine(line, 0);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  if (body) body->clear();
+  return CURLE_COULDNT_CONNECT;
+}
+
+}  // namespace
+
+void EnsureCurlGlobalInit() {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_ALL);
+  (void)initialised;
+}
+
+void SetHttpCaFile(const std::string& path) { CaFileSetting() = path; }
+
+nettransport::TransferSetup LauncherTransferSetup() {
+  static std::atomic<bool> autoConfigLogged{false};
+  nettransport::TransferSetup setup;
+  setup.caFile = CaFileSetting();
+  // The proxy settings in force now (configbase.ini's PROXY, else the
+  // system's), read for every transfer like the engine does.
+  const nettransport::ProxySettingsRead proxy = nettransport::ReadProxySettings();
+  if (proxy.autoConfigIgnored && !autoConfigLogged.exchange(true)) {
+    LogLine("proxy: the system names an automatic configuration script, which is not supported", 1);
+  }
+  setup.proxy = proxy.settings;
+  return setup;
+}
+
+const std::string& HttpCaFile() { return CaFileSetting(); }
+
+int HttpGet(const std::string& url, std::string* response) {
+  EnsureCurlGlobalInit();
+  CurlEasy curl;
+  if (!curl) return CURLE_FAILED_INIT;
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
+  setup.timeoutSeconds = kGetTimeoutSeconds;
+  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  nettransport::ApplyTransferSetup(curl.get(), setup);
+  const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
+  KeepRedirectionsSecure(curl.get(), url);
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
+  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
+  if (!Succeeded(result)) {
+    if (!response->empty()) {
+      std::printf("Connect to failed, error : %s \n", response->c_str());
+    } else {
+      std::printf("Connect to failed \n");
+    }
+    std::fflush(stdout);
+  }
+  return result;
+}
+
+int HttpPostJson(const std::string& url, const std::string& body, std::string* response, long timeoutSeconds) {
+  // The body is sent up to its first zero byte, as a zero-terminated text.
+  const std::string text = body.substr(0, body.find('\0'));
+  if (text.size() > kMaxPostBody) return CURLE_BAD_FUNCTION_ARGUMENT;
+  EnsureCurlGlobalInit();
+  CurlEasy curl;
+  if (!curl) return CURLE_FAILED_INIT;
+  CurlHeaderList headers;
+  headers.Append("content-type:application/json");
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.timeoutSeconds = timeoutSeconds > 0 ? timeoutSeconds : kGetTimeoutSeconds;
+  setup.connectTimeoutSeconds = std::min(setup.timeoutSeconds, kConnectTimeoutSeconds);
+  setup.followRedirects = false;
+  nettransport::ApplyTransferSetup(curl.get(), setup);
+  const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
+  return CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
+}
+
+std::string HttpGetSync(const std::string& url) {
+  EnsureCurlGlobalInit();
+  CurlEasy curl;
+  if (!curl) {
+    std::printf("Connect to failed \n");
+    std::fflush(stdout);
+    return std::string();
+  }
+  std::string reply;
+  char errorText[CURL_ERROR_SIZE] = {};
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
+  setup.timeoutSeconds = kGetTimeoutSeconds;
+  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  nettransport::ApplyTransferSetup(curl.get(), setup);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
+  const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
+  char range[16];
+  std::snprintf(range, sizeof(range), "%d-", 0);
+  curl_easy_setopt(curl.get(), CURLOPT_RANGE, range);
+  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, curl_easy_perform(curl.get()), &reply);
+  if (Succeeded(result)) {
+    long code = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
+  } else {
+    if (errorText[0] != '\0') {
+      std::printf("Connect to failed, error : %s \n", errorText);
+    } else {
+      std::printf("Connect to failed \n");
+    }
+    std::fflush(stdout);
+    return std::string();
+  }
+  return reply.substr(0, reply.find('\0'));
+}
