@@ -25,7 +25,7 @@
 #              Off when no certificate is given. See installer/sign.sh.
 # --timestamp-url  the operator's RFC 3161 timestamp service (off by default)
 # --quick      compress with zlib instead of solid LZMA: a larger installer
-#              built in seconds instead of a minute (tests, trials)
+#              built a little faster (tests, trials)
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
