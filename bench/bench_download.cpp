@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "bench_support.h"
-#include "downloader.h"
+#include "transfer/downloader.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

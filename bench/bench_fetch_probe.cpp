@@ -40,9 +40,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "download_report.h"
-#include "download_sink.h"
-#include "task_download.h"
+#include "transfer/download_report.h"
+#include "transfer/download_sink.h"
+#include "transfer/task_download.h"
 
 namespace {
 

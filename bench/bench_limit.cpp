@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "down_real.h"
+#include "transfer/down_real.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

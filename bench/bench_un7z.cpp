@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "bench_support.h"
-#include "seven_zip_file.h"
+#include "archive/seven_zip_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "bench_support.h"
-#include "zip_file.h"
+#include "archive/zip_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

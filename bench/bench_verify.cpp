@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "bench_support.h"
-#include "down_manager.h"
+#include "transfer/down_manager.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "byte_mutation.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
 
 namespace fs = std::filesystem;
 

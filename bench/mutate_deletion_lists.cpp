@@ -17,7 +17,7 @@
 #include <string>
 
 #include "byte_mutation.h"
-#include "deletion_lists.h"
+#include "release/deletion_lists.h"
 
 namespace fs = std::filesystem;
 

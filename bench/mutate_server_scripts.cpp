@@ -22,8 +22,8 @@
 
 #include "byte_mutation.h"
 #include "case_folder.h"
-#include "game_path.h"
-#include "patch_list.h"
+#include "game/game_path.h"
+#include "release/patch_list.h"
 #include "script_cipher.h"
 #include "server_version_script.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "res_encrypt.h"
+#include "resscript/res_encrypt.h"
 
 inline std::string ScriptCipher(std::string bytes) {
   const size_t length = bytes.size();

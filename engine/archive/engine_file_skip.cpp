@@ -1,7 +1,7 @@
-#include "engine_file_skip.h"
+#include "archive/engine_file_skip.h"
 
-#include "entry_name.h"
-#include "launch_log.h"
+#include "archive/entry_name.h"
+#include "config/launch_log.h"
 
 namespace archive {
 

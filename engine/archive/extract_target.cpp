@@ -1,10 +1,10 @@
-#include "extract_target.h"
+#include "archive/extract_target.h"
 
 #include <windows.h>
 
 #include "disk/disk_space.h"
-#include "moved_aside.h"
-#include "wide_name.h"
+#include "archive/moved_aside.h"
+#include "archive/wide_name.h"
 
 namespace archive {
 

@@ -1,4 +1,4 @@
-#include "moved_aside.h"
+#include "archive/moved_aside.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "seven_zip_ahead.h"
+#include "archive/seven_zip_ahead.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "seven_zip_folder.h"
+#include "archive/seven_zip_folder.h"
 
 namespace archive {
 

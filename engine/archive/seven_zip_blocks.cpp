@@ -1,10 +1,10 @@
-#include "seven_zip_blocks.h"
+#include "archive/seven_zip_blocks.h"
 
 #include <7zAlloc.h>
 
 #include <algorithm>
 
-#include "seven_zip_folder.h"
+#include "archive/seven_zip_folder.h"
 
 namespace archive {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "seven_zip_ahead.h"
+#include "archive/seven_zip_ahead.h"
 
 namespace archive {
 

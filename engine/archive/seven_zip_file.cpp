@@ -1,4 +1,4 @@
-#include "seven_zip_file.h"
+#include "archive/seven_zip_file.h"
 
 #include <windows.h>
 
@@ -10,11 +10,11 @@
 #include <mutex>
 #include <vector>
 
-#include "engine_file_skip.h"
-#include "entry_name.h"
-#include "extract_target.h"
-#include "seven_zip_blocks.h"
-#include "wide_name.h"
+#include "archive/engine_file_skip.h"
+#include "archive/entry_name.h"
+#include "archive/extract_target.h"
+#include "archive/seven_zip_blocks.h"
+#include "archive/wide_name.h"
 #include "handles/win_handles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // A 7z archive extracted into the game folder (the current folder).
 #include <string>
 
-#include "unzip_sink.h"
+#include "archive/unzip_sink.h"
 
 class C7ZipFile {
  public:

@@ -1,4 +1,4 @@
-#include "seven_zip_folder.h"
+#include "archive/seven_zip_folder.h"
 
 #include <Bra.h>
 #include <7zCrc.h>

@@ -1,4 +1,4 @@
-#include "wide_name.h"
+#include "archive/wide_name.h"
 
 #include <windows.h>
 

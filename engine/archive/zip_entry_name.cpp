@@ -1,4 +1,4 @@
-#include "zip_entry_name.h"
+#include "archive/zip_entry_name.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "zip_file.h"
+#include "archive/zip_file.h"
 
 #include <windows.h>
 
@@ -9,12 +9,12 @@
 #include <climits>
 #include <vector>
 
-#include "engine_file_skip.h"
-#include "entry_name.h"
-#include "extract_target.h"
-#include "wide_name.h"
-#include "zip_entry_name.h"
-#include "zip_result.h"
+#include "archive/engine_file_skip.h"
+#include "archive/entry_name.h"
+#include "archive/extract_target.h"
+#include "archive/wide_name.h"
+#include "archive/zip_entry_name.h"
+#include "archive/zip_result.h"
 #include "handles/win_handles.h"
 
 namespace {

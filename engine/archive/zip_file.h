@@ -2,7 +2,7 @@
 // A zip archive (zip64 included) extracted into the game folder.
 #include <string>
 
-#include "unzip_sink.h"
+#include "archive/unzip_sink.h"
 
 class CZipFile {
  public:

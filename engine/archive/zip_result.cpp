@@ -1,4 +1,4 @@
-#include "zip_result.h"
+#include "archive/zip_result.h"
 
 #include <atomic>
 

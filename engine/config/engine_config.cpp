@@ -1,11 +1,11 @@
-#include "engine_config.h"
+#include "config/engine_config.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "build_release_key.h"
+#include "config/build_release_key.h"
 
 const char DefaultServerBaseUrl[] = TESSARIA_DEFAULT_SERVER_BASE_URL;
 

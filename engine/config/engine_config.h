@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "transfer/retry_pause.h"
+#include "config/retry_pause_settings.h"
 
 // Built-in update server base URL, used when configload.ini names none; set at
 // build time (CMake cache variable TESSARIA_DEFAULT_SERVER_BASE_URL, by default
@@ -30,7 +30,7 @@ std::string ReadFirstPatchName();     // FIRST_PATCH_BQ, default empty
 uint32_t ReadFirstPatchCrc32();       // FIRST_PATCH_BQ_CRC32, default "0", 64-bit decimal cut to 32
 bool WriteFirstPatch(const std::string& name, const std::string& crc32Text);
 // RETRY_PAUSE_MS and RETRY_PAUSE_MAX_MS: the pauses between the attempts of a
-// failing download (retry_pause.h), held to their limits.
+// failing download (transfer/retry_pause.h), held to their limits.
 RetryPauseSettings ReadRetryPauseSettings();
 
 // configload: the update server's base URLs. The patch-list reader passes an

@@ -1,4 +1,4 @@
-#include "launch_log.h"
+#include "config/launch_log.h"
 
 #include <cstdio>
 

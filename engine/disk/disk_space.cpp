@@ -1,4 +1,4 @@
-#include "disk_space.h"
+#include "disk/disk_space.h"
 
 #include <windows.h>
 

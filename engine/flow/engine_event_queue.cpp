@@ -1,8 +1,8 @@
-#include "engine_event_queue.h"
+#include "flow/engine_event_queue.h"
 
 #include <cstring>
 
-#include "engine_globals.h"
+#include "module/engine_globals.h"
 
 EngineEventQueue& EngineEventQueue::Instance() {
   static EngineEventQueue* queue = new EngineEventQueue();  // never destroyed

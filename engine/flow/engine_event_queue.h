@@ -2,7 +2,7 @@
 // The one channel from the engine's worker threads to the host thread.
 #include <deque>
 
-#include "status_report.h"
+#include "flow/status_report.h"
 #include "handles/win_handles.h"
 
 struct EngineEvent {

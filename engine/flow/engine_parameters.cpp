@@ -1,9 +1,9 @@
-#include "engine_parameters.h"
+#include "flow/engine_parameters.h"
 
-#include "base_info_encoding.h"
-#include "engine_config.h"
-#include "engine_context.h"
-#include "game_env.h"
+#include "release/base_info_encoding.h"
+#include "config/engine_config.h"
+#include "module/engine_context.h"
+#include "game/game_env.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "event_dispatch.h"
+#include "flow/event_dispatch.h"
 
 #include <windows.h>
 
-#include "engine_context.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "host_window.h"
-#include "update_flow.h"
+#include "module/engine_context.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "module/host_window.h"
+#include "flow/update_flow.h"
 
 namespace {
 

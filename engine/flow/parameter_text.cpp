@@ -1,4 +1,4 @@
-#include "parameter_text.h"
+#include "flow/parameter_text.h"
 
 #include <vector>
 

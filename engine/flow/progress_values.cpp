@@ -1,4 +1,4 @@
-#include "progress_values.h"
+#include "flow/progress_values.h"
 
 #include <algorithm>
 

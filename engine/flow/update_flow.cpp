@@ -1,13 +1,13 @@
-#include "update_flow.h"
+#include "flow/update_flow.h"
 
 #include <windows.h>
 
-#include "engine_config.h"
-#include "engine_context.h"
-#include "engine_texts.h"
-#include "game_launch.h"
-#include "host_window.h"
-#include "launch_log.h"
+#include "config/engine_config.h"
+#include "module/engine_context.h"
+#include "flow/engine_texts.h"
+#include "game/game_launch.h"
+#include "module/host_window.h"
+#include "config/launch_log.h"
 #include "status/download_status.h"
 #include "status/get_server_ver_status.h"
 #include "status/idle_states.h"
@@ -15,7 +15,7 @@
 #include "status/stale_update_files.h"
 #include "status/unzip_status.h"
 #include "status/update_game_res_status.h"
-#include "status_report.h"
+#include "flow/status_report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game_env.h"
+#include "game/game_env.h"
 
 #include <cstdlib>
 

@@ -1,14 +1,14 @@
-#include "game_launch.h"
+#include "game/game_launch.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
 
-#include "engine_context.h"
-#include "engine_texts.h"
-#include "launch_log.h"
-#include "single_instance.h"
+#include "module/engine_context.h"
+#include "flow/engine_texts.h"
+#include "config/launch_log.h"
+#include "game/single_instance.h"
 
 namespace {
 

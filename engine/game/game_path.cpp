@@ -1,6 +1,6 @@
-#include "game_path.h"
+#include "game/game_path.h"
 
-#include "entry_name.h"
+#include "archive/entry_name.h"
 
 bool IsInsideGameFolder(const std::string& path) { return archive::IsSafeEntryName(path); }
 

@@ -1,11 +1,11 @@
-#include "single_instance.h"
+#include "game/single_instance.h"
 
 #include <windows.h>
 
 #include <string>
 #include <utility>
 
-#include "engine_globals.h"
+#include "module/engine_globals.h"
 
 namespace {
 

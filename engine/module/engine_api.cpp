@@ -1,21 +1,21 @@
-#include "engine_api.h"
+#include "module/engine_api.h"
 
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "engine_context.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_parameters.h"
-#include "engine_statistics.h"
-#include "event_dispatch.h"
-#include "game_launch.h"
-#include "launch_log.h"
-#include "res_debug_output.h"
-#include "single_instance.h"
+#include "module/engine_context.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_parameters.h"
+#include "stats/engine_statistics.h"
+#include "flow/event_dispatch.h"
+#include "game/game_launch.h"
+#include "config/launch_log.h"
+#include "resscript/res_debug_output.h"
+#include "game/single_instance.h"
 #include "status/i_status.h"
-#include "update_flow.h"
+#include "flow/update_flow.h"
 
 namespace {
 

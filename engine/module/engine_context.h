@@ -7,9 +7,9 @@
 
 #include <windows.h>
 
-#include "parameter_text.h"
-#include "engine_transfer_stats.h"
-#include "patch_list.h"
+#include "flow/parameter_text.h"
+#include "stats/engine_transfer_stats.h"
+#include "release/patch_list.h"
 #include "transfer/task_queue.h"
 
 class IStatus;

@@ -1,6 +1,6 @@
-#include "engine_globals.h"
+#include "module/engine_globals.h"
 
-#include "engine_context.h"
+#include "module/engine_context.h"
 
 namespace {
 EngineContext* g_context = nullptr;

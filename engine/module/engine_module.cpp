@@ -1,4 +1,4 @@
-#include "engine_module.h"
+#include "module/engine_module.h"
 
 std::string EnginePathBesideProgram() {
   char path[MAX_PATH] = {};

@@ -2,7 +2,7 @@
 // forwarding to the engine.
 #include <windows.h>
 
-#include "engine_api.h"
+#include "module/engine_api.h"
 
 extern "C" {
 

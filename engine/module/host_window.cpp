@@ -1,4 +1,4 @@
-#include "host_window.h"
+#include "module/host_window.h"
 
 namespace {
 HostInvalidateObserver g_observer = nullptr;

@@ -1,4 +1,4 @@
-#include "base_info_encoding.h"
+#include "release/base_info_encoding.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "checksum_list.h"
+#include "release/checksum_list.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "game_path.h"
+#include "game/game_path.h"
 
 std::vector<ChecksumRecord> ParseChecksumList(const std::string& bytes) {
   std::vector<ChecksumRecord> records;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "release_records.h"
+#include "release/release_records.h"
 
 // Every record of the bytes.
 std::vector<ChecksumRecord> ParseChecksumList(const std::string& bytes);

@@ -1,4 +1,4 @@
-#include "deletion_lists.h"
+#include "release/deletion_lists.h"
 
 #include <windows.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "file_digest.h"
-#include "game_path.h"
-#include "launch_log.h"
-#include "release_records.h"
+#include "digest/file_digest.h"
+#include "game/game_path.h"
+#include "config/launch_log.h"
+#include "release/release_records.h"
 #include "handles/win_handles.h"
 
 namespace {

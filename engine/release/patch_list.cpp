@@ -1,17 +1,17 @@
-#include "patch_list.h"
+#include "release/patch_list.h"
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "engine_config.h"
-#include "game_path.h"
+#include "config/engine_config.h"
+#include "game/game_path.h"
 #include "codecs/ascii_case.h"
-#include "patch_name.h"
-#include "release_signature.h"
-#include "res_interfaces.h"
-#include "res_ptr.h"
+#include "release/patch_name.h"
+#include "release/release_signature.h"
+#include "resscript/res_interfaces.h"
+#include "resscript/res_ptr.h"
 
 namespace {
 

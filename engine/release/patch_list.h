@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "version.h"
+#include "release/version.h"
 
 class CPatch {
  public:

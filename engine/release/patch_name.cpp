@@ -1,4 +1,4 @@
-#include "patch_name.h"
+#include "release/patch_name.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // A version whose dashes are missing stays 0.0.0.0. Portable.
 #include <string>
 
-#include "version.h"
+#include "release/version.h"
 
 struct PatchVersions {
   CVersion from;

@@ -1,4 +1,4 @@
-#include "release_records.h"
+#include "release/release_records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "release_signature.h"
+#include "release/release_signature.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "version.h"
+#include "release/version.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "bit_writer.h"
+#include "resscript/bit_writer.h"
 
 namespace resscript {
 

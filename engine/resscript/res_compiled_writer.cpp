@@ -1,13 +1,13 @@
 // The compiled ".rcf" form (SaveCompiled).
-#include "res_compiled_writer.h"
+#include "resscript/res_compiled_writer.h"
 
 #include "codecs/ascii_case.h"
 
 #include <cstring>
 
-#include "res_script.h"
-#include "res_text.h"
-#include "std_file_object.h"
+#include "resscript/res_script.h"
+#include "resscript/res_text.h"
+#include "resscript/std_file_object.h"
 
 namespace resscript {
 namespace {

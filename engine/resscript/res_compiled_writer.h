@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "res_interfaces.h"
-#include "struct_defs.h"
+#include "resscript/res_interfaces.h"
+#include "resscript/struct_defs.h"
 
 namespace resscript {
 

@@ -1,4 +1,4 @@
-#include "res_debug_output.h"
+#include "resscript/res_debug_output.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "res_decoder.h"
+#include "resscript/res_decoder.h"
 
-#include "res_encrypt.h"
-#include "res_object.h"
-#include "res_script.h"
+#include "resscript/res_encrypt.h"
+#include "resscript/res_object.h"
+#include "resscript/res_script.h"
 
 using resscript::Header;
 using resscript::LineKind;

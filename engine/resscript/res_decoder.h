@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "res_interfaces.h"
-#include "res_line.h"
+#include "resscript/res_interfaces.h"
+#include "resscript/res_line.h"
 
 class CResScript;
 

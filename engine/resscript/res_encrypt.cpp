@@ -1,4 +1,4 @@
-#include "res_encrypt.h"
+#include "resscript/res_encrypt.h"
 
 void CEncrypt::Transform(unsigned char* buffer, uint32_t n) {
   const uint32_t word = ~(n + kResCipherAddend);

@@ -1,8 +1,8 @@
-#include "res_line.h"
+#include "resscript/res_line.h"
 
 #include <cstdlib>
 
-#include "res_text.h"
+#include "resscript/res_text.h"
 
 namespace resscript {
 

@@ -1,10 +1,10 @@
-#include "res_mgr.h"
+#include "resscript/res_mgr.h"
 
 #include <new>
 
-#include "res_decoder.h"
-#include "res_script.h"
-#include "std_file_object.h"
+#include "resscript/res_decoder.h"
+#include "resscript/res_script.h"
+#include "resscript/std_file_object.h"
 
 IResScript* CResMgr::CreateScript(int maxId) {
   auto* script = new CResScript();

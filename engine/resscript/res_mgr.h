@@ -1,5 +1,5 @@
 #pragma once
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 // Creates and loads scripts; has no state.
 class CResMgr : public IResMgr {

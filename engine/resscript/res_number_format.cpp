@@ -1,4 +1,4 @@
-#include "res_number_format.h"
+#include "resscript/res_number_format.h"
 
 #include <cstdio>
 #include <cstdlib>

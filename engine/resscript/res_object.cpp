@@ -1,9 +1,9 @@
-#include "res_object.h"
+#include "resscript/res_object.h"
 
 #include <algorithm>
 
-#include "res_script.h"
-#include "res_text.h"
+#include "resscript/res_script.h"
+#include "resscript/res_text.h"
 
 CResObject::CResObject(CResScript* script, const std::string& name, const std::string& typeName, int id, int parentId)
     : name_(name), typeName_(typeName), id_(id), parentId_(parentId), script_(script) {}

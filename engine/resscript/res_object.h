@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 class CResScript;
 

@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "res_decoder.h"
-#include "res_object.h"
-#include "res_script.h"
-#include "res_text.h"
+#include "resscript/res_decoder.h"
+#include "resscript/res_object.h"
+#include "resscript/res_script.h"
+#include "resscript/res_text.h"
 
 using resscript::LineKind;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "res_number_format.h"
-#include "res_object.h"
-#include "res_text.h"
+#include "resscript/res_number_format.h"
+#include "resscript/res_object.h"
+#include "resscript/res_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "bit_writer.h"
-#include "res_compiled_writer.h"
-#include "res_text.h"
+#include "resscript/bit_writer.h"
+#include "resscript/res_compiled_writer.h"
+#include "resscript/res_text.h"
 
 namespace resscript {
 namespace {

@@ -1,6 +1,6 @@
-#include "res_script.h"
+#include "resscript/res_script.h"
 
-#include "res_object.h"
+#include "resscript/res_object.h"
 
 CResScript::CResScript() = default;
 

@@ -2,8 +2,8 @@
 #include <map>
 #include <string>
 
-#include "res_interfaces.h"
-#include "struct_defs.h"
+#include "resscript/res_interfaces.h"
+#include "resscript/struct_defs.h"
 
 class CResObject;
 

@@ -1,8 +1,8 @@
 // CResScript::LoadStructDefs: reads a struct definition file.
 #include <string>
 
-#include "res_script.h"
-#include "std_file_object.h"
+#include "resscript/res_script.h"
+#include "resscript/std_file_object.h"
 
 int CResScript::LoadStructDefs(const char* path) {
   if (!path) return 0;

@@ -1,4 +1,4 @@
-#include "res_text.h"
+#include "resscript/res_text.h"
 
 #include "codecs/ascii_case.h"
 

@@ -1,10 +1,10 @@
 // The text form writer (SaveText).
 #include <string>
 
-#include "res_encrypt.h"
-#include "res_object.h"
-#include "res_script.h"
-#include "std_file_object.h"
+#include "resscript/res_encrypt.h"
+#include "resscript/res_object.h"
+#include "resscript/res_script.h"
+#include "resscript/std_file_object.h"
 
 namespace {
 

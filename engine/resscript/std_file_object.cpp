@@ -1,10 +1,10 @@
-#include "std_file_object.h"
+#include "resscript/std_file_object.h"
 
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
-#include "res_debug_output.h"
+#include "resscript/res_debug_output.h"
 
 CStdFileObject2::CStdFileObject2(const char* path) : path_(path ? path : "") {}
 

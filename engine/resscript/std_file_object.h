@@ -3,7 +3,7 @@
 #include <string>
 
 #include "handles/file_handles.h"
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 // IFileObject over the C stream functions.
 class CStdFileObject2 : public IFileObject {

@@ -1,10 +1,10 @@
-#include "struct_defs.h"
+#include "resscript/struct_defs.h"
 
 #include "codecs/ascii_case.h"
 
 #include <cstdlib>
 
-#include "res_text.h"
+#include "resscript/res_text.h"
 
 namespace resscript {
 namespace {

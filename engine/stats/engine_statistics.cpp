@@ -1,11 +1,11 @@
-#include "engine_statistics.h"
+#include "stats/engine_statistics.h"
 
 #include <string>
 
-#include "engine_config.h"
-#include "engine_context.h"
-#include "engine_globals.h"
-#include "transfer_record.h"
+#include "config/engine_config.h"
+#include "module/engine_context.h"
+#include "module/engine_globals.h"
+#include "stats/transfer_record.h"
 
 namespace {
 

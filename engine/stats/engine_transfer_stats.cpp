@@ -1,12 +1,12 @@
-#include "engine_transfer_stats.h"
+#include "stats/engine_transfer_stats.h"
 
 #include <atomic>
 #include <ctime>
 
-#include "task_execute_http.h"
-#include "task_queue.h"
-#include "transfer_outcome.h"
-#include "transfer_record.h"
+#include "transfer/task_execute_http.h"
+#include "transfer/task_queue.h"
+#include "transfer/transfer_outcome.h"
+#include "stats/transfer_record.h"
 
 EngineTransferStatistics::EngineTransferStatistics(int64_t startTime, EngineStatsSources sources,
                                                    StatEndpoints endpoints)

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "stat_endpoint.h"
-#include "stat_record_list.h"
+#include "stats/stat_endpoint.h"
+#include "stats/stat_record_list.h"
 
 struct TransferOutcome;
 class CTaskQueue;

@@ -1,4 +1,4 @@
-#include "stat_endpoint.h"
+#include "stats/stat_endpoint.h"
 
 StatEndpoints DefaultStatEndpoints() {
   return StatEndpoints{TESSARIA_STATS_DOMESTIC_URL, TESSARIA_STATS_INTERNAL_URL, TESSARIA_STATS_OVERSEAS_URL};

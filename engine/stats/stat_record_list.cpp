@@ -1,4 +1,4 @@
-#include "stat_record_list.h"
+#include "stats/stat_record_list.h"
 
 bool StatRecordList::Append(const std::string& text) {
   std::lock_guard<std::mutex> hold(lock_);

@@ -1,11 +1,11 @@
-#include "disk_full_report.h"
+#include "status/disk_full_report.h"
 
 #include <cstdio>
 
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "launch_log.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "config/launch_log.h"
 
 void ReportDiskFull(HWND hostWindow, const char* path) {
   char line[kStatusTextSize + MAX_PATH];

@@ -1,19 +1,19 @@
-#include "download_status.h"
+#include "status/download_status.h"
 
 #include <cstdio>
 
-#include "checksum_list.h"
-#include "engine_config.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "progress_values.h"
-#include "../transfer/download_report.h"
-#include "../transfer/retry_seed.h"
-#include "../transfer/task_download.h"
+#include "release/checksum_list.h"
+#include "config/engine_config.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "flow/progress_values.h"
+#include "transfer/download_report.h"
+#include "transfer/retry_seed.h"
+#include "transfer/task_download.h"
 #include "disk/disk_space.h"
-#include "disk_full_report.h"
-#include "launch_log.h"
+#include "status/disk_full_report.h"
+#include "config/launch_log.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "patch_list.h"
-#include "../transfer/retry_pause.h"
+#include "release/patch_list.h"
+#include "transfer/retry_pause.h"
 #include "handles/win_handles.h"
-#include "i_status.h"
-#include "task_list.h"
+#include "status/i_status.h"
+#include "status/task_list.h"
 
 // Downloads the patches of the list one after another into "update\\" (the
 // checksum list into the game folder), skipping those already complete,

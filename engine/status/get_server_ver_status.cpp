@@ -1,4 +1,4 @@
-#include "get_server_ver_status.h"
+#include "status/get_server_ver_status.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,18 +6,18 @@
 #include <ctime>
 #include <string>
 
-#include "engine_config.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "../transfer/download_report.h"
-#include "../transfer/retry_seed.h"
-#include "../transfer/task_download.h"
-#include "disk_full_report.h"
+#include "config/engine_config.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "transfer/download_report.h"
+#include "transfer/retry_seed.h"
+#include "transfer/task_download.h"
+#include "status/disk_full_report.h"
 #include "handles/file_handles.h"
-#include "launch_log.h"
-#include "release_signature.h"
-#include "zip_file.h"
+#include "config/launch_log.h"
+#include "release/release_signature.h"
+#include "archive/zip_file.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "patch_list.h"
-#include "../transfer/retry_pause.h"
-#include "version.h"
+#include "release/patch_list.h"
+#include "transfer/retry_pause.h"
+#include "release/version.h"
 #include "handles/win_handles.h"
-#include "i_status.h"
-#include "task_list.h"
+#include "status/i_status.h"
+#include "status/task_list.h"
 
 // Fetches the server version archive, reads "serverver.dat" into the patch
 // list and posts ServerVersionReady. An answer that is not a zip archive

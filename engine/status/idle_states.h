@@ -1,5 +1,5 @@
 #pragma once
-#include "i_status.h"
+#include "status/i_status.h"
 
 // Idle after a ServerVersionReady with flag 0.
 class CWaitingStatus : public CStatusBase {

@@ -1,19 +1,19 @@
-#include "init_status.h"
+#include "status/init_status.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "deletion_lists.h"
-#include "engine_config.h"
-#include "engine_event_queue.h"
-#include "engine_texts.h"
-#include "progress_values.h"
-#include "launch_log.h"
-#include "patch_name.h"
-#include "moved_aside.h"
-#include "zip_file.h"
+#include "release/deletion_lists.h"
+#include "config/engine_config.h"
+#include "flow/engine_event_queue.h"
+#include "flow/engine_texts.h"
+#include "flow/progress_values.h"
+#include "config/launch_log.h"
+#include "release/patch_name.h"
+#include "archive/moved_aside.h"
+#include "archive/zip_file.h"
 #include "handles/win_handles.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "i_status.h"
+#include "status/i_status.h"
 
 // The first state. In the engine's own mode it removes a stale updater
 // program and succeeds; in the offline install mode ("-helper") it installs

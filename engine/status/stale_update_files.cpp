@@ -1,4 +1,4 @@
-#include "stale_update_files.h"
+#include "status/stale_update_files.h"
 
 #include <windows.h>
 

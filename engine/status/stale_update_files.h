@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "patch_list.h"
+#include "release/patch_list.h"
 
 // Whether the file `name` of "update\" is left over: an archive (".zip",
 // ".7z") or a partial file (".tmp") that is none of `pending` (the names the

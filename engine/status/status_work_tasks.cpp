@@ -1,6 +1,6 @@
-#include "status_work_tasks.h"
+#include "status/status_work_tasks.h"
 
-#include "i_status.h"
+#include "status/i_status.h"
 
 void UnzipTask::Run() {
   if (owner_) owner_->Work();

@@ -2,7 +2,7 @@
 // Tasks owned by a state: the current one and those already finished.
 #include <vector>
 
-#include "../transfer/task.h"
+#include "transfer/task.h"
 
 class OwnedTasks {
  public:

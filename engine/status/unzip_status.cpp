@@ -1,20 +1,20 @@
-#include "unzip_status.h"
+#include "status/unzip_status.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "deletion_lists.h"
-#include "engine_config.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "progress_values.h"
-#include "launch_log.h"
-#include "patch_name.h"
-#include "disk_full_report.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
+#include "release/deletion_lists.h"
+#include "config/engine_config.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "flow/progress_values.h"
+#include "config/launch_log.h"
+#include "release/patch_name.h"
+#include "status/disk_full_report.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
 
 namespace {
 

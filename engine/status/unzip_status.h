@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "patch_list.h"
-#include "status_work_tasks.h"
-#include "i_status.h"
+#include "release/patch_list.h"
+#include "status/status_work_tasks.h"
+#include "status/i_status.h"
 
 // Extracts the downloaded patches on its worker (UnzipTask) in the list's
 // order, applies their deletion lists, advances CurVer archive by archive and

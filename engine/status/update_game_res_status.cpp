@@ -1,4 +1,4 @@
-#include "update_game_res_status.h"
+#include "status/update_game_res_status.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,24 +8,24 @@
 #include <iterator>
 #include <unordered_set>
 
-#include "../archive/extract_target.h"
+#include "archive/extract_target.h"
 #include "codecs/ascii_case.h"
-#include "checksum_list.h"
-#include "engine_config.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "game_path.h"
-#include "game_top_files.h"
-#include "launch_log.h"
-#include "progress_values.h"
-#include "../transfer/download_report.h"
-#include "../transfer/retry_seed.h"
-#include "../transfer/file_digest.h"
-#include "../transfer/task_download.h"
-#include "disk_full_report.h"
-#include "file_md5_reader.h"
-#include "scan_ahead.h"
+#include "release/checksum_list.h"
+#include "config/engine_config.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "game/game_path.h"
+#include "game/game_top_files.h"
+#include "config/launch_log.h"
+#include "flow/progress_values.h"
+#include "transfer/download_report.h"
+#include "transfer/retry_seed.h"
+#include "digest/file_digest.h"
+#include "transfer/task_download.h"
+#include "status/disk_full_report.h"
+#include "digest/file_md5_reader.h"
+#include "digest/scan_ahead.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "checksum_list.h"
-#include "file_md5_reader.h"
-#include "patch_list.h"
-#include "status_work_tasks.h"
-#include "../transfer/retry_pause.h"
-#include "version.h"
+#include "release/checksum_list.h"
+#include "digest/file_md5_reader.h"
+#include "release/patch_list.h"
+#include "status/status_work_tasks.h"
+#include "transfer/retry_pause.h"
+#include "release/version.h"
 #include "handles/win_handles.h"
-#include "i_status.h"
+#include "status/i_status.h"
 
 class CTaskDownload;
 

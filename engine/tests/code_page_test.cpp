@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine_texts.h"
+#include "flow/engine_texts.h"
 
 namespace {
 

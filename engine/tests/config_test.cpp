@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include "engine_api.h"
-#include "engine_config.h"
-#include "engine_context.h"
-#include "engine_globals.h"
-#include "game_env.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
-#include "stat_endpoint.h"
+#include "module/engine_api.h"
+#include "config/engine_config.h"
+#include "module/engine_context.h"
+#include "module/engine_globals.h"
+#include "game/game_env.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
+#include "stats/stat_endpoint.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine_dll.h"
+#include "tests/engine_dll.h"
 
 #include <windows.h>
 

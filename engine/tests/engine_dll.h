@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine_module.h"
+#include "module/engine_module.h"
 
 namespace enginetest {
 

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine_api.h"
-#include "engine_context.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "module/engine_api.h"
+#include "module/engine_context.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine_dll.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "tests/engine_dll.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "flow_test_support.h"
+#include "tests/flow_test_support.h"
 
 #include <windows.h>
 
 #include <filesystem>
 
-#include "game_folder.h"
+#include "tests/game_folder.h"
 #include "scratch_folder.h"
 #include "test_paths.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace enginetest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "release_fixture.h"
+#include "tests/release_fixture.h"
 
 namespace enginetest {
 

@@ -1,4 +1,4 @@
-#include "game_folder.h"
+#include "tests/game_folder.h"
 
 namespace enginetest {
 

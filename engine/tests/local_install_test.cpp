@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "deletion_lists.h"
-#include "engine_config.h"
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "release/deletion_lists.h"
+#include "config/engine_config.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 #include "status/init_status.h"
 
 namespace {

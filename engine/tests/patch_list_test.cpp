@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "patch_list.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "release/patch_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "release_fixture.h"
+#include "tests/release_fixture.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "file_digest.h"
-#include "res_interfaces.h"
+#include "digest/file_digest.h"
+#include "resscript/res_interfaces.h"
 
 namespace enginetest {
 

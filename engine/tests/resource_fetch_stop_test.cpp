@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
-#include "patch_list.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
+#include "release/patch_list.h"
 #include "status/update_game_res_status.h"
 #include "test_paths.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

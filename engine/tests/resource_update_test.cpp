@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "engine_api.h"
-#include "engine_context.h"
-#include "engine_globals.h"
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "module/engine_api.h"
+#include "module/engine_context.h"
+#include "module/engine_globals.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 #include "status/idle_states.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "child_process.h"
-#include "flow_test_support.h"
+#include "tests/flow_test_support.h"
 #include "scratch_folder.h"
 #include "test_paths.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

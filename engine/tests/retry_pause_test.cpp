@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "engine_api.h"
-#include "engine_config.h"
-#include "engine_event_queue.h"
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
-#include "patch_list.h"
+#include "module/engine_api.h"
+#include "config/engine_config.h"
+#include "flow/engine_event_queue.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
+#include "release/patch_list.h"
 #include "status/download_status.h"
 #include "status/update_game_res_status.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "codecs/md5.h"
-#include "game_folder.h"
+#include "tests/game_folder.h"
 #include "handles/win_handles.h"
-#include "status/file_md5_reader.h"
+#include "digest/file_md5_reader.h"
 
 namespace {
 

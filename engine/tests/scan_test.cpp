@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "codecs/md5.h"
-#include "engine_api.h"
-#include "engine_context.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "flow_test_support.h"
-#include "game_folder.h"
+#include "module/engine_api.h"
+#include "module/engine_context.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
 #include "handles/win_handles.h"
-#include "host_window_fixture.h"
-#include "status/file_md5_reader.h"
+#include "tests/host_window_fixture.h"
+#include "digest/file_md5_reader.h"
 #include "status/idle_states.h"
-#include "status/scan_ahead.h"
+#include "digest/scan_ahead.h"
 #include "status/update_game_res_status.h"
 
 namespace {

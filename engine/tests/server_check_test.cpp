@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "engine_api.h"
-#include "engine_context.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "module/engine_api.h"
+#include "module/engine_context.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 #include "status/download_status.h"
 #include "status/update_game_res_status.h"
 

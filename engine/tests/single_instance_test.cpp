@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine_dll.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "tests/engine_dll.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 #include "handles/win_handles.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine_api.h"
-#include "engine_context.h"
-#include "engine_event_queue.h"
-#include "engine_globals.h"
-#include "engine_texts.h"
-#include "game_folder.h"
-#include "host_window.h"
-#include "host_window_fixture.h"
+#include "module/engine_api.h"
+#include "module/engine_context.h"
+#include "flow/engine_event_queue.h"
+#include "module/engine_globals.h"
+#include "flow/engine_texts.h"
+#include "tests/game_folder.h"
+#include "module/host_window.h"
+#include "tests/host_window_fixture.h"
 #include "status/download_status.h"
 #include "status/get_server_ver_status.h"
 #include "status/idle_states.h"

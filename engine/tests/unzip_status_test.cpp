@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_config.h"
-#include "engine_event_queue.h"
-#include "engine_texts.h"
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "config/engine_config.h"
+#include "flow/engine_event_queue.h"
+#include "flow/engine_texts.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 #include "status/unzip_status.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "engine_dll.h"
-#include "engine_texts.h"
-#include "flow_test_support.h"
-#include "game_folder.h"
-#include "host_window_fixture.h"
+#include "tests/engine_dll.h"
+#include "flow/engine_texts.h"
+#include "tests/flow_test_support.h"
+#include "tests/game_folder.h"
+#include "tests/host_window_fixture.h"
 #include "test_paths.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "curl_global.h"
+#include "transfer/curl_global.h"
 
 #include <curl/curl.h>
 
 #include <mutex>
 
-#include "transfer_log.h"
-#include "transfer_share.h"
+#include "transfer/transfer_log.h"
+#include "transfer/transfer_share.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "down_manager.h"
+#include "transfer/down_manager.h"
 
 #include <windows.h>
 
 #include <cstdio>
 
-#include "download_digest.h"
+#include "transfer/download_digest.h"
 #include "handles/file_handles.h"
-#include "launch_log.h"
-#include "move_into_place.h"
+#include "config/launch_log.h"
+#include "transfer/move_into_place.h"
 
 namespace {
 constexpr long kRangeNotSatisfiable = 416;

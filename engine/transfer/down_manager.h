@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "down_real.h"
+#include "transfer/down_real.h"
 #include "handles/win_handles.h"
 
 constexpr int kDownStatusDone = 2;

@@ -1,15 +1,15 @@
 // libcurl (through the transfer settings) needs winsock2.h before any windows.h.
 #include <winsock2.h>
 
-#include "down_real.h"
+#include "transfer/down_real.h"
 
 #include <cstring>
 
-#include "down_manager.h"
-#include "download_limiter.h"
-#include "transfer_failure_log.h"
-#include "transfer_outcome.h"
-#include "transfer_settings.h"
+#include "transfer/down_manager.h"
+#include "transfer/download_limiter.h"
+#include "transfer/transfer_failure_log.h"
+#include "transfer/transfer_outcome.h"
+#include "transfer/transfer_settings.h"
 
 bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
   firstPatch_ = url && std::strstr(url, "firstpatch") != nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The downloader of every file of the update: reports the outcome of each
 // transfer (transfer_outcome.h) and forwards progress to its manager.
-#include "downloader.h"
+#include "transfer/downloader.h"
 
 class CDownManager;
 

@@ -1,4 +1,4 @@
-#include "download_digest.h"
+#include "transfer/download_digest.h"
 
 #include <windows.h>
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "downloader.h"
-#include "stream_digest.h"
+#include "transfer/downloader.h"
+#include "digest/stream_digest.h"
 
 class DownloadDigest : public IFileBytesObserver {
  public:

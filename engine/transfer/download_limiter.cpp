@@ -1,4 +1,4 @@
-#include "download_limiter.h"
+#include "transfer/download_limiter.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 // libcurl needs winsock2.h, which must come before any windows.h.
 #include <winsock2.h>
 
-#include "downloader.h"
+#include "transfer/downloader.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -19,13 +19,13 @@
 #include <cstring>
 #include <new>
 
-#include "curl_global.h"
+#include "transfer/curl_global.h"
 #include "disk/disk_space.h"
 #include "handles/curl_handles.h"
 #include "nettransport/transfer_setup.h"
-#include "transfer_log.h"
-#include "transfer_settings.h"
-#include "transfer_share.h"
+#include "transfer/transfer_log.h"
+#include "transfer/transfer_settings.h"
+#include "transfer/transfer_share.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "move_into_place.h"
+#include "transfer/move_into_place.h"
 
 #include <windows.h>
 

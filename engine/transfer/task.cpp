@@ -1,4 +1,4 @@
-#include "task.h"
+#include "transfer/task.h"
 
 CTask::CTask() : stopEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 

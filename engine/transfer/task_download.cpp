@@ -1,4 +1,4 @@
-#include "task_download.h"
+#include "transfer/task_download.h"
 
 #include <cstdio>
 

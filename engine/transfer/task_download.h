@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "curl_global.h"
-#include "down_manager.h"
-#include "download_report.h"
-#include "download_sink.h"
-#include "task.h"
+#include "transfer/curl_global.h"
+#include "transfer/down_manager.h"
+#include "transfer/download_report.h"
+#include "transfer/download_sink.h"
+#include "transfer/task.h"
 
 class CTaskDownload : public CTask {
  public:

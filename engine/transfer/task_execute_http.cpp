@@ -1,4 +1,4 @@
-#include "task_execute_http.h"
+#include "transfer/task_execute_http.h"
 
 void CTaskExecuteHttp::Execute() {
   Downloader* downloader = nullptr;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "downloader.h"
-#include "task_execute.h"
+#include "transfer/downloader.h"
+#include "transfer/task_execute.h"
 #include "handles/win_handles.h"
 
 class CTaskExecuteHttp : public CTaskExecute {

@@ -1,4 +1,4 @@
-#include "task_queue.h"
+#include "transfer/task_queue.h"
 
 namespace {
 

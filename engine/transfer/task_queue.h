@@ -3,8 +3,8 @@
 #include <deque>
 #include <memory>
 
-#include "task.h"
-#include "task_execute.h"
+#include "transfer/task.h"
+#include "transfer/task_execute.h"
 
 constexpr DWORD kTaskQueuePollMs = 100;
 

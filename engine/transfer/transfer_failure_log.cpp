@@ -1,9 +1,9 @@
-#include "transfer_failure_log.h"
+#include "transfer/transfer_failure_log.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "launch_log.h"
+#include "config/launch_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transfer_log.h"
+#include "transfer/transfer_log.h"
 
 #include <winsock2.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine_config.h"
+#include "config/engine_config.h"
 #include "handles/file_handles.h"
 #include "handles/win_handles.h"
 

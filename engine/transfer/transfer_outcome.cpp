@@ -1,4 +1,4 @@
-#include "transfer_outcome.h"
+#include "transfer/transfer_outcome.h"
 
 #include <atomic>
 

@@ -1,12 +1,12 @@
-#include "transfer_settings.h"
+#include "transfer/transfer_settings.h"
 
 #include <windows.h>
 
 #include <atomic>
 
-#include "engine_config.h"
+#include "config/engine_config.h"
 #include "handles/win_handles.h"
-#include "launch_log.h"
+#include "config/launch_log.h"
 #include "nettransport/proxy_settings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "transfer_share.h"
+#include "transfer/transfer_share.h"
 
 #include <winsock2.h>
 

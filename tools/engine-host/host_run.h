@@ -1,5 +1,5 @@
 #pragma once
-#include "engine_module.h"
+#include "module/engine_module.h"
 #include "host_options.h"
 
 enum HostExitCode {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_module.h"
+#include "module/engine_module.h"
 #include "host_options.h"
 #include "host_run.h"
 

@@ -6,7 +6,7 @@
 
 #include "game_tree.h"
 
-#include "release_records.h"
+#include "release/release_records.h"
 
 // One record per file, in the tree's order, every file taking part.
 std::string ChecksumListBytes(const std::vector<GameFile>& files);

@@ -8,7 +8,7 @@
 
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
-#include "entry_name.h"
+#include "archive/entry_name.h"
 #include "handles/file_handles.h"
 #include "utf8_file.h"
 

@@ -4,7 +4,7 @@
 // reads them back.
 #include <string>
 
-#include "version.h"
+#include "release/version.h"
 
 std::string BasePatchName(const std::string& product, const CVersion& to, const char* extension);
 std::string StepPatchName(const std::string& product, const CVersion& from, const CVersion& to, const char* extension);

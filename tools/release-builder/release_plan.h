@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "code_page.h"
-#include "version.h"
+#include "release/version.h"
 
 enum class PatchFormat { kZip, kSevenZip };
 

@@ -8,7 +8,7 @@
 
 #include "handles/file_handles.h"
 #include "private_file.h"
-#include "release_signature.h"
+#include "release/release_signature.h"
 #include "utf8_file.h"
 
 namespace {

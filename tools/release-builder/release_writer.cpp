@@ -17,7 +17,7 @@
 #include "handles/file_handles.h"
 #include "patch_names.h"
 #include "process_run.h"
-#include "release_signature.h"
+#include "release/release_signature.h"
 #include "release_signing.h"
 #include "server_version_script.h"
 #include "utf8_file.h"

@@ -1,7 +1,7 @@
 #include "server_version_script.h"
 
-#include "res_interfaces.h"
-#include "res_ptr.h"
+#include "resscript/res_interfaces.h"
+#include "resscript/res_ptr.h"
 
 bool WriteServerVersionScript(const ServerVersionContent& content, const std::string& path, std::string* error) {
   ResPtr<IResMgr> mgr(libCreateResMgr());

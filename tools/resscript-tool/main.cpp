@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "res_debug_output.h"
+#include "resscript/res_debug_output.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "res_decoder.h"
-#include "res_encrypt.h"
-#include "res_script.h"
-#include "std_file_object.h"
+#include "resscript/res_decoder.h"
+#include "resscript/res_encrypt.h"
+#include "resscript/res_script.h"
+#include "resscript/std_file_object.h"
 
 bool ReadBytes(const std::string& path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);

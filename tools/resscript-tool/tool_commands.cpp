@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "res_compiled_writer.h"
-#include "res_encrypt.h"
-#include "res_script.h"
+#include "resscript/res_compiled_writer.h"
+#include "resscript/res_encrypt.h"
+#include "resscript/res_script.h"
 #include "script_file.h"
-#include "struct_defs.h"
+#include "resscript/struct_defs.h"
 #include "tree_printer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 void PrintTree(IResObject* object, int depth, std::ostream& out) {
   const std::string indent(static_cast<size_t>(depth) * 2, ' ');

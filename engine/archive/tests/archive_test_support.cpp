@@ -1,4 +1,4 @@
-#include "archive_test_support.h"
+#include "archive/tests/archive_test_support.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scratch_folder.h"
-#include "unzip_sink.h"
+#include "archive/unzip_sink.h"
 
 namespace archive_test {
 

@@ -3,10 +3,10 @@
 // and one flipped byte in an entry's stored data fails on its checksum.
 #include <gtest/gtest.h>
 
-#include "archive_test_support.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
-#include "zip_result.h"
+#include "archive/tests/archive_test_support.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
+#include "archive/zip_result.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "held_file.h"
+#include "archive/tests/held_file.h"
 
 #include <windows.h>
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "archive_test_support.h"
-#include "held_file.h"
-#include "seven_zip_file.h"
+#include "archive/tests/archive_test_support.h"
+#include "archive/tests/held_file.h"
+#include "archive/seven_zip_file.h"
 #include "test_paths.h"
-#include "zip_file.h"
-#include "zip_result.h"
+#include "archive/zip_file.h"
+#include "archive/zip_result.h"
 
 namespace {
 

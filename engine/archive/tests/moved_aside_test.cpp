@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "archive_test_support.h"
+#include "archive/tests/archive_test_support.h"
 #include "handles/win_handles.h"
-#include "held_file.h"
-#include "moved_aside.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
+#include "archive/tests/held_file.h"
+#include "archive/moved_aside.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "archive_test_support.h"
-#include "name_table.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
+#include "archive/tests/archive_test_support.h"
+#include "archive/tests/name_table.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
 
 namespace {
 

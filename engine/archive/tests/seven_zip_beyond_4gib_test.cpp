@@ -2,7 +2,7 @@
 // make_large_archive_fixtures.py): a file of 4 GiB and 16 bytes, and a file
 // that starts past 4 GiB in the block. The extraction writes the whole large
 // file, about 4 GiB of disk for the length of the test.
-#include "seven_zip_file.h"
+#include "archive/seven_zip_file.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "archive_test_support.h"
+#include "archive/tests/archive_test_support.h"
 #include "test_paths.h"
 
 namespace {

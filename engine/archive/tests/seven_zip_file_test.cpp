@@ -1,10 +1,10 @@
-#include "seven_zip_file.h"
+#include "archive/seven_zip_file.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "archive_test_support.h"
+#include "archive/tests/archive_test_support.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "archive_test_support.h"
-#include "seven_zip_file.h"
+#include "archive/tests/archive_test_support.h"
+#include "archive/seven_zip_file.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "archive_test_support.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
+#include "archive/tests/archive_test_support.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // lies beyond 4 GiB (its offset only in a zip64 field), found through the
 // zip64 end record. The extraction writes the whole large file, about 4 GiB
 // of disk for the length of the test.
-#include "zip_file.h"
+#include "archive/zip_file.h"
 
 #include <windows.h>
 #include <zlib.h>
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "archive_test_support.h"
+#include "archive/tests/archive_test_support.h"
 #include "handles/win_handles.h"
-#include "zip_result.h"
+#include "archive/zip_result.h"
 
 namespace {
 

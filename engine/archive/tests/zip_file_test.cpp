@@ -1,11 +1,11 @@
-#include "zip_file.h"
+#include "archive/zip_file.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "archive_test_support.h"
-#include "zip_result.h"
+#include "archive/tests/archive_test_support.h"
+#include "archive/zip_result.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine_config.h"
+#include "config/engine_config.h"
 #include "handles/win_handles.h"
 #include "scratch_folder.h"
 #include "test_paths.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "parameter_text.h"
+#include "flow/parameter_text.h"
 
 namespace {
 

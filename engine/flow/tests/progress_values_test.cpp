@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "progress_values.h"
+#include "flow/progress_values.h"
 
 namespace {
 

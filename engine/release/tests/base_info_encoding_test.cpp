@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base_info_encoding.h"
+#include "release/base_info_encoding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What passes for a checksum list: whole records, at least one with a key;
 // never a page a network answers with in its place.
-#include "checksum_list.h"
+#include "release/checksum_list.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "checksum_list.h"
-#include "game_path.h"
-#include "patch_name.h"
+#include "release/checksum_list.h"
+#include "game/game_path.h"
+#include "release/patch_name.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "version.h"
+#include "release/version.h"
 
 namespace {
 

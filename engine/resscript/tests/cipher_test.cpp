@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "res_encrypt.h"
-#include "script_holder.h"
-#include "tree_dump.h"
+#include "resscript/res_encrypt.h"
+#include "resscript/tests/script_holder.h"
+#include "resscript/tests/tree_dump.h"
 
 namespace {
 

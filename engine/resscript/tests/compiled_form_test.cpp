@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "res_compiled_writer.h"
-#include "res_object.h"
-#include "script_holder.h"
+#include "resscript/res_compiled_writer.h"
+#include "resscript/res_object.h"
+#include "resscript/tests/script_holder.h"
 #include "test_paths.h"
 
 namespace {

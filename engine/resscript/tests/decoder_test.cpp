@@ -3,10 +3,10 @@
 #include <cctype>
 #include <string>
 
-#include "res_decoder.h"
-#include "res_script.h"
-#include "script_holder.h"
-#include "tree_dump.h"
+#include "resscript/res_decoder.h"
+#include "resscript/res_script.h"
+#include "resscript/tests/script_holder.h"
+#include "resscript/tests/tree_dump.h"
 
 using restest::Dump;
 using restest::LoadedScript;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "res_debug_output.h"
-#include "script_holder.h"
-#include "std_file_object.h"
+#include "resscript/res_debug_output.h"
+#include "resscript/tests/script_holder.h"
+#include "resscript/std_file_object.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "res_compiled_writer.h"
-#include "res_decoder.h"
-#include "res_encrypt.h"
-#include "res_script.h"
+#include "resscript/res_compiled_writer.h"
+#include "resscript/res_decoder.h"
+#include "resscript/res_encrypt.h"
+#include "resscript/res_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "script_holder.h"
-#include "tree_dump.h"
+#include "resscript/tests/script_holder.h"
+#include "resscript/tests/tree_dump.h"
 
 using restest::Dump;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "script_holder.h"
-#include "tree_dump.h"
+#include "resscript/tests/script_holder.h"
+#include "resscript/tests/tree_dump.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "res_interfaces.h"
-#include "res_test_folder.h"
+#include "resscript/res_interfaces.h"
+#include "resscript/tests/res_test_folder.h"
 
 namespace restest {
 

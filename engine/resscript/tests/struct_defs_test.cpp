@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "res_script.h"
-#include "script_holder.h"
-#include "struct_defs.h"
+#include "resscript/res_script.h"
+#include "resscript/tests/script_holder.h"
+#include "resscript/struct_defs.h"
 
 namespace {
 

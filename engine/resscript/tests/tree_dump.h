@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 namespace restest {
 

@@ -1,6 +1,6 @@
 // The statistics of real transfers, posted to the collector through a real
 // statistics queue.
-#include "engine_transfer_stats.h"
+#include "stats/engine_transfer_stats.h"
 
 #include <windows.h>
 
@@ -8,11 +8,11 @@
 
 #include <atomic>
 
-#include "download_test_sink.h"
-#include "task_download.h"
-#include "task_queue.h"
-#include "transfer_outcome.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/download_test_sink.h"
+#include "transfer/task_download.h"
+#include "transfer/task_queue.h"
+#include "transfer/transfer_outcome.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

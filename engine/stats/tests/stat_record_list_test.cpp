@@ -1,8 +1,8 @@
-#include "stat_record_list.h"
+#include "stats/stat_record_list.h"
 
 #include <gtest/gtest.h>
 
-#include "stat_endpoint.h"
+#include "stats/stat_endpoint.h"
 
 namespace {
 

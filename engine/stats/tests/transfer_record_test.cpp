@@ -1,4 +1,4 @@
-#include "transfer_record.h"
+#include "stats/transfer_record.h"
 
 #include <gtest/gtest.h>
 

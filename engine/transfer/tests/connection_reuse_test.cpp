@@ -10,11 +10,11 @@
 #include <sstream>
 #include <vector>
 
-#include "downloader.h"
+#include "transfer/downloader.h"
 #include "handles/win_handles.h"
-#include "task_download.h"
+#include "transfer/task_download.h"
 #include "test_paths.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "curl_global.h"
+#include "transfer/curl_global.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "downloader.h"
-#include "transfer_test_support.h"
+#include "transfer/downloader.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

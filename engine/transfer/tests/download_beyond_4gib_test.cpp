@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "download_test_sink.h"
+#include "transfer/tests/download_test_sink.h"
 #include "handles/win_handles.h"
-#include "task_download.h"
+#include "transfer/task_download.h"
 #include "test_paths.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

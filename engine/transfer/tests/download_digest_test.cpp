@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "download_digest.h"
-#include "download_test_sink.h"
-#include "file_digest.h"
-#include "task_download.h"
-#include "transfer_test_support.h"
+#include "transfer/download_digest.h"
+#include "transfer/tests/download_test_sink.h"
+#include "digest/file_digest.h"
+#include "transfer/task_download.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-#include "download_test_sink.h"
-#include "task_download.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/download_test_sink.h"
+#include "transfer/task_download.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The shared download budget on a clock of the test's own: the rate of one
 // download and of two sharing it, no limit, and a stop that ends a long wait.
-#include "download_limiter.h"
+#include "transfer/download_limiter.h"
 
 #include <gtest/gtest.h>
 

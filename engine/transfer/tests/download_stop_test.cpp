@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "download_test_sink.h"
-#include "task_download.h"
+#include "transfer/tests/download_test_sink.h"
+#include "transfer/task_download.h"
 #include "test_paths.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "task_download.h"
+#include "transfer/task_download.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <mutex>
 
-#include "download_test_sink.h"
-#include "transfer_outcome.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/download_test_sink.h"
+#include "transfer/transfer_outcome.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "download_report.h"
-#include "download_sink.h"
+#include "transfer/download_report.h"
+#include "transfer/download_sink.h"
 #include "handles/win_handles.h"
 
 class RecordingDownloadSink : public IDownloadSink {

@@ -7,11 +7,11 @@
 #include <atomic>
 #include <filesystem>
 
-#include "download_test_sink.h"
-#include "launch_log.h"
-#include "task_download.h"
+#include "transfer/tests/download_test_sink.h"
+#include "config/launch_log.h"
+#include "transfer/task_download.h"
 #include "test_paths.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "downloader.h"
-#include "transfer_test_support.h"
+#include "transfer/downloader.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // File mode: the answer replaces the file's content from its first byte.
 #include <gtest/gtest.h>
 
-#include "downloader.h"
-#include "transfer_test_support.h"
+#include "transfer/downloader.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

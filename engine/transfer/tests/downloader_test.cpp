@@ -1,8 +1,8 @@
-#include "downloader.h"
+#include "transfer/downloader.h"
 
 #include <gtest/gtest.h>
 
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

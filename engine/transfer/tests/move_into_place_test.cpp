@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "move_into_place.h"
-#include "transfer_test_support.h"
+#include "transfer/move_into_place.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

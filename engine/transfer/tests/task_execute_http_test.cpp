@@ -1,11 +1,11 @@
-#include "task_execute_http.h"
+#include "transfer/task_execute_http.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "task_queue.h"
-#include "transfer_test_support.h"
+#include "transfer/task_queue.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <set>
 #include <string>
 
-#include "task_execute_http.h"
-#include "task_queue.h"
-#include "transfer_test_support.h"
+#include "transfer/task_execute_http.h"
+#include "transfer/task_queue.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

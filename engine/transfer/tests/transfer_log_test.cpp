@@ -1,13 +1,13 @@
 // libcurl's account of the transfers goes to "transfer.log" only when
 // gameconfig.ini's TRANSFER_LOG is 1, and never with a credential or a body.
-#include "transfer_log.h"
+#include "transfer/transfer_log.h"
 
 #include <gtest/gtest.h>
 
-#include "curl_global.h"
-#include "downloader.h"
+#include "transfer/curl_global.h"
+#include "transfer/downloader.h"
 #include "scratch_folder.h"
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transfer_test_support.h"
+#include "transfer/tests/transfer_test_support.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "downloader.h"
+#include "transfer/downloader.h"
 #include "test_paths.h"
 
 namespace transfer_test {

@@ -18,10 +18,10 @@
 #include <string>
 
 #include "e2e_support.h"
-#include "name_table.h"
+#include "archive/tests/name_table.h"
 #include "scratch_folder.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
 
 namespace fs = std::filesystem;
 using name_table::ExpectedContent;

@@ -15,7 +15,7 @@
 
 #include "e2e_release_edit.h"
 #include "e2e_support.h"
-#include "name_table.h"
+#include "archive/tests/name_table.h"
 #include "release_fixture.h"
 #include "test_paths.h"
 

@@ -14,7 +14,7 @@
 #include "e2e_support.h"
 #include "game_tree.h"
 #include "release_fixture.h"
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

@@ -10,7 +10,7 @@
 #include "e2e_release_edit.h"
 #include "e2e_support.h"
 #include "release_fixture.h"
-#include "release_records.h"
+#include "release/release_records.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

@@ -5,10 +5,10 @@
 #include "e2e_support.h"
 #include "release_fixture.h"
 #include "release_writer.h"
-#include "res_interfaces.h"
-#include "res_ptr.h"
-#include "seven_zip_file.h"
-#include "zip_file.h"
+#include "resscript/res_interfaces.h"
+#include "resscript/res_ptr.h"
+#include "archive/seven_zip_file.h"
+#include "archive/zip_file.h"
 #include "zip_writer.h"
 
 namespace e2e {

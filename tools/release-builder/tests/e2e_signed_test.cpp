@@ -16,7 +16,7 @@
 #include "e2e_support.h"
 #include "release_fixture.h"
 #include "release_signing.h"
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 #include "zip_writer.h"
 
 namespace fs = std::filesystem;

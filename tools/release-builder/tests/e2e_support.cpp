@@ -10,7 +10,7 @@
 #include "release_fixture.h"
 #include "test_paths.h"
 #include "utf8_file.h"
-#include "zip_file.h"
+#include "archive/zip_file.h"
 
 namespace e2e {
 

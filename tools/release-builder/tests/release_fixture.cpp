@@ -5,7 +5,7 @@
 #include "process_run.h"
 
 #ifdef _WIN32
-#include "zip_file.h"
+#include "archive/zip_file.h"
 #endif
 
 namespace fs = std::filesystem;

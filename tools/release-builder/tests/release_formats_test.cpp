@@ -9,7 +9,7 @@
 #include "checksum_list.h"
 #include "release_fixture.h"
 #include "release_writer.h"
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "patch_list.h"
+#include "release/patch_list.h"
 #include "release_cli.h"
 #include "release_fixture.h"
 #include "release_signing.h"
 #include "release_writer.h"
-#include "zip_file.h"
+#include "archive/zip_file.h"
 
 namespace fs = std::filesystem;
 

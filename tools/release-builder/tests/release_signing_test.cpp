@@ -13,9 +13,9 @@
 #include "handles/openssl_handles.h"
 #include "release_cli.h"
 #include "release_fixture.h"
-#include "release_signature.h"
+#include "release/release_signature.h"
 #include "release_writer.h"
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 namespace {
 

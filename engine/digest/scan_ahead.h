@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_md5_reader.h"
+#include "digest/file_md5_reader.h"
 
 class ScanAhead {
  public:

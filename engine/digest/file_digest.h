@@ -3,7 +3,7 @@
 // whatever the file's size (a base patch may be several GiB).
 #include <cstdio>
 
-#include "stream_digest.h"
+#include "digest/stream_digest.h"
 
 enum class FileDigestResult {
   kOk,

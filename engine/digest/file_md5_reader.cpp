@@ -1,9 +1,9 @@
-#include "file_md5_reader.h"
+#include "digest/file_md5_reader.h"
 
 #include <new>
 
 #include "handles/win_handles.h"
-#include "../transfer/stream_digest.h"
+#include "digest/stream_digest.h"
 
 namespace {
 

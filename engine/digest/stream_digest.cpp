@@ -1,4 +1,4 @@
-#include "stream_digest.h"
+#include "digest/stream_digest.h"
 
 #include <openssl/evp.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "file_digest.h"
+#include "digest/file_digest.h"
 
 FileDigestResult DigestFile(std::FILE* file, bool wantCrc32, bool wantMd5, FileDigest* digest) {
   DigestKinds kinds;

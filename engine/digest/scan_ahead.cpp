@@ -1,4 +1,4 @@
-#include "scan_ahead.h"
+#include "digest/scan_ahead.h"
 
 #include <chrono>
 #include <utility>
