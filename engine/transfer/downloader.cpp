@@ -6,21 +6,16 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 // The classic progress callback (totals as doubles) is the one this
 // downloader is built around; curl marks its option deprecated.
 #define CURL_DISABLE_DEPRECATION
 #include <curl/curl.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstring>
 #include <new>
 
 #include "transfer/curl_global.h"
-#include "disk/disk_space.h"
 #include "handles/curl_handles.h"
 #include "nettransport/transfer_setup.h"
 #include "transfer/transfer_log.h"
@@ -30,41 +25,6 @@
 namespace {
 
 constexpr CURLcode kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;  // 42
-constexpr long kPartialContent = 206;
-constexpr int64_t kSpaceMarginBytes = static_cast<int64_t>(disk_space::kMarginBytes);
-
-// A create of, or a write of `needed` bytes to, the output file failed
-// because the disk is full: the C library's or the system's error says so,
-// or the disk of the game folder has less room left than the write needed
-// (disk/disk_space.h).
-bool WriteFailedForSpace(const std::string& path, int64_t needed) {
-  if (errno == ENOSPC) return true;
-  return disk_space::FailedForSpace(path, static_cast<unsigned long long>(needed));
-}
-
-// The output file, opened as it is or created empty, in one call: a name
-// that does not exist yet costs a search of its whole folder under Wine (a
-// resource folder holds thousands of files), so trying to open it and then
-// creating it would pay that twice. It is shared for reading only while a
-// transfer writes it: no other program changes its bytes behind the
-// checksums that are computed as they arrive. Only a continued download
-// reads it (the bytes it keeps).
-StdioFile OpenOutputFile(const char* path, bool forReading) {
-  const DWORD access = forReading ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
-  HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return StdioFile();
-  const int descriptor =
-      _open_osfhandle(reinterpret_cast<intptr_t>(handle), (forReading ? _O_RDWR : _O_WRONLY) | _O_BINARY);
-  if (descriptor == -1) {
-    CloseHandle(handle);
-    return StdioFile();
-  }
-  // The mode of an existing descriptor: nothing is truncated here.
-  std::FILE* file = _fdopen(descriptor, forReading ? "rb+" : "wb");
-  if (!file) _close(descriptor);  // closes the handle too
-  return StdioFile(file);
-}
-
 // Milliseconds since the first transfer of the process.
 unsigned long ElapsedSinceFirstTransfer() {
   static const DWORD first = timeGetTime();
@@ -79,7 +39,7 @@ Downloader::Downloader() {
 }
 
 Downloader::~Downloader() {
-  file_.reset();
+  output_.Close();
   easy_.reset();  // before libcurl's global state goes
   ReleaseCurlGlobal();
 }
@@ -103,8 +63,6 @@ void Downloader::SetUpHandle() {
   // Connections are kept for the next transfer, of this downloader or another.
   curl_easy_setopt(easy, CURLOPT_SHARE, TransferShare());
 }
-
-void Downloader::CloseFile() { file_.reset(); }
 
 void Downloader::SetPostBody(const std::string& body) {
   post_ = true;
@@ -131,11 +89,9 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   curlResult_ = CURLE_FAILED_INIT;
   elapsedMs_ = ElapsedSinceFirstTransfer();
   received_ = 0;
-  keptBefore_ = 0;
-  fileWrite_ = FileWrite::kUndecided;
-  outOfSpace_ = false;
+  output_.ResetTransfer();
   if (!easy) {
-    CloseFile();
+    output_.Close();
     return false;
   }
 
@@ -166,32 +122,9 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   curlResult_ = result;
   if (!proxy.empty() && nettransport::ProxyAskedForCredentials(easy)) LogProxyAskedForCredentials(proxy, url);
 
-  if (file_) {
-    if (fileWrite_ == FileWrite::kUndecided && result == CURLE_OK) DecideFileWrite();  // an empty answer
-    if (fileWrite_ == FileWrite::kFromStart || fileWrite_ == FileWrite::kAppend) {
-      // What the C library still buffers reaches the disk here: a disk that
-      // is full by now fails the transfer like a refused block.
-      errno = 0;
-      if (fflush(file_.get()) != 0 && result == CURLE_OK) {
-        outOfSpace_ = WriteFailedForSpace(filePath_, 0);
-        result = CURLE_WRITE_ERROR;
-      }
-      // The file may hold a longer answer of an earlier attempt: cut it to
-      // what it kept and this transfer wrote. After a refused write only
-      // what reached the disk counts (never padded with zeros).
-      const int descriptor = _fileno(file_.get());
-      const int64_t onDisk = _filelengthi64(descriptor);
-      const int64_t wanted = keptBefore_ + received_;
-      int64_t keep = onDisk >= 0 && onDisk < wanted ? onDisk : wanted;
-      // A full disk gets a little room back from the partial file, for the
-      // Launch.log line and the next start's own small files; that part is
-      // fetched again with the rest.
-      if (outOfSpace_) keep = keep > kSpaceMarginBytes ? keep - kSpaceMarginBytes : 0;
-      if (keep != onDisk) _chsize_s(descriptor, keep);
-    }
-    // Else no answer came, or an error page: the file stays as it was, so a
-    // partial download of an earlier attempt can still be continued.
-    CloseFile();
+  if (output_.IsOpen()) {
+    if (!output_.Decided() && result == CURLE_OK) output_.Decide(CurrentResponseCode());  // an empty answer
+    if (!output_.Finish(result == CURLE_OK, received_)) result = CURLE_WRITE_ERROR;
   }
   // An abort asked for before or during this transfer has now taken effect.
   abortRequested_ = false;
@@ -207,31 +140,15 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   return code < 300 && result == CURLE_OK;
 }
 
-void Downloader::DecideFileWrite() {
+long Downloader::CurrentResponseCode() const {
   long code = 0;
   if (easy_) curl_easy_getinfo(easy_->get(), CURLINFO_RESPONSE_CODE, &code);
-  if (code >= 300) {
-    fileWrite_ = FileWrite::kDiscard;
-  } else if (code == kPartialContent && resumeFrom_ > 0) {
-    fileWrite_ = FileWrite::kAppend;
-    keptBefore_ = resumeFrom_;
-    if (observer_) {
-      // The kept bytes are read once, before the first appended one.
-      observer_->OnRestart();
-      _fseeki64(file_.get(), 0, SEEK_SET);
-      observer_->OnKept(file_.get(), resumeFrom_);
-      _fseeki64(file_.get(), resumeFrom_, SEEK_SET);
-    }
-  } else {
-    fileWrite_ = FileWrite::kFromStart;  // a whole answer: the earlier bytes go
-    _fseeki64(file_.get(), 0, SEEK_SET);
-    if (observer_) observer_->OnRestart();
-  }
+  return code;
 }
 
 unsigned Downloader::OnData(char* data, unsigned size) {
-  if (file_ && fileWrite_ == FileWrite::kUndecided) DecideFileWrite();
-  if (fileWrite_ == FileWrite::kDiscard) {
+  if (output_.IsOpen() && !output_.Decided()) output_.Decide(CurrentResponseCode());
+  if (output_.Discarding()) {
     OnDataHook(size);
     return size;
   }
@@ -240,15 +157,10 @@ unsigned Downloader::OnData(char* data, unsigned size) {
     const int64_t room = limit_ - received_;
     n = room < 0 ? 0 : (room < n ? room : n);
   }
-  if (file_ && n > 0) {
-    errno = 0;
-    if (fwrite(data, 1, static_cast<size_t>(n), file_.get()) != static_cast<size_t>(n)) {
-      outOfSpace_ = WriteFailedForSpace(filePath_, n);
-      return 0;  // the disk refused the data: libcurl ends the transfer with an error
-    }
-    if (observer_) observer_->OnWritten(data, static_cast<size_t>(n));
+  if (output_.IsOpen() && n > 0 && !output_.Write(data, static_cast<size_t>(n))) {
+    return 0;  // the disk refused the data: libcurl ends the transfer with an error
   }
-  if (writePointer_ && n > 0) memcpy(writePointer_ + received_, data, static_cast<size_t>(n));
+  if (toBuffer_ && n > 0) memcpy(buffer_.data() + received_, data, static_cast<size_t>(n));
   received_ += n;
   elapsedMs_ = ElapsedSinceFirstTransfer();
   OnDataHook(size);
@@ -271,54 +183,34 @@ int Downloader::ProgressCallback(void* self, double total, double now, double, d
   return downloader->abortRequested_ ? -1 : 0;
 }
 
-bool Downloader::PrepareFile(const char* path, bool resume) {
-  if (filePath_ != path) {
-    CloseFile();
-    filePath_ = path;
-  }
-  if (!file_) {
-    errno = 0;
-    file_ = OpenOutputFile(path, resume);
-    if (!file_) {
-      // No transfer: a file (or the folder it goes into) that the disk has
-      // no room for is a full disk like a refused write.
-      outOfSpace_ = WriteFailedForSpace(path, 0);
+bool Downloader::ToFile(const char* path, const char* url, bool resume) {
+  if (!path || !output_.Open(path, resume)) return false;
+  toBuffer_ = false;
+  limit_ = 0;
+  return Download(url, output_.ResumeFrom(), 0);
+}
+
+bool Downloader::ToBuffer(const char* url) {
+  if (static_cast<int64_t>(buffer_.size()) < kRequestBufferSize) {
+    try {
+      buffer_.assign(static_cast<size_t>(kRequestBufferSize), '\0');
+    } catch (const std::bad_alloc&) {
+      buffer_.clear();
       return false;
     }
   }
-  resumeFrom_ = 0;
-  if (resume && _fseeki64(file_.get(), 0, SEEK_END) == 0) {
-    const int64_t size = _ftelli64(file_.get());
-    if (size > 0) resumeFrom_ = size;
-  }
-  _fseeki64(file_.get(), resumeFrom_, SEEK_SET);
-  writePointer_ = nullptr;
-  limit_ = 0;
-  return true;
+  output_.Close();
+  toBuffer_ = true;
+  limit_ = kRequestBufferSize;
+  return Download(url, 0, kRequestBufferSize);
 }
 
 bool DownloadToFile(const char* path, Downloader* downloader, const char* url) {
-  if (!path || !downloader || !downloader->PrepareFile(path, false)) return false;
-  return downloader->Download(url, 0, 0);
+  return downloader && downloader->ToFile(path, url, false);
 }
 
 bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url) {
-  if (!path || !downloader || !downloader->PrepareFile(path, true)) return false;
-  return downloader->Download(url, downloader->resumeFrom_, 0);
+  return downloader && downloader->ToFile(path, url, true);
 }
 
-bool Request(Downloader* downloader, const char* url) {
-  if (!downloader) return false;
-  if (static_cast<int64_t>(downloader->buffer_.size()) < kRequestBufferSize) {
-    try {
-      downloader->buffer_.assign(static_cast<size_t>(kRequestBufferSize), '\0');
-    } catch (const std::bad_alloc&) {
-      downloader->buffer_.clear();
-      return false;
-    }
-  }
-  downloader->CloseFile();
-  downloader->writePointer_ = downloader->buffer_.data();
-  downloader->limit_ = kRequestBufferSize;
-  return downloader->Download(url, 0, kRequestBufferSize);
-}
+bool Request(Downloader* downloader, const char* url) { return downloader && downloader->ToBuffer(url); }

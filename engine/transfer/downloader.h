@@ -1,6 +1,7 @@
 #pragma once
-// One HTTP transfer at a time over libcurl's easy interface, into a file or
-// into a memory buffer, with an abort flag another thread may set.
+// One HTTP transfer at a time over libcurl's easy interface, into a file
+// (download_output_file.h) or into a memory buffer, with an abort flag
+// another thread may set.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "handles/file_handles.h"
 #include "handles/win_handles.h"
+#include "transfer/download_output_file.h"
 
 class CurlEasy;  // handles/curl_handles.h: curl.h must not follow windows.h
 
@@ -24,22 +25,6 @@ constexpr int64_t kRequestBufferSize = 204800;  // memory mode keeps at most thi
 // mostly small and two at a time, the smaller one.
 constexpr long kLargeFileReceiveBytes = 1024 * 1024;
 constexpr long kSmallFileReceiveBytes = 256 * 1024;
-
-// Sees the bytes of a file-mode transfer's output file in order, from its
-// first byte, so that their checksums need no second read of the file.
-class IFileBytesObserver {
- public:
-  // The file is written from its first byte.
-  virtual void OnRestart() = 0;
-  // A continued download keeps the file's first `size` bytes: read them from
-  // `file`, positioned at its start.
-  virtual void OnKept(std::FILE* file, int64_t size) = 0;
-  // These bytes were written after the earlier ones.
-  virtual void OnWritten(const char* data, size_t size) = 0;
-
- protected:
-  ~IFileBytesObserver() = default;
-};
 
 class Downloader {
  public:
@@ -66,7 +51,7 @@ class Downloader {
   // until set).
   void SetReceiveBufferBytes(long bytes) { receiveBufferBytes_ = bytes; }
   // File mode: the observer sees the output file's bytes from now on (null: none).
-  void ObserveFileBytes(IFileBytesObserver* observer) { observer_ = observer; }
+  void ObserveFileBytes(IFileBytesObserver* observer) { output_.Observe(observer); }
   // Ends the running transfer (any thread). Also honoured when set before
   // the transfer starts; cleared once a transfer has ended.
   void Abort() { abortRequested_ = true; }
@@ -88,28 +73,22 @@ class Downloader {
   const char* ErrorText() const { return errorBuffer_; }
   // File mode: the bytes the file held before this transfer's first byte (a
   // continued download answered with 206), else 0.
-  int64_t KeptBefore() const { return keptBefore_; }
+  int64_t KeptBefore() const { return output_.KeptBefore(); }
   // File mode: the answer is an error (status 300 or above), whose body is
   // dropped so that the file stays as it was.
-  bool DiscardingBody() const { return fileWrite_ == FileWrite::kDiscard; }
+  bool DiscardingBody() const { return output_.Discarding(); }
   // The last transfer into a file ended because the disk was full, or its
   // file could not be created for want of space (no transfer then).
-  bool OutOfSpace() const { return outOfSpace_; }
+  bool OutOfSpace() const { return output_.OutOfSpace(); }
 
-  friend bool DownloadToFile(const char* path, Downloader* downloader, const char* url);
-  friend bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url);
-  friend bool Request(Downloader* downloader, const char* url);
+  // File mode: see DownloadToFile and ResumeDownloadToFile below.
+  bool ToFile(const char* path, const char* url, bool resume);
+  // Memory mode: see Request below.
+  bool ToBuffer(const char* url);
 
  private:
-  // How a file-mode answer is written, decided at its first byte (or at its
-  // end when it has none).
-  enum class FileWrite { kUndecided, kFromStart, kAppend, kDiscard };
   void SetUpHandle();
-  void CloseFile();
-  void DecideFileWrite();
-  // Opens path for a file-mode transfer (kept open between transfers to the
-  // same path); resume: the transfer continues after the bytes it holds.
-  bool PrepareFile(const char* path, bool resume);
+  long CurrentResponseCode() const;
   static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
   static int ProgressCallback(void* self, double total, double now, double, double);
 
@@ -122,21 +101,15 @@ class Downloader {
   char errorBuffer_[256] = {};
   std::string range_;
   CriticalSection lock_;
-  StdioFile file_;
-  std::string filePath_;
+  DownloadOutputFile output_;  // open in file mode only
   std::vector<char> buffer_;
-  char* writePointer_ = nullptr;  // null in file mode
-  int64_t limit_ = 0;             // 0: no limit
+  bool toBuffer_ = false;  // memory mode
+  int64_t limit_ = 0;      // 0: no limit
   int64_t received_ = 0;
-  int64_t resumeFrom_ = 0;  // file mode: the range asked for starts here
-  int64_t keptBefore_ = 0;
-  FileWrite fileWrite_ = FileWrite::kUndecided;
   int64_t reportedTotal_ = 0;
   int64_t reportedNow_ = 0;
   unsigned long elapsedMs_ = 0;
   std::atomic<bool> abortRequested_{false};
-  bool outOfSpace_ = false;
-  IFileBytesObserver* observer_ = nullptr;
 };
 
 // File mode: writes the answer to url into path from its first byte (a
