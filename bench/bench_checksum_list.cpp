@@ -24,12 +24,12 @@
 
 #include "bench_support.h"
 #include "case_folder.h"
-#include "checksum_list.h"
-#include "engine_event_queue.h"
-#include "patch_list.h"
-#include "release_records.h"
+#include "release/checksum_list.h"
+#include "flow/engine_event_queue.h"
+#include "release/patch_list.h"
+#include "release/release_records.h"
 #include "status/update_game_res_status.h"
-#include "transfer/file_digest.h"
+#include "digest/file_digest.h"
 
 namespace {
 

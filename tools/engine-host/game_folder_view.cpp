@@ -9,7 +9,7 @@
 #include "codecs/md5.h"
 #include "handles/file_handles.h"
 #include "handles/win_handles.h"
-#include "release_records.h"
+#include "release/release_records.h"
 
 namespace {
 

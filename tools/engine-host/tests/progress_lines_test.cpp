@@ -12,7 +12,7 @@
 
 #include "codecs/md5.h"
 #include "game_folder_view.h"
-#include "release_records.h"
+#include "release/release_records.h"
 #include "scratch_folder.h"
 
 namespace {
