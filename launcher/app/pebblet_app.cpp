@@ -69,10 +69,10 @@ BOOL CPebbletApp::InitInstance() {
 
   // The object the web pages reach as "window.external", carried to the
   // login window's news browser by the control container's sites.
-  m_dispatch = std::make_unique<CImpIDispatch>();
+  dispatch_ = std::make_unique<CImpIDispatch>();
   OleApartment ole;
   if (!ole.ok()) logger->Log("OLE could not be initialised; the news page stays empty", 1);
-  CCustomOccManager occ(m_dispatch.get());
+  CCustomOccManager occ(dispatch_.get());
   AfxEnableControlContainer(&occ);
 
   INITCOMMONCONTROLSEX controls = {sizeof(controls), 0xFF};
@@ -88,7 +88,7 @@ BOOL CPebbletApp::InitInstance() {
 
   auto dialog = std::make_unique<CPebbletDlg>(nullptr, std::string(), std::string(), std::string());
   m_pMainWnd = dialog.get();
-  m_dispatch->SetMainWindow(dialog.get());
+  dispatch_->SetMainWindow(dialog.get());
   dialog->DoModal();
   m_pMainWnd = nullptr;
   // The quit message that ended the dialog carries the process's exit code.
@@ -114,10 +114,10 @@ BOOL CPebbletApp::InitInstance() {
     pool.Destroy();
     GThreadPool = nullptr;
   }
-  m_dispatch->SetMainWindow(nullptr);
+  dispatch_->SetMainWindow(nullptr);
   dialog.reset();
   AfxEnableControlContainer(nullptr);
-  m_dispatch.reset();
+  dispatch_.reset();
   logger.reset();
   return FALSE;
 }

@@ -17,8 +17,8 @@ class CPebbletApp : public CWinApp {
   BOOL InitInstance() override;
 
   // The object the launcher's web pages reach as "window.external".
-  CImpIDispatch* ExternalDispatch() const { return m_dispatch.get(); }
+  CImpIDispatch* ExternalDispatch() const { return dispatch_.get(); }
 
  private:
-  std::unique_ptr<CImpIDispatch> m_dispatch;
+  std::unique_ptr<CImpIDispatch> dispatch_;
 };

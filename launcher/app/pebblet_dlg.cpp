@@ -41,10 +41,10 @@ BEGIN_MESSAGE_MAP(CPebbletDlg, CDialog)
 END_MESSAGE_MAP()
 
 CPebbletDlg::CPebbletDlg(CWnd* parent, const std::string& text1, const std::string& text2, const std::string& text3)
-    : CDialog(IDD_PEBBLET_DIALOG, parent), m_text1(text1), m_text2(text2), m_openString(text3), m_layer(this) {
-  m_hIcon = static_cast<HICON>(
+    : CDialog(IDD_PEBBLET_DIALOG, parent), text1_(text1), text2_(text2), openString_(text3), layer_(this) {
+  icon_ = static_cast<HICON>(
       LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 32, 32, LR_SHARED));
-  m_hSmallIcon = static_cast<HICON>(
+  smallIcon_ = static_cast<HICON>(
       LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 16, 16, LR_SHARED));
 }
 
@@ -55,8 +55,8 @@ BOOL CPebbletDlg::OnInitDialog() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   AddAboutItem();
-  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   CenterWindow();
 
   CImageCache* cache = CImageCache::Get();
@@ -73,29 +73,29 @@ BOOL CPebbletDlg::OnInitDialog() {
   // The login window, exactly over the splash.
   CRect screen;
   GetWindowRect(&screen);
-  if (m_layer.Create(this)) {
-    m_layer.SetWindowPos(nullptr, screen.left, screen.top, m_splash.Width(), m_splash.Height(),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-    m_layer.ShowWindow(SW_SHOW);
+  if (layer_.Create(this)) {
+    layer_.SetWindowPos(nullptr, screen.left, screen.top, splash_.width(), splash_.height(),
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+    layer_.ShowWindow(SW_SHOW);
   } else {
     LogLine("the login window could not be created", 0);
   }
 
   // An accepted sign-in hands its open text to the engine.
-  m_layer.SetOpenStringSink([this](const std::string& openText) { return SendOpenStringBinding(openText); });
+  layer_.SetOpenStringSink([this](const std::string& openText) { return SendOpenStringBinding(openText); });
   if (!BindEngine()) return FALSE;
   SendOpenString("");
   return TRUE;
 }
 
 bool CPebbletDlg::BindEngine() {
-  if (!m_engine.IsStopBound()) {
-    if (!m_engine.Load(PathBesideProgram(EngineBinding::kFileName), m_hWnd)) {
+  if (!engine_.IsStopBound()) {
+    if (!engine_.Load(PathBesideProgram(EngineBinding::kFileName), m_hWnd)) {
       LogLine("start.tsa could not be loaded or has no GameStart", 0);
       return false;
     }
   }
-  m_engineTimer = SetTimer(kEngineTimer, kEngineTimerMs) != 0;
+  engineTimer_ = SetTimer(kEngineTimer, kEngineTimerMs) != 0;
   for (const std::wstring& name : ProvideRuntimeLibraries(GameRuntimeLibraries())) {
     LogLine("runtime library copied beside the game: " + std::string(name.begin(), name.end()), 2);
   }
@@ -107,24 +107,24 @@ OpenTextHandOff CPebbletDlg::SendOpenStringBinding(const std::string& openText) 
   // it is tried once more (support may have put "start.tsa" back), and the
   // open string then carries every open text so far, the empty one of the
   // start included.
-  if (!m_engine.IsLoaded() && !BindEngine()) return OpenTextHandOff::kNoEngine;
+  if (!engine_.IsLoaded() && !BindEngine()) return OpenTextHandOff::kNoEngine;
   return SendOpenString(openText) ? OpenTextHandOff::kSent : OpenTextHandOff::kRefused;
 }
 
 bool CPebbletDlg::ShowSplash() {
   const bool overseas = gLauncherSettings.IsOverseas();
-  if (!m_splash.Load(overseas ? kSplashOverseas : kSplashDomestic)) {
+  if (!splash_.Load(overseas ? kSplashOverseas : kSplashDomestic)) {
     FailSplash(kSplashNotLoaded);
     return false;
   }
-  if (m_splash.BitsPerPixel() != 32) {
+  if (splash_.fileBitsPerPixel() != 32) {
     FailSplash(kSplashNot32Bit);
     return false;
   }
-  m_splash.Premultiply();
-  SetWindowPos(nullptr, 0, 0, m_splash.Width(), m_splash.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  splash_.Premultiply();
+  SetWindowPos(nullptr, 0, 0, splash_.width(), splash_.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CenterWindow();
-  ApplyLayeredImage(m_hWnd, m_splash.Handle());
+  ApplyLayeredImage(m_hWnd, splash_.Handle());
   // Shown now, before the login window: a window shown later would be mapped
   // over it by Wine's X11 driver, whatever the windows' own order says.
   ShowWindow(SW_SHOW);
@@ -149,54 +149,54 @@ void CPebbletDlg::AddAboutItem() {
 
 void CPebbletDlg::OnTimer(UINT_PTR) {
   GetNetPackDispatcher().DispatchPending();
-  m_engine.Handle(m_hWnd);
+  engine_.Handle(m_hWnd);
   EngineBinding::Progress progress;
-  m_engine.ReadProgress(&progress);
-  if (m_hidden != 0) {
+  engine_.ReadProgress(&progress);
+  if (hidden_ != 0) {
     // The engine started the game and hid the launcher: wait for the game's
     // window to come and go, or for the game to end without one.
-    if (m_layer.GetSafeHwnd() != nullptr) m_layer.ShowWindow(SW_HIDE);
-    if (m_gameWatch.GameEnded()) {
+    if (layer_.GetSafeHwnd() != nullptr) layer_.ShowWindow(SW_HIDE);
+    if (gameWatch_.GameEnded()) {
       KillTimer(kEngineTimer);
-      m_engineTimer = false;
+      engineTimer_ = false;
       ::PostQuitMessage(0);
     }
     return;
   }
-  if (m_progressActive && m_layer.GetSafeHwnd() != nullptr &&
-      (progress.step != m_shownStep || m_shownText != progress.text)) {
-    m_shownStep = progress.step;
-    m_shownText = progress.text;
-    m_layer.SetProgress(progress.step);
-    m_layer.SetProgressText(progress.text);
-    m_layer.Invalidate(FALSE);
+  if (progressActive_ && layer_.GetSafeHwnd() != nullptr &&
+      (progress.step != shownStep_ || shownText_ != progress.text)) {
+    shownStep_ = progress.step;
+    shownText_ = progress.text;
+    layer_.SetProgress(progress.step);
+    layer_.SetProgressText(progress.text);
+    layer_.Invalidate(FALSE);
   }
 }
 
 bool CPebbletDlg::SendOpenString(const std::string& text) {
-  if (!m_engine.IsLoaded()) return false;
-  const std::string parameter = m_openString.Append(text, gLauncherSettings.ChannelName(), gApiid);
+  if (!engine_.IsLoaded()) return false;
+  const std::string parameter = openString_.Append(text, gLauncherSettings.ChannelName(), gApiid);
   if (parameter.empty()) {
     LogLine("open text refused: the account text would be longer than the engine accepts", 0);
     return false;
   }
-  if (m_layer.GetSafeHwnd() != nullptr) m_layer.ShowProgressView();
-  if (!m_engine.ReGameStart(parameter)) {
+  if (layer_.GetSafeHwnd() != nullptr) layer_.ShowProgressView();
+  if (!engine_.ReGameStart(parameter)) {
     LogLine("start.tsa has no ReGameStart: the open string was not sent", 0);
     return false;
   }
-  m_progressActive = true;
+  progressActive_ = true;
   return true;
 }
 
-void CPebbletDlg::UnloadEngine() { m_engine.Unload(); }
+void CPebbletDlg::UnloadEngine() { engine_.Unload(); }
 
 void CPebbletDlg::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
   // The engine hides the launcher when it starts the game.
-  if (show || m_hidden != 0) return;
-  m_hidden = 1;
-  if (m_engineTimer) SetTimer(kEngineTimer, kGameWatchTimerMs);
+  if (show || hidden_ != 0) return;
+  hidden_ = 1;
+  if (engineTimer_) SetTimer(kEngineTimer, kGameWatchTimerMs);
 }
 
 void CPebbletDlg::OnClose() { PostMessage(WM_QUIT, 0, 0); }
@@ -223,10 +223,10 @@ void CPebbletDlg::OnSize(UINT type, int cx, int cy) {
 
 void CPebbletDlg::OnMove(int x, int y) {
   CDialog::OnMove(x, y);
-  if (m_layer.GetSafeHwnd() == nullptr) return;
+  if (layer_.GetSafeHwnd() == nullptr) return;
   CRect screen;
   GetWindowRect(&screen);
-  m_layer.SetWindowPos(nullptr, screen.left, screen.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  layer_.SetWindowPos(nullptr, screen.left, screen.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CPebbletDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
@@ -234,8 +234,8 @@ void CPebbletDlg::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   // A click on a see-through part of the login window lands on the splash
   // under it; the login window stays the active one, and so on top (Wine
   // raises the window it activates).
-  if (state != WA_INACTIVE && m_layer.GetSafeHwnd() != nullptr && m_layer.IsWindowVisible()) {
-    ::SetActiveWindow(m_layer.GetSafeHwnd());
+  if (state != WA_INACTIVE && layer_.GetSafeHwnd() != nullptr && layer_.IsWindowVisible()) {
+    ::SetActiveWindow(layer_.GetSafeHwnd());
   }
 }
 

@@ -39,9 +39,9 @@ class CPebbletDlg : public CDialog {
   static constexpr UINT kGameWatchTimerMs = 100;
   static constexpr int kSplashFailureExitCode = 1;
 
-  CLauncherLayer& layer() { return m_layer; }
-  bool progressActive() const { return m_progressActive; }
-  bool hidden() const { return m_hidden != 0; }
+  CLauncherLayer& layer() { return layer_; }
+  bool progressActive() const { return progressActive_; }
+  bool hidden() const { return hidden_ != 0; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -58,7 +58,7 @@ class CPebbletDlg : public CDialog {
   LRESULT OnNcHitTest(CPoint point);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   LRESULT OnHelpMessage(WPARAM, LPARAM) { return TRUE; }
-  LRESULT OnQueryDragIconMessage(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hIcon); }
+  LRESULT OnQueryDragIconMessage(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(icon_); }
 
   DECLARE_MESSAGE_MAP()
 
@@ -74,20 +74,20 @@ class CPebbletDlg : public CDialog {
   // The login window's sink for an accepted sign-in's open text.
   OpenTextHandOff SendOpenStringBinding(const std::string& openText);
 
-  std::string m_text1;
-  std::string m_text2;
-  pebblet::OpenStringBuilder m_openString;
-  EngineBinding m_engine;
-  CLauncherLayer m_layer;
-  LayerImage m_splash;
-  GameWindowWatch m_gameWatch{&GameProcessRunning};
-  bool m_progressActive = false;
-  bool m_engineTimer = false;
+  std::string text1_;
+  std::string text2_;
+  pebblet::OpenStringBuilder openString_;
+  EngineBinding engine_;
+  CLauncherLayer layer_;
+  LayerImage splash_;
+  GameWindowWatch gameWatch_{&GameProcessRunning};
+  bool progressActive_ = false;
+  bool engineTimer_ = false;
   // What the progress view shows now; it is drawn again only when the
   // engine's text or fraction changed (a redraw every millisecond flickers).
-  float m_shownStep = -1.0f;
-  std::string m_shownText;
-  LONG m_hidden = 0;
-  HICON m_hIcon = nullptr;
-  HICON m_hSmallIcon = nullptr;
+  float shownStep_ = -1.0f;
+  std::string shownText_;
+  LONG hidden_ = 0;
+  HICON icon_ = nullptr;
+  HICON smallIcon_ = nullptr;
 };

@@ -14,17 +14,17 @@ class LayerImage {
 
   // Loads the file, resized to (width * scale, height * scale) truncated
   // when scale is not 1. False (and empty) when the file cannot be read.
-  // The pixels are always 32-bit; BitsPerPixel() tells the file's depth.
+  // The pixels are always 32-bit; fileBitsPerPixel() tells the file's depth.
   bool Load(const wchar_t* path, float scale = 1.0f);
   void Destroy();
 
   bool IsNull() const { return bitmap_.GetSafeHandle() == nullptr; }
   HBITMAP Handle() const { return static_cast<HBITMAP>(bitmap_.GetSafeHandle()); }
-  std::uint8_t* Bits() const { return bits_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  std::uint8_t* bits() const { return bits_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   int Pitch() const { return width_ * 4; }
-  int BitsPerPixel() const { return fileBitsPerPixel_; }
+  int fileBitsPerPixel() const { return fileBitsPerPixel_; }
 
   // Multiplies the colours by their alpha (once per load).
   void Premultiply();

@@ -30,7 +30,7 @@ void PopBoxFrameDlg::ShowBackground() {
   background_.Premultiply();
   RECT work = {};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int w = background_.Width(), h = background_.Height();
+  const int w = background_.width(), h = background_.height();
   const int x = work.left + ((work.right - work.left) - w) / 2;
   const int y = work.top + ((work.bottom - work.top) - h) / 2;
   SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -25,7 +25,7 @@ class PopBoxFrameDlg : public CSkinDialog {
 
   // The hosted dialog's result (IDOK when confirmed, IDCANCEL when closed,
   // 0 when nothing was hosted).
-  INT_PTR HostedResult() const { return hostedResult_; }
+  INT_PTR hostedResult() const { return hostedResult_; }
 
  protected:
   BOOL OnInitDialog() override;

@@ -44,9 +44,9 @@ void CPopupBoxDlg::MakeBackdrop() {
   // over only the opaque pixels.
   LayerImage image;
   if (!image.Load(popup_images::kBackground)) return;
-  const int w = std::min(image.Width(), client.Width()), h = std::min(image.Height(), client.Height());
+  const int w = std::min(image.width(), client.Width()), h = std::min(image.height(), client.Height());
   for (int y = 0; y < h; ++y) {
-    const DWORD* source = reinterpret_cast<const DWORD*>(image.Bits() + static_cast<size_t>(y) * image.Pitch());
+    const DWORD* source = reinterpret_cast<const DWORD*>(image.bits() + static_cast<size_t>(y) * image.Pitch());
     DWORD* target = pixels + static_cast<size_t>(y) * client.Width();
     for (int x = 0; x < w; ++x)
       if ((source[x] >> 24) == 0xFF) target[x] = source[x] & 0x00FFFFFF;

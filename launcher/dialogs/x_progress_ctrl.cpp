@@ -34,7 +34,7 @@ void CXProgressCtrl::SetBackgroundImage(const wchar_t* name) { background_ = CIm
 
 void CXProgressCtrl::SetFillImage(const wchar_t* name) { fill_ = CImageCache::Get()->GetBitmap(name); }
 
-void CXProgressCtrl::SetProgressText(const std::wstring& text) { text_ = text; }
+void CXProgressCtrl::SetProgressText(const std::wstring& text) { progressText_ = text; }
 
 void CXProgressCtrl::SetTextPlacement(int x, int width) {
   textX_ = x;
@@ -72,7 +72,7 @@ void CXProgressCtrl::Draw(HDC dc, int cx, int cy) {
     target.Detach();
   }
   DrawImages(dc);
-  if (!text_.empty()) DrawCaption(dc);
+  if (!progressText_.empty()) DrawCaption(dc);
 }
 
 void CXProgressCtrl::DrawImages(HDC dc) {
@@ -113,6 +113,6 @@ void CXProgressCtrl::DrawCaption(HDC dc) {
   target.SetTextColor(kTextColour);
   RECT area = {textX_, static_cast<LONG>(20.0f * scale_), textX_ + textWidth_,
                static_cast<LONG>(20.0f * scale_) + static_cast<LONG>(30.0f * scale_)};
-  target.DrawText(text_, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  target.DrawText(progressText_, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   target.Detach();
 }

@@ -22,10 +22,10 @@ class CXProgressCtrl : public CProgressCtrl {
   void SetTextPlacement(int x, int width);
   void SetScale(float scale) { scale_ = scale; }
 
-  const std::wstring& GetProgressText() const { return text_; }
-  float GetScale() const { return scale_; }
-  int GetTextX() const { return textX_; }
-  int GetTextWidth() const { return textWidth_; }
+  const std::wstring& progressText() const { return progressText_; }
+  float scale() const { return scale_; }
+  int textX() const { return textX_; }
+  int textWidth() const { return textWidth_; }
 
   // The caption's colour.
   static constexpr COLORREF kTextColour = RGB(255, 230, 175);
@@ -47,7 +47,7 @@ class CXProgressCtrl : public CProgressCtrl {
   // Filled part of the bar, 0 to 1; 0 when the range is empty.
   double Fraction() const;
 
-  std::wstring text_;
+  std::wstring progressText_;
   Gdiplus::Bitmap* background_ = nullptr;  // owned by the image cache
   Gdiplus::Bitmap* fill_ = nullptr;        // owned by the image cache
   float scale_ = 1.0f;

@@ -38,7 +38,7 @@ class LauncherSettings {
   int DevValue() const;
   // The channel that prefixes the account in the open string.
   std::string ChannelName() const;
-  int Language() const { return language_; }
+  int language() const { return language_; }
 
   const std::string& apiid() const { return apiid_; }
   const std::string& dev() const { return dev_; }

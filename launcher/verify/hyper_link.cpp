@@ -11,20 +11,20 @@ void CHyperLink::PreSubclassWindow() {
 }
 
 void CHyperLink::SetLink(const std::wstring& text, const std::wstring& address, Opener open) {
-  m_address = address;
-  m_open = std::move(open);
+  address_ = address;
+  open_ = std::move(open);
   SetLabel(text);
 }
 
 HFONT CHyperLink::TextFont() {
-  if (m_underlined.GetSafeHandle() == nullptr) {
+  if (underlined_.GetSafeHandle() == nullptr) {
     LOGFONTW description = {};
     if (::GetObjectW(GetFont(), sizeof(description), &description) != 0) {
       description.lfUnderline = TRUE;
-      m_underlined.CreateFontIndirect(&description);
+      underlined_.CreateFontIndirect(&description);
     }
   }
-  return m_underlined.GetSafeHandle() != nullptr ? static_cast<HFONT>(m_underlined) : GetFont();
+  return underlined_.GetSafeHandle() != nullptr ? static_cast<HFONT>(underlined_) : GetFont();
 }
 
 BOOL CHyperLink::OnSetCursor(CWnd*, UINT, UINT) {
@@ -33,5 +33,5 @@ BOOL CHyperLink::OnSetCursor(CWnd*, UINT, UINT) {
 }
 
 void CHyperLink::OnClicked() {
-  if (m_open && !m_address.empty()) m_open(m_address);
+  if (open_ && !address_.empty()) open_(address_);
 }

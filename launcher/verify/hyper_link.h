@@ -12,7 +12,7 @@ class CHyperLink : public CSkinLabel {
   using Opener = std::function<void(const std::wstring& address)>;
 
   void SetLink(const std::wstring& text, const std::wstring& address, Opener open);
-  const std::wstring& Address() const { return m_address; }
+  const std::wstring& address() const { return address_; }
 
  protected:
   void PreSubclassWindow() override;
@@ -23,7 +23,7 @@ class CHyperLink : public CSkinLabel {
   DECLARE_MESSAGE_MAP()
 
  private:
-  std::wstring m_address;
-  Opener m_open;
-  CFont m_underlined;
+  std::wstring address_;
+  Opener open_;
+  CFont underlined_;
 };

@@ -46,10 +46,10 @@ END_MESSAGE_MAP()
 LoginVerifyBoxDlg::LoginVerifyBoxDlg(CWnd* parent, VerifyServices services, std::wstring account, ConfirmAction confirm,
                                      DWORD value)
     : CPopupBoxDlg(IDD_LOGIN_VERIFY_BOX, parent),
-      m_services(std::move(services)),
-      m_account(std::move(account)),
-      m_confirm(std::move(confirm)),
-      m_value(value) {}
+      services_(std::move(services)),
+      account_(std::move(account)),
+      confirm_(std::move(confirm)),
+      frameValue_(value) {}
 
 LoginVerifyBoxDlg::~LoginVerifyBoxDlg() = default;
 
@@ -57,35 +57,35 @@ bool LoginVerifyBoxDlg::Outstanding(int message) { return VerifyRequestSlots::Ge
 
 void LoginVerifyBoxDlg::DoDataExchange(CDataExchange* dx) {
   CPopupBoxDlg::DoDataExchange(dx);
-  DDX_Control(dx, IDC_VERIFY_CLOSE, m_close);
-  DDX_Control(dx, IDC_VERIFY_TITLE, m_title);
-  DDX_Control(dx, IDC_VERIFY_CHOOSE_PHONE, m_choosePhone);
-  DDX_Control(dx, IDC_VERIFY_CHOOSE_MAIL, m_chooseMail);
-  DDX_Control(dx, IDC_VERIFY_LABEL_PHONE, m_labelPhone);
-  DDX_Control(dx, IDC_VERIFY_LABEL_MAIL, m_labelMail);
-  DDX_Control(dx, IDC_VERIFY_PHONE, m_phoneEdit);
-  DDX_Control(dx, IDC_VERIFY_MAIL, m_mailEdit);
-  DDX_Control(dx, IDC_VERIFY_PHONE_CODE, m_phoneCode);
-  DDX_Control(dx, IDC_VERIFY_MAIL_CODE, m_mailCode);
-  DDX_Control(dx, IDC_VERIFY_SEND_PHONE, m_sendPhone);
-  DDX_Control(dx, IDC_VERIFY_SEND_MAIL, m_sendMail);
-  DDX_Control(dx, IDC_VERIFY_CHECK, m_verify);
-  DDX_Control(dx, IDC_VERIFY_MESSAGE, m_message);
-  DDX_Control(dx, IDC_VERIFY_LINK_SERVICE, m_serviceLink);
-  DDX_Control(dx, IDC_VERIFY_LINK_PRIVACY, m_privacyLink);
+  DDX_Control(dx, IDC_VERIFY_CLOSE, close_);
+  DDX_Control(dx, IDC_VERIFY_TITLE, title_);
+  DDX_Control(dx, IDC_VERIFY_CHOOSE_PHONE, choosePhone_);
+  DDX_Control(dx, IDC_VERIFY_CHOOSE_MAIL, chooseMail_);
+  DDX_Control(dx, IDC_VERIFY_LABEL_PHONE, labelPhone_);
+  DDX_Control(dx, IDC_VERIFY_LABEL_MAIL, labelMail_);
+  DDX_Control(dx, IDC_VERIFY_PHONE, phoneEdit_);
+  DDX_Control(dx, IDC_VERIFY_MAIL, mailEdit_);
+  DDX_Control(dx, IDC_VERIFY_PHONE_CODE, phoneCode_);
+  DDX_Control(dx, IDC_VERIFY_MAIL_CODE, mailCode_);
+  DDX_Control(dx, IDC_VERIFY_SEND_PHONE, sendPhone_);
+  DDX_Control(dx, IDC_VERIFY_SEND_MAIL, sendMail_);
+  DDX_Control(dx, IDC_VERIFY_CHECK, verify_);
+  DDX_Control(dx, IDC_VERIFY_MESSAGE, message_);
+  DDX_Control(dx, IDC_VERIFY_LINK_SERVICE, serviceLink_);
+  DDX_Control(dx, IDC_VERIFY_LINK_PRIVACY, privacyLink_);
 }
 
 BOOL LoginVerifyBoxDlg::OnInitDialog() {
   CPopupBoxDlg::OnInitDialog();
   PrepareBackdrop();
-  SetUpCloseButton(m_close);
+  SetUpCloseButton(close_);
   // The table's text is data: the account replaces its "%s", nothing else.
-  SetUpTitle(m_title, FillPlaceholder(UiText(kTextVerifyTitle, L"%s"), m_account));
+  SetUpTitle(title_, FillPlaceholder(UiText(kTextVerifyTitle, L"%s"), account_));
   SetUpControls();
-  SetUpConfirmButton(m_verify, UiText(kTextVerify, L"验证"));
+  SetUpConfirmButton(verify_, UiText(kTextVerify, L"验证"));
   ApplyChannel();
   MakeSeeThrough();
-  GotoDlgCtrl(&m_phoneEdit);
+  GotoDlgCtrl(&phoneEdit_);
   // The replies of the requests come here while the box is on view.
   VerifyRequestSlots::Get().SetListener([this](int message, const NetPack* pack) {
     if (m_hWnd != nullptr) OnReply(message, pack);
@@ -103,21 +103,21 @@ void LoginVerifyBoxDlg::SetUpControls() {
   const HDC back = GetBackDC();
   const HFONT font = LauncherWindowFont();
 
-  for (CButtonST* choice : {&m_choosePhone, &m_chooseMail}) {
+  for (CButtonST* choice : {&choosePhone_, &chooseMail_}) {
     LayerImage box, tick;
     LoadPremultiplied(box, input_box::kCheckBoxImage);
     LoadPremultiplied(tick, input_box::kTickImage);
     choice->SetImages(box.Handle(), 0, box.Handle(), 0, tick.Handle(), 0);
     choice->FitToImage();
   }
-  m_choosePhone.SetWindowPos(nullptr, kChoosePhone.left, kChoosePhone.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  m_chooseMail.SetWindowPos(nullptr, kChooseMail.left, kChooseMail.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  choosePhone_.SetWindowPos(nullptr, kChoosePhone.left, kChoosePhone.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  chooseMail_.SetWindowPos(nullptr, kChooseMail.left, kChooseMail.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   struct Label {
     CSkinLabel& label;
     const RECT& place;
     int text;
     const wchar_t* fallback;
-  } labels[] = {{m_labelPhone, kLabelPhone, kTextPhone, L"手机"}, {m_labelMail, kLabelMail, kTextMail, L"邮箱"}};
+  } labels[] = {{labelPhone_, kLabelPhone, kTextPhone, L"手机"}, {labelMail_, kLabelMail, kTextMail, L"邮箱"}};
   for (const Label& l : labels) {
     l.label.SetFont(font, FALSE);
     l.label.SetParentBack(back);
@@ -126,17 +126,17 @@ void LoginVerifyBoxDlg::SetUpControls() {
     l.label.SetLabel(UiText(l.text, l.fallback));
   }
 
-  SkinInput(m_phoneEdit, UiText(kTextPhoneHint, L"请输入手机号"));
-  SkinInput(m_mailEdit, UiText(kTextMailHint, L"请输入邮箱"));
-  SkinInput(m_phoneCode, UiText(kTextCodeHint, L"请输入验证码"));
-  SkinInput(m_mailCode, UiText(kTextCodeHint, L"请输入验证码"));
-  Place(m_phoneEdit, kAddress);
-  Place(m_mailEdit, kAddress);
-  Place(m_phoneCode, kCode);
-  Place(m_mailCode, kCode);
+  SkinInput(phoneEdit_, UiText(kTextPhoneHint, L"请输入手机号"));
+  SkinInput(mailEdit_, UiText(kTextMailHint, L"请输入邮箱"));
+  SkinInput(phoneCode_, UiText(kTextCodeHint, L"请输入验证码"));
+  SkinInput(mailCode_, UiText(kTextCodeHint, L"请输入验证码"));
+  Place(phoneEdit_, kAddress);
+  Place(mailEdit_, kAddress);
+  Place(phoneCode_, kCode);
+  Place(mailCode_, kCode);
 
   RECT margins = {12, 12, 12, 12};
-  for (CSkinButton* send : {&m_sendPhone, &m_sendMail}) {
+  for (CSkinButton* send : {&sendPhone_, &sendMail_}) {
     send->SetBackImage(popup_images::kConfirmNormal, popup_images::kConfirmHover, popup_images::kConfirmPressed,
                        popup_images::kConfirmFocus, &margins);
     send->SetFont(font, FALSE);
@@ -146,17 +146,17 @@ void LoginVerifyBoxDlg::SetUpControls() {
     send->SetWindowText(UiText(kTextSendCode, L"发送验证码").c_str());
   }
 
-  m_message.SetFont(font, FALSE);
-  m_message.SetParentBack(back);
-  m_message.SetTextColour(palette::kPopupError);
-  m_message.SetAlignment(DT_CENTER);
-  Place(m_message, kMessage);
+  message_.SetFont(font, FALSE);
+  message_.SetParentBack(back);
+  message_.SetTextColour(palette::kPopupError);
+  message_.SetAlignment(DT_CENTER);
+  Place(message_, kMessage);
 
   const auto open = [this](const std::wstring& address) {
-    if (m_services.openAddress) m_services.openAddress(address);
+    if (services_.openAddress) services_.openAddress(address);
   };
   const auto address = [this](VerifyLink link) {
-    return m_services.linkAddress ? m_services.linkAddress(link) : std::wstring();
+    return services_.linkAddress ? services_.linkAddress(link) : std::wstring();
   };
   struct Link {
     CHyperLink& link;
@@ -165,8 +165,8 @@ void LoginVerifyBoxDlg::SetUpControls() {
     int text;
     const wchar_t* fallback;
     VerifyLink target;
-  } links[] = {{m_serviceLink, kServiceLink, DT_LEFT, kTextService, L"联系客服", VerifyLink::kCustomerService},
-               {m_privacyLink, kPrivacyLink, DT_RIGHT, kTextPrivacy, L"隐私政策", VerifyLink::kPrivacyPolicy}};
+  } links[] = {{serviceLink_, kServiceLink, DT_LEFT, kTextService, L"联系客服", VerifyLink::kCustomerService},
+               {privacyLink_, kPrivacyLink, DT_RIGHT, kTextPrivacy, L"隐私政策", VerifyLink::kPrivacyPolicy}};
   for (const Link& l : links) {
     l.link.SetFont(font, FALSE);
     l.link.SetParentBack(back);
@@ -178,25 +178,24 @@ void LoginVerifyBoxDlg::SetUpControls() {
 }
 
 void LoginVerifyBoxDlg::ApplyChannel() {
-  const bool phone = m_channel == kPhone;
-  m_choosePhone.SetChecked(phone ? 1 : 0);
-  m_chooseMail.SetChecked(phone ? 0 : 1);
+  const bool phone = channel_ == kPhone;
+  choosePhone_.SetChecked(phone ? 1 : 0);
+  chooseMail_.SetChecked(phone ? 0 : 1);
   for (CWnd* control :
-       {static_cast<CWnd*>(&m_phoneEdit), static_cast<CWnd*>(&m_phoneCode), static_cast<CWnd*>(&m_sendPhone)})
+       {static_cast<CWnd*>(&phoneEdit_), static_cast<CWnd*>(&phoneCode_), static_cast<CWnd*>(&sendPhone_)})
     control->ShowWindow(phone ? SW_SHOW : SW_HIDE);
-  for (CWnd* control :
-       {static_cast<CWnd*>(&m_mailEdit), static_cast<CWnd*>(&m_mailCode), static_cast<CWnd*>(&m_sendMail)})
+  for (CWnd* control : {static_cast<CWnd*>(&mailEdit_), static_cast<CWnd*>(&mailCode_), static_cast<CWnd*>(&sendMail_)})
     control->ShowWindow(phone ? SW_HIDE : SW_SHOW);
   ShowSendText(phone ? kPhone : kMail);
 }
 
 void LoginVerifyBoxDlg::OnChoosePhone() {
-  m_channel = kPhone;
+  channel_ = kPhone;
   ApplyChannel();
 }
 
 void LoginVerifyBoxDlg::OnChooseMail() {
-  m_channel = kMail;
+  channel_ = kMail;
   ApplyChannel();
 }
 
@@ -207,17 +206,17 @@ std::wstring LoginVerifyBoxDlg::Input(CSkinEdit& edit) const {
 
 VerifyFields LoginVerifyBoxDlg::Fields() {
   VerifyFields fields;
-  fields.phone = WideToUtf8(Input(m_phoneEdit));
-  fields.mail = WideToUtf8(Input(m_mailEdit));
-  fields.code = WideToUtf8(Input(m_channel == kPhone ? m_phoneCode : m_mailCode));
-  fields.account = WideToUtf8(m_account);
-  fields.language = std::to_string(m_services.language ? m_services.language() : UiLanguage());
+  fields.phone = WideToUtf8(Input(phoneEdit_));
+  fields.mail = WideToUtf8(Input(mailEdit_));
+  fields.code = WideToUtf8(Input(channel_ == kPhone ? phoneCode_ : mailCode_));
+  fields.account = WideToUtf8(account_);
+  fields.language = std::to_string(services_.language ? services_.language() : UiLanguage());
   return fields;
 }
 
 void LoginVerifyBoxDlg::ShowMessage(int textNumber) {
-  m_message.SetLabel(UiText(textNumber));
-  m_message.ShowWindow(SW_SHOW);
+  message_.SetLabel(UiText(textNumber));
+  message_.ShowWindow(SW_SHOW);
   SetTimer(kMessageTimer, kMessageMs);
 }
 
@@ -225,40 +224,40 @@ bool LoginVerifyBoxDlg::Send(int message) {
   VerifyRequestSlots& slots = VerifyRequestSlots::Get();
   if (slots.Outstanding(message)) return false;
   const std::string url =
-      VerifyRequestUrl(m_services.serviceBase ? m_services.serviceBase() : std::string(), message, Fields());
+      VerifyRequestUrl(services_.serviceBase ? services_.serviceBase() : std::string(), message, Fields());
   if (!slots.Send(message, url)) return false;
   SetTimer(kReplyTimer, kReplyPumpMs);
   return true;
 }
 
 void LoginVerifyBoxDlg::OnSendPhoneCode() {
-  if (!m_phone.SendAllowed()) return;
-  if (!IsDigitString(Input(m_phoneEdit))) {
+  if (!phoneCountdown_.sendAllowed()) return;
+  if (!IsDigitString(Input(phoneEdit_))) {
     ShowMessage(kTextInvalidInput);
     return;
   }
   Send(kVerifySendPhoneCode);
-  m_phone.Start();
+  phoneCountdown_.Start();
   SetTimer(kPhoneTimer, kCountdownMs);
   ShowSendText(kPhone);
 }
 
 void LoginVerifyBoxDlg::OnSendMailCode() {
-  if (!m_mail.SendAllowed()) return;
-  if (!IsMailAddress(Input(m_mailEdit))) {
+  if (!mailCountdown_.sendAllowed()) return;
+  if (!IsMailAddress(Input(mailEdit_))) {
     ShowMessage(kTextInvalidInput);
     return;
   }
   Send(kVerifySendMailCode);
-  m_mail.Start();
+  mailCountdown_.Start();
   SetTimer(kMailTimer, kCountdownMs);
   ShowSendText(kMail);
 }
 
 void LoginVerifyBoxDlg::OnVerify() {
-  const bool phone = m_channel == kPhone;
-  const bool valid = phone ? IsDigitString(Input(m_phoneEdit)) && IsDigitString(Input(m_phoneCode))
-                           : IsMailAddress(Input(m_mailEdit)) && IsDigitString(Input(m_mailCode));
+  const bool phone = channel_ == kPhone;
+  const bool valid = phone ? IsDigitString(Input(phoneEdit_)) && IsDigitString(Input(phoneCode_))
+                           : IsMailAddress(Input(mailEdit_)) && IsDigitString(Input(mailCode_));
   if (!valid) {
     ShowMessage(kTextInvalidInput);
     return;
@@ -268,11 +267,11 @@ void LoginVerifyBoxDlg::OnVerify() {
 
 void LoginVerifyBoxDlg::ShowSendText(Channel channel) {
   // The countdown shows on the button of the channel on view.
-  if (m_channel != channel) return;
-  const SendCountdown& countdown = channel == kPhone ? m_phone : m_mail;
-  CSkinButton& button = channel == kPhone ? m_sendPhone : m_sendMail;
-  const std::wstring text = countdown.SendAllowed() ? UiText(kTextSendCode, L"发送验证码")
-                                                    : FillNumber(UiText(kTextResendIn, L"%d"), countdown.Remaining());
+  if (channel_ != channel) return;
+  const SendCountdown& countdown = channel == kPhone ? phoneCountdown_ : mailCountdown_;
+  CSkinButton& button = channel == kPhone ? sendPhone_ : sendMail_;
+  const std::wstring text = countdown.sendAllowed() ? UiText(kTextSendCode, L"发送验证码")
+                                                    : FillNumber(UiText(kTextResendIn, L"%d"), countdown.remaining());
   button.SetWindowText(text.c_str());
   button.Invalidate(FALSE);
 }
@@ -286,13 +285,13 @@ void LoginVerifyBoxDlg::OnTimer(UINT_PTR id) {
   switch (id) {
     case kMessageTimer:
       KillTimer(kMessageTimer);
-      m_message.ShowWindow(SW_HIDE);
+      message_.ShowWindow(SW_HIDE);
       break;
     case kPhoneTimer:
-      CountDown(m_phone, kPhoneTimer, kPhone);
+      CountDown(phoneCountdown_, kPhoneTimer, kPhone);
       break;
     case kMailTimer:
-      CountDown(m_mail, kMailTimer, kMail);
+      CountDown(mailCountdown_, kMailTimer, kMail);
       break;
     case kReplyTimer:
       // Nothing else may deliver replies while the box runs (a program
@@ -322,7 +321,7 @@ void LoginVerifyBoxDlg::OnReply(int message, const NetPack* pack) {
     ShowMessage(kTextInvalidInput);  // the service refused the code
   } else {
     EndDialog(IDOK);
-    if (m_confirm) m_confirm();
+    if (confirm_) confirm_();
   }
 }
 

@@ -30,10 +30,10 @@ class LoginVerifyBoxDlg : public CPopupBoxDlg {
   LoginVerifyBoxDlg(CWnd* parent, VerifyServices services, std::wstring account, ConfirmAction confirm, DWORD value);
   ~LoginVerifyBoxDlg() override;
 
-  int GetChannel() const { return m_channel; }
-  DWORD FrameValue() const { return m_value; }
-  const SendCountdown& PhoneCountdown() const { return m_phone; }
-  const SendCountdown& MailCountdown() const { return m_mail; }
+  int channel() const { return channel_; }
+  DWORD frameValue() const { return frameValue_; }
+  const SendCountdown& phoneCountdown() const { return phoneCountdown_; }
+  const SendCountdown& mailCountdown() const { return mailCountdown_; }
   // Whether request `message` (1 to 4) is under way.
   static bool Outstanding(int message);
 
@@ -70,21 +70,21 @@ class LoginVerifyBoxDlg : public CPopupBoxDlg {
   std::wstring Input(CSkinEdit& edit) const;
   VerifyFields Fields();
 
-  VerifyServices m_services;
-  std::wstring m_account;
-  ConfirmAction m_confirm;
-  DWORD m_value;  // handed over by the frame; kept, not used by the dialog
-  int m_channel = kPhone;
-  SendCountdown m_phone, m_mail;
+  VerifyServices services_;
+  std::wstring account_;
+  ConfirmAction confirm_;
+  DWORD frameValue_;  // handed over by the frame; kept, not used by the dialog
+  int channel_ = kPhone;
+  SendCountdown phoneCountdown_, mailCountdown_;
 
-  CButtonST m_close;
-  CStatic m_title;
-  CButtonST m_choosePhone, m_chooseMail;
-  CSkinLabel m_labelPhone, m_labelMail;  // the choices' labels: a click chooses too
-  CSkinEdit m_phoneEdit, m_mailEdit, m_phoneCode, m_mailCode;
-  CSkinButton m_sendPhone, m_sendMail, m_verify;
-  CSkinLabel m_message;
-  CHyperLink m_serviceLink, m_privacyLink;
+  CButtonST close_;
+  CStatic title_;
+  CButtonST choosePhone_, chooseMail_;
+  CSkinLabel labelPhone_, labelMail_;  // the choices' labels: a click chooses too
+  CSkinEdit phoneEdit_, mailEdit_, phoneCode_, mailCode_;
+  CSkinButton sendPhone_, sendMail_, verify_;
+  CSkinLabel message_;
+  CHyperLink serviceLink_, privacyLink_;
 };
 
 // Lets the notice frame's kind 1 host this dialog, with `services`.

@@ -23,7 +23,7 @@ void CSkinLabel::OnPaint() {
   DrawParentWndBg(m_hWnd, dc.GetSafeHdc());
   HGDIOBJ oldFont = dc.SelectObject(TextFont());
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(m_colour);
-  dc.DrawText(GetWindowText(), &client, m_format | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  dc.SetTextColor(colour_);
+  dc.DrawText(GetWindowText(), &client, format_ | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   dc.SelectObject(oldFont);
 }

@@ -7,9 +7,9 @@
 
 class CSkinLabel : public CStatic, public ISkinControl {
  public:
-  void SetTextColour(COLORREF colour) { m_colour = colour; }
+  void SetTextColour(COLORREF colour) { colour_ = colour; }
   // DrawText alignment (DT_LEFT, DT_CENTER or DT_RIGHT).
-  void SetAlignment(UINT format) { m_format = format; }
+  void SetAlignment(UINT format) { format_ = format; }
   // Changes the text and paints it at once.
   void SetLabel(const std::wstring& text);
 
@@ -22,6 +22,6 @@ class CSkinLabel : public CStatic, public ISkinControl {
   DECLARE_MESSAGE_MAP()
 
  private:
-  COLORREF m_colour = RGB(0, 0, 0);
-  UINT m_format = DT_LEFT;
+  COLORREF colour_ = RGB(0, 0, 0);
+  UINT format_ = DT_LEFT;
 };

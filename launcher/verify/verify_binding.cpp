@@ -15,7 +15,7 @@
 void BindVerificationDialogToLauncher() {
   VerifyServices services;
   services.serviceBase = [] { return LayeredSetting(SystemProfileStore(), "VERIFY_URL", TESSARIA_VERIFY_URL); };
-  services.language = [] { return gLauncherSettings.Language(); };
+  services.language = [] { return gLauncherSettings.language(); };
   services.linkAddress = [](VerifyLink link) {
     const WebPageRole role =
         link == VerifyLink::kCustomerService ? WebPageRole::kCustomerService : WebPageRole::kPrivacyPolicy;

@@ -45,14 +45,14 @@ bool IsVerifySuccess(const std::string& body) {
 }
 
 void SendCountdown::Start() {
-  m_remaining = kSeconds;
-  m_allowed = false;
+  remaining_ = kSeconds;
+  sendAllowed_ = false;
 }
 
 bool SendCountdown::Tick() {
-  if (m_allowed) return false;
-  if (m_remaining > 0) --m_remaining;
-  if (m_remaining > 0) return false;
-  m_allowed = true;
+  if (sendAllowed_) return false;
+  if (remaining_ > 0) --remaining_;
+  if (remaining_ > 0) return false;
+  sendAllowed_ = true;
   return true;
 }

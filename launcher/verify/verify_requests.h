@@ -38,8 +38,8 @@ bool IsVerifySuccess(const std::string& body);
 class SendCountdown {
  public:
   static constexpr int kSeconds = 60;
-  bool SendAllowed() const { return m_allowed; }
-  int Remaining() const { return m_remaining; }
+  bool sendAllowed() const { return sendAllowed_; }
+  int remaining() const { return remaining_; }
   // A code was sent: sending waits kSeconds.
   void Start();
   // One second passed; true when the countdown has just reached 0 (sending
@@ -47,6 +47,6 @@ class SendCountdown {
   bool Tick();
 
  private:
-  int m_remaining = kSeconds;
-  bool m_allowed = true;
+  int remaining_ = kSeconds;
+  bool sendAllowed_ = true;
 };

@@ -56,12 +56,12 @@ class CBrowserEventSink : public IDispatch {
   // Disconnects; safe to call twice or without a connection.
   void Unadvise();
   bool Advised() const { return cookie_ != 0; }
-  ULONG RefCount() const { return refs_; }
+  ULONG refCount() const { return refCount_; }
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override { return refs_ > 0 ? --refs_ : 0; }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refCount_; }
+  STDMETHODIMP_(ULONG) Release() override { return refCount_ > 0 ? --refCount_ : 0; }
   // IDispatch
   STDMETHODIMP GetTypeInfoCount(UINT* count) override;
   STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
@@ -77,7 +77,7 @@ class CBrowserEventSink : public IDispatch {
   void OnNewWindow(DISPID dispid, DISPPARAMS* params);
 
   IBrowserEventListener* listener_;
-  ULONG refs_ = 0;
+  ULONG refCount_ = 0;
   ComRef<IConnectionPoint> point_;  // held while advised
   IUnknown* control_ = nullptr;     // the control's identity, only compared
   DWORD cookie_ = 0;

@@ -16,11 +16,11 @@ bool IsSwallowedPageKey(const MSG& msg) {
 }
 
 CCustomControlSite::CCustomControlSite(COleControlContainer* container, CImpIDispatch* external)
-    : COleControlSite(container), external_(external), m_xDocHostUIHandler(this, external) {}
+    : COleControlSite(container), external_(external), xDocHostUIHandler_(this, external) {}
 
 IUnknown* CCustomControlSite::GetExtraInterface(REFIID iid) {
-  if (IsEqualIID(iid, IID_IDocHostUIHandler)) return &m_xDocHostUIHandler;
-  if (IsEqualIID(iid, kIidDocHostShowUI)) return &m_xDocHostShowUI;
+  if (IsEqualIID(iid, IID_IDocHostUIHandler)) return &xDocHostUIHandler_;
+  if (IsEqualIID(iid, kIidDocHostShowUI)) return &xDocHostShowUI_;
   return nullptr;
 }
 

@@ -22,7 +22,7 @@ class CCustomControlSite : public COleControlSite {
  public:
   CCustomControlSite(COleControlContainer* container, CImpIDispatch* external);
   // The object its pages reach as window.external (may be null).
-  CImpIDispatch* External() const { return external_; }
+  CImpIDispatch* external() const { return external_; }
 
   class XDocHostUIHandler : public COleSiteInterface<IDocHostUIHandler> {
    public:
@@ -62,6 +62,6 @@ class CCustomControlSite : public COleControlSite {
 
  private:
   CImpIDispatch* external_;
-  XDocHostUIHandler m_xDocHostUIHandler;
-  XDocHostShowUI m_xDocHostShowUI{this};
+  XDocHostUIHandler xDocHostUIHandler_;
+  XDocHostShowUI xDocHostShowUI_{this};
 };

@@ -24,7 +24,7 @@ bool CNewsBrowser::Open(CWnd* parent, const CRect& rect, const std::wstring& url
     LogLine("news page: the web browser control could not be created", 1);
     return false;
   }
-  if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) external_ = site->External();
+  if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) external_ = site->external();
   if (external_ != nullptr) external_->SetNewsPage(&gate_);
   // In-place activation may show the control's window: it waits hidden.
   ShowWindow(SW_HIDE);
@@ -67,13 +67,13 @@ void CNewsBrowser::OnNewWindow(const std::wstring& address) {
 
 void CNewsBrowser::OnTopPageFailed() {
   // The browser goes on to show its own error page: that one stays hidden.
-  if (!loaded_) failed_ = true;
+  if (!pageLoaded_) failed_ = true;
   LogLine("news page: the page could not be loaded", 1);
 }
 
 void CNewsBrowser::OnTopPageLoaded() {
-  if (failed_ || loaded_) return;
-  loaded_ = true;
+  if (failed_ || pageLoaded_) return;
+  pageLoaded_ = true;
   // Shown without taking the focus from the sign-in boxes.
   if (!retired_ && GetSafeHwnd() != nullptr) ShowWindow(SW_SHOWNA);
 }

@@ -37,9 +37,9 @@ class CNewsBrowser : public CWebBrowser2, private IBrowserEventListener {
   // Hides the browser for good.
   void Retire();
 
-  bool PageLoaded() const { return loaded_; }
-  bool Retired() const { return retired_; }
-  const CNewsPageGate& Gate() const { return gate_; }
+  bool pageLoaded() const { return pageLoaded_; }
+  bool retired() const { return retired_; }
+  const CNewsPageGate& gate() const { return gate_; }
   // The sink the control reports its events to (tests drive it as the
   // control would).
   IDispatch* EventSink() { return &events_; }
@@ -54,7 +54,7 @@ class CNewsBrowser : public CWebBrowser2, private IBrowserEventListener {
   CBrowserEventSink events_{this};
   CNewsPageGate gate_;
   CImpIDispatch* external_ = nullptr;  // the site's window.external, which the gate vouches for
-  bool loaded_ = false;
+  bool pageLoaded_ = false;
   bool failed_ = false;
   bool retired_ = false;
 };

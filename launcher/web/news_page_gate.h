@@ -22,7 +22,7 @@ class CNewsPageGate {
   void Navigated(const std::wstring& address, bool topPage);
   // Whether window.external answers the page now shown.
   bool PageTrusted() const { return topTrusted_ && !foreignFrame_; }
-  const std::wstring& Origin() const { return origin_; }
+  const std::wstring& origin() const { return origin_; }
 
  private:
   bool IsNewsOrigin(const std::wstring& address) const;

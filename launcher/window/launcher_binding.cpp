@@ -38,7 +38,7 @@ void UseSettingsTexts() {
     const auto found = texts.find(number);
     return found == texts.end() ? fallback : Utf8ToWide(found->second);
   };
-  source.language = [] { return gLauncherSettings.Language(); };
+  source.language = [] { return gLauncherSettings.language(); };
   SetUiTextSource(std::move(source));
 }
 

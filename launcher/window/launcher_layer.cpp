@@ -277,7 +277,7 @@ BOOL CLauncherLayer::OnEraseBkgnd(CDC* dc) {
 
 void CLauncherLayer::DrawClientArea(CDC* dc, int cx, int cy) {
   dc->FillSolidRect(0, 0, cx, cy, kColourKey);
-  if (progressView_) return;
+  if (inProgressView_) return;
   // The row decorations of the sign-in page: every row of the mode but the
   // question row in the password mode.
   struct Decoration {
@@ -295,7 +295,7 @@ void CLauncherLayer::DrawClientArea(CDC* dc, int cx, int cy) {
     const LayoutRect r = LoginLayout(mode_, d.row);
     SelectedObject selected(source, d.image->Handle());
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::AlphaBlend(*dc, r.x, r.y, r.width, r.height, source, 0, 0, d.image->Width(), d.image->Height(), blend);
+    ::AlphaBlend(*dc, r.x, r.y, r.width, r.height, source, 0, 0, d.image->width(), d.image->height(), blend);
   }
 }
 

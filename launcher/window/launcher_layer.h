@@ -63,19 +63,19 @@ class CLauncherLayer : public CSkinDialog, public CLauncherHelper, public Mapped
   static constexpr COLORREF kColourKey = palette::kColourKey;
   static constexpr COLORREF kStatusColour = palette::kStatusText;
 
-  int Mode() const { return mode_; }
-  bool InProgressView() const { return progressView_; }
-  int RememberAccount() const { return rememberAccount_; }
-  int AgreementAccepted() const { return agreementAccepted_; }
-  const std::string& VersionInit() const { return versionInit_; }
-  float UiScale() const { return scale_; }
-  const LayerImage& Background() const { return background_; }
+  int mode() const { return mode_; }
+  bool inProgressView() const { return inProgressView_; }
+  int rememberAccount() const { return rememberAccount_; }
+  int agreementAccepted() const { return agreementAccepted_; }
+  const std::string& versionInit() const { return versionInit_; }
+  float scale() const { return scale_; }
+  const LayerImage& background() const { return background_; }
   bool HasRequest(int messageId) const;
-  bool SignInPending() const { return signInPending_; }
+  bool signInPending() const { return signInPending_; }
   // What the last accepted reply's "baseinfo" said (0 and false until one
   // did). Kept for the account's security checks; nothing acts on them yet.
-  std::int64_t LastLoginTime() const { return lastLoginTime_; }
-  bool LoginSafeVerify() const { return loginSafeVerify_; }
+  std::int64_t lastLoginTime() const { return lastLoginTime_; }
+  bool loginSafeVerify() const { return loginSafeVerify_; }
   // Posted to open the notice box of an existing registration outside the
   // reply pump.
   static constexpr UINT kOpenNoticeMessage = WM_APP + 20;
@@ -177,7 +177,7 @@ class CLauncherLayer : public CSkinDialog, public CLauncherHelper, public Mapped
   BYTE mode_ = 1;
   int rememberAccount_ = 1;
   int agreementAccepted_ = 0;
-  bool progressView_ = false;
+  bool inProgressView_ = false;
   bool signInPending_ = false;
   bool replyOk_ = false;
   int devValue_ = 0;

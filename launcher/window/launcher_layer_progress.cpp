@@ -22,7 +22,7 @@ void CLauncherLayer::ShowProgressView() {
   GetWindowRect(&window);
   CWnd* parent = GetParent();
   if (parent != nullptr && parent->GetSafeHwnd() != nullptr && !background_.IsNull()) {
-    const int w = background_.Width(), h = background_.Height();
+    const int w = background_.width(), h = background_.height();
     parent->SetWindowPos(nullptr, window.left + (window.Width() - w) / 2, window.top + (window.Height() - h) / 2, w, h,
                          SWP_NOZORDER | SWP_NOACTIVATE);
     ApplyLayeredImage(parent->GetSafeHwnd(), background_.Handle());
@@ -47,7 +47,7 @@ void CLauncherLayer::ShowProgressView() {
   status_.ShowWindow(SW_SHOW);
 
   for (CWnd* control : SignInControls()) control->ShowWindow(SW_HIDE);
-  progressView_ = true;
+  inProgressView_ = true;
   // From here the splash dialog's engine timer delivers the replies.
   KillTimer(kReplyPumpTimer);
   Invalidate(TRUE);

@@ -28,20 +28,20 @@ BEGIN_MESSAGE_MAP(CGalleryDialog, CSkinDialog)
 END_MESSAGE_MAP()
 
 CGalleryDialog::CGalleryDialog(std::wstring screenshotPath)
-    : CSkinDialog(IDD_SKIN_GALLERY), m_screenshotPath(std::move(screenshotPath)) {}
+    : CSkinDialog(IDD_SKIN_GALLERY), screenshotPath_(std::move(screenshotPath)) {}
 
 BOOL CGalleryDialog::OnInitDialog() {
   CSkinDialog::OnInitDialog();
   SetWindowText(L"Veneer 皮肤控件展示 — Skin gallery");
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
-  m_files = gallery::WriteImageFiles(std::wstring(temp) + L"tessaria-skin-gallery");
-  m_menuFiles = gallery::WriteMenuImageFiles(std::wstring(temp) + L"tessaria-skin-gallery");
+  files_ = gallery::WriteImageFiles(std::wstring(temp) + L"tessaria-skin-gallery");
+  menuFiles_ = gallery::WriteMenuImageFiles(std::wstring(temp) + L"tessaria-skin-gallery");
   CRenderManager* manager = CRenderManager::GetInstance();
   manager->AddFont(L"WenQuanYi Micro Hei", 14, false, false, false, 1);
-  m_font = manager->GetEndFont();
+  font_ = manager->GetEndFont();
   manager->AddFont(L"WenQuanYi Micro Hei", 20, true, false, false, 1);
-  m_titleFont = manager->GetEndFont();
+  titleFont_ = manager->GetEndFont();
 
   CRect window, client;
   GetWindowRect(&window);
@@ -59,7 +59,7 @@ void CGalleryDialog::Capture(CWnd& control) {
   ScreenToClient(&rect);
   CRect client;
   control.GetClientRect(&client);
-  m_tiles.push_back(Tile{rect, gallery::CopyClientArea(control.m_hWnd, client)});
+  tiles_.push_back(Tile{rect, gallery::CopyClientArea(control.m_hWnd, client)});
 }
 
 void CGalleryDialog::CaptureWindow(HWND hwnd) {
@@ -67,7 +67,7 @@ void CGalleryDialog::CaptureWindow(HWND hwnd) {
   CRect rect;
   ::GetWindowRect(hwnd, &rect);
   ScreenToClient(&rect);
-  m_tiles.push_back(Tile{rect, gallery::CopyWindowArea(hwnd)});
+  tiles_.push_back(Tile{rect, gallery::CopyWindowArea(hwnd)});
 }
 
 void CGalleryDialog::BuildSkinButtonTiles() {
@@ -85,19 +85,19 @@ void CGalleryDialog::BuildSkinButtonTiles() {
       CRect rect(kColumnX[column], kSkinRowY[row], kColumnX[column] + (check ? 110 : 100), kSkinRowY[row] + 30);
       button.Create(text, WS_VISIBLE | WS_TABSTOP | (check ? BS_AUTOCHECKBOX : BS_PUSHBUTTON), rect, this,
                     static_cast<UINT>(1000 + row * 10 + column));
-      button.SetFont(m_font);
+      button.SetFont(font_);
       button.SetButtonType(types[row]);
       button.SetParentBack(GetBackDC());
       RECT margins = {6, 6, 6, 6};
-      button.SetBackImage(m_files.pushNormal.c_str(), m_files.pushHover.c_str(), m_files.pushPressed.c_str(),
-                          m_files.pushFocus.c_str(), &margins);
+      button.SetBackImage(files_.pushNormal.c_str(), files_.pushHover.c_str(), files_.pushPressed.c_str(),
+                          files_.pushFocus.c_str(), &margins);
       button.SetTextColor(types[row] == en_PushButton ? RGB(255, 255, 255) : kInk);
       if (check)
-        button.SetCheckImage(m_files.checkOff.c_str(), m_files.checkOffHover.c_str(), m_files.checkOn.c_str(),
-                             m_files.checkOnHover.c_str());
-      if (types[row] == en_IconButton || types[row] == en_MenuButton) button.SetIconImage(m_files.icon.c_str());
+        button.SetCheckImage(files_.checkOff.c_str(), files_.checkOffHover.c_str(), files_.checkOn.c_str(),
+                             files_.checkOnHover.c_str());
+      if (types[row] == en_IconButton || types[row] == en_MenuButton) button.SetIconImage(files_.icon.c_str());
       if (types[row] == en_MenuButton) {
-        button.SetMenuImage(m_files.arrow.c_str());
+        button.SetMenuImage(files_.arrow.c_str());
         button.SetMenu(menu);
       }
       if (types[row] == en_IconButton) button.SetWindowText(L"设置");
@@ -128,14 +128,14 @@ void CGalleryDialog::BuildSkinButtonTiles() {
 }
 
 void CGalleryDialog::BuildImageButtonTiles() {
-  m_bitmaps.push_back(gallery::MakeFaceBitmap(90, 28, RGB(120, 200, 120)));
-  m_bitmaps.push_back(gallery::MakeFaceBitmap(90, 28, RGB(60, 160, 80)));
-  m_bitmaps.push_back(gallery::MakeFaceBitmap(90, 28, RGB(30, 110, 50)));
-  m_bitmaps.push_back(gallery::MakeBoxBitmap(16));
-  m_bitmaps.push_back(gallery::MakeTickBitmap(16));
-  const HBITMAP hover = m_bitmaps[m_bitmaps.size() - 5].get(), normal = m_bitmaps[m_bitmaps.size() - 4].get(),
-                pressed = m_bitmaps[m_bitmaps.size() - 3].get(), box = m_bitmaps[m_bitmaps.size() - 2].get(),
-                tick = m_bitmaps.back().get();
+  bitmaps_.push_back(gallery::MakeFaceBitmap(90, 28, RGB(120, 200, 120)));
+  bitmaps_.push_back(gallery::MakeFaceBitmap(90, 28, RGB(60, 160, 80)));
+  bitmaps_.push_back(gallery::MakeFaceBitmap(90, 28, RGB(30, 110, 50)));
+  bitmaps_.push_back(gallery::MakeBoxBitmap(16));
+  bitmaps_.push_back(gallery::MakeTickBitmap(16));
+  const HBITMAP hover = bitmaps_[bitmaps_.size() - 5].get(), normal = bitmaps_[bitmaps_.size() - 4].get(),
+                pressed = bitmaps_[bitmaps_.size() - 3].get(), box = bitmaps_[bitmaps_.size() - 2].get(),
+                tick = bitmaps_.back().get();
   for (int column = 0; column < 5; ++column) {
     CButtonST button;
     CRect rect(kColumnX[column], kImageRowY, kColumnX[column] + 90, kImageRowY + 28);
@@ -176,7 +176,7 @@ LRESULT CGalleryDialog::OnBuildTiles(WPARAM, LPARAM) {
   BuildTabTiles();
   Invalidate(FALSE);
   UpdateWindow();
-  if (!m_screenshotPath.empty()) EndDialog(gallery::SaveClientAreaAsPng(m_hWnd, m_screenshotPath) ? 0 : 1);
+  if (!screenshotPath_.empty()) EndDialog(gallery::SaveClientAreaAsPng(m_hWnd, screenshotPath_) ? 0 : 1);
   return 0;
 }
 
@@ -192,35 +192,35 @@ void CGalleryDialog::DrawClientArea(CDC* dc, int cx, int cy) {
   CRenderManager* manager = CRenderManager::GetInstance();
   HDC hdc = dc->GetSafeHdc();
   manager->DrawGradient(hdc, CRect(0, 0, cx, 56), 0xFF2A5CAA, 0xFF5FA8E8, false, 64);
-  DrawLabel(dc, L"Veneer 皮肤控件库 · Skin gallery", 16, 14, m_titleFont, RGB(255, 255, 255));
+  DrawLabel(dc, L"Veneer 皮肤控件库 · Skin gallery", 16, 14, titleFont_, RGB(255, 255, 255));
 
-  DrawLabel(dc, L"CSkinButton 按钮", 16, 62, m_titleFont, kInk);
-  for (int column = 0; column < 5; ++column) DrawLabel(dc, kColumnNames[column], kColumnX[column], 88, m_font, kInk);
-  for (int row = 0; row < 4; ++row) DrawLabel(dc, kSkinRowNames[row], 24, kSkinRowY[row] + 6, m_font, kInk);
+  DrawLabel(dc, L"CSkinButton 按钮", 16, 62, titleFont_, kInk);
+  for (int column = 0; column < 5; ++column) DrawLabel(dc, kColumnNames[column], kColumnX[column], 88, font_, kInk);
+  for (int row = 0; row < 4; ++row) DrawLabel(dc, kSkinRowNames[row], 24, kSkinRowY[row] + 6, font_, kInk);
 
   manager->DrawLine(hdc, CRect(16, 276, kLeftColumnW - 16, 276), 1, RGB(180, 195, 215), PS_SOLID);
-  DrawLabel(dc, L"CButtonST 图像按钮", 16, 282, m_titleFont, kInk);
+  DrawLabel(dc, L"CButtonST 图像按钮", 16, 282, titleFont_, kInk);
   for (int column = 0; column < 5; ++column)
-    DrawLabel(dc, kImageColumnNames[column], kColumnX[column], 316, m_font, kInk);
-  DrawLabel(dc, L"图像按钮 Image", 24, kImageRowY + 5, m_font, kInk);
-  DrawLabel(dc, L"复选框 Check box", 24, kImageCheckY, m_font, kInk);
-  DrawLabel(dc, L"未选 off", kColumnX[0] + 24, kImageCheckY, m_font, kInk);
-  DrawLabel(dc, L"已选 on", kColumnX[1] + 24, kImageCheckY, m_font, kInk);
+    DrawLabel(dc, kImageColumnNames[column], kColumnX[column], 316, font_, kInk);
+  DrawLabel(dc, L"图像按钮 Image", 24, kImageRowY + 5, font_, kInk);
+  DrawLabel(dc, L"复选框 Check box", 24, kImageCheckY, font_, kInk);
+  DrawLabel(dc, L"未选 off", kColumnX[0] + 24, kImageCheckY, font_, kInk);
+  DrawLabel(dc, L"已选 on", kColumnX[1] + 24, kImageCheckY, font_, kInk);
 
   manager->DrawLine(hdc, CRect(16, 410, kLeftColumnW - 16, 410), 1, RGB(180, 195, 215), PS_SOLID);
-  DrawLabel(dc, L"CImageEx · CRenderManager 绘制", 16, 420, m_titleFont, kInk);
-  CImageEx* panel = manager->GetImage(m_files.panel.c_str());
-  CImageEx* icon = manager->GetImage(m_files.icon.c_str());
+  DrawLabel(dc, L"CImageEx · CRenderManager 绘制", 16, 420, titleFont_, kInk);
+  CImageEx* panel = manager->GetImage(files_.panel.c_str());
+  CImageEx* icon = manager->GetImage(files_.icon.c_str());
   if (panel != nullptr) {
     RECT margins = {8, 8, 8, 8};
     panel->Draw(dc, CRect(24, 450, 300, 520), margins);
-    DrawLabel(dc, L"九宫格 nine-grid", 40, 475, m_font, kInk);
+    DrawLabel(dc, L"九宫格 nine-grid", 40, 475, font_, kInk);
     panel->DrawImage(dc, 316, 470);
   }
   for (int stripe = 0; stripe < 10; ++stripe)
     manager->DrawColor(hdc, CRect(370 + stripe * 20, 450, 380 + stripe * 20, 520), RGB(40, 40, 40));
   manager->DrawGradient(hdc, CRect(370, 450, 570, 520), 0x80FF6000, 0x800060FF, false, 64);
-  DrawLabel(dc, L"半透明渐变 translucent", 380, 500, m_font, RGB(255, 255, 255));
+  DrawLabel(dc, L"半透明渐变 translucent", 380, 500, font_, RGB(255, 255, 255));
   if (icon != nullptr) {
     icon->DrawImage(dc, 600, 470);
     icon->AlphaDrawImage(dc, 630, 470, 96);
@@ -232,7 +232,7 @@ void CGalleryDialog::DrawClientArea(CDC* dc, int cx, int cy) {
   DrawInputLabels(dc, kLeftColumnW);
   DrawMenuLabels(dc, cx);
 
-  for (const Tile& tile : m_tiles) {
+  for (const Tile& tile : tiles_) {
     CDC memory;
     memory.CreateCompatibleDC(dc);
     HGDIOBJ old = memory.SelectObject(tile.bitmap.get());

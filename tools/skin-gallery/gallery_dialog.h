@@ -49,12 +49,12 @@ class CGalleryDialog : public CSkinDialog {
   void CaptureWindow(HWND hwnd);
   void DrawLabel(CDC* dc, const wchar_t* text, int x, int y, HFONT font, COLORREF colour);
 
-  std::wstring m_screenshotPath;
-  gallery::ImageFiles m_files;
-  gallery::MenuImageFiles m_menuFiles;
-  CSkinTabCtrl* m_pressedArrowTabs = nullptr;  // copied when its arrow's click arrives
-  HFONT m_font = nullptr;
-  HFONT m_titleFont = nullptr;
-  std::vector<Tile> m_tiles;
-  std::vector<OwnedBitmap> m_bitmaps;  // given to the image buttons (they keep copies)
+  std::wstring screenshotPath_;
+  gallery::ImageFiles files_;
+  gallery::MenuImageFiles menuFiles_;
+  CSkinTabCtrl* pressedArrowTabs_ = nullptr;  // copied when its arrow's click arrives
+  HFONT font_ = nullptr;
+  HFONT titleFont_ = nullptr;
+  std::vector<Tile> tiles_;
+  std::vector<OwnedBitmap> bitmaps_;  // given to the image buttons (they keep copies)
 };

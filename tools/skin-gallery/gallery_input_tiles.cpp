@@ -34,14 +34,14 @@ void CGalleryDialog::BuildEditTiles() {
       CSkinEdit edit;
       CRect rect(kColumnX[column], kEditRowY[row], kColumnX[column] + kEditW, kEditRowY[row] + kEditH);
       edit.Create(password ? ES_PASSWORD : 0, rect, this, static_cast<UINT>(1300 + row * 10 + column));
-      edit.SetFont(m_font);
+      edit.SetFont(font_);
       edit.SetParentBack(GetBackDC());
-      edit.SetBackNormalImage(m_files.inputNormal.c_str(), &margins);
-      edit.SetBackHotImage(m_files.inputHot.c_str(), &margins);
+      edit.SetBackNormalImage(files_.inputNormal.c_str(), &margins);
+      edit.SetBackHotImage(files_.inputHot.c_str(), &margins);
       edit.SetBackGroundColor(RGB(255, 255, 255));
       edit.SetNormalText(kInk);
       if (password) {
-        edit.SetIconImage(m_files.editIcon.c_str(), true);
+        edit.SetIconImage(files_.editIcon.c_str(), true);
         edit.SetClientPoint(CPoint(2, 1));
       }
       edit.SetDefaultText(password ? L"请输入密码" : L"请输入账号");
@@ -103,7 +103,7 @@ void CGalleryDialog::BuildComboTiles() {
     CSkinComboBox combo;
     CRect rect(kColumnX[column], kComboRowY, kColumnX[column] + kEditW, kComboRowY + 160);
     combo.Create(style, rect, this, static_cast<UINT>(1400 + column));
-    SkinCombo(combo, m_files, m_font, this);
+    SkinCombo(combo, files_, font_, this);
     for (const wchar_t* account : kAccounts) combo.AddString(account);
     combo.SetDefaultText(L"请输入账号");
     CRect client;
@@ -143,10 +143,10 @@ void CGalleryDialog::BuildDroppedComboTiles() {
     CSkinComboBox combo;
     CRect rect(kColumnX[0], kDroppedRowY, kColumnX[0] + kEditW, kDroppedRowY + 160);
     combo.Create(style, rect, this, 1410);
-    SkinCombo(combo, m_files, m_font, this);
+    SkinCombo(combo, files_, font_, this);
     for (const wchar_t* account : kAccounts) combo.AddString(account);
     RECT selectMargins = {2, 2, 2, 2};
-    combo.GetListBoxWnd()->SetSelectImage(m_files.listSelect.c_str(), &selectMargins);
+    combo.GetListBoxWnd()->SetSelectImage(files_.listSelect.c_str(), &selectMargins);
     combo.SetCurSel(1);
     CRect client;
     combo.GetClientRect(&client);
@@ -160,7 +160,7 @@ void CGalleryDialog::BuildDroppedComboTiles() {
     CTTComboBox combo;
     CRect rect(kColumnX[2], kDroppedRowY, kColumnX[2] + 150, kDroppedRowY + 160);
     combo.Create(style, rect, this, 1411);
-    SkinCombo(combo, m_files, m_font, this);
+    SkinCombo(combo, files_, font_, this);
     for (const wchar_t* question : kQuestions) combo.AddString(question);
     combo.SetDisabledItem(3, TRUE);
     combo.SetTipText(2, L"提示：您最喜欢的游戏是什么名字？");
@@ -187,15 +187,15 @@ void CGalleryDialog::DrawInputLabels(CDC* dc, int cx) {
   CRenderManager* manager = CRenderManager::GetInstance();
   HDC hdc = dc->GetSafeHdc();
   manager->DrawLine(hdc, CRect(16, 538, cx - 16, 538), 1, RGB(180, 195, 215), PS_SOLID);
-  DrawLabel(dc, L"CSkinEdit 编辑框", 16, 544, m_titleFont, kInk);
-  for (int column = 0; column < 5; ++column) DrawLabel(dc, kEditColumns[column], kColumnX[column], 572, m_font, kInk);
-  DrawLabel(dc, L"文本框 Text", 24, kEditRowY[0] + 3, m_font, kInk);
-  DrawLabel(dc, L"密码框 Password", 24, kEditRowY[1] + 3, m_font, kInk);
+  DrawLabel(dc, L"CSkinEdit 编辑框", 16, 544, titleFont_, kInk);
+  for (int column = 0; column < 5; ++column) DrawLabel(dc, kEditColumns[column], kColumnX[column], 572, font_, kInk);
+  DrawLabel(dc, L"文本框 Text", 24, kEditRowY[0] + 3, font_, kInk);
+  DrawLabel(dc, L"密码框 Password", 24, kEditRowY[1] + 3, font_, kInk);
 
   manager->DrawLine(hdc, CRect(16, 668, cx - 16, 668), 1, RGB(180, 195, 215), PS_SOLID);
-  DrawLabel(dc, L"CSkinComboBox · CTTComboBox 组合框", 16, 674, m_titleFont, kInk);
-  for (int column = 0; column < 5; ++column) DrawLabel(dc, kComboColumns[column], kColumnX[column], 704, m_font, kInk);
-  DrawLabel(dc, L"组合框 Combo", 24, kComboRowY + 3, m_font, kInk);
-  DrawLabel(dc, L"展开 Dropped", 24, kDroppedRowY + 3, m_font, kInk);
-  DrawLabel(dc, L"带提示 With tips", 24, kDroppedRowY + 24, m_font, RGB(110, 120, 140));
+  DrawLabel(dc, L"CSkinComboBox · CTTComboBox 组合框", 16, 674, titleFont_, kInk);
+  for (int column = 0; column < 5; ++column) DrawLabel(dc, kComboColumns[column], kColumnX[column], 704, font_, kInk);
+  DrawLabel(dc, L"组合框 Combo", 24, kComboRowY + 3, font_, kInk);
+  DrawLabel(dc, L"展开 Dropped", 24, kDroppedRowY + 3, font_, kInk);
+  DrawLabel(dc, L"带提示 With tips", 24, kDroppedRowY + 24, font_, RGB(110, 120, 140));
 }

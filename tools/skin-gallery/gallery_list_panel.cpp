@@ -91,10 +91,10 @@ ListPanel::ListPanel(CWnd* parent, CPoint origin, HFONT font, const ListImageFil
   RECT rowMargins = {3, 3, 3, 3};
   // List boxes: a single-selection one with a frame, a multiple-selection one.
   const DWORD boxStyle = WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY;
-  m_box.Create(boxStyle, CRect(origin.x, origin.y + kBoxY, origin.x + 185, origin.y + kBoxY + 150), parent, 2601);
-  m_multiBox.Create(boxStyle | LBS_EXTENDEDSEL,
-                    CRect(origin.x + 200, origin.y + kBoxY, origin.x + kWidth, origin.y + kBoxY + 150), parent, 2602);
-  for (CSkinListBox* box : {&m_box, &m_multiBox}) {
+  box_.Create(boxStyle, CRect(origin.x, origin.y + kBoxY, origin.x + 185, origin.y + kBoxY + 150), parent, 2601);
+  multiBox_.Create(boxStyle | LBS_EXTENDEDSEL,
+                   CRect(origin.x + 200, origin.y + kBoxY, origin.x + kWidth, origin.y + kBoxY + 150), parent, 2602);
+  for (CSkinListBox* box : {&box_, &multiBox_}) {
     box->SetCtrlFont(font);
     box->SetNormalText(kListInk);
     box->SetBackNormalImage(files.frame.c_str());
@@ -106,65 +106,65 @@ ListPanel::ListPanel(CWnd* parent, CPoint origin, HFONT font, const ListImageFil
       box->AddString(text);
     box->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   }
-  m_box.SetCurSel(2);
-  m_multiBox.SetSel(2);
-  m_multiBox.SetSel(3);
-  for (CSkinListBox* box : {&m_box, &m_multiBox}) {
+  box_.SetCurSel(2);
+  multiBox_.SetSel(2);
+  multiBox_.SetSel(3);
+  for (CSkinListBox* box : {&box_, &multiBox_}) {
     CRect hover;
     box->GetItemRect(1, &hover);
     box->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(hover.left + 10, hover.top + 5));
   }
 
   // The report list with its header: checks, item images, hover, selection, a pressed column.
-  m_list.Create(LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_VISIBLE | WS_BORDER,
-                CRect(origin.x, origin.y + kListY, origin.x + kWidth, origin.y + kListY + 200), parent, 2603);
-  m_list.SetCtrlFont(font);
-  m_list.SetNormalText(kListInk);
-  m_list.GetSkinHeader().SetCtrlFont(font);
-  m_list.GetSkinHeader().SetNormalText(kListInk);
-  m_list.InsertColumn(0, L"名称 Name", LVCFMT_LEFT, 170);
-  m_list.InsertColumn(1, L"大小 Size", LVCFMT_LEFT, 90);
-  m_list.InsertColumn(2, L"状态 State", LVCFMT_LEFT, 120);
+  list_.Create(LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_VISIBLE | WS_BORDER,
+               CRect(origin.x, origin.y + kListY, origin.x + kWidth, origin.y + kListY + 200), parent, 2603);
+  list_.SetCtrlFont(font);
+  list_.SetNormalText(kListInk);
+  list_.GetSkinHeader().SetCtrlFont(font);
+  list_.GetSkinHeader().SetNormalText(kListInk);
+  list_.InsertColumn(0, L"名称 Name", LVCFMT_LEFT, 170);
+  list_.InsertColumn(1, L"大小 Size", LVCFMT_LEFT, 90);
+  list_.InsertColumn(2, L"状态 State", LVCFMT_LEFT, 120);
   const wchar_t* rows[5][3] = {{L"补丁 patch_1.zip", L"12.4 MB", L"已选 Checked"},
                                {L"资源 resources.7z", L"380 MB", L"悬停 Hover"},
                                {L"配置 config.ini", L"2 KB", L"选中 Selected"},
                                {L"voxapc.exe", L"21 MB", L"未选 Unchecked"},
                                {L"图标 icon.png", L"8 KB", L"普通 Normal"}};
   for (int row = 0; row < 5; ++row) {
-    m_list.InsertItem(row, rows[row][0]);
-    m_list.SetItemText(row, 1, rows[row][1]);
-    m_list.SetItemText(row, 2, rows[row][2]);
+    list_.InsertItem(row, rows[row][0]);
+    list_.SetItemText(row, 1, rows[row][1]);
+    list_.SetItemText(row, 2, rows[row][2]);
   }
-  m_list.SetHovenImage(files.rowHover.c_str(), &rowMargins);
-  m_list.SetSelectImage(files.rowSelect.c_str(), &rowMargins);
-  m_list.SetCheckImage(files.checkOn.c_str(), files.checkOff.c_str());
-  m_list.InsertImage(0, files.iconA.c_str());
-  m_list.InsertImage(2, files.iconB.c_str());
-  m_list.InsertImage(4, files.iconA.c_str());
-  m_list.SetItemHeight(26);
-  m_list.SetCheck(0, TRUE);
-  m_list.SetCheck(2, TRUE);
-  m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
-  CSkinHeaderCtrl& header = m_list.GetSkinHeader();
+  list_.SetHovenImage(files.rowHover.c_str(), &rowMargins);
+  list_.SetSelectImage(files.rowSelect.c_str(), &rowMargins);
+  list_.SetCheckImage(files.checkOn.c_str(), files.checkOff.c_str());
+  list_.InsertImage(0, files.iconA.c_str());
+  list_.InsertImage(2, files.iconB.c_str());
+  list_.InsertImage(4, files.iconA.c_str());
+  list_.SetItemHeight(26);
+  list_.SetCheck(0, TRUE);
+  list_.SetCheck(2, TRUE);
+  list_.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  CSkinHeaderCtrl& header = list_.GetSkinHeader();
   RECT headMargins = {2, 2, 2, 2};
   header.SetBackImage(files.headBack.c_str(), &headMargins);
   header.SetPressImage(files.headPress.c_str(), &headMargins);
   header.SetGridImage(files.headGrid.c_str());
   header.SetLockCount(1);
   CRect hovered;
-  m_list.GetItemRect(1, &hovered, LVIR_BOUNDS);
-  m_list.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(hovered.right - 20, hovered.CenterPoint().y));
+  list_.GetItemRect(1, &hovered, LVIR_BOUNDS);
+  list_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(hovered.right - 20, hovered.CenterPoint().y));
   CRect pressed;
   header.GetItemRect(1, &pressed);
   header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pressed.CenterPoint().x, pressed.CenterPoint().y));
   ::ReleaseCapture();
 
   // Trees: expanded and collapsed branches, a selected and a hovered item; a disabled copy.
-  for (CSkinTreeCtrl* tree : {&m_tree, &m_disabledTree}) {
-    const int left = tree == &m_tree ? origin.x : origin.x + 200;
+  for (CSkinTreeCtrl* tree : {&tree_, &disabledTree_}) {
+    const int left = tree == &tree_ ? origin.x : origin.x + 200;
     tree->Create(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_VISIBLE | WS_BORDER,
                  CRect(left, origin.y + kTreeY, left + 190, origin.y + kTreeY + 190), parent,
-                 tree == &m_tree ? 2604 : 2605);
+                 tree == &tree_ ? 2604 : 2605);
     tree->SetCtrlFont(font);
     tree->SetNormalText(kListInk);
     tree->SetButtonImage(files.treeButton.c_str());
@@ -183,10 +183,10 @@ ListPanel::ListPanel(CWnd* parent, CPoint origin, HFONT font, const ListImageFil
     tree->Expand(world, TVE_EXPAND);
     tree->Expand(north, TVE_EXPAND);
     tree->SelectItem(town);
-    if (tree == &m_tree) m_hoverItem = south;
+    if (tree == &tree_) hoverItem_ = south;
   }
-  m_disabledTree.SetDisableText(RGB(150, 156, 168));
-  m_disabledTree.EnableWindow(FALSE);
+  disabledTree_.SetDisableText(RGB(150, 156, 168));
+  disabledTree_.EnableWindow(FALSE);
 }
 
 ListPanel::~ListPanel() {
@@ -197,19 +197,19 @@ ListPanel::~ListPanel() {
 
 void ListPanel::HoverTreeItem() {
   CRect text;
-  if (m_hoverItem == nullptr || !m_tree.GetItemRect(m_hoverItem, &text, TRUE)) return;
+  if (hoverItem_ == nullptr || !tree_.GetItemRect(hoverItem_, &text, TRUE)) return;
   POINT at = text.CenterPoint();
-  m_tree.ClientToScreen(&at);
+  tree_.ClientToScreen(&at);
   ::SetCursorPos(at.x, at.y);
-  m_tree.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_tree.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  m_tree.UpdateWindow();
+  tree_.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(tree_.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  tree_.UpdateWindow();
 }
 
 void ListPanel::Unhover(POINT rest) { ::SetCursorPos(rest.x, rest.y); }
 
 void ListPanel::ForEachControl(const std::function<void(CWnd&)>& visit) {
-  for (CWnd* control : {static_cast<CWnd*>(&m_box), static_cast<CWnd*>(&m_multiBox), static_cast<CWnd*>(&m_list),
-                        static_cast<CWnd*>(&m_tree), static_cast<CWnd*>(&m_disabledTree)})
+  for (CWnd* control : {static_cast<CWnd*>(&box_), static_cast<CWnd*>(&multiBox_), static_cast<CWnd*>(&list_),
+                        static_cast<CWnd*>(&tree_), static_cast<CWnd*>(&disabledTree_)})
     visit(*control);
 }
 

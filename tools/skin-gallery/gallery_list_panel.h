@@ -42,10 +42,10 @@ class ListPanel {
   static void DrawLabels(CDC* dc, CPoint origin, HFONT font, HFONT titleFont, COLORREF ink);
 
  private:
-  CSkinListBox m_box, m_multiBox;
-  CSkinListCtrl m_list;
-  CSkinTreeCtrl m_tree, m_disabledTree;
-  HTREEITEM m_hoverItem = nullptr;
+  CSkinListBox box_, multiBox_;
+  CSkinListCtrl list_;
+  CSkinTreeCtrl tree_, disabledTree_;
+  HTREEITEM hoverItem_ = nullptr;
 };
 
 }  // namespace gallery

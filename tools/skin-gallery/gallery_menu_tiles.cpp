@@ -59,7 +59,7 @@ void CALLBACK TakeMenuShot(HWND, UINT, UINT_PTR id, DWORD) {
 void CGalleryDialog::TakeWindowShot(HWND hwnd) { CaptureWindow(hwnd); }
 
 void CGalleryDialog::BuildMenuTiles() {
-  const gallery::MenuImageFiles& f = m_menuFiles;
+  const gallery::MenuImageFiles& f = menuFiles_;
   CSkinMenu sub;
   sub.CreatePopupMenu();
   sub.AppendMenuW(21, L"子菜单 Sub-item");
@@ -72,7 +72,7 @@ void CGalleryDialog::BuildMenuTiles() {
   menu.SetSeparatorImage(f.menuSeparator.c_str());
   menu.SetCheckImage(f.menuCheck.c_str());
   menu.SetArrowImage(f.menuArrow.c_str());
-  menu.SetCtrlFont(m_font);
+  menu.SetCtrlFont(font_);
   menu.SetNormalText(kInk);
   menu.SetSelectText(RGB(255, 255, 255));
   menu.SetDisableText(RGB(160, 165, 175));
@@ -94,7 +94,7 @@ void CGalleryDialog::BuildMenuTiles() {
 }
 
 void CGalleryDialog::BuildProgressTiles() {
-  const gallery::MenuImageFiles& f = m_menuFiles;
+  const gallery::MenuImageFiles& f = menuFiles_;
   for (int row = 0; row < 4; ++row) {
     CSkinProgressCtrl bar;
     bar.Create(WS_VISIBLE, CRect(kProgressX, kProgressY[row], kProgressX + kProgressW, kProgressY[row] + 14), this,
@@ -115,7 +115,7 @@ void CGalleryDialog::BuildProgressTiles() {
   vertical.Create(WS_VISIBLE | PBS_VERTICAL,
                   CRect(kProgressVerticalX, kProgressY[0], kProgressVerticalX + 14, kProgressY[3] + 14), this, 1519);
   vertical.SetParentBack(GetBackDC());
-  vertical.SetStepImage(m_menuFiles.progressStep.c_str());
+  vertical.SetStepImage(menuFiles_.progressStep.c_str());
   vertical.SetRange32(10, 20);
   vertical.SetPos(16);
   Capture(vertical);
@@ -123,7 +123,7 @@ void CGalleryDialog::BuildProgressTiles() {
 }
 
 void CGalleryDialog::BuildSliderTiles() {
-  const gallery::MenuImageFiles& f = m_menuFiles;
+  const gallery::MenuImageFiles& f = menuFiles_;
   RECT traceMargins = {3, 0, 3, 0};
   for (int i = 0; i < 4; ++i) {
     CSkinSliderCtrl slider;
@@ -148,7 +148,7 @@ void CGalleryDialog::BuildSliderTiles() {
 }
 
 void CGalleryDialog::MakeTabs(CSkinTabCtrl& tabs, int y, const wchar_t* const (&texts)[3], bool icons) {
-  const gallery::MenuImageFiles& f = m_menuFiles;
+  const gallery::MenuImageFiles& f = menuFiles_;
   tabs.Create(WS_VISIBLE, CRect(kLeft, y, kLeft + 3 * (kTabW + 2) + 40, y + 34), this, kTabsId);
   tabs.SetParentBack(GetBackDC());
   RECT backMargins = {2, 2, 2, 4};
@@ -156,7 +156,7 @@ void CGalleryDialog::MakeTabs(CSkinTabCtrl& tabs, int y, const wchar_t* const (&
   tabs.SetBackImage(f.tabBack.c_str(), &backMargins);
   tabs.SetItemsImage(f.tabNormal.c_str(), f.tabHover.c_str(), f.tabSelected.c_str(), &faceMargins);
   tabs.SetItemsArrowImage(f.tabArrowHover.c_str(), f.tabArrowPressed.c_str());
-  tabs.SetCtrlFont(m_font);
+  tabs.SetCtrlFont(font_);
   tabs.SetNormalText(kInk);
   for (int i = 0; i < 3; ++i) {
     tabs.AddItem(i, i == 2 ? CSkinTabCtrlItem::kArrowStyle : 0);
@@ -193,15 +193,15 @@ void CGalleryDialog::BuildTabTiles() {
     CSkinTabCtrl tabs;  // the arrow pressed: copied while the click is answered
     MakeTabs(tabs, kTabY[2], withIcons, true);
     const CRect arrow = tabs.GetArrowRectangle(2);
-    m_pressedArrowTabs = &tabs;
+    pressedArrowTabs_ = &tabs;
     tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.left + 4, arrow.top + 4));
-    m_pressedArrowTabs = nullptr;
+    pressedArrowTabs_ = nullptr;
     tabs.DestroyWindow();
   }
 }
 
 void CGalleryDialog::OnTabArrowClicked(NMHDR*, LRESULT* result) {
-  if (m_pressedArrowTabs != nullptr) Capture(*m_pressedArrowTabs);
+  if (pressedArrowTabs_ != nullptr) Capture(*pressedArrowTabs_);
   *result = 0;
 }
 
@@ -209,24 +209,24 @@ void CGalleryDialog::DrawMenuLabels(CDC* dc, int cx) {
   CRenderManager* manager = CRenderManager::GetInstance();
   HDC hdc = dc->GetSafeHdc();
   manager->DrawLine(hdc, CRect(790, 62, 790, 880), 1, kRule, PS_SOLID);
-  DrawLabel(dc, L"CSkinMenu 菜单", 806, 62, m_titleFont, kInk);
-  DrawLabel(dc, L"弹出菜单：悬停、选中、禁用、分隔线、子菜单", kLeft, 262, m_font, kInk);
-  DrawLabel(dc, L"Popped up: hover, checked, disabled, separator, sub-menu arrow", kLeft, 284, m_font, kInk);
+  DrawLabel(dc, L"CSkinMenu 菜单", 806, 62, titleFont_, kInk);
+  DrawLabel(dc, L"弹出菜单：悬停、选中、禁用、分隔线、子菜单", kLeft, 262, font_, kInk);
+  DrawLabel(dc, L"Popped up: hover, checked, disabled, separator, sub-menu arrow", kLeft, 284, font_, kInk);
 
   manager->DrawLine(hdc, CRect(806, 326, cx - 16, 326), 1, kRule, PS_SOLID);
-  DrawLabel(dc, L"CSkinProgressCtrl 进度条", 806, 332, m_titleFont, kInk);
+  DrawLabel(dc, L"CSkinProgressCtrl 进度条", 806, 332, titleFont_, kInk);
   for (int row = 0; row < 4; ++row)
-    DrawLabel(dc, kProgressNames[row], kProgressX + kProgressW + 8, kProgressY[row] - 2, m_font, kInk);
-  DrawLabel(dc, L"水平 Horizontal", kLeft - 10, kProgressY[0] - 2, m_font, kInk);
-  DrawLabel(dc, L"垂直 Vertical 60%", kProgressVerticalX - 110, kProgressY[3] + 20, m_font, kInk);
+    DrawLabel(dc, kProgressNames[row], kProgressX + kProgressW + 8, kProgressY[row] - 2, font_, kInk);
+  DrawLabel(dc, L"水平 Horizontal", kLeft - 10, kProgressY[0] - 2, font_, kInk);
+  DrawLabel(dc, L"垂直 Vertical 60%", kProgressVerticalX - 110, kProgressY[3] + 20, font_, kInk);
 
   manager->DrawLine(hdc, CRect(806, 472, cx - 16, 472), 1, kRule, PS_SOLID);
-  DrawLabel(dc, L"CSkinSliderCtrl 滑块", 806, 478, m_titleFont, kInk);
-  for (int i = 0; i < 4; ++i) DrawLabel(dc, kSliderNames[i], kSliderX[i % 2] - 90, kSliderY[i / 2] + 1, m_font, kInk);
+  DrawLabel(dc, L"CSkinSliderCtrl 滑块", 806, 478, titleFont_, kInk);
+  for (int i = 0; i < 4; ++i) DrawLabel(dc, kSliderNames[i], kSliderX[i % 2] - 90, kSliderY[i / 2] + 1, font_, kInk);
 
   manager->DrawLine(hdc, CRect(806, 618, cx - 16, 618), 1, kRule, PS_SOLID);
-  DrawLabel(dc, L"CSkinTabCtrl 标签页", 806, 624, m_titleFont, kInk);
-  DrawLabel(dc, L"正常 · 悬停 · 选中  Normal · hover · selected", kLeft, kTabY[0] - 18, m_font, kInk);
-  DrawLabel(dc, L"文字 · 图标 · 箭头悬停  Text · icon · arrow hover", kLeft, kTabY[1] - 18, m_font, kInk);
-  DrawLabel(dc, L"箭头按下  Arrow pressed", kLeft, kTabY[2] - 18, m_font, kInk);
+  DrawLabel(dc, L"CSkinTabCtrl 标签页", 806, 624, titleFont_, kInk);
+  DrawLabel(dc, L"正常 · 悬停 · 选中  Normal · hover · selected", kLeft, kTabY[0] - 18, font_, kInk);
+  DrawLabel(dc, L"文字 · 图标 · 箭头悬停  Text · icon · arrow hover", kLeft, kTabY[1] - 18, font_, kInk);
+  DrawLabel(dc, L"箭头按下  Arrow pressed", kLeft, kTabY[2] - 18, font_, kInk);
 }

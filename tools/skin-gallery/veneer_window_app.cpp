@@ -30,14 +30,14 @@ const UINT WM_SHOW_READY = WM_APP + 1;
 
 class CVeneerWindow : public CWnd {
  public:
-  explicit CVeneerWindow(std::wstring screenshot) : m_screenshot(std::move(screenshot)) {}
+  explicit CVeneerWindow(std::wstring screenshot) : screenshot_(std::move(screenshot)) {}
 
   BOOL CreateWindowNow() {
     CRect rect(60, 30, 60 + kClientW, 30 + kClientH);
     ::AdjustWindowRectEx(&rect, kStyle, FALSE, 0);
     return CreateEx(0, nullptr, L"Veneer.dll 导出类 · Exported classes", kStyle, rect, nullptr, 0);
   }
-  int m_result = 0;
+  int result_ = 0;
 
  protected:
   static constexpr DWORD kStyle =
@@ -47,36 +47,36 @@ class CVeneerWindow : public CWnd {
     const int result = CWnd::OnCreate(cs);
     CRenderManager* manager = CRenderManager::GetInstance();
     manager->AddFont(L"WenQuanYi Micro Hei", 14, false, false, false, 1);
-    m_font = manager->GetEndFont();
+    font_ = manager->GetEndFont();
     manager->AddFont(L"WenQuanYi Micro Hei", 18, true, false, false, 1);
-    m_titleFont = manager->GetEndFont();
+    titleFont_ = manager->GetEndFont();
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
-    m_files = gallery::WriteListImageFiles(std::wstring(temp) + L"tessaria-veneer-window");
+    files_ = gallery::WriteListImageFiles(std::wstring(temp) + L"tessaria-veneer-window");
 
     RECT margins = {3, 3, 3, 3};
-    m_ok.Create(L"确定 OK", WS_VISIBLE | BS_PUSHBUTTON, CRect(24, 64, 134, 94), this, 1);
-    m_cancel.Create(L"取消 Cancel", WS_VISIBLE | BS_PUSHBUTTON, CRect(144, 64, 254, 94), this, 2);
-    for (CSkinButton* button : {&m_ok, &m_cancel}) {
-      button->SetFont(m_font);
-      button->SetBackImage(m_files.rowHover.c_str(), m_files.rowSelect.c_str(), m_files.headPress.c_str(), nullptr,
+    ok_.Create(L"确定 OK", WS_VISIBLE | BS_PUSHBUTTON, CRect(24, 64, 134, 94), this, 1);
+    cancel_.Create(L"取消 Cancel", WS_VISIBLE | BS_PUSHBUTTON, CRect(144, 64, 254, 94), this, 2);
+    for (CSkinButton* button : {&ok_, &cancel_}) {
+      button->SetFont(font_);
+      button->SetBackImage(files_.rowHover.c_str(), files_.rowSelect.c_str(), files_.headPress.c_str(), nullptr,
                            &margins);
     }
-    m_cancel.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // shown hovered
-    m_edit.Create(0, CRect(24, 106, 200, 132), this, 3);
-    m_edit.SetFont(m_font);
-    m_edit.SetBackNormalImage(m_files.frame.c_str(), &margins);
-    m_edit.SetBackGroundColor(RGB(255, 255, 255));
-    m_edit.SetDefaultText(L"请输入账号 Account");
-    m_edit.SetDefaultTextMode(1);
-    m_combo.Create(CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE, CRect(214, 106, 414, 260), this, 4);
-    m_combo.SetFont(m_font);
-    m_combo.SetBgNormalPic(m_files.headBack.c_str(), &margins);
-    m_combo.SetArrowNormalPic(m_files.treeButton.c_str());
-    m_combo.AddString(L"简体中文");
-    m_combo.AddString(L"English");
-    m_combo.SetCurSel(0);
-    m_panel = std::make_unique<gallery::ListPanel>(this, kPanelAt, m_font, m_files);
+    cancel_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // shown hovered
+    edit_.Create(0, CRect(24, 106, 200, 132), this, 3);
+    edit_.SetFont(font_);
+    edit_.SetBackNormalImage(files_.frame.c_str(), &margins);
+    edit_.SetBackGroundColor(RGB(255, 255, 255));
+    edit_.SetDefaultText(L"请输入账号 Account");
+    edit_.SetDefaultTextMode(1);
+    combo_.Create(CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE, CRect(214, 106, 414, 260), this, 4);
+    combo_.SetFont(font_);
+    combo_.SetBgNormalPic(files_.headBack.c_str(), &margins);
+    combo_.SetArrowNormalPic(files_.treeButton.c_str());
+    combo_.AddString(L"简体中文");
+    combo_.AddString(L"English");
+    combo_.SetCurSel(0);
+    panel_ = std::make_unique<gallery::ListPanel>(this, kPanelAt, font_, files_);
     CreateRangesAndTabs(std::wstring(temp) + L"tessaria-veneer-window");
     PostMessage(WM_SHOW_READY);
     return result;
@@ -87,17 +87,17 @@ class CVeneerWindow : public CWnd {
   void CreateRangesAndTabs(const std::wstring& folder) {
     const gallery::MenuImageFiles f = gallery::WriteMenuImageFiles(folder);
     // The window's background, for the controls that copy it under themselves.
-    m_backBitmap = OwnedBitmap(::CreateCompatibleBitmap(WindowDc(m_hWnd).get(), kClientW, kClientH));
-    m_backDc = MemoryDc::CompatibleWith(nullptr);
-    m_backSelected = std::make_unique<SelectedObject>(m_backDc.get(), m_backBitmap.get());
+    backBitmap_ = OwnedBitmap(::CreateCompatibleBitmap(WindowDc(m_hWnd).get(), kClientW, kClientH));
+    backDc_ = MemoryDc::CompatibleWith(nullptr);
+    backSelected_ = std::make_unique<SelectedObject>(backDc_.get(), backBitmap_.get());
     const CRect whole(0, 0, kClientW, kClientH);
-    ::SetBkColor(m_backDc.get(), kBackground);
-    ::ExtTextOutW(m_backDc.get(), 0, 0, ETO_OPAQUE, &whole, nullptr, 0, nullptr);
+    ::SetBkColor(backDc_.get(), kBackground);
+    ::ExtTextOutW(backDc_.get(), 0, 0, ETO_OPAQUE, &whole, nullptr, 0, nullptr);
     const int values[2] = {60, 25};
     for (int i = 0; i < 2; ++i) {
-      CSkinProgressCtrl& bar = m_bars[i];
+      CSkinProgressCtrl& bar = bars_[i];
       bar.Create(WS_VISIBLE, CRect(kRightX, 100 + 30 * i, kRightX + 340, 114 + 30 * i), this, 20 + i);
-      bar.SetParentBack(m_backDc.get());
+      bar.SetParentBack(backDc_.get());
       bar.SetBackImage(f.progressBack.c_str());
       bar.SetStepImage(f.progressStep.c_str());
       bar.SetRange32(0, 100);
@@ -105,9 +105,9 @@ class CVeneerWindow : public CWnd {
     }
     RECT traceMargins = {3, 0, 3, 0};
     for (int i = 0; i < 2; ++i) {
-      CSkinSliderCtrl& slider = m_sliders[i];
+      CSkinSliderCtrl& slider = sliders_[i];
       slider.Create(WS_VISIBLE | TBS_HORZ, CRect(kRightX, 200 + 34 * i, kRightX + 340, 220 + 34 * i), this, 30 + i);
-      slider.SetParentBack(m_backDc.get());
+      slider.SetParentBack(backDc_.get());
       slider.SetBackImage(f.sliderBack.c_str(), false);
       slider.SetDisImage(f.sliderDisabled.c_str());
       slider.SetTraceImage(f.sliderTrace.c_str(), &traceMargins);
@@ -115,27 +115,27 @@ class CVeneerWindow : public CWnd {
       slider.SetRange(0, 100);
       slider.SetPos(i == 0 ? 70 : 40);
     }
-    m_sliders[1].EnableWindow(FALSE);
-    m_tabs.Create(WS_VISIBLE, CRect(kRightX, 310, kRightX + 380, 344), this, 40);
-    m_tabs.SetParentBack(m_backDc.get());
+    sliders_[1].EnableWindow(FALSE);
+    tabs_.Create(WS_VISIBLE, CRect(kRightX, 310, kRightX + 380, 344), this, 40);
+    tabs_.SetParentBack(backDc_.get());
     RECT backMargins = {2, 2, 2, 4};
     RECT faceMargins = {6, 6, 6, 2};
-    m_tabs.SetBackImage(f.tabBack.c_str(), &backMargins);
-    m_tabs.SetItemsImage(f.tabNormal.c_str(), f.tabHover.c_str(), f.tabSelected.c_str(), &faceMargins);
-    m_tabs.SetCtrlFont(m_font);
-    m_tabs.SetNormalText(RGB(40, 50, 70));
+    tabs_.SetBackImage(f.tabBack.c_str(), &backMargins);
+    tabs_.SetItemsImage(f.tabNormal.c_str(), f.tabHover.c_str(), f.tabSelected.c_str(), &faceMargins);
+    tabs_.SetCtrlFont(font_);
+    tabs_.SetNormalText(RGB(40, 50, 70));
     const wchar_t* const texts[3] = {L"首页 Home", L"设置 Settings", L"下载 Download"};
     for (int i = 0; i < 3; ++i) {
-      m_tabs.AddItem(i);
-      m_tabs.SetItemText(i, texts[i]);
-      m_tabs.SetItemIconImage(i, f.tabIcon.c_str(), f.tabIconSelected.c_str());
-      m_tabs.SetItemPadding(i, 2);
+      tabs_.AddItem(i);
+      tabs_.SetItemText(i, texts[i]);
+      tabs_.SetItemIconImage(i, f.tabIcon.c_str(), f.tabIconSelected.c_str());
+      tabs_.SetItemPadding(i, 2);
     }
-    m_tabs.SetItemSize(CSize(116, 28));
-    m_tabs.SetLeftTop(6, 6);
-    m_tabs.SetCurSel(0);
-    const CRect second = m_tabs.GetItemRectangle(1);
-    m_tabs.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 5, second.top + 5));
+    tabs_.SetItemSize(CSize(116, 28));
+    tabs_.SetLeftTop(6, 6);
+    tabs_.SetCurSel(0);
+    const CRect second = tabs_.GetItemRectangle(1);
+    tabs_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 5, second.top + 5));
   }
 
   void OnPaint() {
@@ -145,18 +145,18 @@ class CVeneerWindow : public CWnd {
     dc.FillSolidRect(&client, kBackground);
     CRenderManager::GetInstance()->DrawGradient(dc.GetSafeHdc(), CRect(0, 0, client.Width(), 50), 0xFF2A5CAA,
                                                 0xFF5FA8E8, false, 64);
-    HGDIOBJ old = dc.SelectObject(m_titleFont);
+    HGDIOBJ old = dc.SelectObject(titleFont_);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(255, 255, 255));
     dc.TextOut(16, 14, L"Veneer.dll · 外部程序 An outside program");
     dc.SelectObject(old);
-    gallery::ListPanel::DrawLabels(&dc, kPanelAt, m_font, m_titleFont, RGB(40, 50, 70));
-    old = dc.SelectObject(m_titleFont);
+    gallery::ListPanel::DrawLabels(&dc, kPanelAt, font_, titleFont_, RGB(40, 50, 70));
+    old = dc.SelectObject(titleFont_);
     dc.SetTextColor(RGB(40, 50, 70));
     dc.TextOut(kRightX, 66, L"CSkinProgressCtrl 进度条");
     dc.TextOut(kRightX, 166, L"CSkinSliderCtrl 滑块");
     dc.TextOut(kRightX, 276, L"CSkinTabCtrl 标签页");
-    dc.SelectObject(m_font);
+    dc.SelectObject(font_);
     dc.TextOut(kRightX + 350, 98, L"60%");
     dc.TextOut(kRightX + 350, 128, L"25%");
     dc.TextOut(kRightX, 352, L"选中 Selected · 悬停 Hover · 普通 Normal");
@@ -164,17 +164,17 @@ class CVeneerWindow : public CWnd {
   }
 
   LRESULT OnShowReady(WPARAM, LPARAM) {
-    if (m_screenshot.empty()) return 0;
-    m_panel->HoverTreeItem();
+    if (screenshot_.empty()) return 0;
+    panel_->HoverTreeItem();
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-    m_result = gallery::SaveClientAreaAsPng(m_hWnd, m_screenshot) ? 0 : 1;
-    m_panel->Unhover(POINT{0, 0});
+    result_ = gallery::SaveClientAreaAsPng(m_hWnd, screenshot_) ? 0 : 1;
+    panel_->Unhover(POINT{0, 0});
     DestroyWindow();
     return 0;
   }
 
   void OnDestroy() {
-    m_panel.reset();
+    panel_.reset();
     CWnd::OnDestroy();
     ::PostQuitMessage(0);
   }
@@ -182,20 +182,20 @@ class CVeneerWindow : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  std::wstring m_screenshot;
-  HFONT m_font = nullptr;
-  HFONT m_titleFont = nullptr;
-  gallery::ListImageFiles m_files;
-  CSkinButton m_ok, m_cancel;
-  CSkinEdit m_edit;
-  CSkinComboBox m_combo;
-  std::unique_ptr<gallery::ListPanel> m_panel;
-  OwnedBitmap m_backBitmap;
-  MemoryDc m_backDc;
-  std::unique_ptr<SelectedObject> m_backSelected;  // goes before the DC and the bitmap
-  CSkinProgressCtrl m_bars[2];
-  CSkinSliderCtrl m_sliders[2];
-  CSkinTabCtrl m_tabs;
+  std::wstring screenshot_;
+  HFONT font_ = nullptr;
+  HFONT titleFont_ = nullptr;
+  gallery::ListImageFiles files_;
+  CSkinButton ok_, cancel_;
+  CSkinEdit edit_;
+  CSkinComboBox combo_;
+  std::unique_ptr<gallery::ListPanel> panel_;
+  OwnedBitmap backBitmap_;
+  MemoryDc backDc_;
+  std::unique_ptr<SelectedObject> backSelected_;  // goes before the DC and the bitmap
+  CSkinProgressCtrl bars_[2];
+  CSkinSliderCtrl sliders_[2];
+  CSkinTabCtrl tabs_;
 };
 
 BEGIN_MESSAGE_MAP(CVeneerWindow, CWnd)
@@ -230,5 +230,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
   }
   CWnd::DeleteTempMap();
-  return window.m_result;
+  return window.result_;
 }

@@ -484,12 +484,12 @@ TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinTwoSecondsWhileAHostNeverAnswe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SilentHost host(c.kind);
-    ASSERT_NE(0, host.Port());
+    ASSERT_NE(0, host.port());
     ScratchFolder scratch;
     const fs::path game = fs::path(scratch.Path()) / "game";
     ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletSilentHost", Splash::k32Bit, false));
     for (const char* key : {"VERSION_URL_DOMESTIC", "VERSION_URL_OVERSEAS"}) {
-      e2e::SetIni(game / "configbase.ini", key, "http://127.0.0.1:" + std::to_string(host.Port()) + "/version.txt");
+      e2e::SetIni(game / "configbase.ini", key, "http://127.0.0.1:" + std::to_string(host.port()) + "/version.txt");
     }
     PebbletProcess launcher;
     HWND login = nullptr;

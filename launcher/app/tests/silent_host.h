@@ -18,7 +18,7 @@ class SilentHost {
   SilentHost& operator=(const SilentHost&) = delete;
 
   // 0 when the host could not be set up.
-  int Port() const { return port_; }
+  int port() const { return port_; }
   // A new connection completes within timeoutMs.
   bool Connects(int timeoutMs) const;
 

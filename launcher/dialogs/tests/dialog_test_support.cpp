@@ -74,22 +74,22 @@ void InstallLauncherArt(const std::wstring& art) {
     ::CopyFileW((art + L"\\" + name).c_str(), (programFolder + L"\\pluginres\\" + name).c_str(), FALSE);
 }
 
-ScreenPixels::ScreenPixels(const RECT& area) : m_width(area.right - area.left), m_height(area.bottom - area.top) {
-  if (m_width <= 0 || m_height <= 0) return;
+ScreenPixels::ScreenPixels(const RECT& area) : width_(area.right - area.left), height_(area.bottom - area.top) {
+  if (width_ <= 0 || height_ <= 0) return;
   void* bits = nullptr;
   CBitmap dib;
-  if (!dib.CreateDIB32(m_width, m_height, &bits)) return;
+  if (!dib.CreateDIB32(width_, height_, &bits)) return;
   WindowDc screen(nullptr);
   MemoryDc memory = MemoryDc::CompatibleWith(screen.get());
   SelectedObject selected(memory.get(), dib);
-  ::BitBlt(memory.get(), 0, 0, m_width, m_height, screen.get(), area.left, area.top, SRCCOPY);
+  ::BitBlt(memory.get(), 0, 0, width_, height_, screen.get(), area.left, area.top, SRCCOPY);
   ::GdiFlush();
-  m_pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(m_width) * m_height);
+  pixels_.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + static_cast<size_t>(width_) * height_);
 }
 
 COLORREF ScreenPixels::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty()) return CLR_INVALID;
-  DWORD p = m_pixels[static_cast<size_t>(y) * m_width + x];
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return CLR_INVALID;
+  DWORD p = pixels_[static_cast<size_t>(y) * width_ + x];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
@@ -108,41 +108,41 @@ int ScreenPixels::Count(const RECT& area, COLORREF colour, int tolerance) const 
 
 void ScreenPixels::SaveForReview(const std::wstring& name) const {
   const wchar_t* folder = _wgetenv(L"TESSARIA_SCREENSHOTS");
-  if (folder == nullptr || *folder == 0 || m_pixels.empty()) return;
-  std::vector<DWORD> opaque(m_pixels);
+  if (folder == nullptr || *folder == 0 || pixels_.empty()) return;
+  std::vector<DWORD> opaque(pixels_);
   for (DWORD& p : opaque) p |= 0xFF000000u;
-  Gdiplus::Bitmap bitmap(m_width, m_height, m_width * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(opaque.data()));
+  Gdiplus::Bitmap bitmap(width_, height_, width_ * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(opaque.data()));
   std::wstring path = std::wstring(folder) + L"\\" + name + L".png";
   SaveBitmapAsPng(bitmap, path.c_str());
 }
 
 TickWatcher::TickWatcher(std::function<bool()> tick, int timeoutMs)
-    : m_tick(std::move(tick)), m_deadline(::GetTickCount() + static_cast<DWORD>(timeoutMs)) {
+    : tick_(std::move(tick)), deadline_(::GetTickCount() + static_cast<DWORD>(timeoutMs)) {
   g_watcher = this;
-  m_timer = ::SetTimer(nullptr, 0, 30, &TickWatcher::OnTimer);
+  timer_ = ::SetTimer(nullptr, 0, 30, &TickWatcher::OnTimer);
 }
 
 TickWatcher::~TickWatcher() {
-  if (m_timer != 0) ::KillTimer(nullptr, m_timer);
+  if (timer_ != 0) ::KillTimer(nullptr, timer_);
   if (g_watcher == this) g_watcher = nullptr;
 }
 
 void CALLBACK TickWatcher::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
   TickWatcher* self = g_watcher;
-  if (self == nullptr || self->m_timer == 0 || self->m_running) return;
-  self->m_running = true;  // a tick that runs a modal loop must not be entered again
-  const bool done = self->m_tick();
-  const bool late = static_cast<LONG>(::GetTickCount() - self->m_deadline) > 0;
-  if (done) self->m_finished = true;
+  if (self == nullptr || self->timer_ == 0 || self->running_) return;
+  self->running_ = true;  // a tick that runs a modal loop must not be entered again
+  const bool done = self->tick_();
+  const bool late = static_cast<LONG>(::GetTickCount() - self->deadline_) > 0;
+  if (done) self->finished_ = true;
   if (done || late) {
-    ::KillTimer(nullptr, self->m_timer);
-    self->m_timer = 0;
+    ::KillTimer(nullptr, self->timer_);
+    self->timer_ = 0;
   }
   if (late && !done) {
     // Out of time: cancel whatever this thread still shows, so the test ends.
     ::EnumThreadWindows(::GetCurrentThreadId(), &CancelVisible, 0);
   }
-  self->m_running = false;
+  self->running_ = false;
 }
 
 HWND FindThreadWindowWithChild(int childId) {

@@ -29,17 +29,17 @@ class ScreenPixels {
  public:
   explicit ScreenPixels(const RECT& area);
   COLORREF At(int x, int y) const;  // relative to the rectangle's top-left
-  int Width() const { return m_width; }
-  int Height() const { return m_height; }
+  int width() const { return width_; }
+  int height() const { return height_; }
   // Pixels of the rectangle (relative) within `tolerance` of `colour`.
   int Count(const RECT& area, COLORREF colour, int tolerance) const;
   // When TESSARIA_SCREENSHOTS names a folder: saves the pixels there as <name>.png.
   void SaveForReview(const std::wstring& name) const;
 
  private:
-  int m_width = 0;
-  int m_height = 0;
-  std::vector<DWORD> m_pixels;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<DWORD> pixels_;
 };
 
 // Runs `tick` on every timer tick (about every 30 ms) of the calling
@@ -49,15 +49,15 @@ class TickWatcher {
  public:
   TickWatcher(std::function<bool()> tick, int timeoutMs);
   ~TickWatcher();
-  bool Finished() const { return m_finished; }
+  bool finished() const { return finished_; }
 
  private:
   static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
-  std::function<bool()> m_tick;
-  DWORD m_deadline;
-  UINT_PTR m_timer = 0;
-  bool m_finished = false;
-  bool m_running = false;
+  std::function<bool()> tick_;
+  DWORD deadline_;
+  UINT_PTR timer_ = 0;
+  bool finished_ = false;
+  bool running_ = false;
 };
 
 // The visible top-level window of this thread that has a child with id `childId`.

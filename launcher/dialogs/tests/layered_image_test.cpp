@@ -19,8 +19,8 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 class LayerImageTest : public ::testing::Test {
  protected:
   void SetUp() override { skintest::EnsureGdiplus(); }
-  tessaria::test::ScratchFolder m_folder;
-  std::wstring Path(const char* name) { return Wide(m_folder.Path(name)); }
+  tessaria::test::ScratchFolder folder_;
+  std::wstring Path(const char* name) { return Wide(folder_.Path(name)); }
 };
 
 TEST_F(LayerImageTest, LoadsPixelsAndTellsTheFilesDepth) {
@@ -30,10 +30,10 @@ TEST_F(LayerImageTest, LoadsPixelsAndTellsTheFilesDepth) {
   });
   LayerImage image;
   ASSERT_TRUE(image.Load(Path("half.png").c_str()));
-  EXPECT_EQ(32, image.BitsPerPixel());
-  EXPECT_EQ(4, image.Width());
-  EXPECT_EQ(2, image.Height());
-  const std::uint8_t* p = image.Bits();
+  EXPECT_EQ(32, image.fileBitsPerPixel());
+  EXPECT_EQ(4, image.width());
+  EXPECT_EQ(2, image.height());
+  const std::uint8_t* p = image.bits();
   EXPECT_EQ(50, p[0]);
   EXPECT_EQ(100, p[1]);
   EXPECT_EQ(200, p[2]);
@@ -60,7 +60,7 @@ TEST_F(LayerImageTest, ReportsA24BitFileAndRefusesAMissingOne) {
   }
   LayerImage image;
   ASSERT_TRUE(image.Load(Path("rgb.png").c_str()));
-  EXPECT_EQ(24, image.BitsPerPixel());
+  EXPECT_EQ(24, image.fileBitsPerPixel());
   EXPECT_FALSE(image.Load(Path("missing.png").c_str()));
   EXPECT_TRUE(image.IsNull());
   EXPECT_FALSE(image.Load(nullptr));
@@ -70,9 +70,9 @@ TEST_F(LayerImageTest, ScalesToTruncatedSizes) {
   dlgtest::WriteSolidPng(Path("small.png"), 11, 7, kRed);
   LayerImage image;
   ASSERT_TRUE(image.Load(Path("small.png").c_str(), 1.5f));
-  EXPECT_EQ(16, image.Width());   // 16.5
-  EXPECT_EQ(10, image.Height());  // 10.5
-  EXPECT_EQ(220, image.Bits()[(5 * 16 + 8) * 4 + 2]);
+  EXPECT_EQ(16, image.width());   // 16.5
+  EXPECT_EQ(10, image.height());  // 10.5
+  EXPECT_EQ(220, image.bits()[(5 * 16 + 8) * 4 + 2]);
 }
 
 TEST_F(LayerImageTest, LayeredWindowShowsOpaquePixelsAndLetsTransparentOnesThrough) {

@@ -62,7 +62,7 @@ class NoticeBoxTest : public ::testing::Test {
   // Runs the frame; while the box is up, looks at it and presses `button`.
   INT_PTR Run(int kind, int button, Seen* seen, const wchar_t* shot = nullptr) {
     PopBoxFrameDlg frame(nullptr, kind, [this] {
-      ++m_confirmed;
+      ++confirmed_;
       return true;
     });
     frame.SetText(L"abc");
@@ -91,20 +91,20 @@ class NoticeBoxTest : public ::testing::Test {
         },
         5000);
     INT_PTR result = frame.DoModal();
-    EXPECT_TRUE(watcher.Finished()) << "the box never showed";
+    EXPECT_TRUE(watcher.finished()) << "the box never showed";
     return result;
   }
 
-  uitest::ScreenLock m_lock;
-  tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
-  int m_confirmed = 0;
+  uitest::ScreenLock lock_;
+  tessaria::test::ScratchFolder folder_{tessaria::test::ScratchFolder::Current::Enter};
+  int confirmed_ = 0;
 };
 
 TEST_F(NoticeBoxTest, ConfirmCallsTheActionAndEndsFrameAndBox) {
   WriteArt();
   Seen seen;
   EXPECT_EQ(IDOK, Run(PopBoxFrameDlg::kNoticeBox, IDC_MSGBOX_CONFIRM, &seen, L"notice_box"));
-  EXPECT_EQ(1, m_confirmed);
+  EXPECT_EQ(1, confirmed_);
 
   EXPECT_EQ(CSize(kW, kH), seen.frame.Size());
   RECT work = {};
@@ -125,24 +125,24 @@ TEST_F(NoticeBoxTest, CloseEndsWithoutTheAction) {
   WriteArt();
   Seen seen;
   EXPECT_EQ(IDCANCEL, Run(PopBoxFrameDlg::kNoticeBox, IDC_MSGBOX_CLOSE, &seen));
-  EXPECT_EQ(0, m_confirmed);
+  EXPECT_EQ(0, confirmed_);
 }
 
 TEST_F(NoticeBoxTest, WithoutItsImagesTheFrameStillHostsAWorkingBox) {
   Seen seen;
   EXPECT_EQ(IDOK, Run(PopBoxFrameDlg::kNoticeBox, IDC_MSGBOX_CONFIRM, &seen));
-  EXPECT_EQ(1, m_confirmed);
+  EXPECT_EQ(1, confirmed_);
   EXPECT_EQ(L"Account abc is taken %d%n", seen.message);
 }
 
 TEST_F(NoticeBoxTest, AnotherKindHostsNothing) {
   WriteArt();
   PopBoxFrameDlg frame(nullptr, 7, [this] {
-    ++m_confirmed;
+    ++confirmed_;
     return true;
   });
   EXPECT_EQ(0, frame.DoModal());
-  EXPECT_EQ(0, m_confirmed);
+  EXPECT_EQ(0, confirmed_);
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ const int kBarW = 200, kBarH = 43;
 class ProgressHost : public CDialog {
  public:
   ProgressHost() : CDialog(IDD_PROGRESS_HOST) {}
-  CXProgressCtrl m_bar;
+  CXProgressCtrl bar_;
 
  protected:
-  void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, IDC_TEST_PROGRESS, m_bar); }
+  void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, IDC_TEST_PROGRESS, bar_); }
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     SetWindowPos(nullptr, 120, 120, kBarW + 40, kBarH + 40, SWP_NOZORDER | SWP_NOACTIVATE);
-    m_bar.MoveWindow(10, 10, kBarW, kBarH);
+    bar_.MoveWindow(10, 10, kBarW, kBarH);
     return FALSE;
   }
 };
@@ -34,41 +34,41 @@ class XProgressCtrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     skintest::EnsureGdiplus();
-    std::string folder = m_folder.Path();
+    std::string folder = folder_.Path();
     CImageCache::Get()->SetFolder((std::wstring(folder.begin(), folder.end()) + L"\\").c_str());
-    ASSERT_TRUE(m_host.Create(IDD_PROGRESS_HOST));
+    ASSERT_TRUE(host_.Create(IDD_PROGRESS_HOST));
   }
-  void TearDown() override { m_host.DestroyWindow(); }
+  void TearDown() override { host_.DestroyWindow(); }
 
   // Images under names of this case (the cache keeps a name for the process).
   void UseImages(const std::wstring& tag, int trackW, int fillW) {
-    const std::string folder = m_folder.Path();
+    const std::string folder = folder_.Path();
     const std::wstring base(folder.begin(), folder.end());
     dlgtest::WriteSolidPng(base + L"\\bk_" + tag + L".png", trackW, 24, kTrack);
     dlgtest::WriteSolidPng(base + L"\\fill_" + tag + L".png", fillW, 20, kFill);
-    m_host.m_bar.SetBackgroundImage((L"bk_" + tag + L".png").c_str());
-    m_host.m_bar.SetFillImage((L"fill_" + tag + L".png").c_str());
+    host_.bar_.SetBackgroundImage((L"bk_" + tag + L".png").c_str());
+    host_.bar_.SetFillImage((L"fill_" + tag + L".png").c_str());
   }
   // The progress view takes the layered style off the bar before showing it.
   void ShowLikeTheProgressView(int lower, int upper, int pos) {
-    m_host.m_bar.ModifyStyleEx(WS_EX_LAYERED | WS_EX_STATICEDGE, 0);
-    m_host.m_bar.SetRange32(lower, upper);
-    m_host.m_bar.SetPos(pos);
-    uitest::Repaint(m_host.m_hWnd);
+    host_.bar_.ModifyStyleEx(WS_EX_LAYERED | WS_EX_STATICEDGE, 0);
+    host_.bar_.SetRange32(lower, upper);
+    host_.bar_.SetPos(pos);
+    uitest::Repaint(host_.m_hWnd);
   }
-  uitest::Capture Shot() { return uitest::Capture(m_host.m_bar.m_hWnd); }
+  uitest::Capture Shot() { return uitest::Capture(host_.bar_.m_hWnd); }
 
-  uitest::ScreenLock m_lock;
-  tessaria::test::ScratchFolder m_folder;
-  ProgressHost m_host;
+  uitest::ScreenLock lock_;
+  tessaria::test::ScratchFolder folder_;
+  ProgressHost host_;
 };
 
 TEST_F(XProgressCtrlTest, AttachingDropsTheBordersAndMakesItLayered) {
-  CXProgressCtrl& bar = m_host.m_bar;
+  CXProgressCtrl& bar = host_.bar_;
   EXPECT_EQ(0u, bar.GetStyle() & WS_BORDER);
   EXPECT_EQ(0u, bar.GetExStyle() & WS_EX_STATICEDGE);
   EXPECT_NE(0u, bar.GetExStyle() & WS_EX_LAYERED);
-  EXPECT_FLOAT_EQ(1.0f, bar.GetScale());
+  EXPECT_FLOAT_EQ(1.0f, bar.scale());
 }
 
 TEST_F(XProgressCtrlTest, AQuarterOfTheRangeFillsAQuarterOfTheFillImage) {
@@ -83,15 +83,15 @@ TEST_F(XProgressCtrlTest, AQuarterOfTheRangeFillsAQuarterOfTheFillImage) {
   EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(120, 10));  // beyond the empty bar
   EXPECT_EQ(CXProgressCtrl::kUncoveredColour, shot.At(10, 30));
 
-  m_host.m_bar.SetPos(1000);
-  uitest::Repaint(m_host.m_hWnd);
+  host_.bar_.SetPos(1000);
+  uitest::Repaint(host_.m_hWnd);
   EXPECT_EQ(kFill, Shot().At(101, 10));
   EXPECT_EQ(kTrack, Shot().At(102, 10));
 }
 
 TEST_F(XProgressCtrlTest, TheScaleWidensTheBarAndItsFill) {
   UseImages(L"scaled", 120, 100);
-  m_host.m_bar.SetScale(1.5f);
+  host_.bar_.SetScale(1.5f);
   ShowLikeTheProgressView(0, 1000, 250);
   uitest::Capture shot = Shot();
   EXPECT_EQ(kTrack, shot.At(179, 10));  // 120 * 1.5
@@ -112,12 +112,12 @@ TEST_F(XProgressCtrlTest, AnEmptyRangeDrawsNoFill) {
 TEST_F(XProgressCtrlTest, TheCaptionIsCentredInItsArea) {
   UseImages(L"caption", kBarW, kBarW);
   auto captionCentre = [&](int x) {
-    m_host.m_bar.SetTextPlacement(x, kBarW);
-    m_host.m_bar.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 50%");
+    host_.bar_.SetTextPlacement(x, kBarW);
+    host_.bar_.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 50%");
     ShowLikeTheProgressView(0, 1000, 0);
     uitest::Capture shot = Shot();
     CRect onScreen;
-    m_host.m_bar.GetWindowRect(&onScreen);
+    host_.bar_.GetWindowRect(&onScreen);
     dlgtest::ScreenPixels(onScreen).SaveForReview(x == 0 ? L"progress_caption" : L"progress_caption_overseas");
     long sum = 0, count = 0;
     for (int y = 20; y < kBarH; ++y)
@@ -139,8 +139,8 @@ TEST_F(XProgressCtrlTest, TheCaptionIsCentredInItsArea) {
 // blended between text and key would show as a pink fringe on screen.
 TEST_F(XProgressCtrlTest, TheCaptionHasNoEdgesBlendedWithTheKeyColour) {
   UseImages(L"fringe", kBarW, kBarW);
-  m_host.m_bar.SetTextPlacement(0, kBarW);
-  m_host.m_bar.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 87%");
+  host_.bar_.SetTextPlacement(0, kBarW);
+  host_.bar_.SetProgressText(L"\u6B63\u5728\u66F4\u65B0 87%");
   ShowLikeTheProgressView(0, 1000, 0);
   uitest::Capture shot = Shot();
   int text = 0, blended = 0;

@@ -57,7 +57,7 @@ TEST(CsvParserTest, SplitsQuotedCellsAndLineBreakPairs) {
     CSVParser csv;
     csv.LoadText(c.text);
     EXPECT_EQ(csv.RowCount(), c.rows);
-    EXPECT_EQ(csv.ColumnCount(), c.columns);
+    EXPECT_EQ(csv.columnCount(), c.columns);
     EXPECT_EQ(Table(csv, {"id", "text"}), c.cells);
   }
 }

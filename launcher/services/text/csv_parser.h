@@ -52,7 +52,7 @@ class CSVParser {
   const CSVRow* Row(int row) const;
 
   int RowCount() const { return static_cast<int>(rows_.size()); }
-  int ColumnCount() const { return columnCount_; }
+  int columnCount() const { return columnCount_; }
 
   void Clear();
 

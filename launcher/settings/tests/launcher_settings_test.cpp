@@ -100,7 +100,7 @@ TEST(LauncherSettingsTest, LanguageFromTheWindowsLanguage) {
         Case{0x042a, 10, "VIE"}, Case{0x0415, 1, "EN"}}) {
     LauncherSettings settings;
     EXPECT_EQ(c.code, settings.DetectLanguage(c.langId)) << std::hex << c.langId;
-    EXPECT_EQ(c.code, settings.Language());
+    EXPECT_EQ(c.code, settings.language());
     EXPECT_STREQ(c.prefix, LanguagePrefix(c.code));
   }
   EXPECT_EQ(nullptr, LanguagePrefix(16));

@@ -47,7 +47,7 @@ TEST(SettingsFilesTest, LanguageOfTheUserUnderTheTestLocale) {
   EXPECT_EQ(LanguageFromLangId(GetUserDefaultLangID()), settings.DetectLanguage());
   if (GetACP() == 936) {
     EXPECT_EQ(0x0804, GetUserDefaultLangID());
-    EXPECT_EQ(0, settings.Language());
+    EXPECT_EQ(0, settings.language());
   }
 }
 

@@ -71,29 +71,29 @@ class VerifyBoxTest : public ::testing::Test {
          [] { return 1; }});
     SetHttpCaFile(tessaria::test::FixturePath("standin_ca/tls_test_ca.pem"));
     InstallWin32ThreadFactories();
-    ASSERT_EQ(1, m_pool.Create(1, 0, 32 * 1024));
-    GThreadPool = &m_pool;
+    ASSERT_EQ(1, pool_.Create(1, 0, 32 * 1024));
+    GThreadPool = &pool_;
 
-    m_services.serviceBase = [this] { return m_base; };
-    m_services.language = [] { return 1; };
-    m_services.linkAddress = [](VerifyLink link) {
+    services_.serviceBase = [this] { return base_; };
+    services_.language = [] { return 1; };
+    services_.linkAddress = [](VerifyLink link) {
       return link == VerifyLink::kCustomerService ? std::wstring(L"https://127.0.0.1:9/service/")
                                                   : std::wstring(L"https://127.0.0.1:9/privacy/");
     };
-    m_services.openAddress = [this](const std::wstring& address) { m_opened.push_back(address); };
-    m_base = ServiceRoot();
+    services_.openAddress = [this](const std::wstring& address) { opened_.push_back(address); };
+    base_ = ServiceRoot();
   }
   void TearDown() override {
-    if (m_box != nullptr) {
-      m_box->DestroyWindow();
-      delete m_box;
+    if (box_ != nullptr) {
+      box_->DestroyWindow();
+      delete box_;
     }
     // Replies still on their way are delivered (and their requests freed).
     uitest::PumpUntil([] { return !AnyOutstanding(); }, 10000);
-    m_pool.WaitUntilIdle(10000);
+    pool_.WaitUntilIdle(10000);
     GetNetPackDispatcher().DispatchPending();
     GThreadPool = nullptr;
-    m_pool.Destroy();
+    pool_.Destroy();
     SetHttpCaFile("");
     SetUiTextSource({});
   }
@@ -106,18 +106,18 @@ class VerifyBoxTest : public ::testing::Test {
 
   // The dialog on its own (modeless), as the frame shows it.
   void Open(const std::wstring& account = L"10001") {
-    m_box = new LoginVerifyBoxDlg(
-        nullptr, m_services, account,
+    box_ = new LoginVerifyBoxDlg(
+        nullptr, services_, account,
         [this] {
-          ++m_confirmed;
+          ++confirmed_;
           return true;
         },
         0);
-    ASSERT_TRUE(m_box->Create(IDD_LOGIN_VERIFY_BOX, nullptr));
-    m_box->ShowWindow(SW_SHOW);
-    uitest::Repaint(m_box->m_hWnd);
+    ASSERT_TRUE(box_->Create(IDD_LOGIN_VERIFY_BOX, nullptr));
+    box_->ShowWindow(SW_SHOW);
+    uitest::Repaint(box_->m_hWnd);
   }
-  HWND Box() const { return m_box->m_hWnd; }
+  HWND Box() const { return box_->m_hWnd; }
   void Type(int id, const wchar_t* text) {
     HWND edit = ::GetDlgItem(Box(), id);
     ::SetFocus(edit);  // the hint goes while the box has the focus
@@ -141,14 +141,14 @@ class VerifyBoxTest : public ::testing::Test {
     dlgtest::ScreenPixels(area).SaveForReview(name);
   }
 
-  uitest::ScreenLock m_lock;
-  tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
-  FQueuedThreadPoolWin m_pool;
-  VerifyServices m_services;
-  std::string m_base;
-  std::vector<std::wstring> m_opened;
-  LoginVerifyBoxDlg* m_box = nullptr;
-  int m_confirmed = 0;
+  uitest::ScreenLock lock_;
+  tessaria::test::ScratchFolder folder_{tessaria::test::ScratchFolder::Current::Enter};
+  FQueuedThreadPoolWin pool_;
+  VerifyServices services_;
+  std::string base_;
+  std::vector<std::wstring> opened_;
+  LoginVerifyBoxDlg* box_ = nullptr;
+  int confirmed_ = 0;
 };
 
 TEST_F(VerifyBoxTest, InvalidInputShowsTheMessageForASecondAndSendsNothing) {
@@ -178,10 +178,10 @@ TEST_F(VerifyBoxTest, InvalidInputShowsTheMessageForASecondAndSendsNothing) {
     // The message line goes after a second.
     EXPECT_TRUE(uitest::PumpUntil([this] { return !MessageShown(); }, 3000));
   }
-  EXPECT_TRUE(m_box->PhoneCountdown().SendAllowed());
-  EXPECT_TRUE(m_box->MailCountdown().SendAllowed());
+  EXPECT_TRUE(box_->phoneCountdown().sendAllowed());
+  EXPECT_TRUE(box_->mailCountdown().sendAllowed());
   EXPECT_EQ(before, CountOf(RequestLog(), "\"path\""));
-  EXPECT_EQ(0, m_confirmed);
+  EXPECT_EQ(0, confirmed_);
 }
 
 TEST_F(VerifyBoxTest, ASentCodeBlocksItsButtonForSixtySeconds) {
@@ -189,7 +189,7 @@ TEST_F(VerifyBoxTest, ASentCodeBlocksItsButtonForSixtySeconds) {
   Type(IDC_VERIFY_PHONE, L"13800000001");
   Click(IDC_VERIFY_SEND_PHONE);
   // The seconds are driven here, one timer message at a time.
-  m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+  box_->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
   AwaitReply(kVerifySendPhoneCode);
   EXPECT_EQ(L"Code sent", Message());
   Shot(L"verify_phone_code_sent");
@@ -199,7 +199,7 @@ TEST_F(VerifyBoxTest, ASentCodeBlocksItsButtonForSixtySeconds) {
   // A second click within the 60 seconds sends nothing.
   Click(IDC_VERIFY_SEND_PHONE);
   EXPECT_FALSE(LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode));
-  for (int second = 1; second < 60; ++second) m_box->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
+  for (int second = 1; second < 60; ++second) box_->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
   EXPECT_EQ(L"Resend in 1s", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
   Click(IDC_VERIFY_SEND_PHONE);
   EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
@@ -207,15 +207,15 @@ TEST_F(VerifyBoxTest, ASentCodeBlocksItsButtonForSixtySeconds) {
   // The mail channel has its own countdown; the phone's counts on while
   // its button is out of view, and its text comes back with the channel.
   Click(IDC_VERIFY_CHOOSE_MAIL);
-  EXPECT_EQ(LoginVerifyBoxDlg::kMail, m_box->GetChannel());
+  EXPECT_EQ(LoginVerifyBoxDlg::kMail, box_->channel());
   EXPECT_EQ(L"Send code", TextOf(Box(), IDC_VERIFY_SEND_MAIL));
-  m_box->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
-  EXPECT_TRUE(m_box->PhoneCountdown().SendAllowed());
+  box_->SendMessage(WM_TIMER, LoginVerifyBoxDlg::kPhoneTimer, 0);
+  EXPECT_TRUE(box_->phoneCountdown().sendAllowed());
   Click(IDC_VERIFY_CHOOSE_PHONE);
   EXPECT_EQ(L"Send code", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
 
   Click(IDC_VERIFY_SEND_PHONE);
-  m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+  box_->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
   AwaitReply(kVerifySendPhoneCode);
   EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000001&"));
 }
@@ -234,9 +234,9 @@ TEST_F(VerifyBoxTest, AReplyAfterTheBoxClosedFreesItsRequestWhoeverPumps) {
   Type(IDC_VERIFY_PHONE, L"13800000002");
   ::SendMessageW(::GetDlgItem(Box(), IDC_VERIFY_SEND_PHONE), BM_CLICK, 0, 0);
   ASSERT_TRUE(LoginVerifyBoxDlg::Outstanding(kVerifySendPhoneCode));
-  m_box->DestroyWindow();
-  delete m_box;
-  m_box = nullptr;
+  box_->DestroyWindow();
+  delete box_;
+  box_ = nullptr;
   // The launcher's timer tick: the replies pumped on the window thread.
   EXPECT_TRUE(uitest::PumpUntil(
       [] {
@@ -249,7 +249,7 @@ TEST_F(VerifyBoxTest, AReplyAfterTheBoxClosedFreesItsRequestWhoeverPumps) {
   Open();
   Type(IDC_VERIFY_PHONE, L"13800000002");
   Click(IDC_VERIFY_SEND_PHONE);
-  m_box->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+  box_->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
   AwaitReply(kVerifySendPhoneCode);
   EXPECT_EQ(L"Code sent", Message());
   EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000002&"));
@@ -267,7 +267,7 @@ TEST_F(VerifyBoxTest, EveryQueryValueArrivesEncoded) {
   EXPECT_EQ(1u, CountOf(RequestLog(),
                         "/email/emailsend/?email=p%2Bq%26r%3Ds%20%23%40%E4%BE%8B.cn&long=1"
                         "&uin=10001%26checktype%3D9&checktype=2"));
-  EXPECT_EQ(0, m_confirmed);
+  EXPECT_EQ(0, confirmed_);
 }
 
 TEST_F(VerifyBoxTest, ACheckPassesOnlyOnTheServicesSuccessAnswer) {
@@ -283,14 +283,14 @@ TEST_F(VerifyBoxTest, ACheckPassesOnlyOnTheServicesSuccessAnswer) {
       {"https://127.0.0.1:9", L"246810", L"SMS failed"},        // nothing listens: a transfer error
   };
   for (const Case& c : cases) {
-    m_base = c.base;
+    base_ = c.base;
     Type(IDC_VERIFY_PHONE_CODE, c.code);
     Click(IDC_VERIFY_CHECK);
     AwaitReply(kVerifyCheckPhoneCode);
     EXPECT_EQ(c.message, Message()) << c.base;
     EXPECT_TRUE(::IsWindowVisible(Box())) << c.base;
   }
-  EXPECT_EQ(0, m_confirmed);
+  EXPECT_EQ(0, confirmed_);
   EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smsverify/?phone=13800000002&verify_code=111111&uin=10001"));
   EXPECT_EQ(1u, CountOf(RequestLog(), "/moved/sms/smsverify/?phone=13800000002&verify_code=246810"));
 }
@@ -301,7 +301,7 @@ TEST_F(VerifyBoxTest, TheLinksOpenTheirPages) {
                  reinterpret_cast<LPARAM>(::GetDlgItem(Box(), IDC_VERIFY_LINK_SERVICE)));
   ::SendMessageW(Box(), WM_COMMAND, MAKEWPARAM(IDC_VERIFY_LINK_PRIVACY, STN_CLICKED),
                  reinterpret_cast<LPARAM>(::GetDlgItem(Box(), IDC_VERIFY_LINK_PRIVACY)));
-  EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/service/", L"https://127.0.0.1:9/privacy/"}), m_opened);
+  EXPECT_EQ((std::vector<std::wstring>{L"https://127.0.0.1:9/service/", L"https://127.0.0.1:9/privacy/"}), opened_);
   EXPECT_EQ(L"Customer service", TextOf(Box(), IDC_VERIFY_LINK_SERVICE));
   // The title's text is data: only its "%s" takes the account.
   EXPECT_EQ(L"Verify ID 10001 %d", TextOf(Box(), IDC_VERIFY_TITLE));
@@ -310,9 +310,9 @@ TEST_F(VerifyBoxTest, TheLinksOpenTheirPages) {
 // The frame of kind 1 hosts the dialog modally, as the launcher would: the
 // right code ends both and calls the confirmation.
 TEST_F(VerifyBoxTest, TheRightCodeEndsFrameAndBoxWithTheConfirmation) {
-  RegisterVerificationDialog(m_services);
+  RegisterVerificationDialog(services_);
   PopBoxFrameDlg frame(nullptr, PopBoxFrameDlg::kVerification, [this] {
-    ++m_confirmed;
+    ++confirmed_;
     return true;
   });
   frame.SetText(L"10002");
@@ -336,8 +336,8 @@ TEST_F(VerifyBoxTest, TheRightCodeEndsFrameAndBoxWithTheConfirmation) {
       },
       15000);
   EXPECT_EQ(IDOK, frame.DoModal());
-  EXPECT_EQ(IDOK, frame.HostedResult());
-  EXPECT_EQ(1, m_confirmed);
+  EXPECT_EQ(IDOK, frame.hostedResult());
+  EXPECT_EQ(1, confirmed_);
   EXPECT_EQ(1, step);
   EXPECT_EQ(frameRect, boxRect);  // the box lies exactly over the frame
   EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smsverify/?phone=13800000003&verify_code=246810&uin=10002"));

@@ -65,20 +65,20 @@ TEST(VerifyRequests, OnlyTheServicesSuccessAnswerIsASuccess) {
 
 TEST(SendCountdown, BlocksSendingForSixtySeconds) {
   SendCountdown countdown;
-  EXPECT_TRUE(countdown.SendAllowed());
+  EXPECT_TRUE(countdown.sendAllowed());
   EXPECT_FALSE(countdown.Tick());  // nothing counts before a send
   countdown.Start();
-  EXPECT_FALSE(countdown.SendAllowed());
-  EXPECT_EQ(60, countdown.Remaining());
+  EXPECT_FALSE(countdown.sendAllowed());
+  EXPECT_EQ(60, countdown.remaining());
   for (int second = 1; second < 60; ++second) {
     EXPECT_FALSE(countdown.Tick());
-    EXPECT_EQ(60 - second, countdown.Remaining());
-    EXPECT_FALSE(countdown.SendAllowed());
+    EXPECT_EQ(60 - second, countdown.remaining());
+    EXPECT_FALSE(countdown.sendAllowed());
   }
   EXPECT_TRUE(countdown.Tick());
-  EXPECT_TRUE(countdown.SendAllowed());
+  EXPECT_TRUE(countdown.sendAllowed());
   countdown.Start();
-  EXPECT_EQ(60, countdown.Remaining());
+  EXPECT_EQ(60, countdown.remaining());
 }
 
 }  // namespace

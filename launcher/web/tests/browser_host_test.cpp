@@ -38,30 +38,30 @@ class MagentaWindow : public CWnd {
 class BrowserHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_ole.ok());
-    AfxEnableControlContainer(&m_manager);
+    ASSERT_TRUE(ole_.ok());
+    AfxEnableControlContainer(&manager_);
     ASSERT_TRUE(
-        m_window.CreateEx(0, nullptr, L"login window", WS_POPUP | WS_VISIBLE, CRect(0, 0, 960, 640), nullptr, 0));
+        window_.CreateEx(0, nullptr, L"login window", WS_POPUP | WS_VISIBLE, CRect(0, 0, 960, 640), nullptr, 0));
   }
   void TearDown() override {
-    m_browser.DestroyWindow();
+    browser_.DestroyWindow();
     AfxEnableControlContainer(nullptr);
   }
   // The site as the browser sees it, asked for one of its interfaces.
   template <typename T>
   void SiteInterface(REFIID iid, ComRef<T>& out) {
-    ASSERT_NE(nullptr, m_browser.GetControlSite());
+    ASSERT_NE(nullptr, browser_.GetControlSite());
     ComRef<IOleClientSite> site;
-    ASSERT_EQ(S_OK, m_browser.GetControlSite()->GetControlObject()->GetClientSite(site.out()));
+    ASSERT_EQ(S_OK, browser_.GetControlSite()->GetControlObject()->GetClientSite(site.out()));
     ASSERT_EQ(S_OK, site->QueryInterface(iid, out.out_void()));
   }
 
-  OleApartment m_ole;
-  RecordingLogger m_log;
-  CImpIDispatch m_external;
-  CCustomOccManager m_manager{&m_external};
-  MagentaWindow m_window;
-  CWebBrowser2 m_browser;
+  OleApartment ole_;
+  RecordingLogger log_;
+  CImpIDispatch external_;
+  CCustomOccManager manager_{&external_};
+  MagentaWindow window_;
+  CWebBrowser2 browser_;
 };
 
 HRESULT FireBrowserEvent(CNewsBrowser& browser, DISPID event, IDispatch* frame) {
@@ -80,14 +80,14 @@ class NewsBrowserTest : public BrowserHostTest {
  protected:
   // The window stays up while the browser's navigation fails: no other
   // test program may cover it or be covered by it meanwhile.
-  uitest::ScreenLock m_screen;
+  uitest::ScreenLock screen_;
 
   // Pixels of the window as shown: true where the probe sees the key.
   std::vector<bool> KeyAt(const Probe* probes, size_t count) {
     uitest::ScreenLock screen;
-    ::SetForegroundWindow(m_window.GetSafeHwnd());
-    uitest::Repaint(m_window.GetSafeHwnd());
-    uitest::Capture shot(m_window.GetSafeHwnd());
+    ::SetForegroundWindow(window_.GetSafeHwnd());
+    uitest::Repaint(window_.GetSafeHwnd());
+    uitest::Capture shot(window_.GetSafeHwnd());
     std::vector<bool> key;
     for (size_t i = 0; i < count; ++i) key.push_back(uitest::Near(RGB(255, 0, 255), shot.At(probes[i].x, probes[i].y)));
     return key;
@@ -95,41 +95,41 @@ class NewsBrowserTest : public BrowserHostTest {
   std::vector<bool> KeyInside() { return KeyAt(kInside, 3); }
   std::vector<bool> KeyOutside() { return KeyAt(kOutside, 3); }
   IDispatch* TopFrame() {
-    if (!m_top) m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, m_top.out_void());
-    return m_top.get();
+    if (!top_) news_.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top_.out_void());
+    return top_.get();
   }
   void TearDown() override {
-    m_top.reset();
-    m_news.DestroyWindow();
+    top_.reset();
+    news_.DestroyWindow();
     BrowserHostTest::TearDown();
   }
-  CNewsBrowser m_news;
-  ComRef<IDispatch> m_top;
+  CNewsBrowser news_;
+  ComRef<IDispatch> top_;
   const std::vector<bool> kAll{true, true, true}, kNone{false, false, false};
 };
 
 TEST_F(NewsBrowserTest, CreatedSitedAndPlacedAndHiddenWhileItsPageFails) {
-  ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
-  const HWND hwnd = m_news.GetSafeHwnd();
+  ASSERT_TRUE(news_.Open(&window_, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+  const HWND hwnd = news_.GetSafeHwnd();
   ASSERT_NE(nullptr, hwnd);
-  EXPECT_EQ(m_window.GetSafeHwnd(), ::GetParent(hwnd));
-  EXPECT_EQ(hwnd, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
+  EXPECT_EQ(window_.GetSafeHwnd(), ::GetParent(hwnd));
+  EXPECT_EQ(hwnd, ::GetDlgItem(window_.GetSafeHwnd(), kNewsBrowserId));
   CRect place;
   ::GetWindowRect(hwnd, &place);
-  m_window.ScreenToClient(&place);
+  window_.ScreenToClient(&place);
   EXPECT_EQ(CRect(247, 151, 630, 541), place);
-  EXPECT_NE(nullptr, dynamic_cast<CCustomControlSite*>(m_news.GetControlSite()));
+  EXPECT_NE(nullptr, dynamic_cast<CCustomControlSite*>(news_.GetControlSite()));
   ComRef<IWebBrowser2> web;
-  ASSERT_EQ(S_OK, m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
-  EXPECT_FALSE(m_log.Has("could not be created"));
-  EXPECT_FALSE(m_log.Has("reports no page loads"));  // the sink is connected to the control
+  ASSERT_EQ(S_OK, news_.GetControlSite()->GetControlObject()->QueryInterface(IID_IWebBrowser2, web.out_void()));
+  EXPECT_FALSE(log_.Has("could not be created"));
+  EXPECT_FALSE(log_.Has("reports no page loads"));  // the sink is connected to the control
 
   // Nothing listens at the address: the browser reports the failure through
   // the sink, and its own error page that follows is not shown. The art
   // stays uncovered.
-  EXPECT_TRUE(uitest::PumpUntil([this] { return m_log.Has("could not be loaded"); }, 10000));
-  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
-  EXPECT_FALSE(m_news.PageLoaded());
+  EXPECT_TRUE(uitest::PumpUntil([this] { return log_.Has("could not be loaded"); }, 10000));
+  EXPECT_EQ(S_OK, FireBrowserEvent(news_, kDispidDocumentComplete, TopFrame()));
+  EXPECT_FALSE(news_.pageLoaded());
   EXPECT_FALSE(::IsWindowVisible(hwnd));
   EXPECT_EQ(kAll, KeyInside());
 }
@@ -138,62 +138,62 @@ TEST_F(NewsBrowserTest, CreatedSitedAndPlacedAndHiddenWhileItsPageFails) {
 // open the browser without an address and fire its events as the control
 // would.
 TEST_F(NewsBrowserTest, ShownOnceItsTopPageHasLoadedUntilRetired) {
-  ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
-  EXPECT_TRUE(m_log.Has("no http(s) address"));
-  const HWND hwnd = m_news.GetSafeHwnd();
+  ASSERT_TRUE(news_.Open(&window_, NewsBrowserRect(), L""));
+  EXPECT_TRUE(log_.Has("no http(s) address"));
+  const HWND hwnd = news_.GetSafeHwnd();
   EXPECT_FALSE(::IsWindowVisible(hwnd));
   EXPECT_EQ(kAll, KeyInside());
 
   // A frame inside the page finishing first changes nothing.
   ComRef<IDispatch> otherFrame;
-  ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, otherFrame.out_void()));
-  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, otherFrame.get()));
+  ASSERT_EQ(S_OK, external_.QueryInterface(IID_IDispatch, otherFrame.out_void()));
+  EXPECT_EQ(S_OK, FireBrowserEvent(news_, kDispidDocumentComplete, otherFrame.get()));
   EXPECT_FALSE(::IsWindowVisible(hwnd));
 
   // The top page loaded: the browser shows, over its place only.
-  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
-  EXPECT_TRUE(m_news.PageLoaded());
+  EXPECT_EQ(S_OK, FireBrowserEvent(news_, kDispidDocumentComplete, TopFrame()));
+  EXPECT_TRUE(news_.pageLoaded());
   EXPECT_TRUE(::IsWindowVisible(hwnd));
   EXPECT_EQ(kNone, KeyInside());
   EXPECT_EQ(kAll, KeyOutside());
   // For a look at the window (a screenshot from outside): keep it up.
   if (const char* hold = std::getenv("TESSARIA_WEB_HOLD_MS")) uitest::PumpFor(std::atoi(hold));
 
-  m_news.Retire();
+  news_.Retire();
   EXPECT_FALSE(::IsWindowVisible(hwnd));
   EXPECT_EQ(kAll, KeyInside());
 }
 
 TEST_F(NewsBrowserTest, RetiredOrFailedPagesStayHidden) {
   // Retired before its page loaded: the load shows nothing.
-  ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), L""));
-  m_news.Retire();
-  EXPECT_EQ(S_OK, FireBrowserEvent(m_news, kDispidDocumentComplete, TopFrame()));
-  EXPECT_FALSE(::IsWindowVisible(m_news.GetSafeHwnd()));
+  ASSERT_TRUE(news_.Open(&window_, NewsBrowserRect(), L""));
+  news_.Retire();
+  EXPECT_EQ(S_OK, FireBrowserEvent(news_, kDispidDocumentComplete, TopFrame()));
+  EXPECT_FALSE(::IsWindowVisible(news_.GetSafeHwnd()));
 
   // A failed navigation: the browser's own error page that follows stays hidden.
-  m_top.reset();
-  m_news.DestroyWindow();
+  top_.reset();
+  news_.DestroyWindow();
   CNewsBrowser failing;
-  ASSERT_TRUE(failing.Open(&m_window, NewsBrowserRect(), L""));
+  ASSERT_TRUE(failing.Open(&window_, NewsBrowserRect(), L""));
   ComRef<IDispatch> top;
   ASSERT_EQ(S_OK, failing.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
   EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidNavigateError, top.get()));
   EXPECT_EQ(S_OK, FireBrowserEvent(failing, kDispidDocumentComplete, top.get()));
-  EXPECT_FALSE(failing.PageLoaded());
+  EXPECT_FALSE(failing.pageLoaded());
   EXPECT_FALSE(::IsWindowVisible(failing.GetSafeHwnd()));
-  EXPECT_TRUE(m_log.Has("could not be loaded"));
+  EXPECT_TRUE(log_.Has("could not be loaded"));
 }
 
 TEST_F(NewsBrowserTest, WithoutContainmentNoBrowserAndALogLine) {
   AfxEnableControlContainer(nullptr);
-  EXPECT_FALSE(m_news.Open(&m_window, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
-  EXPECT_TRUE(m_log.Has("could not be created"));
+  EXPECT_FALSE(news_.Open(&window_, NewsBrowserRect(), L"http://127.0.0.1:9/newspage/"));
+  EXPECT_TRUE(log_.Has("could not be created"));
 }
 
 TEST_F(BrowserHostTest, NavigationGoesThroughTheControl) {
-  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
-  EXPECT_EQ(S_OK, m_browser.Navigate(L"http://127.0.0.1:9/newspage/"));
+  ASSERT_TRUE(browser_.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &window_, kNewsBrowserId));
+  EXPECT_EQ(S_OK, browser_.Navigate(L"http://127.0.0.1:9/newspage/"));
   CWebBrowser2 notCreated;
   EXPECT_EQ(E_UNEXPECTED, notCreated.Navigate(L"http://127.0.0.1:9/"));
 }
@@ -205,7 +205,7 @@ const IID kDocHostUiHandlerId = {0xBD3F23C0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 
 const IID kDocHostShowUiId = {0xC4D244B0, 0xD43E, 0x11CF, {0x89, 0x3B, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x1A}};
 
 TEST_F(BrowserHostTest, TheBrowserFindsTheHostsHandlerWithThePagesExternal) {
-  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ASSERT_TRUE(browser_.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &window_, kNewsBrowserId));
   ComRef<IDocHostUIHandler> handler;
   SiteInterface(kDocHostUiHandlerId, handler);
   ASSERT_TRUE(handler);
@@ -213,7 +213,7 @@ TEST_F(BrowserHostTest, TheBrowserFindsTheHostsHandlerWithThePagesExternal) {
   // One identity: the handler leads back to the client site.
   ComRef<IOleClientSite> back;
   EXPECT_EQ(S_OK, handler->QueryInterface(IID_IOleClientSite, back.out_void()));
-  EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
+  EXPECT_EQ(static_cast<IOleClientSite*>(browser_.GetControlSite()), back.get());
 
   // No 3-D border around the page.
   DOCHOSTUIINFO info = {};
@@ -224,16 +224,16 @@ TEST_F(BrowserHostTest, TheBrowserFindsTheHostsHandlerWithThePagesExternal) {
 
   // window.external is the process's object, held for the page.
   IDispatch* external = nullptr;
-  const ULONG before = m_external.references();
+  const ULONG before = external_.references();
   ASSERT_EQ(S_OK, handler->GetExternal(&external));
-  EXPECT_EQ(static_cast<IDispatch*>(&m_external), external);
-  EXPECT_EQ(before + 1, m_external.references());
+  EXPECT_EQ(static_cast<IDispatch*>(&external_), external);
+  EXPECT_EQ(before + 1, external_.references());
   external->Release();
-  EXPECT_EQ(before, m_external.references());
+  EXPECT_EQ(before, external_.references());
 }
 
 TEST_F(BrowserHostTest, PageKeysThatAreSwallowed) {
-  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ASSERT_TRUE(browser_.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &window_, kNewsBrowserId));
   ComRef<IDocHostUIHandler> handler;
   SiteInterface(IID_IDocHostUIHandler, handler);
   ASSERT_TRUE(handler);
@@ -256,7 +256,7 @@ TEST_F(BrowserHostTest, PageKeysThatAreSwallowed) {
     BYTE keys[256] = {};
     if (c.ctrl) keys[VK_CONTROL] = 0x80;
     ::SetKeyboardState(keys);
-    MSG msg = {m_browser.GetSafeHwnd(), c.message, c.key, 0, 0, {0, 0}};
+    MSG msg = {browser_.GetSafeHwnd(), c.message, c.key, 0, 0, {0, 0}};
     EXPECT_EQ(c.swallowed ? S_OK : S_FALSE, handler->TranslateAccelerator(&msg, nullptr, 0))
         << c.message << " " << c.key << " ctrl " << c.ctrl;
   }
@@ -268,32 +268,32 @@ TEST_F(BrowserHostTest, PageKeysThatAreSwallowed) {
 // answers for it: the site must be found under the interface's published id,
 // and its answer shows nothing, not even a box of its own.
 TEST_F(BrowserHostTest, PageMessageBoxesAndHelpAreAnsweredWithoutAWindow) {
-  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ASSERT_TRUE(browser_.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &window_, kNewsBrowserId));
   ComRef<IDocHostShowUI> showUi;
   SiteInterface(kDocHostShowUiId, showUi);
   ASSERT_TRUE(showUi);
   ComRef<IOleClientSite> back;
   EXPECT_EQ(S_OK, showUi->QueryInterface(IID_IOleClientSite, back.out_void()));
-  EXPECT_EQ(static_cast<IOleClientSite*>(m_browser.GetControlSite()), back.get());
+  EXPECT_EQ(static_cast<IOleClientSite*>(browser_.GetControlSite()), back.get());
   const int windows = uitest::ThreadWindowCount();
   LRESULT answer = 0;
   wchar_t text[] = L"alert from the page";
   wchar_t caption[] = L"Message";
-  EXPECT_EQ(S_OK, showUi->ShowMessage(m_window.GetSafeHwnd(), text, caption, MB_OK, nullptr, 0, &answer));
-  EXPECT_EQ(S_OK, showUi->ShowHelp(m_window.GetSafeHwnd(), nullptr, 0, 0, POINT{0, 0}, nullptr));
+  EXPECT_EQ(S_OK, showUi->ShowMessage(window_.GetSafeHwnd(), text, caption, MB_OK, nullptr, 0, &answer));
+  EXPECT_EQ(S_OK, showUi->ShowHelp(window_.GetSafeHwnd(), nullptr, 0, 0, POINT{0, 0}, nullptr));
   uitest::PumpFor(100);
   EXPECT_EQ(windows, uitest::ThreadWindowCount());
 }
 
 TEST_F(BrowserHostTest, SiteLetsGoWithTheBrowser) {
-  ASSERT_TRUE(m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &m_window, kNewsBrowserId));
+  ASSERT_TRUE(browser_.Create(nullptr, WS_CHILD | WS_VISIBLE, NewsBrowserRect(), &window_, kNewsBrowserId));
   ComRef<IDocHostUIHandler> handler;
   SiteInterface(IID_IDocHostUIHandler, handler);
-  const ULONG held = m_browser.GetControlSite()->RefCount();
+  const ULONG held = browser_.GetControlSite()->RefCount();
   handler.reset();
-  EXPECT_EQ(held - 1, m_browser.GetControlSite()->RefCount());
-  EXPECT_TRUE(m_browser.DestroyWindow());
-  EXPECT_EQ(nullptr, ::GetDlgItem(m_window.GetSafeHwnd(), kNewsBrowserId));
+  EXPECT_EQ(held - 1, browser_.GetControlSite()->RefCount());
+  EXPECT_TRUE(browser_.DestroyWindow());
+  EXPECT_EQ(nullptr, ::GetDlgItem(window_.GetSafeHwnd(), kNewsBrowserId));
 }
 
 }  // namespace

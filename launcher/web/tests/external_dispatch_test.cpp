@@ -24,19 +24,19 @@ class Args {
       ::VariantInit(&v);
       v.vt = VT_BSTR;
       v.bstrVal = ::SysAllocString(it->c_str());
-      m_values.push_back(v);
+      values_.push_back(v);
     }
-    m_params.rgvarg = m_values.empty() ? nullptr : m_values.data();
-    m_params.cArgs = static_cast<UINT>(m_values.size());
+    params_.rgvarg = values_.empty() ? nullptr : values_.data();
+    params_.cArgs = static_cast<UINT>(values_.size());
   }
   ~Args() {
-    for (VARIANT& v : m_values) ::VariantClear(&v);
+    for (VARIANT& v : values_) ::VariantClear(&v);
   }
-  DISPPARAMS* get() { return &m_params; }
+  DISPPARAMS* get() { return &params_; }
 
  private:
-  std::vector<VARIANT> m_values;
-  DISPPARAMS m_params = {};
+  std::vector<VARIANT> values_;
+  DISPPARAMS params_ = {};
 };
 
 std::vector<std::wstring> gOpened;
@@ -52,47 +52,47 @@ class ExternalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gOpened.clear();
-    m_external.SetOpenAddress(&Record);
-    m_gate.Navigated(kNews, true);
-    m_external.SetNewsPage(&m_gate);
+    external_.SetOpenAddress(&Record);
+    gate_.Navigated(kNews, true);
+    external_.SetNewsPage(&gate_);
   }
   HRESULT Call(DISPID id, std::vector<std::wstring> texts, WORD flags = DISPATCH_METHOD) {
     Args args(std::move(texts));
     VARIANT result;
     ::VariantInit(&result);
-    return m_external.Invoke(id, IID_NULL, 0, flags, args.get(), &result, nullptr, nullptr);
+    return external_.Invoke(id, IID_NULL, 0, flags, args.get(), &result, nullptr, nullptr);
   }
   bool OpenMainWindow() {
-    if (!m_main.CreateEx(0, nullptr, L"main", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0)) return false;
-    m_external.SetMainWindow(&m_main);
+    if (!main_.CreateEx(0, nullptr, L"main", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0)) return false;
+    external_.SetMainWindow(&main_);
     return true;
   }
   // Whether the main window is gone once the messages posted to it ran.
   bool MainWindowClosed() {
-    const HWND hwnd = m_main.GetSafeHwnd();
+    const HWND hwnd = main_.GetSafeHwnd();
     uitest::PumpFor(50);
     return hwnd == nullptr || !::IsWindow(hwnd);
   }
   void TearDown() override {
-    if (m_main.GetSafeHwnd() != nullptr) m_main.DestroyWindow();
+    if (main_.GetSafeHwnd() != nullptr) main_.DestroyWindow();
   }
 
-  RecordingLogger m_log;
-  CNewsPageGate m_gate{kNews};
-  CImpIDispatch m_external;
-  MainWindow m_main;
+  RecordingLogger log_;
+  CNewsPageGate gate_{kNews};
+  CImpIDispatch external_;
+  MainWindow main_;
 };
 
 TEST_F(ExternalTest, NamesResolveInTheirTableAndUnknownOnesFailAlone) {
   const wchar_t* names[] = {L"fnOpenurl", L"fnNothing", L"fnClose", L"fnclose"};
   DISPID ids[4] = {};
-  EXPECT_EQ(DISP_E_UNKNOWNNAME, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 4, 0, ids));
+  EXPECT_EQ(DISP_E_UNKNOWNNAME, external_.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 4, 0, ids));
   EXPECT_EQ(CImpIDispatch::kOpenUrl, ids[0]);
   EXPECT_EQ(DISPID_UNKNOWN, ids[1]);
   EXPECT_EQ(CImpIDispatch::kClose, ids[2]);
   EXPECT_EQ(DISPID_UNKNOWN, ids[3]);  // names compare exactly
   const wchar_t* known[] = {L"fnSuccess", L"fnEnterGame"};
-  EXPECT_EQ(S_OK, m_external.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(known), 2, 0, ids));
+  EXPECT_EQ(S_OK, external_.GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(known), 2, 0, ids));
   EXPECT_EQ(CImpIDispatch::kSuccess, ids[0]);
   EXPECT_EQ(CImpIDispatch::kEnterGame, ids[1]);
 }
@@ -103,7 +103,7 @@ TEST_F(ExternalTest, PropertyReadsAnswerTrueAndCloseNothing) {
     VARIANT result;
     ::VariantInit(&result);
     DISPPARAMS none = {};
-    EXPECT_EQ(S_OK, m_external.Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr));
+    EXPECT_EQ(S_OK, external_.Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr));
     EXPECT_EQ(VT_BOOL, result.vt);
     EXPECT_EQ(VARIANT_TRUE, result.boolVal);
   }
@@ -147,19 +147,19 @@ TEST_F(ExternalTest, OpenUrlLetsOnlyWebAddressesThrough) {
   };
   for (const Case& c : cases) {
     gOpened.clear();
-    m_log.lines.clear();
+    log_.lines.clear();
     EXPECT_EQ(S_OK, Call(CImpIDispatch::kOpenUrl, {c.address}));
     EXPECT_EQ(c.opens ? 1u : 0u, gOpened.size()) << c.address.size();
-    EXPECT_EQ(!c.opens, m_log.Has("fnOpenurl refused")) << c.address.size();
+    EXPECT_EQ(!c.opens, log_.Has("fnOpenurl refused")) << c.address.size();
   }
 }
 
 TEST_F(ExternalTest, FnCloseEndsTheMainWindowOrOnlyLogsWithoutOne) {
   EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"x"}));
-  EXPECT_TRUE(m_log.Has("fnClose: no main window"));
+  EXPECT_TRUE(log_.Has("fnClose: no main window"));
 
   ASSERT_TRUE(OpenMainWindow());  // hidden, as the launcher's is during the update
-  const HWND hwnd = m_main.GetSafeHwnd();
+  const HWND hwnd = main_.GetSafeHwnd();
   EXPECT_EQ(S_OK, Call(CImpIDispatch::kClose, {L"1"}, DISPATCH_METHOD | DISPATCH_PROPERTYGET));
   EXPECT_TRUE(uitest::PumpUntil([hwnd] { return !::IsWindow(hwnd); }));
 }
@@ -186,30 +186,30 @@ TEST_F(ExternalTest, OnlyPagesOfTheNewsOriginAreAnswered) {
   };
   ASSERT_TRUE(OpenMainWindow());
   for (const Step& step : steps) {
-    m_gate.Navigated(step.address, step.topPage);
+    gate_.Navigated(step.address, step.topPage);
     gOpened.clear();
-    m_log.lines.clear();
+    log_.lines.clear();
     EXPECT_EQ(step.answers ? S_OK : E_ACCESSDENIED, Call(CImpIDispatch::kOpenUrl, {L"https://127.0.0.1:9/a"}))
         << step.address;
     EXPECT_EQ(step.answers ? 1u : 0u, gOpened.size()) << step.address;
-    EXPECT_EQ(!step.answers, m_log.Has("window.external refused")) << step.address;
+    EXPECT_EQ(!step.answers, log_.Has("window.external refused")) << step.address;
     if (!step.answers) {
       EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"})) << step.address;
       EXPECT_FALSE(MainWindowClosed()) << step.address;
     }
   }
   // Without a news browser vouching for the page, nothing answers.
-  m_external.WithdrawNewsPage(&m_gate);
+  external_.WithdrawNewsPage(&gate_);
   EXPECT_EQ(E_ACCESSDENIED, Call(CImpIDispatch::kClose, {L"1"}));
   EXPECT_FALSE(MainWindowClosed());
 }
 
 TEST_F(ExternalTest, ReferencesOnlyCountAndOnlyIDispatchIsAnswered) {
   IDispatch* dispatch = nullptr;
-  ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
-  EXPECT_EQ(1u, m_external.references());
-  void* other = &m_external;
-  EXPECT_EQ(E_NOINTERFACE, m_external.QueryInterface(IID_IClassFactory, &other));
+  ASSERT_EQ(S_OK, external_.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
+  EXPECT_EQ(1u, external_.references());
+  void* other = &external_;
+  EXPECT_EQ(E_NOINTERFACE, external_.QueryInterface(IID_IClassFactory, &other));
   EXPECT_EQ(nullptr, other);
   EXPECT_EQ(0u, dispatch->Release());  // and the object lives on
 }

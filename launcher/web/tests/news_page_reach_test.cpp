@@ -33,9 +33,9 @@ std::wstring StandIn(const std::wstring& path) {
 // signature order (the frame first), a by-reference Cancel where it has one.
 class BrowserEvent {
  public:
-  explicit BrowserEvent(DISPID id) : m_id(id) {}
+  explicit BrowserEvent(DISPID id) : id_(id) {}
   ~BrowserEvent() {
-    for (VARIANT& v : m_args) ::VariantClear(&v);
+    for (VARIANT& v : args_) ::VariantClear(&v);
   }
   BrowserEvent& Frame(IDispatch* frame) {
     VARIANT& v = Add();
@@ -57,51 +57,51 @@ class BrowserEvent {
   BrowserEvent& Cancel() {
     VARIANT& v = Add();
     v.vt = VT_BOOL | VT_BYREF;
-    v.pboolVal = &m_cancel;
+    v.pboolVal = &cancel_;
     return *this;
   }
   // Fires it into `sink`; true when the sink cancelled it.
   bool FireInto(IDispatch* sink) {
-    std::vector<VARIANT> reversed(m_args.rbegin(), m_args.rend());  // IDispatch order
+    std::vector<VARIANT> reversed(args_.rbegin(), args_.rend());  // IDispatch order
     DISPPARAMS params = {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-    EXPECT_EQ(S_OK, sink->Invoke(m_id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
-    return m_cancel == VARIANT_TRUE;
+    EXPECT_EQ(S_OK, sink->Invoke(id_, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+    return cancel_ == VARIANT_TRUE;
   }
 
  private:
   VARIANT& Add() {
-    m_args.emplace_back();
-    ::VariantInit(&m_args.back());
-    return m_args.back();
+    args_.emplace_back();
+    ::VariantInit(&args_.back());
+    return args_.back();
   }
-  DISPID m_id;
-  std::vector<VARIANT> m_args;
-  VARIANT_BOOL m_cancel = VARIANT_FALSE;
+  DISPID id_;
+  std::vector<VARIANT> args_;
+  VARIANT_BOOL cancel_ = VARIANT_FALSE;
 };
 
 class NewsPageReachTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_ole.ok());
+    ASSERT_TRUE(ole_.ok());
     gOpened.clear();
-    m_external.SetOpenAddress(&Record);
-    AfxEnableControlContainer(&m_manager);
-    ASSERT_TRUE(m_window.CreateEx(0, nullptr, L"login window", WS_POPUP, CRect(0, 0, 960, 640), nullptr, 0));
-    ASSERT_TRUE(m_main.CreateEx(0, nullptr, L"launcher", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    m_external.SetMainWindow(&m_main);
-    ASSERT_TRUE(m_news.Open(&m_window, NewsBrowserRect(), StandIn(L"/newspage/")));
-    ASSERT_EQ(S_OK, m_news.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, m_top.out_void()));
-    ASSERT_EQ(S_OK, m_external.QueryInterface(IID_IDispatch, m_frame.out_void()));  // any other object is a frame
+    external_.SetOpenAddress(&Record);
+    AfxEnableControlContainer(&manager_);
+    ASSERT_TRUE(window_.CreateEx(0, nullptr, L"login window", WS_POPUP, CRect(0, 0, 960, 640), nullptr, 0));
+    ASSERT_TRUE(main_.CreateEx(0, nullptr, L"launcher", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    external_.SetMainWindow(&main_);
+    ASSERT_TRUE(news_.Open(&window_, NewsBrowserRect(), StandIn(L"/newspage/")));
+    ASSERT_EQ(S_OK, news_.GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top_.out_void()));
+    ASSERT_EQ(S_OK, external_.QueryInterface(IID_IDispatch, frame_.out_void()));  // any other object is a frame
   }
   void TearDown() override {
-    m_top.reset();
-    m_frame.reset();
-    m_news.DestroyWindow();
-    if (m_main.GetSafeHwnd() != nullptr) m_main.DestroyWindow();
-    m_window.DestroyWindow();
+    top_.reset();
+    frame_.reset();
+    news_.DestroyWindow();
+    if (main_.GetSafeHwnd() != nullptr) main_.DestroyWindow();
+    window_.DestroyWindow();
     AfxEnableControlContainer(nullptr);
   }
-  IDispatch* FrameOf(bool topPage) { return topPage ? m_top.get() : m_frame.get(); }
+  IDispatch* FrameOf(bool topPage) { return topPage ? top_.get() : frame_.get(); }
   // BeforeNavigate2 (frame, address, flags, target, post data, headers,
   // cancel): whether the browser's sink cancelled it.
   bool Cancels(const std::wstring& address, bool topPage) {
@@ -113,11 +113,11 @@ class NewsPageReachTest : public ::testing::Test {
         .Nothing()
         .Nothing()
         .Cancel()
-        .FireInto(m_news.EventSink());
+        .FireInto(news_.EventSink());
   }
   // NavigateComplete2 (frame, address).
   void Navigated(const std::wstring& address, bool topPage) {
-    BrowserEvent(kDispidNavigateComplete2).Frame(FrameOf(topPage)).Text(address).FireInto(m_news.EventSink());
+    BrowserEvent(kDispidNavigateComplete2).Frame(FrameOf(topPage)).Text(address).FireInto(news_.EventSink());
   }
   // The page's script: window.external.<id>(argument).
   HRESULT PageCalls(DISPID id, const std::wstring& argument) {
@@ -126,37 +126,37 @@ class NewsPageReachTest : public ::testing::Test {
     arg.vt = VT_BSTR;
     arg.bstrVal = ::SysAllocString(argument.c_str());
     DISPPARAMS params = {&arg, nullptr, 1, 0};
-    const HRESULT result = m_external.Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    const HRESULT result = external_.Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
     ::VariantClear(&arg);
     return result;
   }
   bool MainWindowClosed() {
-    const HWND hwnd = m_main.GetSafeHwnd();
+    const HWND hwnd = main_.GetSafeHwnd();
     uitest::PumpFor(50);
     return hwnd == nullptr || !::IsWindow(hwnd);
   }
 
-  OleApartment m_ole;
-  RecordingLogger m_log;
-  CImpIDispatch m_external;
-  CCustomOccManager m_manager{&m_external};
-  CWnd m_window;
-  CWnd m_main;
-  CNewsBrowser m_news;
-  ComRef<IDispatch> m_top, m_frame;
+  OleApartment ole_;
+  RecordingLogger log_;
+  CImpIDispatch external_;
+  CCustomOccManager manager_{&external_};
+  CWnd window_;
+  CWnd main_;
+  CNewsBrowser news_;
+  ComRef<IDispatch> top_, frame_;
 };
 
 TEST_F(NewsPageReachTest, TheControlGoesOnlyToWebAddresses) {
   // The control's own navigations ask the browser's sink first: a file and
   // a script address are refused, the news page went on (and failed only
   // for want of an HTML engine).
-  ASSERT_TRUE(uitest::PumpUntil([&] { return m_log.Has("could not be loaded"); }, 10000));
-  EXPECT_FALSE(m_log.Has("navigation refused"));
+  ASSERT_TRUE(uitest::PumpUntil([&] { return log_.Has("could not be loaded"); }, 10000));
+  EXPECT_FALSE(log_.Has("navigation refused"));
   for (const wchar_t* address : {L"file:///c:/windows/win.ini", L"javascript:window.external.fnClose(1)"}) {
-    m_log.lines.clear();
-    EXPECT_EQ(S_OK, m_news.Navigate(address));
-    EXPECT_TRUE(uitest::PumpUntil([&] { return m_log.Has("navigation refused"); }, 5000)) << address;
-    EXPECT_FALSE(m_log.Has("could not be loaded")) << address;
+    log_.lines.clear();
+    EXPECT_EQ(S_OK, news_.Navigate(address));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return log_.Has("navigation refused"); }, 5000)) << address;
+    EXPECT_FALSE(log_.Has("could not be loaded")) << address;
   }
 
   // What pages, links and scripts ask for, in the top page and in frames.
@@ -201,14 +201,14 @@ TEST_F(NewsPageReachTest, WindowExternalAnswersOnlyTheNewsPagesOrigin) {
   for (const auto& page : foreign) {
     Navigated(news, true);
     gOpened.clear();
-    m_log.lines.clear();
+    log_.lines.clear();
     Navigated(page.address, page.topPage);
     EXPECT_EQ(E_ACCESSDENIED, PageCalls(CImpIDispatch::kOpenUrl, other + L"/x")) << page.address;
     EXPECT_EQ(E_ACCESSDENIED, PageCalls(CImpIDispatch::kClose, L"1")) << page.address;
     EXPECT_TRUE(gOpened.empty()) << page.address;
     EXPECT_FALSE(MainWindowClosed()) << page.address;
-    EXPECT_TRUE(m_log.Has("another origin is shown")) << page.address;
-    EXPECT_TRUE(m_log.Has("window.external refused")) << page.address;
+    EXPECT_TRUE(log_.Has("another origin is shown")) << page.address;
+    EXPECT_TRUE(log_.Has("window.external refused")) << page.address;
   }
 
   // Back on the news page, fnClose ends the launcher.
@@ -236,14 +236,14 @@ TEST_F(NewsPageReachTest, NewWindowsNeverOpenAndWebAddressesGoToThePlayersBrowse
                     .Nothing()
                     .Text(StandIn(L"/newspage/"))
                     .Text(c.address)
-                    .FireInto(m_news.EventSink()))
+                    .FireInto(news_.EventSink()))
         << c.address;
     EXPECT_EQ(c.opened ? std::vector<std::wstring>{c.address} : std::vector<std::wstring>{}, gOpened) << c.address;
   }
-  EXPECT_TRUE(m_log.Has("new window refused (not an http or https address): file:"));
+  EXPECT_TRUE(log_.Has("new window refused (not an http or https address): file:"));
   // NewWindow2 (new browser, cancel) names no address: only cancelled.
   gOpened.clear();
-  EXPECT_TRUE(BrowserEvent(kDispidNewWindow2).Nothing().Cancel().FireInto(m_news.EventSink()));
+  EXPECT_TRUE(BrowserEvent(kDispidNewWindow2).Nothing().Cancel().FireInto(news_.EventSink()));
   EXPECT_TRUE(gOpened.empty());
 }
 

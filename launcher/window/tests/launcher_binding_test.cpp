@@ -84,17 +84,17 @@ TEST_F(BoundLayerTest, ActionReportsReachTheCollectorOfTheEdition) {
     gLauncherSettings.SetApiid(apiid);
     BindLoginWindowToLauncher();
     LayerServices services = GetLayerServices();
-    services.openAddress = [this](const std::wstring& address) { m_recorder.opened.push_back(address); };
+    services.openAddress = [this](const std::wstring& address) { recorder_.opened.push_back(address); };
     SetLayerServices(services);
-    m_recorder.fixtureServices = false;
+    recorder_.fixtureServices = false;
     Open();
     Click(IDC_LAYER_HOMEPAGE);
     const std::string posts = CollectorPosts(apiid, 1);
     EXPECT_NE(std::string::npos, posts.find(std::string("\"path\": \"/tessaria?endpoint=") + c.path + "\"")) << posts;
     EXPECT_NE(std::string::npos, posts.find("\\\"iactionid\\\": 56001")) << posts;
     EXPECT_NE(std::string::npos, posts.find("\"content_type\": \"application/json\"")) << posts;
-    EXPECT_EQ(1u, m_recorder.opened.size());
-    m_recorder.opened.clear();
+    EXPECT_EQ(1u, recorder_.opened.size());
+    recorder_.opened.clear();
     Close();
   }
   gLauncherSettings = LauncherSettings();

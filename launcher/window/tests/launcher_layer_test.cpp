@@ -24,18 +24,18 @@ CRect RectOf(int mode, int row) { return PinnedRect(mode, row); }
 class LauncherLayerTest : public LayerTest {};
 
 TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
-  m_recorder.accounts = {L"10001", L"10002"};
+  recorder_.accounts = {L"10001", L"10002"};
   Open();
-  EXPECT_EQ(1, m_layer->Mode());
-  ASSERT_FALSE(m_recorder.events.empty());
-  EXPECT_EQ(std::make_pair(std::string("view"), std::string("-")), m_recorder.events.front());
+  EXPECT_EQ(1, layer_->mode());
+  ASSERT_FALSE(recorder_.events.empty());
+  EXPECT_EQ(std::make_pair(std::string("view"), std::string("-")), recorder_.events.front());
 
   EXPECT_EQ(RectOf(1, kRowLast), PlaceOf(IDC_LAYER_PASSWORD));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
-  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
-  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_ANSWER));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
-  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_PASSWORD));
+  EXPECT_FALSE(Visible(layer_, IDC_LAYER_QUESTION));
+  EXPECT_FALSE(Visible(layer_, IDC_LAYER_ANSWER));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_TO_QUESTION));
+  EXPECT_FALSE(Visible(layer_, IDC_LAYER_TO_PASSWORD));
   CRect toQuestion = RectOf(1, kRowModeSwitch);
   toQuestion.top += 2;
   toQuestion.bottom += 4;
@@ -50,7 +50,7 @@ TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
   EXPECT_EQ(CRect(910, 108, 946, 144), PlaceOf(IDC_LAYER_CLOSE));
   EXPECT_EQ(CRect(380, 118, 500, 148), PlaceOf(IDC_LAYER_HOMEPAGE));
   // The hint shows in the empty password box until it has the focus; then what is typed is masked.
-  HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
+  HWND password = ::GetDlgItem(layer_->m_hWnd, IDC_LAYER_PASSWORD);
   wchar_t hint[64] = {};
   ::GetWindowTextW(password, hint, 64);
   EXPECT_EQ(std::wstring(L"请输入密码"), hint);
@@ -59,7 +59,7 @@ TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
   EXPECT_EQ(L'*', static_cast<wchar_t>(::SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0)));
 
   // The saved accounts, in order, the first selected.
-  HWND account = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_ACCOUNT);
+  HWND account = ::GetDlgItem(layer_->m_hWnd, IDC_LAYER_ACCOUNT);
   ASSERT_EQ(2, ::SendMessageW(account, CB_GETCOUNT, 0, 0));
   EXPECT_EQ(0, ::SendMessageW(account, CB_GETCURSEL, 0, 0));
 
@@ -78,20 +78,20 @@ TEST_F(LauncherLayerTest, PasswordModeIsTheFirstFaceWithItsRowsInPlace) {
 TEST_F(LauncherLayerTest, TheModeButtonsSwitchToTheQuestionModeAndBack) {
   Open();
   Click(IDC_LAYER_TO_QUESTION);
-  EXPECT_EQ(0, m_layer->Mode());
-  EXPECT_TRUE(m_recorder.Saw("click", "TextPasswordLogin"));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_QUESTION));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_ANSWER));
-  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_PASSWORD));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_TO_PASSWORD));
-  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_TO_QUESTION));
+  EXPECT_EQ(0, layer_->mode());
+  EXPECT_TRUE(recorder_.Saw("click", "TextPasswordLogin"));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_QUESTION));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_ANSWER));
+  EXPECT_FALSE(Visible(layer_, IDC_LAYER_PASSWORD));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_TO_PASSWORD));
+  EXPECT_FALSE(Visible(layer_, IDC_LAYER_TO_QUESTION));
   EXPECT_EQ(RectOf(0, kRowLast), PlaceOf(IDC_LAYER_ANSWER));
   EXPECT_EQ(RectOf(0, kRowModeSwitch), PlaceOf(IDC_LAYER_TO_PASSWORD));
   EXPECT_EQ(RectOf(0, kRowSignIn), PlaceOf(IDC_LAYER_SIGNIN));
   EXPECT_EQ(RectOf(0, kRowRegister), PlaceOf(IDC_LAYER_REGISTER));
   EXPECT_EQ(RectOf(0, kRowSecondCheck), PlaceOf(IDC_LAYER_AGREE));
   EXPECT_EQ(RectOf(0, kRowQuestion).TopLeft(), PlaceOf(IDC_LAYER_QUESTION).TopLeft());
-  HWND question = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_QUESTION);
+  HWND question = ::GetDlgItem(layer_->m_hWnd, IDC_LAYER_QUESTION);
   EXPECT_EQ(6, ::SendMessageW(question, CB_GETCOUNT, 0, 0));  // texts 10 to 15
   Shot(L"layer_question_zh");
   EXPECT_EQ(kDecorLeft, ScreenAtCentre(0, kRowQuestionLeft));
@@ -99,10 +99,10 @@ TEST_F(LauncherLayerTest, TheModeButtonsSwitchToTheQuestionModeAndBack) {
   EXPECT_TRUE(uitest::Near(kSignIn, ScreenAtCentre(0, kRowSignIn)));
 
   Click(IDC_LAYER_TO_PASSWORD);
-  EXPECT_EQ(1, m_layer->Mode());
-  EXPECT_TRUE(m_recorder.Saw("click", "DigitalPasswordLogin"));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_PASSWORD));
-  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_QUESTION));
+  EXPECT_EQ(1, layer_->mode());
+  EXPECT_TRUE(recorder_.Saw("click", "DigitalPasswordLogin"));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_PASSWORD));
+  EXPECT_FALSE(Visible(layer_, IDC_LAYER_QUESTION));
 }
 
 std::wstring TextOfControl(CLauncherLayer* layer, int id) {
@@ -119,15 +119,15 @@ class AgreementLabelsTest : public LayerTest, public ::testing::WithParamInterfa
 TEST_P(AgreementLabelsTest, OnlyChineseReadersGetTheLabelImages) {
   const int language = GetParam();
   const bool images = language == 0 || language == 2;
-  m_recorder.language = language;
+  recorder_.language = language;
   Open();
-  EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_MEMBER));
-  EXPECT_EQ(images, Visible(m_layer, IDC_LAYER_LABEL_READ));
-  EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
-  EXPECT_EQ(!images, Visible(m_layer, IDC_LAYER_AGREE_TEXT));
+  EXPECT_EQ(images, Visible(layer_, IDC_LAYER_LABEL_MEMBER));
+  EXPECT_EQ(images, Visible(layer_, IDC_LAYER_LABEL_READ));
+  EXPECT_EQ(!images, Visible(layer_, IDC_LAYER_REMEMBER_TEXT));
+  EXPECT_EQ(!images, Visible(layer_, IDC_LAYER_AGREE_TEXT));
   if (!images) {
-    EXPECT_EQ(L"Remember me", TextOfControl(m_layer, IDC_LAYER_REMEMBER_TEXT));
-    EXPECT_EQ(L"I have read and agree to", TextOfControl(m_layer, IDC_LAYER_AGREE_TEXT));
+    EXPECT_EQ(L"Remember me", TextOfControl(layer_, IDC_LAYER_REMEMBER_TEXT));
+    EXPECT_EQ(L"I have read and agree to", TextOfControl(layer_, IDC_LAYER_AGREE_TEXT));
     // The labels sit beside their boxes, the links after the agreement text.
     EXPECT_EQ(PlaceOf(IDC_LAYER_REMEMBER).right + 2, PlaceOf(IDC_LAYER_REMEMBER_TEXT).left);
     EXPECT_LT(PlaceOf(IDC_LAYER_AGREE_TEXT).right, PlaceOf(IDC_LAYER_POLICY_NORMAL).left + 1);
@@ -144,11 +144,11 @@ TEST_P(AgreementLabelsTest, OnlyChineseReadersGetTheLabelImages) {
 INSTANTIATE_TEST_SUITE_P(Languages, AgreementLabelsTest, ::testing::Values(0, 2, 1, 4, 8, 10));
 
 TEST_F(LauncherLayerTest, VietnameseLabelsAreTextsAndTheModeButtonsShift) {
-  m_recorder.language = 10;
+  recorder_.language = 10;
   Open();
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_AGREE_TEXT));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_REMEMBER_TEXT));
-  EXPECT_FALSE(Visible(m_layer, IDC_LAYER_LABEL_READ));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_AGREE_TEXT));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_REMEMBER_TEXT));
+  EXPECT_FALSE(Visible(layer_, IDC_LAYER_LABEL_READ));
   EXPECT_EQ(105 + 10, PlaceOf(IDC_LAYER_TO_QUESTION).Width());
   Click(IDC_LAYER_TO_QUESTION);
   EXPECT_EQ(793 - 15, PlaceOf(IDC_LAYER_TO_PASSWORD).left);
@@ -158,46 +158,46 @@ TEST_F(LauncherLayerTest, VietnameseLabelsAreTextsAndTheModeButtonsShift) {
 }
 
 TEST_F(LauncherLayerTest, HomePageAndServiceReportAndOpenTheirPages) {
-  m_recorder.pages[WebPageRole::kHome] = L"http://127.0.0.1:9/";
-  m_recorder.pages[WebPageRole::kCustomerService] = L"https://127.0.0.1:9/service/";
+  recorder_.pages[WebPageRole::kHome] = L"http://127.0.0.1:9/";
+  recorder_.pages[WebPageRole::kCustomerService] = L"https://127.0.0.1:9/service/";
   Open();
   // Without a pool the report's transfer runs at once; its reply waits for
   // the window's reply timer, so the report is out between two clicks.
-  HWND home = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_HOMEPAGE);
+  HWND home = ::GetDlgItem(layer_->m_hWnd, IDC_LAYER_HOMEPAGE);
   ::SendMessageW(home, BM_CLICK, 0, 0);
-  EXPECT_TRUE(m_recorder.Saw("click", "HomePage"));
-  EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
-  EXPECT_TRUE(m_layer->HasRequest(kMessageReportHomePage));
+  EXPECT_TRUE(recorder_.Saw("click", "HomePage"));
+  EXPECT_EQ(std::vector<int>{kActionHomePage}, recorder_.actionCodes);
+  EXPECT_TRUE(layer_->HasRequest(kMessageReportHomePage));
   // A second click while the report is out opens the page again, but sends no report.
   ::SendMessageW(home, BM_CLICK, 0, 0);
-  EXPECT_EQ(std::vector<int>{kActionHomePage}, m_recorder.actionCodes);
-  EXPECT_EQ((std::vector<std::wstring>{L"http://127.0.0.1:9/", L"http://127.0.0.1:9/"}), m_recorder.opened);
+  EXPECT_EQ(std::vector<int>{kActionHomePage}, recorder_.actionCodes);
+  EXPECT_EQ((std::vector<std::wstring>{L"http://127.0.0.1:9/", L"http://127.0.0.1:9/"}), recorder_.opened);
   // Once its reply arrived, the next click reports again.
-  EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageReportHomePage); }));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !layer_->HasRequest(kMessageReportHomePage); }));
   Click(IDC_LAYER_HOMEPAGE);
-  EXPECT_EQ((std::vector<int>{kActionHomePage, kActionHomePage}), m_recorder.actionCodes);
+  EXPECT_EQ((std::vector<int>{kActionHomePage, kActionHomePage}), recorder_.actionCodes);
 
   Click(IDC_LAYER_SERVICE);
-  EXPECT_TRUE(m_recorder.Saw("click", "CustomerService"));
-  EXPECT_EQ(kActionCustomerService, m_recorder.actionCodes.back());
-  EXPECT_EQ(L"https://127.0.0.1:9/service/", m_recorder.opened.back());
+  EXPECT_TRUE(recorder_.Saw("click", "CustomerService"));
+  EXPECT_EQ(kActionCustomerService, recorder_.actionCodes.back());
+  EXPECT_EQ(L"https://127.0.0.1:9/service/", recorder_.opened.back());
 }
 
 TEST_F(LauncherLayerTest, AgreementLinksOpenOnlyWebAddresses) {
-  m_recorder.pages[WebPageRole::kPrivacyPolicy] = L"http://127.0.0.1:9/privacy/";
-  m_recorder.pages[WebPageRole::kChildrenPrivacy] = L"file:///C:/windows/system32/calc.exe";
-  m_recorder.pages[WebPageRole::kLicence] = L"C:\\windows\\notepad.exe\r\nforged line" + std::wstring(5000, L'x');
+  recorder_.pages[WebPageRole::kPrivacyPolicy] = L"http://127.0.0.1:9/privacy/";
+  recorder_.pages[WebPageRole::kChildrenPrivacy] = L"file:///C:/windows/system32/calc.exe";
+  recorder_.pages[WebPageRole::kLicence] = L"C:\\windows\\notepad.exe\r\nforged line" + std::wstring(5000, L'x');
   Open();
   Click(IDC_LAYER_POLICY_NORMAL);
   Click(IDC_LAYER_POLICY_CHILD);
   Click(IDC_LAYER_POLICY_SERVER);
-  EXPECT_TRUE(m_recorder.Saw("click", "UserAgreement"));
-  EXPECT_TRUE(m_recorder.Saw("click", "ChildrenAgreement"));
-  EXPECT_TRUE(m_recorder.Saw("click", "GameLicenseAgreement"));
-  EXPECT_EQ(std::vector<std::wstring>{L"http://127.0.0.1:9/privacy/"}, m_recorder.opened);
+  EXPECT_TRUE(recorder_.Saw("click", "UserAgreement"));
+  EXPECT_TRUE(recorder_.Saw("click", "ChildrenAgreement"));
+  EXPECT_TRUE(recorder_.Saw("click", "GameLicenseAgreement"));
+  EXPECT_EQ(std::vector<std::wstring>{L"http://127.0.0.1:9/privacy/"}, recorder_.opened);
   // Each refusal is logged, one bounded line each.
   std::vector<std::string> refusals;
-  for (const std::string& line : m_recorder.logLines) {
+  for (const std::string& line : recorder_.logLines) {
     if (line.find("address refused") != std::string::npos) refusals.push_back(line);
   }
   ASSERT_EQ(2u, refusals.size());
@@ -210,30 +210,30 @@ TEST_F(LauncherLayerTest, AgreementLinksOpenOnlyWebAddresses) {
 // A sign-in whose body is longer than the request layer posts is not sent,
 // and so neither reported as a request nor as the action report 56006.
 TEST_F(LauncherLayerTest, ASignInThatCannotBeSentReportsNothing) {
-  m_recorder.deviceId = std::string(1000, 'D');
+  recorder_.deviceId = std::string(1000, 'D');
   Open();
   Click(IDC_LAYER_AGREE);
-  ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
-  ::SetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
+  ::SetDlgItemTextW(layer_->m_hWnd, IDC_LAYER_ACCOUNT, L"10001");
+  ::SetDlgItemTextW(layer_->m_hWnd, IDC_LAYER_PASSWORD, L"secret-pw");
   Click(IDC_LAYER_SIGNIN);
   wchar_t notice[64] = {};
-  ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, notice, 64);
+  ::GetDlgItemTextW(layer_->m_hWnd, IDC_LAYER_NOTICE, notice, 64);
   EXPECT_STREQ(L"输入的内容过长", notice);
-  EXPECT_TRUE(m_recorder.Saw("click", "StartGame"));
-  EXPECT_FALSE(m_recorder.Saw("request", "StartGame"));
-  EXPECT_TRUE(m_recorder.actionCodes.empty());
-  EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
+  EXPECT_TRUE(recorder_.Saw("click", "StartGame"));
+  EXPECT_FALSE(recorder_.Saw("request", "StartGame"));
+  EXPECT_TRUE(recorder_.actionCodes.empty());
+  EXPECT_FALSE(layer_->HasRequest(kMessageSignInPassword));
 }
 
 TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForTheChildrensPage) {
-  m_recorder.overseas = true;
-  m_recorder.language = 1;
-  m_recorder.pages[WebPageRole::kTerms] = L"https://127.0.0.1:9/en/terms/";
+  recorder_.overseas = true;
+  recorder_.language = 1;
+  recorder_.pages[WebPageRole::kTerms] = L"https://127.0.0.1:9/en/terms/";
   Open();
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_POLICY_OVERSEAS));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_POLICY_OVERSEAS));
   EXPECT_EQ(CRect(483, 607, 613, 630), PlaceOf(IDC_LAYER_POLICY_OVERSEAS));
   Click(IDC_LAYER_POLICY_OVERSEAS);
-  EXPECT_EQ(std::vector<std::wstring>{L"https://127.0.0.1:9/en/terms/"}, m_recorder.opened);
+  EXPECT_EQ(std::vector<std::wstring>{L"https://127.0.0.1:9/en/terms/"}, recorder_.opened);
 
   std::wstring shown;
   dlgtest::TickWatcher watcher(
@@ -247,52 +247,52 @@ TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForThe
         return true;
       },
       5000);
-  ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_POLICY_CHILD), BM_CLICK, 0, 0);
-  EXPECT_TRUE(watcher.Finished());
+  ::SendMessageW(::GetDlgItem(layer_->m_hWnd, IDC_LAYER_POLICY_CHILD), BM_CLICK, 0, 0);
+  EXPECT_TRUE(watcher.finished());
   EXPECT_EQ(L"用户协议页面还未开放", shown);
-  EXPECT_EQ(1u, m_recorder.opened.size());
+  EXPECT_EQ(1u, recorder_.opened.size());
   Shot(L"layer_password_overseas_en");
 }
 
 TEST_F(LauncherLayerTest, CloseAndMinimizeReportAndTellTheParent) {
   Open();
   Click(IDC_LAYER_MINIMIZE);
-  EXPECT_TRUE(m_recorder.Saw("click", "Minimize"));
-  EXPECT_TRUE(uitest::PumpUntil([&] { return !m_splash->sysCommands.empty(); }));
-  EXPECT_EQ(static_cast<WPARAM>(SC_MINIMIZE), m_splash->sysCommands.front());
+  EXPECT_TRUE(recorder_.Saw("click", "Minimize"));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !splash_->sysCommands.empty(); }));
+  EXPECT_EQ(static_cast<WPARAM>(SC_MINIMIZE), splash_->sysCommands.front());
   Click(IDC_LAYER_CLOSE);
-  EXPECT_TRUE(m_recorder.Saw("click", "Close"));
-  EXPECT_TRUE(uitest::PumpUntil([&] { return m_splash->closes == 1; }));
+  EXPECT_TRUE(recorder_.Saw("click", "Close"));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return splash_->closes == 1; }));
 }
 
 TEST_F(LauncherLayerTest, CheckBoxesFollowTheirFlags) {
   Open();
-  EXPECT_EQ(1, m_layer->RememberAccount());
-  EXPECT_EQ(0, m_layer->AgreementAccepted());
+  EXPECT_EQ(1, layer_->rememberAccount());
+  EXPECT_EQ(0, layer_->agreementAccepted());
   Click(IDC_LAYER_REMEMBER);
   Click(IDC_LAYER_AGREE);
-  EXPECT_EQ(0, m_layer->RememberAccount());
-  EXPECT_EQ(1, m_layer->AgreementAccepted());
+  EXPECT_EQ(0, layer_->rememberAccount());
+  EXPECT_EQ(1, layer_->agreementAccepted());
   EXPECT_TRUE(uitest::Near(kTick, ScreenAt(674, 332)));  // the agreement box now shows its tick
 }
 
 TEST_F(LauncherLayerTest, TheVersionFileIsAskedForOnceAndItsMatchSendsReport56008) {
-  m_recorder.dev = 1;
-  m_recorder.versionUrl = "http://127.0.0.1:9/game/version-test.json";
+  recorder_.dev = 1;
+  recorder_.versionUrl = "http://127.0.0.1:9/game/version-test.json";
   Open();
-  EXPECT_EQ((std::vector<std::pair<bool, int>>{{false, 1}}), m_recorder.versionAsks);
+  EXPECT_EQ((std::vector<std::pair<bool, int>>{{false, 1}}), recorder_.versionAsks);
   // Nothing listens there: the failed reply leaves the version empty and asks nothing again.
-  EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageVersionFile); }));
-  EXPECT_EQ("", m_layer->VersionInit());
-  EXPECT_TRUE(m_recorder.actionCodes.empty());
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !layer_->HasRequest(kMessageVersionFile); }));
+  EXPECT_EQ("", layer_->versionInit());
+  EXPECT_TRUE(recorder_.actionCodes.empty());
 
   GetNetPackDispatcher().PostPack(
       {8, 0, R"({"newVersion":[{"channel_id":"110"},{"channel_id":"110","version_init":"1.2.0"}]})"});
   PumpReplies();
-  EXPECT_EQ("1.2.0", m_layer->VersionInit());
-  EXPECT_EQ(std::vector<int>{kActionVersionMatched}, m_recorder.actionCodes);
-  EXPECT_EQ("1.2.0", m_recorder.actionVersions.back());
-  EXPECT_EQ(1u, m_recorder.versionAsks.size());
+  EXPECT_EQ("1.2.0", layer_->versionInit());
+  EXPECT_EQ(std::vector<int>{kActionVersionMatched}, recorder_.actionCodes);
+  EXPECT_EQ("1.2.0", recorder_.actionVersions.back());
+  EXPECT_EQ(1u, recorder_.versionAsks.size());
 }
 
 // The player's typed sign-in, ready to send.
@@ -315,25 +315,25 @@ class AccountServiceAddressTest : public LayerTest,
 TEST_P(AccountServiceAddressTest, ThePasswordGoesOnlyOverHttps) {
   const char* url = GetParam().first;
   const bool sent = GetParam().second;
-  m_recorder.authUrl = url;
+  recorder_.authUrl = url;
   Open();
   Click(IDC_LAYER_AGREE);
-  TypeSignIn(m_layer);
+  TypeSignIn(layer_);
   Click(IDC_LAYER_SIGNIN);
   if (sent) {
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !m_recorder.startGame.empty(); }, 10000));
-    ASSERT_EQ(1u, m_recorder.startGame.size());
-    EXPECT_EQ("failed", m_recorder.startGame[0].first);
-    EXPECT_EQ(0u, m_recorder.startGame[0].second.find("req err errcode"));  // the transfer failed
+    EXPECT_TRUE(uitest::PumpUntil([&] { return !recorder_.startGame.empty(); }, 10000));
+    ASSERT_EQ(1u, recorder_.startGame.size());
+    EXPECT_EQ("failed", recorder_.startGame[0].first);
+    EXPECT_EQ(0u, recorder_.startGame[0].second.find("req err errcode"));  // the transfer failed
   } else {
     uitest::PumpFor(200);
-    EXPECT_FALSE(m_layer->HasRequest(kMessageSignInPassword));
-    EXPECT_FALSE(m_layer->SignInPending());
-    EXPECT_TRUE(m_recorder.startGame.empty());
+    EXPECT_FALSE(layer_->HasRequest(kMessageSignInPassword));
+    EXPECT_FALSE(layer_->signInPending());
+    EXPECT_TRUE(recorder_.startGame.empty());
   }
-  EXPECT_EQ(!sent, m_recorder.Logged("account service address is not https, nothing sent"));
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
-  EXPECT_EQ(L"网络异常，请稍后再试", TextOfControl(m_layer, IDC_LAYER_NOTICE));
+  EXPECT_EQ(!sent, recorder_.Logged("account service address is not https, nothing sent"));
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_NOTICE));
+  EXPECT_EQ(L"网络异常，请稍后再试", TextOfControl(layer_, IDC_LAYER_NOTICE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, AccountServiceAddressTest,
@@ -348,29 +348,29 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AccountServiceAddressTest,
 // "authinfo": {"Uin": 123456789, "token": "tk1", "sign": "sg1"}, iv "a1b2").
 TEST_F(LauncherLayerTest, AnAcceptedReplyKeepsItsBaseInfo) {
   Open();
-  EXPECT_EQ(0, m_layer->LastLoginTime());
-  EXPECT_FALSE(m_layer->LoginSafeVerify());
+  EXPECT_EQ(0, layer_->lastLoginTime());
+  EXPECT_FALSE(layer_->loginSafeVerify());
   NetPack refused{5, 0, "{\"code\": 1001, \"msg\": \"wrong\"}"};
-  m_layer->OnNetPack(&refused);
-  EXPECT_EQ(0, m_layer->LastLoginTime());
+  layer_->OnNetPack(&refused);
+  EXPECT_EQ(0, layer_->lastLoginTime());
   NetPack accepted{5, 0,
                    "{\"code\": 0, \"iv\": \"a1b2\", \"authinfo\": "
                    "\"65BF8vcNWIYCZq9x1qh/1WNSnhV+gY0B5Bb5wf0ZCiLqkFPpN8pjTfDrWmhI/ywu/ssEglUrtA==An8WIi5HrSw/\", "
                    "\"baseinfo\": "
                    "\"5YMwuilUU1nN4z/k9mlWPxQHpkLqQaglVb+GcOMOgxpwyXFpTd5+OSxnvOB3xyLz9GAUGt703g==DDLDNrFeDJ/S\"}"};
-  m_layer->OnNetPack(&accepted);
-  EXPECT_EQ(1700000000, m_layer->LastLoginTime());
-  EXPECT_TRUE(m_layer->LoginSafeVerify());
+  layer_->OnNetPack(&accepted);
+  EXPECT_EQ(1700000000, layer_->lastLoginTime());
+  EXPECT_TRUE(layer_->loginSafeVerify());
 }
 
 TEST_F(LauncherLayerTest, TheNoticeLineShowsForASecond) {
   Open();
-  m_layer->ShowNotice(L"密码不能为空");
-  EXPECT_TRUE(Visible(m_layer, IDC_LAYER_NOTICE));
+  layer_->ShowNotice(L"密码不能为空");
+  EXPECT_TRUE(Visible(layer_, IDC_LAYER_NOTICE));
   wchar_t text[64] = {};
-  ::GetDlgItemTextW(m_layer->m_hWnd, IDC_LAYER_NOTICE, text, 64);
+  ::GetDlgItemTextW(layer_->m_hWnd, IDC_LAYER_NOTICE, text, 64);
   EXPECT_EQ(std::wstring(L"密码不能为空"), text);
-  EXPECT_TRUE(uitest::PumpUntil([&] { return !Visible(m_layer, IDC_LAYER_NOTICE); }, 3000));
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !Visible(layer_, IDC_LAYER_NOTICE); }, 3000));
 }
 
 }  // namespace
@@ -381,16 +381,16 @@ namespace {
 
 TEST_F(LauncherLayerTest, EnterAndEscapeDoNothing) {
   Open();
-  HWND password = ::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PASSWORD);
+  HWND password = ::GetDlgItem(layer_->m_hWnd, IDC_LAYER_PASSWORD);
   ::SetFocus(password);
   for (WPARAM key : {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>(VK_ESCAPE)}) {
     ::PostMessageW(password, WM_KEYDOWN, key, 1);
     ::PostMessageW(password, WM_KEYUP, key, 0xC0000001);
   }
   uitest::PumpFor(100);
-  EXPECT_TRUE(::IsWindowVisible(m_layer->m_hWnd));
-  EXPECT_EQ(0, m_splash->closes);
-  EXPECT_EQ(1u, m_recorder.events.size());  // only the view
+  EXPECT_TRUE(::IsWindowVisible(layer_->m_hWnd));
+  EXPECT_EQ(0, splash_->closes);
+  EXPECT_EQ(1u, recorder_.events.size());  // only the view
 }
 
 // With control containment enabled, as the program enables it, the news page
@@ -402,15 +402,15 @@ class NewsBrowserTest : public LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    ASSERT_TRUE(m_ole.ok());
-    AfxEnableControlContainer(&m_manager);
+    ASSERT_TRUE(ole_.ok());
+    AfxEnableControlContainer(&manager_);
   }
   void TearDown() override {
     LayerTest::TearDown();
     AfxEnableControlContainer(nullptr);
   }
   CNewsBrowser* Browser() {
-    return dynamic_cast<CNewsBrowser*>(CWnd::FromHandlePermanent(::GetDlgItem(m_layer->m_hWnd, kNewsBrowserId)));
+    return dynamic_cast<CNewsBrowser*>(CWnd::FromHandlePermanent(::GetDlgItem(layer_->m_hWnd, kNewsBrowserId)));
   }
   // The browser's "top page loaded" event, as the control fires it.
   void FirePageLoaded() {
@@ -418,24 +418,24 @@ class NewsBrowserTest : public LayerTest {
     ASSERT_EQ(S_OK, Browser()->GetControlSite()->GetControlObject()->QueryInterface(IID_IDispatch, top.out_void()));
     EXPECT_EQ(S_OK, FireBrowserEvent(Browser()->EventSink(), kDispidDocumentComplete, top.get()));
   }
-  OleApartment m_ole;
-  CImpIDispatch m_external;
-  CCustomOccManager m_manager{&m_external};
+  OleApartment ole_;
+  CImpIDispatch external_;
+  CCustomOccManager manager_{&external_};
 };
 
 TEST_F(NewsBrowserTest, TheBrowserWaitsHiddenForItsPageAndTheProgressViewHidesIt) {
   // Nothing listens at the address (and there is no HTML engine here): the
   // page never loads, so the browser stays hidden and the art shows where
   // it stands, no white panel.
-  m_recorder.pages[WebPageRole::kNews] = L"http://127.0.0.1:9/newspage/";
+  recorder_.pages[WebPageRole::kNews] = L"http://127.0.0.1:9/newspage/";
   Open();
   ASSERT_NE(nullptr, Browser());
   EXPECT_EQ(IDC_LAYER_BROWSER, ::GetDlgCtrlID(Browser()->GetSafeHwnd()));
   EXPECT_EQ(NewsBrowserRect(), PlaceOf(kNewsBrowserId));
   EXPECT_NE(nullptr, Browser()->GetControlSite());
   uitest::PumpFor(500);
-  EXPECT_FALSE(Browser()->PageLoaded());
-  EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+  EXPECT_FALSE(Browser()->pageLoaded());
+  EXPECT_FALSE(Visible(layer_, kNewsBrowserId));
   const COLORREF white = RGB(255, 255, 255);
   const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
   for (const POINT& p : probes) EXPECT_FALSE(uitest::Near(white, ScreenAt(p.x, p.y))) << p.x;
@@ -444,23 +444,23 @@ TEST_F(NewsBrowserTest, TheBrowserWaitsHiddenForItsPageAndTheProgressViewHidesIt
 
 TEST_F(NewsBrowserTest, ALoadedPageShowsUntilTheProgressView) {
   // No address: nothing navigates, and the test fires the browser's load.
-  m_recorder.pages[WebPageRole::kNews] = L"";
+  recorder_.pages[WebPageRole::kNews] = L"";
   Open();
   ASSERT_NE(nullptr, Browser());
-  EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
+  EXPECT_FALSE(Visible(layer_, kNewsBrowserId));
   const POINT probes[] = {{260, 170}, {438, 346}, {620, 530}};
   COLORREF art[3];
   for (int i = 0; i < 3; ++i) art[i] = ScreenAt(probes[i].x, probes[i].y);
 
   FirePageLoaded();
-  EXPECT_TRUE(Browser()->PageLoaded());
-  EXPECT_TRUE(Visible(m_layer, kNewsBrowserId));
+  EXPECT_TRUE(Browser()->pageLoaded());
+  EXPECT_TRUE(Visible(layer_, kNewsBrowserId));
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(uitest::Near(art[i], ScreenAt(probes[i].x, probes[i].y))) << i;
   Shot(L"layer_news_browser_loaded");
 
-  m_layer->ShowProgressView();
-  EXPECT_FALSE(Visible(m_layer, kNewsBrowserId));
-  EXPECT_TRUE(Browser()->Retired());
+  layer_->ShowProgressView();
+  EXPECT_FALSE(Visible(layer_, kNewsBrowserId));
+  EXPECT_TRUE(Browser()->retired());
 }
 
 }  // namespace

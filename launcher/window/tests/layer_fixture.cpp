@@ -234,16 +234,16 @@ void WriteLayerArt() {
 void LayerTest::SetUp() {
   skintest::EnsureGdiplus();
   WriteLayerArt();
-  std::string folder = m_folder.Path();
+  std::string folder = folder_.Path();
   CImageCache::Get()->SetFolder((std::wstring(folder.begin(), folder.end()) + L"\\pluginres\\").c_str());
 }
 
 void LayerTest::Close() {
-  if (m_splash != nullptr) m_splash->follower = nullptr;
-  delete m_layer;  // destroys its window
-  m_layer = nullptr;
-  delete m_splash;
-  m_splash = nullptr;
+  if (splash_ != nullptr) splash_->follower = nullptr;
+  delete layer_;  // destroys its window
+  layer_ = nullptr;
+  delete splash_;
+  splash_ = nullptr;
 }
 
 void LayerTest::TearDown() {
@@ -256,25 +256,25 @@ void LayerTest::TearDown() {
 void LayerTest::Open() {
   // A pointer left over the window by an earlier test would show a hover image.
   ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-  m_recorder.Install();
-  m_splash = new SplashStandIn(kX, kY, kW, kH, m_splashImage);
-  m_layer = new CLauncherLayer(m_splash);
-  ASSERT_TRUE(m_layer->Create(m_splash));
-  m_layer->SetWindowPos(nullptr, kX, kY, kW, kH, SWP_NOZORDER | SWP_NOACTIVATE);
-  m_splash->follower = m_layer;
-  m_layer->ShowWindow(SW_SHOW);
-  uitest::Repaint(m_layer->m_hWnd);
+  recorder_.Install();
+  splash_ = new SplashStandIn(kX, kY, kW, kH, splashImage_);
+  layer_ = new CLauncherLayer(splash_);
+  ASSERT_TRUE(layer_->Create(splash_));
+  layer_->SetWindowPos(nullptr, kX, kY, kW, kH, SWP_NOZORDER | SWP_NOACTIVATE);
+  splash_->follower = layer_;
+  layer_->ShowWindow(SW_SHOW);
+  uitest::Repaint(layer_->m_hWnd);
 }
 
 void LayerTest::Click(int id) {
-  ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, id), BM_CLICK, 0, 0);
+  ::SendMessageW(::GetDlgItem(layer_->m_hWnd, id), BM_CLICK, 0, 0);
   uitest::PumpFor(20);
 }
 
 void LayerTest::PumpReplies() { uitest::PumpFor(150); }
 
 COLORREF LayerTest::ScreenAt(int x, int y) {
-  uitest::Repaint(m_layer->m_hWnd);
+  uitest::Repaint(layer_->m_hWnd);
   RECT one = {kX + x, kY + y, kX + x + 1, kY + y + 1};
   return dlgtest::ScreenPixels(one).At(0, 0);
 }
@@ -309,13 +309,13 @@ CRect PinnedRect(int mode, int row) {
 
 CRect LayerTest::PlaceOf(int id) {
   CRect r;
-  ::GetWindowRect(::GetDlgItem(m_layer->m_hWnd, id), &r);
-  m_layer->ScreenToClient(&r);
+  ::GetWindowRect(::GetDlgItem(layer_->m_hWnd, id), &r);
+  layer_->ScreenToClient(&r);
   return r;
 }
 
 void LayerTest::Shot(const wchar_t* name) {
-  uitest::Repaint(m_layer->m_hWnd);
+  uitest::Repaint(layer_->m_hWnd);
   RECT area = {kX, kY, kX + kW, kY + kH};
   dlgtest::ScreenPixels(area).SaveForReview(name);
 }

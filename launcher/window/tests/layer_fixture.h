@@ -102,12 +102,12 @@ class LayerTest : public ::testing::Test {
   CRect PlaceOf(int id);  // in the window's client coordinates
   void Shot(const wchar_t* name);
 
-  uitest::ScreenLock m_lock;
-  tessaria::test::ScratchFolder m_folder{tessaria::test::ScratchFolder::Current::Enter};
-  Recorder m_recorder;
-  SplashStandIn* m_splash = nullptr;
-  CLauncherLayer* m_layer = nullptr;
-  std::wstring m_splashImage;  // the parent's image; empty: one colour
+  uitest::ScreenLock lock_;
+  tessaria::test::ScratchFolder folder_{tessaria::test::ScratchFolder::Current::Enter};
+  Recorder recorder_;
+  SplashStandIn* splash_ = nullptr;
+  CLauncherLayer* layer_ = nullptr;
+  std::wstring splashImage_;  // the parent's image; empty: one colour
 };
 
 }  // namespace layertest

@@ -18,16 +18,16 @@ class LayerLeakTest : public LayerTest {
  protected:
   void Cycle() {
     Open();
-    ::SendMessageW(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_TO_QUESTION), BM_CLICK, 0, 0);
-    m_layer->ShowNotice(L"notice");
-    m_layer->ShowProgressView();
-    m_layer->SetProgressText("50%");
-    m_layer->UpdateWindow();
-    m_layer->ProgressBar().UpdateWindow();
-    delete m_layer;
-    m_layer = nullptr;
-    delete m_splash;
-    m_splash = nullptr;
+    ::SendMessageW(::GetDlgItem(layer_->m_hWnd, IDC_LAYER_TO_QUESTION), BM_CLICK, 0, 0);
+    layer_->ShowNotice(L"notice");
+    layer_->ShowProgressView();
+    layer_->SetProgressText("50%");
+    layer_->UpdateWindow();
+    layer_->ProgressBar().UpdateWindow();
+    delete layer_;
+    layer_ = nullptr;
+    delete splash_;
+    splash_ = nullptr;
     uitest::PumpFor(0);
   }
 };

@@ -13,32 +13,32 @@ class ProgressViewTest : public LayerTest {};
 
 TEST_F(ProgressViewTest, DomesticViewShowsTheBarOverTheBackground) {
   Open();
-  m_layer->ShowProgressView();
-  EXPECT_TRUE(m_layer->InProgressView());
+  layer_->ShowProgressView();
+  EXPECT_TRUE(layer_->inProgressView());
 
   CRect parent;
-  m_splash->GetWindowRect(&parent);
+  splash_->GetWindowRect(&parent);
   EXPECT_EQ(CRect(kX + (kW - 760) / 2, kY + (kH - 300) / 2, kX + (kW - 760) / 2 + 760, kY + (kH - 300) / 2 + 300),
             parent);
-  EXPECT_NE(0u, m_splash->GetExStyle() & WS_EX_LAYERED);
+  EXPECT_NE(0u, splash_->GetExStyle() & WS_EX_LAYERED);
 
   for (int id : {IDC_LAYER_CLOSE, IDC_LAYER_MINIMIZE, IDC_LAYER_HOMEPAGE, IDC_LAYER_SERVICE, IDC_LAYER_ACCOUNT,
                  IDC_LAYER_PASSWORD, IDC_LAYER_SIGNIN, IDC_LAYER_REGISTER, IDC_LAYER_REMEMBER, IDC_LAYER_AGREE,
                  IDC_LAYER_TO_QUESTION, IDC_LAYER_POLICY_NORMAL, IDC_LAYER_LABEL_READ, IDC_LAYER_NOTICE})
-    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(m_layer->m_hWnd, id))) << id;
-  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_PROGRESS)));
-  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_STATUS)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(layer_->m_hWnd, id))) << id;
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(layer_->m_hWnd, IDC_LAYER_PROGRESS)));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(layer_->m_hWnd, IDC_LAYER_STATUS)));
   EXPECT_EQ(CRect(230, 135, 230 + 295, 135 + 43), PlaceOf(IDC_LAYER_PROGRESS));
   EXPECT_EQ(CRect(230, 158, 230 + 301, 158 + 19), PlaceOf(IDC_LAYER_STATUS));
-  EXPECT_EQ(0u, m_layer->ProgressBar().GetExStyle() & (WS_EX_LAYERED | WS_EX_STATICEDGE));
-  EXPECT_EQ(0, m_layer->ProgressBar().GetTextX());
-  EXPECT_EQ(295, m_layer->ProgressBar().GetTextWidth());
+  EXPECT_EQ(0u, layer_->ProgressBar().GetExStyle() & (WS_EX_LAYERED | WS_EX_STATICEDGE));
+  EXPECT_EQ(0, layer_->ProgressBar().textX());
+  EXPECT_EQ(295, layer_->ProgressBar().textWidth());
 
-  m_layer->SetProgress(0.5f);
-  EXPECT_EQ(500, m_layer->ProgressBar().GetPos());
-  m_layer->SetProgressText("\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 50%");  // GBK
-  EXPECT_EQ(L"正在更新 50%", m_layer->ProgressBar().GetProgressText());
-  uitest::Repaint(m_layer->m_hWnd);
+  layer_->SetProgress(0.5f);
+  EXPECT_EQ(500, layer_->ProgressBar().GetPos());
+  layer_->SetProgressText("\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 50%");  // GBK
+  EXPECT_EQ(L"正在更新 50%", layer_->ProgressBar().progressText());
+  uitest::Repaint(layer_->m_hWnd);
   // The fill covers the first half of the fill image (145 of 290 columns
   // from x = 2). (The stand-in moves the window along as the splash dialog
   // does; the dialog's own move is checked end to end, pebblet_e2e_test.)
@@ -51,24 +51,24 @@ TEST_F(ProgressViewTest, DomesticViewShowsTheBarOverTheBackground) {
 }
 
 TEST_F(ProgressViewTest, OverseasBarIsWiderWithItsCaptionMovedLeft) {
-  m_recorder.overseas = true;
+  recorder_.overseas = true;
   Open();
-  m_layer->ShowProgressView();
+  layer_->ShowProgressView();
   EXPECT_EQ(CRect(230, 135, 230 + 495, 135 + 43), PlaceOf(IDC_LAYER_PROGRESS));
-  EXPECT_EQ(-80, m_layer->ProgressBar().GetTextX());
-  EXPECT_EQ(495, m_layer->ProgressBar().GetTextWidth());
-  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(m_layer->m_hWnd, IDC_LAYER_POLICY_OVERSEAS)));
+  EXPECT_EQ(-80, layer_->ProgressBar().textX());
+  EXPECT_EQ(495, layer_->ProgressBar().textWidth());
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(layer_->m_hWnd, IDC_LAYER_POLICY_OVERSEAS)));
   CRect parent;
-  m_splash->GetWindowRect(&parent);
+  splash_->GetWindowRect(&parent);
   EXPECT_EQ(CSize(900, 320), parent.Size());
 }
 
 TEST_F(ProgressViewTest, RepliesArePumpedOnlyUntilTheProgressView) {
-  m_recorder.versionUrl = "http://127.0.0.1:9/game/version.json";
+  recorder_.versionUrl = "http://127.0.0.1:9/game/version.json";
   Open();
   // Before the engine's timer exists, the window delivers replies itself.
-  EXPECT_TRUE(uitest::PumpUntil([&] { return !m_layer->HasRequest(kMessageVersionFile); }));
-  m_layer->ShowProgressView();
+  EXPECT_TRUE(uitest::PumpUntil([&] { return !layer_->HasRequest(kMessageVersionFile); }));
+  layer_->ShowProgressView();
   GetNetPackDispatcher().PostPack({8, 0, "{}"});
   uitest::PumpFor(200);
   EXPECT_EQ(1u, GetNetPackDispatcher().PendingCount());  // left for the engine's timer

@@ -55,28 +55,28 @@ class RealArtTest : public LayerTest, public ::testing::WithParamInterface<int> 
     auto table = std::make_shared<TESSA::CSVParser>();
     ASSERT_TRUE(table->Load("pluginres/pebblet_ui_def_back.csv", 1));
     const std::string column = ArtOf(GetParam()).column;
-    m_recorder.language = GetParam();
-    m_recorder.fixtureTexts = false;
+    recorder_.language = GetParam();
+    recorder_.fixtureTexts = false;
     SetUiTextSource({[table, column](int number, const std::wstring& fallback) {
                        for (int row = 2; row < table->RowCount(); ++row)
                          if (std::atoi(table->Cell(row, "No").c_str()) == number) return Wide(table->Cell(row, column));
                        return fallback;
                      },
                      [this] { return GetParam(); }});
-    m_useSplash = std::wstring(L"pluginres/start1_") + (GetParam() == 0 || GetParam() == 2 ? L"ch" : L"en") + L".png";
+    useSplash_ = std::wstring(L"pluginres/start1_") + (GetParam() == 0 || GetParam() == 2 ? L"ch" : L"en") + L".png";
   }
   // The centre pixel of an image as the window shows it over black.
   static COLORREF CentreOf(const std::wstring& path) {
     LayerImage image;
     if (!LoadPremultiplied(image, path.c_str())) return CLR_INVALID;
-    const std::uint8_t* p = image.Bits() + (image.Height() / 2) * image.Pitch() + (image.Width() / 2) * 4;
+    const std::uint8_t* p = image.bits() + (image.height() / 2) * image.Pitch() + (image.width() / 2) * 4;
     return RGB(p[2], p[1], p[0]);
   }
-  std::wstring m_useSplash;
+  std::wstring useSplash_;
 };
 
 TEST_P(RealArtTest, BothModesWithTheLaunchersImages) {
-  m_splashImage = m_useSplash;
+  splashImage_ = useSplash_;
   Open();
   const std::wstring lang = ArtOf(GetParam()).shot;
   Shot((L"real_password_" + lang).c_str());
@@ -84,14 +84,13 @@ TEST_P(RealArtTest, BothModesWithTheLaunchersImages) {
                            ScreenAtCentre(1, kRowSignIn), 24));
   Click(IDC_LAYER_TO_QUESTION);
   Shot((L"real_question_" + lang).c_str());
-  EXPECT_EQ(0, m_layer->Mode());
-  m_layer->ShowProgressView();
-  m_layer->SetProgress(0.37f);
-  m_layer->SetProgressText(GetParam() == 0 || GetParam() == 2 ? "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 37%"
-                                                              : "Updating 37%");
-  uitest::Repaint(m_layer->m_hWnd);
+  EXPECT_EQ(0, layer_->mode());
+  layer_->ShowProgressView();
+  layer_->SetProgress(0.37f);
+  layer_->SetProgressText(GetParam() == 0 || GetParam() == 2 ? "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2 37%" : "Updating 37%");
+  uitest::Repaint(layer_->m_hWnd);
   CRect parent;
-  m_splash->GetWindowRect(&parent);
+  splash_->GetWindowRect(&parent);
   RECT area = parent;
   dlgtest::ScreenPixels(area).SaveForReview(L"real_progress_" + lang);
 }
