@@ -20,7 +20,7 @@ JOBS=${JOBS:-$(nproc)}
 HOST=i686-w64-mingw32
 CC=$HOST-gcc-posix
 CXX=$HOST-g++-posix
-PACKAGES=(openssl curl zlib 7zip tinyxml)
+PACKAGES=(openssl curl zlib 7zip tinyxml libzstd)
 
 # Newest source version first, as apt knows them (dpkg's ordering).
 source_versions() {
@@ -168,6 +168,23 @@ build_tinyxml() {
   $HOST-ar rcs "$PREFIX/lib/libtinyxml.a" "$out"/*.o
 }
 
+# zstd: the codec of the chunks of chunked releases (docs/chunk-codec.md).
+# The library's C sources only, without the x86-64 assembly and without
+# threads (the engine decodes one chunk at a time).
+build_zstd() {
+  local src; src=$(fetch libzstd)
+  log "zstd: the library (compress and decompress)"
+  local out="$WORK/zstd-obj"; mkdir -p "$out"
+  local f
+  for f in "$src"/lib/common/*.c "$src"/lib/compress/*.c "$src"/lib/decompress/*.c; do
+    $CC -O2 -DZSTD_DISABLE_ASM -DXXH_NAMESPACE=ZSTD_ -I"$src/lib" -I"$src/lib/common" \
+      -c "$f" -o "$out/$(basename "$f" .c).o" 2>>"$WORK/zstd.log" || { cat "$WORK/zstd.log" >&2; return 1; }
+  done
+  cp "$src/lib/zstd.h" "$src/lib/zstd_errors.h" "$PREFIX/include/"
+  $HOST-ar rcs "$PREFIX/lib/libzstd.a" "$out"/*.o
+}
+
+build_zstd
 build_openssl
 build_curl
 build_minizip

@@ -10,7 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  libz-mingw-w64-dev zlib1g-dev libssl-dev
+  libz-mingw-w64-dev zlib1g-dev libssl-dev libzstd-dev
   cmake ninja-build make pkg-config autoconf automake libtool perl dpkg-dev
   wine wine32:i386 wine64
   xvfb xauth imagemagick xdotool fonts-wqy-microhei locales

@@ -72,6 +72,13 @@ int RunReleaseBuilder(const std::vector<std::string>& args, std::ostream& out, s
     out << line;
   }
   if (!parsed.plan.signKey.empty()) out << "  signed: serverver.sig, SHA-256 of every archive listed\n";
+  if (parsed.plan.chunked) {
+    const chunks::ChunkStoreFigures& figures = result.chunked.figures;
+    out << "  chunks/: " << result.chunked.manifests.size() << " manifests, " << result.chunked.packs.size()
+        << " packs, " << figures.chunksStored << " distinct chunks of " << figures.chunksSeen << " ("
+        << figures.rawBytesStored << " of " << figures.rawBytesSeen << " bytes, " << figures.packBytes
+        << " bytes stored)\n";
+  }
   out << "  maindata/: " << result.resourceFiles << " files, md5filesdata.dat: " << result.resourceFiles
       << " records\n";
   return kReleaseWritten;

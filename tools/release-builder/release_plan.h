@@ -24,6 +24,7 @@ struct ReleasePlan {
   std::string sevenZipCommand;                 // empty: looked up when a 7z patch is asked for
   int codePage = kDefaultPlayerCodePage;       // the players' ANSI code page: names in the lists
   std::string signKey;                         // Ed25519 private key (PEM) signing the release; empty: unsigned
+  bool chunked = false;                        // also write manifests and packs (chunked_release.h)
   std::vector<GameBuild> builds;               // oldest first
 };
 

@@ -307,6 +307,17 @@ ReleaseResult Writer::Run() {
   }
   if (!Digest("md5filesdata.dat", &content.checksumListSha256, &content.checksumListSize)) return result_;
 
+  if (plan_.chunked) {
+    result_.chunked = WriteChunkedRelease(plan_, trees);
+    if (!result_.chunked.ok) {
+      Fail(result_.chunked.error);
+      return result_;
+    }
+    for (const ChunkedManifest& manifest : result_.chunked.manifests) {
+      content.chunkManifests.push_back({manifest.version, manifest.name, manifest.sha256, manifest.size});
+    }
+  }
+
   // The server version archive, holding the enciphered "serverver.dat".
   {
     StagingFolder staging;

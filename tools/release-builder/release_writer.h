@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "build_progress.h"
+#include "chunked_release.h"
 #include "release_plan.h"
 
 struct ReleaseFile {
@@ -20,6 +21,7 @@ struct ReleaseResult {
   std::string error;
   std::vector<ReleaseFile> archives;  // server archive, base patch, step patches
   std::size_t resourceFiles = 0;      // files under "maindata/"
+  ChunkedRelease chunked;             // --chunked only
 };
 
 ReleaseResult WriteRelease(const ReleasePlan& plan);

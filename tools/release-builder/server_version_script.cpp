@@ -46,6 +46,19 @@ bool WriteServerVersionScript(const ServerVersionContent& content, const std::st
     file->SetName("FILE", nullptr);
     file->SetString("NAME", name.c_str());
   }
+  // Chunked releases: engines that do not know the child skip it.
+  if (!content.chunkManifests.empty()) {
+    IResObject* manifests = root->InsertChild(-1);
+    manifests->SetName("Chunks", nullptr);
+    for (const ChunkManifestEntry& entry : content.chunkManifests) {
+      IResObject* file = manifests->InsertChild(-1);
+      file->SetName("FILE", nullptr);
+      file->SetString("VER", entry.version.c_str());
+      file->SetString("SRC", entry.src.c_str());
+      file->SetString("SHA256", entry.sha256.c_str());
+      file->SetString("SIZE", entry.size.c_str());
+    }
+  }
   if (!script->SaveText(path.c_str(), 1)) {
     *error = "cannot write \"" + path + "\"";
     return false;

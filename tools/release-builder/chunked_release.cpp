@@ -1,0 +1,134 @@
+#include "chunked_release.h"
+
+#include <filesystem>
+
+#include "chunks/file_chunker.h"
+#include "chunks/manifest_format.h"
+#include "chunks/pack_layout.h"
+#include "chunks/path_file.h"
+#include "handles/file_handles.h"
+#include "release_signing.h"
+#include "utf8_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The manifest's records pass through this much memory at most before they
+// go to the disk: the builder's memory does not grow with a file's size.
+constexpr std::size_t kFlushBytes = 1 << 20;
+
+class ManifestBuilder {
+ public:
+  ManifestBuilder(const ReleasePlan& plan, chunks::ChunkStore& store, ChunkedRelease& result)
+      : plan_(plan), out_(fs::u8path(plan.outFolder)), store_(store), result_(result) {}
+
+  bool Version(const GameBuild& build, const GameTree& tree);
+
+ private:
+  bool Fail(const std::string& message) {
+    if (result_.error.empty()) result_.error = message;
+    return false;
+  }
+  bool Flush(std::FILE* file, std::string* bytes);
+  bool ChunkFile(const GameFile& file, std::FILE* body, std::string* records);
+
+  const ReleasePlan& plan_;
+  fs::path out_;
+  chunks::ChunkStore& store_;
+  ChunkedRelease& result_;
+};
+
+bool ManifestBuilder::Flush(std::FILE* file, std::string* bytes) {
+  if (!bytes->empty() && std::fwrite(bytes->data(), 1, bytes->size(), file) != bytes->size()) {
+    return Fail("cannot write a chunk manifest (is the disk full?)");
+  }
+  bytes->clear();
+  return true;
+}
+
+bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::string* records) {
+  chunks::AppendManifestFile({file.playerPath, file.key, file.contentMd5, file.size}, records);
+  const StdioFile source(OpenUtf8File(file.sourcePath, "rb"));
+  if (!source) return Fail("cannot read \"" + file.sourcePath + "\"");
+  const chunks::FileChunkingResult cut =
+      chunks::ChunkStream(source.get(), [&](const unsigned char* data, std::size_t size, std::uint64_t offset) {
+        chunks::ChunkRef ref;
+        if (!store_.Add(data, size, &ref)) return false;
+        ref.fileOffset = offset;
+        chunks::AppendChunkRef(ref, records);
+        return records->size() < kFlushBytes || Flush(body, records);
+      });
+  if (!cut.ok) {
+    if (!store_.Error().empty()) return Fail(store_.Error());
+    return result_.error.empty() ? Fail("cannot read \"" + file.sourcePath + "\"") : false;
+  }
+  // The manifest promises the scanned size and MD5 (the checksum list's):
+  // a file that changed since the scan would break that promise.
+  if (cut.size != file.size || cut.md5 != file.contentMd5) {
+    return Fail("\"" + file.sourcePath + "\" changed while the release was being written");
+  }
+  return true;
+}
+
+bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
+  const std::string name = chunks::ManifestName(plan_.productName, build.versionText);
+  const fs::path path = out_ / fs::u8path(name);
+  const fs::path bodyPath = out_ / fs::u8path(name + ".part");
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  store_.BeginVersion(build.versionText);
+  {
+    // The file records first (the pack table before them is known only once
+    // every chunk of the version is stored).
+    StdioFile body(chunks::OpenPathFile(bodyPath, "wb"));
+    if (!body) return Fail("cannot write \"" + name + ".part\"");
+    std::string records;
+    for (const GameFile& file : tree.files) {
+      if (!ChunkFile(file, body.get(), &records)) return false;
+    }
+    if (!Flush(body.get(), &records) || !body.CloseChecked()) return Fail("cannot write \"" + name + ".part\"");
+  }
+  if (!store_.EndVersion()) return Fail(store_.Error());
+  {
+    StdioFile manifest(chunks::OpenPathFile(path, "wb"));
+    StdioFile body(chunks::OpenPathFile(bodyPath, "rb"));
+    if (!manifest || !body) return Fail("cannot write \"" + name + "\"");
+    std::string bytes;
+    chunks::AppendManifestHeader({build.versionText, store_.Packs(), static_cast<std::uint32_t>(tree.files.size())},
+                                 &bytes);
+    if (!Flush(manifest.get(), &bytes)) return false;
+    std::vector<char> buffer(1 << 16);
+    std::size_t got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), body.get())) > 0) {
+      if (std::fwrite(buffer.data(), 1, got, manifest.get()) != got) return Fail("cannot write \"" + name + "\"");
+    }
+    chunks::AppendManifestEnd(&bytes);
+    if (std::ferror(body.get()) || !Flush(manifest.get(), &bytes) || !manifest.CloseChecked()) {
+      return Fail("cannot write \"" + name + "\" (is the disk full?)");
+    }
+  }
+  fs::remove(bodyPath, ec);
+  ChunkedManifest entry;
+  entry.version = build.versionText;
+  entry.name = name;
+  entry.size = std::to_string(fs::file_size(path, ec));
+  if (ec || !Sha256OfFile(path.u8string(), &entry.sha256)) return Fail("cannot read back \"" + name + "\"");
+  result_.manifests.push_back(entry);
+  return true;
+}
+
+}  // namespace
+
+ChunkedRelease WriteChunkedRelease(const ReleasePlan& plan, const std::vector<GameTree>& trees) {
+  ChunkedRelease result;
+  chunks::ChunkStore store(fs::u8path(plan.outFolder), plan.productName);
+  ManifestBuilder builder(plan, store, result);
+  for (std::size_t i = 0; i < plan.builds.size() && i < trees.size(); ++i) {
+    if (!builder.Version(plan.builds[i], trees[i])) return result;
+  }
+  result.packs = store.Packs();
+  result.figures = store.Figures();
+  result.ok = true;
+  return result;
+}
