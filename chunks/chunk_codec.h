@@ -1,9 +1,10 @@
 #pragma once
 // How a chunk is stored in a pack: zstd-compressed, or as it is when
-// compression would not make it smaller. Decoding needs at most the chunk's
-// own size plus zstd's decoding context (about 160 KiB), whatever the file:
-// a chunk is at most kMaxChunk bytes and its frame may not ask for a larger
-// window. docs/chunk-codec.md gives the measurements behind the choice.
+// compression would not make it smaller. Decoding one chunk needs its stored
+// form, its decoded bytes (at most kMaxChunk each) and zstd's decoding
+// context (about 94 KiB), whatever the file's size: the frame is decoded in
+// one call straight into the chunk's buffer, so zstd keeps no window of its
+// own. docs/chunk-codec.md gives the measurements behind the choice.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,8 +15,9 @@ namespace chunks {
 
 enum class ChunkCodec : std::uint8_t { kStored = 0, kZstd = 1 };
 
-// The zstd level of the builder (docs/chunk-codec.md).
-inline constexpr int kZstdLevel = 9;
+// The zstd level of the builder: paid once per release on the build server,
+// saved on every player's download (docs/chunk-codec.md).
+inline constexpr int kZstdLevel = 15;
 
 class ChunkEncoder {
  public:

@@ -94,6 +94,17 @@ mkdir -p "$work/keys"
   --game 1.0.0.3 "$work/games/1.0.0.3" \
   --archive 1.0.0.3 7z
 
+# The sample game's release written with --chunked and signed: manifests and
+# packs beside the same patches, a "Chunks" child in serverver.dat. Engines
+# that do not read manifests must update through the patches as before
+# (e2e_chunked_release_test.cpp).
+rm -rf "$work/release-chunked"
+"$builder" --out "$work/release-chunked" --chunked --sign-key "$work/keys/release.pem" \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.2 "$work/games/1.0.0.2" \
+  --game 1.0.0.3 "$work/games/1.0.0.3" \
+  --archive 1.0.0.3 7z >/dev/null
+
 # An older signed release (up to 1.0.0.2): what a mirror replays to roll
 # an installed game back.
 rm -rf "$work/release-signed-old"
@@ -154,6 +165,9 @@ for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do
   ln -s ../release-slow "$work/www/$case"
 done
 ln -s ../release-names "$work/www/ChineseNames"
+for case in ChunkedKeyless ChunkedKeyed ChunkedFresh; do
+  ln -s ../release-chunked "$work/www/$case"
+done
 # The refused signed cases copy the signed release to their own two paths.
 for case in SignedKeyed SignedKeyedFresh SignedKeyless; do
   ln -s ../release-signed "$work/www/$case"
