@@ -20,8 +20,8 @@ constexpr std::size_t kFlushBytes = 1 << 20;
 
 class ManifestBuilder {
  public:
-  ManifestBuilder(const ReleasePlan& plan, chunks::ChunkStore& store, ChunkedRelease& result)
-      : plan_(plan), out_(fs::u8path(plan.outFolder)), store_(store), result_(result) {}
+  ManifestBuilder(const ReleasePlan& plan, chunks::ChunkStore& store, ChunkedRelease& result, BuildProgress& progress)
+      : plan_(plan), out_(fs::u8path(plan.outFolder)), store_(store), result_(result), progress_(progress) {}
 
   bool Version(const GameBuild& build, const GameTree& tree);
 
@@ -37,6 +37,7 @@ class ManifestBuilder {
   fs::path out_;
   chunks::ChunkStore& store_;
   ChunkedRelease& result_;
+  BuildProgress& progress_;
 };
 
 bool ManifestBuilder::Flush(std::FILE* file, std::string* bytes) {
@@ -57,6 +58,7 @@ bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::stri
         if (!store_.Add(data, size, &ref)) return false;
         ref.fileOffset = offset;
         chunks::AppendChunkRef(ref, records);
+        progress_.AddBytes(size);
         return records->size() < kFlushBytes || Flush(body, records);
       });
   if (!cut.ok) {
@@ -84,9 +86,14 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
     StdioFile body(chunks::OpenPathFile(bodyPath, "wb"));
     if (!body) return Fail("cannot write \"" + name + ".part\"");
     std::string records;
+    std::uint64_t bytes = 0;
+    for (const GameFile& file : tree.files) bytes += file.size;
+    progress_.StartPhase("chunks of " + build.versionText, tree.files.size(), bytes);
     for (const GameFile& file : tree.files) {
       if (!ChunkFile(file, body.get(), &records)) return false;
+      progress_.FileDone();
     }
+    progress_.EndPhase();
     if (!Flush(body.get(), &records) || !body.CloseChecked()) return Fail("cannot write \"" + name + ".part\"");
   }
   if (!store_.EndVersion()) return Fail(store_.Error());
@@ -120,10 +127,11 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
 
 }  // namespace
 
-ChunkedRelease WriteChunkedRelease(const ReleasePlan& plan, const std::vector<GameTree>& trees) {
+ChunkedRelease WriteChunkedRelease(const ReleasePlan& plan, const std::vector<GameTree>& trees,
+                                   BuildProgress& progress) {
   ChunkedRelease result;
   chunks::ChunkStore store(fs::u8path(plan.outFolder), plan.productName);
-  ManifestBuilder builder(plan, store, result);
+  ManifestBuilder builder(plan, store, result, progress);
   for (std::size_t i = 0; i < plan.builds.size() && i < trees.size(); ++i) {
     if (!builder.Version(plan.builds[i], trees[i])) return result;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "build_progress.h"
 #include "chunks/chunk_store.h"
 #include "game_tree.h"
 #include "release_plan.h"
@@ -27,5 +28,7 @@ struct ChunkedRelease {
   chunks::ChunkStoreFigures figures;
 };
 
-// `trees` holds the scanned folder of each build of the plan, in order.
-ChunkedRelease WriteChunkedRelease(const ReleasePlan& plan, const std::vector<GameTree>& trees);
+// `trees` holds the scanned folder of each build of the plan, in order;
+// each version is one phase of `progress`.
+ChunkedRelease WriteChunkedRelease(const ReleasePlan& plan, const std::vector<GameTree>& trees,
+                                   BuildProgress& progress);

@@ -308,7 +308,7 @@ ReleaseResult Writer::Run() {
   if (!Digest("md5filesdata.dat", &content.checksumListSha256, &content.checksumListSize)) return result_;
 
   if (plan_.chunked) {
-    result_.chunked = WriteChunkedRelease(plan_, trees);
+    result_.chunked = WriteChunkedRelease(plan_, trees, progress_);
     if (!result_.chunked.ok) {
       Fail(result_.chunked.error);
       return result_;
