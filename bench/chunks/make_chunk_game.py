@@ -8,11 +8,14 @@
       a build folder: N packs under data/ and N small files under data/small/
       plus a few top-folder program files
   make_chunk_game.py edit FROM TO SEED [--pack-edit FRACTION] [--small-edit FRACTION]
+                     [--changed-out FILE]
       the next version's folder: every pack edited as games are (regions
       replaced, inserted and removed at random offsets, together about
       FRACTION of its bytes, default 0.02), FRACTION of the small files
       changed or added (default 0.10); the rest copied (hard links where the
-      file system allows)
+      file system allows). --changed-out writes every byte the step really
+      brings (replaced and inserted regions, changed and new small files)
+      into FILE: its compressed size is the lower bound of a step's download
 Everything is seeded: the same arguments make the same bytes.
 """
 import os
@@ -76,7 +79,7 @@ def make_game(folder, seed, packs, pack_size, small):
         f.write(b"<config><gameEnv>1</gameEnv></config>\n")
 
 
-def edit_pack(src, dst, rng, fraction):
+def edit_pack(src, dst, rng, fraction, changed):
     with open(src, "rb") as f:
         data = bytearray(f.read())
     budget = int(len(data) * fraction)
@@ -85,9 +88,13 @@ def edit_pack(src, dst, rng, fraction):
         at = rng.randrange(len(data))
         kind = rng.choice(["replace", "insert", "remove"])
         if kind == "replace":
-            data[at:at + length] = rng.randbytes(min(length, len(data) - at))
+            new = rng.randbytes(min(length, len(data) - at))
+            data[at:at + length] = new
+            changed.append(new)
         elif kind == "insert":
-            data[at:at] = rng.randbytes(length)
+            new = rng.randbytes(length)
+            data[at:at] = new
+            changed.append(new)
         else:
             del data[at:at + length]
         budget -= length
@@ -102,8 +109,9 @@ def link_or_copy(src, dst):
         shutil.copyfile(src, dst)
 
 
-def edit_game(src, dst, seed, pack_edit, small_edit):
+def edit_game(src, dst, seed, pack_edit, small_edit, changed_out):
     rng = random.Random(seed)
+    changed = []
     for root, _dirs, names in os.walk(src):
         rel = os.path.relpath(root, src)
         os.makedirs(os.path.join(dst, rel), exist_ok=True)
@@ -111,17 +119,25 @@ def edit_game(src, dst, seed, pack_edit, small_edit):
             source = os.path.join(root, name)
             target = os.path.join(dst, rel, name)
             if name.endswith(".pak"):
-                edit_pack(source, target, rng, pack_edit)
+                edit_pack(source, target, rng, pack_edit, changed)
             elif rel.endswith("small") and rng.random() < small_edit / 2:
+                body = small_file(rng, rng.randrange(1 << 30))
+                changed.append(body)
                 with open(target, "wb") as f:
-                    f.write(small_file(rng, rng.randrange(1 << 30)))
+                    f.write(body)
             else:
                 link_or_copy(source, target)
     small_dir = os.path.join(dst, "data", "small")
     count = len(os.listdir(small_dir))
     for i in range(int(count * small_edit / 2)):
+        body = small_file(rng, 100000 + i)
+        changed.append(body)
         with open(os.path.join(small_dir, "n%d_%05d.dat" % (seed, i)), "wb") as f:
-            f.write(small_file(rng, 100000 + i))
+            f.write(body)
+    if changed_out:
+        with open(changed_out, "wb") as f:
+            for part in changed:
+                f.write(part)
 
 
 def option(args, name, default, kind):
@@ -148,7 +164,8 @@ def main(argv):
     elif command == "edit":
         pack_edit = option(args, "--pack-edit", 0.02, float)
         small_edit = option(args, "--small-edit", 0.10, float)
-        edit_game(args[0], args[1], int(args[2]), pack_edit, small_edit)
+        changed_out = option(args, "--changed-out", None, str)
+        edit_game(args[0], args[1], int(args[2]), pack_edit, small_edit, changed_out)
     else:
         sys.exit(__doc__)
 

@@ -21,9 +21,17 @@ game="$OUT/games"
 if [ ! -d "$game/3" ]; then
   rm -rf "$game"
   python3 "$ROOT/bench/chunks/make_chunk_game.py" game "$game/1" 1 --packs "$PACKS" --pack-size $((PACK_MIB << 20)) --small "$SMALL"
-  python3 "$ROOT/bench/chunks/make_chunk_game.py" edit "$game/1" "$game/2" 2
-  python3 "$ROOT/bench/chunks/make_chunk_game.py" edit "$game/2" "$game/3" 3
+  python3 "$ROOT/bench/chunks/make_chunk_game.py" edit "$game/1" "$game/2" 2 --changed-out "$game/changed-2"
+  python3 "$ROOT/bench/chunks/make_chunk_game.py" edit "$game/2" "$game/3" 3 --changed-out "$game/changed-3"
 fi
 rm -rf "$OUT/release"
 echo "game: $PACKS packs of $PACK_MIB MiB, $SMALL small files, three versions"
 "$BUILD/bench-chunks/bench_chunk_store" "$OUT/release" "$game/1" "$game/2" "$game/3"
+# The lower bound of a step's download: the bytes the step really brought,
+# compressed as the chunks are (zstd 15).
+for step in 2 3; do
+  raw=$(stat -c %s "$game/changed-$step")
+  packed=$(zstd -15 -q -c "$game/changed-$step" | wc -c)
+  awk -v s="$step" -v r="$raw" -v p="$packed" \
+    'BEGIN { printf "step to %s: %.2f MiB really changed, %.2f MiB compressed (the lower bound)\n", s, r / 1048576, p / 1048576 }'
+done
