@@ -13,10 +13,10 @@
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
 #include "release_fixture.h"
-#include "release_signature.h"
+#include "release/release_signature.h"
 #include "release_signing.h"
 #include "release_writer.h"
-#include "res_interfaces.h"
+#include "resscript/res_interfaces.h"
 
 namespace {
 
