@@ -25,7 +25,7 @@
 #include "bench_support.h"
 #include "case_folder.h"
 #include "release/checksum_list.h"
-#include "flow/engine_event_queue.h"
+#include "report/engine_event_queue.h"
 #include "release/patch_list.h"
 #include "release/release_records.h"
 #include "status/update_game_res_status.h"
@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
                     "[OPTION]\r\nSERVERVER_FILENAME_URL=http://127.0.0.1:9/\r\n"
                     "SERVERVER_FILENAME_URL2=http://127.0.0.1:9/\r\n");
   CPatchList patchList;
+  StateContext states;  // no host window: the reports go nowhere
   const double start = bench::NowMs();
   double bestAccept = 1e30, bestCompare = 1e30;
   bool ok = true;
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     const double acceptMs = bench::NowMs() - t;
 
     bench::WriteBytes("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.2\r\n");
-    auto* status = new CUpdateGameResStatus(nullptr, CVersion("1.0.0.3"), &patchList, true);
+    auto* status = new CUpdateGameResStatus(&states, CVersion("1.0.0.3"), &patchList, true);
     t = bench::NowMs();
     status->Work();
     const double compareMs = bench::NowMs() - t;

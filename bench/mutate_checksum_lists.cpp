@@ -24,7 +24,7 @@
 
 #include "byte_mutation.h"
 #include "case_folder.h"
-#include "flow/engine_event_queue.h"
+#include "report/engine_event_queue.h"
 #include "release/patch_list.h"
 #include "release/release_records.h"
 #include "status/update_game_res_status.h"
@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   const std::string seed = SeedList();
   CPatchList patchList;
   patchList.programFiles = {"bin\\tool.exe", "..\\sentinel\\game.dll"};
+  StateContext states;  // no host window: the reports go nowhere
   int ended = 0, escaped = 0;
   for (int i = 0; i < count; ++i) {
     folder.Reset();
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
     bench::WriteBytes("md5filesdata.dat", Mutate(seed, random));
     if (i % 2 == 1) bench::WriteBytes("md5filesdatacmp.dat", Mutate(seed, random));
     const bool updateMode = i % 4 >= 2;
-    auto* status = new CUpdateGameResStatus(nullptr, CVersion("1.0.0.3"), &patchList, updateMode);
+    auto* status = new CUpdateGameResStatus(&states, CVersion("1.0.0.3"), &patchList, updateMode);
     status->Work();
     delete status;  // aborts and waits for the downloads it started
     const bool done = DrainReports();

@@ -2,7 +2,7 @@
 
 #include "release/base_info_encoding.h"
 #include "config/engine_config.h"
-#include "module/engine_context.h"
+#include "flow/engine_context.h"
 #include "game/game_env.h"
 
 namespace {

@@ -2,16 +2,14 @@
 
 #include <windows.h>
 
-#include "module/engine_context.h"
-#include "flow/engine_event_queue.h"
-#include "module/engine_globals.h"
-#include "module/host_window.h"
+#include "flow/engine_context.h"
+#include "report/engine_event_queue.h"
+#include "flow/host_window.h"
 #include "flow/update_flow.h"
 
 namespace {
 
-void HandleEvent(const EngineEvent& event) {
-  EngineContext* context = EngineGlobals::Context();
+void HandleEvent(EngineContext* context, const EngineEvent& event) {
   auto* record = event.id == kStatusReport ? static_cast<StatusReportRecord*>(event.pointer) : nullptr;
   if (context && context->hostWindow) {
     if (event.id == kServerVersionReady) {
@@ -39,12 +37,12 @@ void ApplyProgress(EngineContext* context, const StatusReportRecord& record) {
   }
 }
 
-void DispatchEngineEvents() {
+void DispatchEngineEvents(EngineContext* (*currentContext)()) {
   EngineEventQueue& queue = EngineEventQueue::Instance();
   const int count = queue.Count();
   for (int i = 0; i < count; ++i) {
     EngineEvent event;
     if (!queue.TakeFront(&event)) break;
-    HandleEvent(event);
+    HandleEvent(currentContext(), event);
   }
 }

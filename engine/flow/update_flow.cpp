@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "config/engine_config.h"
-#include "module/engine_context.h"
-#include "flow/engine_texts.h"
+#include "flow/engine_context.h"
+#include "report/engine_texts.h"
 #include "game/game_launch.h"
-#include "module/host_window.h"
+#include "flow/host_window.h"
 #include "config/launch_log.h"
 #include "status/download_status.h"
 #include "status/get_server_ver_status.h"
@@ -15,7 +15,7 @@
 #include "status/stale_update_files.h"
 #include "status/unzip_status.h"
 #include "status/update_game_res_status.h"
-#include "flow/status_report.h"
+#include "report/status_report.h"
 
 namespace {
 
@@ -30,6 +30,12 @@ void PrepareGameConfig() {
 bool IsMarker(const char* text, const char* marker) { return lstrcmpiA(text, marker) == 0; }
 
 }  // namespace
+
+void StartGameOf(EngineContext* context) {
+  if (context->parameterString.empty()) return;
+  context->instanceMutex.reset();  // a new host may start while the game runs
+  StartGame(context->hostWindow, context->parameterString, context->gameEnv, &context->progressText);
+}
 
 int ReplaceStatus(EngineContext* context, IStatus* next) {
   if (IStatus* previous = context->currentStatus) {
@@ -47,23 +53,23 @@ void InitializeUpdate(EngineContext* context) {
   context->currentVersionText = engine_config::ReadCurVer();
   context->currentStatus = nullptr;
   InvalidateHostWindow(context->hostWindow, true);
-  if (ReplaceStatus(context, new CInitStatus(context->hostWindow, "")) == 0) {
+  if (ReplaceStatus(context, new CInitStatus(context, "")) == 0) {
     PostQuitMessage(0);
     return;
   }
   context->currentStatus->Leave();
   ReleaseStatus(context->currentStatus);
   context->currentStatus = nullptr;
-  ReplaceStatus(context, new CGetServerVerStatus(context->hostWindow, &context->patchList));
+  ReplaceStatus(context, new CGetServerVerStatus(context, &context->patchList));
 }
 
 namespace {
 
 // The update is over (or there is none to take): the game starts.
 void FinishAndStartGame(EngineContext* context) {
-  ReplaceStatus(context, new CSelectWaitingStatus(context->hostWindow));
+  ReplaceStatus(context, new CSelectWaitingStatus(context));
   context->currentVersionText = engine_config::ReadCurVer();
-  StartGame(context);
+  StartGameOf(context);
   context->updateFinished = true;
   InvalidateHostWindow(context->hostWindow, false);
   WriteLaunchLog(engine_texts::kLogUpdateEnd);
@@ -81,25 +87,25 @@ void OnServerVersionReady(EngineContext* context, void*, int flag) {
     CPatchList& list = context->patchList;
     RemoveStaleUpdateFiles(list);  // before anything is fetched into "update\\"
     if (list.PatchCount() == 0) {
-      ReplaceStatus(context, new CUpdateGameResStatus(context->hostWindow, list.serverVersion, &list, false));
+      ReplaceStatus(context, new CUpdateGameResStatus(context, list.serverVersion, &list, false));
       WriteLaunchLog(engine_texts::kLogCheckGameContent);
     } else {
-      ReplaceStatus(context, new CDownLoadStatus(context->hostWindow, &list));
+      ReplaceStatus(context, new CDownLoadStatus(context, &list));
     }
   } else if (flag == kServerVersionIdle) {
-    ReplaceStatus(context, new CWaitingStatus(context->hostWindow));
+    ReplaceStatus(context, new CWaitingStatus(context));
   }
 }
 
 void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& record) {
   CPatchList& list = context->patchList;
   if (IsMarker(record.text, engine_texts::kMarkerFileEnd)) {
-    if (ReplaceStatus(context, new CUnZipStatus(context->hostWindow, &list)) == 0) PostQuitMessage(0);
+    if (ReplaceStatus(context, new CUnZipStatus(context, &list)) == 0) PostQuitMessage(0);
   } else if (IsMarker(record.text, engine_texts::kMarkerUnpatchEnd)) {
     context->currentVersionText = engine_config::ReadCurVer();
     const CVersion local(context->currentVersionText.c_str());
     const bool behind = CVersion::IsLess(local, list.serverVersion);
-    ReplaceStatus(context, new CUpdateGameResStatus(context->hostWindow, list.serverVersion, &list, behind));
+    ReplaceStatus(context, new CUpdateGameResStatus(context, list.serverVersion, &list, behind));
     WriteLaunchLog(behind ? engine_texts::kLogUpdateGameContent : engine_texts::kLogCheckGameFiles);
   } else if (IsMarker(record.text, engine_texts::kMarkerUpdateEnd)) {
     FinishAndStartGame(context);

@@ -16,6 +16,10 @@ void InitializeUpdate(EngineContext* context);
 // when there is none (flag 1); idle (flag 0).
 void OnServerVersionReady(EngineContext* context, void* report, int flag);
 
+// Starts the game when the engine was given a parameter text: the
+// single-instance mutex goes first (a new host may start while the game runs).
+void StartGameOf(EngineContext* context);
+
 // The transitions on the end markers "fileend", "unpatchend", "updateend"
 // (compared case-insensitively with the whole text).
 void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& record);

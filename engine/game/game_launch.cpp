@@ -5,10 +5,8 @@
 
 #include <cstdio>
 
-#include "module/engine_context.h"
-#include "flow/engine_texts.h"
+#include "report/engine_texts.h"
 #include "config/launch_log.h"
-#include "game/single_instance.h"
 
 namespace {
 
@@ -44,16 +42,13 @@ void LaunchThroughExtendedShell(HWND owner, const char* parameters) {
 
 }  // namespace
 
-void StartGame(EngineContext* context) {
-  if (context->parameterString.empty()) return;
-  ReleaseSingleInstance();  // a new host may start while the game runs
+void StartGame(HWND hostWindow, const std::string& parameters, int gameEnv, std::string* progressText) {
   WriteLaunchLog("start game\n");
-  context->progressText =
-      engine_texts::ByLanguage(context->gameEnv, engine_texts::kStartGameZh, engine_texts::kStartGameEn);
+  *progressText = engine_texts::ByLanguage(gameEnv, engine_texts::kStartGameZh, engine_texts::kStartGameEn);
   if (WindowsMajorVersion() < kFirstExtendedShellMajorVersion) {
-    LaunchThroughShell(context->hostWindow, context->parameterString.c_str());
+    LaunchThroughShell(hostWindow, parameters.c_str());
   } else {
-    LaunchThroughExtendedShell(context->hostWindow, context->parameterString.c_str());
+    LaunchThroughExtendedShell(hostWindow, parameters.c_str());
   }
-  if (context->hostWindow) ShowWindow(context->hostWindow, SW_HIDE);  // also when the start failed
+  if (hostWindow) ShowWindow(hostWindow, SW_HIDE);  // also when the start failed
 }

@@ -1,5 +1,8 @@
 #pragma once
-struct EngineContext;
+#include <windows.h>
 
-// Starts the game client with the parameter text and hides the host window.
-void StartGame(EngineContext* context);
+#include <string>
+
+// Starts the game client with the parameter text, sets *progressText to the
+// start text (in the language gameEnv) and hides the host window.
+void StartGame(HWND hostWindow, const std::string& parameters, int gameEnv, std::string* progressText);

@@ -3,9 +3,6 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
-
-#include "module/engine_globals.h"
 
 namespace {
 
@@ -21,11 +18,8 @@ std::string LowerCaseExecutableName() {
 
 }  // namespace
 
-bool AcquireSingleInstance() {
+ScopedHandle AcquireSingleInstance() {
   ScopedHandle mutex(CreateMutexA(nullptr, FALSE, LowerCaseExecutableName().c_str()));
-  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return false;  // another engine holds the name
-  EngineGlobals::InstanceMutex() = std::move(mutex);
-  return true;
+  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return ScopedHandle();  // another engine holds the name
+  return mutex;
 }
-
-void ReleaseSingleInstance() { EngineGlobals::InstanceMutex().reset(); }

@@ -1,7 +1,7 @@
 #pragma once
 // One engine per executable name: a named mutex, the lower-cased file name of
-// the host executable. Kept in EngineGlobals::InstanceMutex() while held.
+// the host executable. The engine's context keeps the mutex while it is held.
+#include "handles/win_handles.h"
 
-// False (and nothing held) when another holder exists.
-bool AcquireSingleInstance();
-void ReleaseSingleInstance();
+// The held mutex; empty (nothing held) when another holder exists.
+ScopedHandle AcquireSingleInstance();

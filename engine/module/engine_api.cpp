@@ -4,13 +4,12 @@
 #include <ctime>
 #include <string>
 
-#include "module/engine_context.h"
-#include "flow/engine_event_queue.h"
+#include "flow/engine_context.h"
+#include "report/engine_event_queue.h"
 #include "module/engine_globals.h"
 #include "flow/engine_parameters.h"
-#include "stats/engine_statistics.h"
+#include "flow/engine_statistics.h"
 #include "flow/event_dispatch.h"
-#include "game/game_launch.h"
 #include "config/launch_log.h"
 #include "resscript/res_debug_output.h"
 #include "game/single_instance.h"
@@ -47,7 +46,8 @@ void EngineGameStart(HWND window, const char* data) {
   OpenLaunchLog();
   ParseParameters(context);
   UpdateStatisticsDomain(context);
-  if (!AcquireSingleInstance()) {
+  context->instanceMutex = AcquireSingleInstance();
+  if (!context->instanceMutex) {
     context->initialised = false;  // idle: no state, no worker
     return;
   }
@@ -57,7 +57,7 @@ void EngineGameStart(HWND window, const char* data) {
 }
 
 void EngineMsgHandle() {
-  DispatchEngineEvents();
+  DispatchEngineEvents(&EngineGlobals::Context);
   if (EngineContext* context = EngineGlobals::Context()) FlushStatistics(context);
 }
 
@@ -75,7 +75,7 @@ void EngineReGameStart(const char* data) {
   context->parameterString = parameters;
   ParseParameters(context);
   UpdateStatisticsDomain(context);
-  if (context->updateFinished) StartGame(context);
+  if (context->updateFinished) StartGameOf(context);
 }
 
 // How long GameStop waits for the statistics queue to post what is queued.
@@ -96,7 +96,7 @@ void EngineGameStop() {
   // own state machine on the strength of this run's results.
   EngineEventQueue::Instance().DiscardAll();
   UninstallStatistics(context);  // no download task runs any more
-  ReleaseSingleInstance();
+  context->instanceMutex.reset();
   CloseLaunchLog();
   // The last records get a bounded chance to reach the statistics service;
   // then the worker is stopped (3000 ms, then terminated).

@@ -5,5 +5,6 @@
 #include <windows.h>
 
 // Writes the Launch.log line naming the file that could not be written and
-// shows the disk-space text (by the game's language) as the progress text.
-void ReportDiskFull(HWND hostWindow, const char* path);
+// shows the disk-space text (in the game's language, gameEnv) as the
+// progress text.
+void ReportDiskFull(HWND hostWindow, int gameEnv, const char* path);

@@ -4,10 +4,9 @@
 
 #include "release/checksum_list.h"
 #include "config/engine_config.h"
-#include "flow/engine_event_queue.h"
-#include "module/engine_globals.h"
-#include "flow/engine_texts.h"
-#include "flow/progress_values.h"
+#include "report/engine_event_queue.h"
+#include "report/engine_texts.h"
+#include "report/progress_values.h"
 #include "transfer/download_report.h"
 #include "transfer/retry_seed.h"
 #include "transfer/task_download.h"
@@ -32,8 +31,8 @@ bool CreateLocalFolder(const std::string& folder) {
 
 }  // namespace
 
-CDownLoadStatus::CDownLoadStatus(HWND hostWindow, CPatchList* patchList)
-    : CStatusBase(hostWindow), patchList_(patchList), pauses_(RetrySeed(this)) {}
+CDownLoadStatus::CDownLoadStatus(StateContext* context, CPatchList* patchList)
+    : CStatusBase(context), patchList_(patchList), pauses_(RetrySeed(this)) {}
 
 CDownLoadStatus::~CDownLoadStatus() {
   {
@@ -54,17 +53,10 @@ int CDownLoadStatus::Enter() {
 }
 
 void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
-  tasks_.FinishCurrent();
   // Keep only the task that is reporting now: the older ones have ended, and
   // endless retries must not pile up threads and handles.
-  std::vector<CTask*>& finished = tasks_.Finished();
-  if (finished.size() > 1) {
-    CTask* last = finished.back();
-    for (CTask* old : finished) {
-      if (old != last) delete old;
-    }
-    finished.assign(1, last);
-  }
+  tasks_.FinishCurrent();
+  tasks_.PruneFinished(tasks_.LastFinished());
   const int count = patchList_->PatchCount();
   while (patchIndex_ < count) {
     const CPatch& patch = patchList_->patches[patchIndex_];
@@ -76,7 +68,7 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
         // repair's "maindata\\"): no mirror can help, as for a full disk
         // during the transfer.
         done_ = true;
-        ReportDiskFull(hostWindow_, localPath.c_str());
+        ReportDiskFull(hostWindow_, GameEnv(), localPath.c_str());
         return;
       }
       const std::string url = mirrors_[mirrorIndex_] + patch.src + "?version=" + patchList_->localVersion.Format();
@@ -106,19 +98,19 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
 
 void CDownLoadStatus::OnStarted(const DownloadReport& report) {
   const int value = progress_values::ReceivedFraction(report.received, report.total);
-  const int env = EngineGlobals::GameEnv();
+  const int env = GameEnv();
   PostStatusReport(hostWindow_, kProgressMain,
                    engine_texts::ByLanguage(env, engine_texts::kUpdatingZh, engine_texts::kUpdatingEn), value);
-  EngineGlobals::LastDownloadTick() = GetTickCount();
+  context_->lastDownloadTick = GetTickCount();
 }
 
 void CDownLoadStatus::OnProgress(const DownloadReport& report) {
   const int value = progress_values::TransferValue(report.received, report.total);
   PostStatusReport(hostWindow_, kProgressMain, "", value);
-  DWORD& tick = EngineGlobals::LastDownloadTick();
+  DWORD& tick = context_->lastDownloadTick;
   if (GetTickCount() - tick > kPercentTextIntervalMs && report.speed > 0 && value > 0) {
     tick = GetTickCount();
-    const int env = EngineGlobals::GameEnv();
+    const int env = GameEnv();
     char text[kStatusTextSize];
     std::snprintf(text, sizeof text,
                   engine_texts::ByLanguage(env, engine_texts::kUpdatingPercentZh, engine_texts::kUpdatingPercentEn),
@@ -161,7 +153,7 @@ void CDownLoadStatus::OnDownloadEvent(DownloadReport* report, CTask* task) {
       if (report->outOfSpace) {
         // No mirror can help: the update stops here, the partial file stays.
         done_ = true;
-        ReportDiskFull(hostWindow_, task ? static_cast<CTaskDownload*>(task)->LocalPath() : "");
+        ReportDiskFull(hostWindow_, GameEnv(), task ? static_cast<CTaskDownload*>(task)->LocalPath() : "");
         break;
       }
       // Same patch, next mirror: at once the first time, then after growing pauses.

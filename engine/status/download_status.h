@@ -16,7 +16,7 @@
 // continues its partial ".tmp" of an earlier attempt or run.
 class CDownLoadStatus : public CStatusBase, public IDownloadSink {
  public:
-  CDownLoadStatus(HWND hostWindow, CPatchList* patchList);
+  CDownLoadStatus(StateContext* context, CPatchList* patchList);
   // Sets the stop flag, then destroys the finished tasks and the current one.
   ~CDownLoadStatus() override;
 

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "config/engine_config.h"
-#include "flow/engine_event_queue.h"
-#include "module/engine_globals.h"
-#include "flow/engine_texts.h"
+#include "report/engine_event_queue.h"
+#include "report/engine_texts.h"
 #include "transfer/download_report.h"
 #include "transfer/retry_seed.h"
 #include "transfer/task_download.h"
@@ -35,8 +34,8 @@ bool WriteWholeFile(const char* path, const std::string& bytes) {
 
 }  // namespace
 
-CGetServerVerStatus::CGetServerVerStatus(HWND hostWindow, CPatchList* patchList)
-    : CStatusBase(hostWindow), patchList_(patchList), pauses_(RetrySeed(this)) {}
+CGetServerVerStatus::CGetServerVerStatus(StateContext* context, CPatchList* patchList)
+    : CStatusBase(context), patchList_(patchList), pauses_(RetrySeed(this)) {}
 
 CGetServerVerStatus::~CGetServerVerStatus() {
   {
@@ -162,10 +161,10 @@ void CGetServerVerStatus::OnNotTaken(Answer answer, DownloadReport* report) {
     std::snprintf(line, sizeof line, "%s is not a release (no zip archive holding a readable %s)", serverUrl_,
                   kScriptFile);
     WriteLaunchLog(line);
-    PostStatusReport(hostWindow_, kProgressMain,
-                     engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kServerUnreachableZh,
-                                              engine_texts::kServerUnreachableEn),
-                     -1);
+    PostStatusReport(
+        hostWindow_, kProgressMain,
+        engine_texts::ByLanguage(GameEnv(), engine_texts::kServerUnreachableZh, engine_texts::kServerUnreachableEn),
+        -1);
   }
   latest_[mirror_] = answer;
   const bool anyOlder = std::find(latest_.begin(), latest_.end(), Answer::kOlder) != latest_.end();
@@ -184,12 +183,7 @@ void CGetServerVerStatus::OnNotTaken(Answer answer, DownloadReport* report) {
 
 void CGetServerVerStatus::Retry() {
   tasks_.FinishCurrent();
-  std::vector<CTask*>& finished = tasks_.Finished();
-  CTask* failed = finished.back();
-  for (CTask* old : finished) {
-    if (old != failed) delete old;  // their threads have ended
-  }
-  finished.assign(1, failed);
+  tasks_.PruneFinished(tasks_.LastFinished());  // the failed one is still on its thread
   // The fallback becomes the primary one, for later runs too.
   const std::string fallback = engine_config::ReadServerBaseUrl2();
   if (!fallback.empty()) engine_config::WriteServerBaseUrl(fallback);
@@ -214,7 +208,7 @@ void CGetServerVerStatus::OnDownloadEvent(DownloadReport* report, CTask*) {
   CsLock hold(lock_);
   if (stop_) return;
   if (report->outOfSpace) {
-    ReportDiskFull(hostWindow_, kLocalArchive);  // no retry: another mirror cannot help
+    ReportDiskFull(hostWindow_, GameEnv(), kLocalArchive);  // no retry: another mirror cannot help
     return;
   }
   OnNotTaken(Answer::kFailed, report);

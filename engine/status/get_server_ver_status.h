@@ -30,7 +30,7 @@
 // script is the first the patches are fetched from, the other next.
 class CGetServerVerStatus : public CStatusBase, public IDownloadSink {
  public:
-  CGetServerVerStatus(HWND hostWindow, CPatchList* patchList);
+  CGetServerVerStatus(StateContext* context, CPatchList* patchList);
   // Sets the stop flag, then destroys the current download (which aborts its
   // transfer and waits for its thread) and every finished one.
   ~CGetServerVerStatus() override;

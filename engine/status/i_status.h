@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "archive/unzip_sink.h"
+#include "status/state_context.h"
 #include "transfer/download_sink.h"
 
 class IStatus {
@@ -23,12 +24,17 @@ inline void ReleaseStatus(IStatus* status) {
   if (status) status->Release();
 }
 
-// What every state keeps: the host window its reports are addressed to.
+// What every state keeps: the context the flow hands it (never null; it
+// outlives the state) and the host window its reports are addressed to.
 class CStatusBase : public IStatus {
  public:
-  explicit CStatusBase(HWND hostWindow) : hostWindow_(hostWindow) {}
+  explicit CStatusBase(StateContext* context) : context_(context), hostWindow_(context->hostWindow) {}
   HWND HostWindow() const { return hostWindow_; }
 
  protected:
+  // The language of the texts to post now (it may change while the state runs).
+  int GameEnv() const { return context_->gameEnv; }
+
+  StateContext* context_;
   HWND hostWindow_;
 };

@@ -7,9 +7,9 @@
 
 #include "release/deletion_lists.h"
 #include "config/engine_config.h"
-#include "flow/engine_event_queue.h"
-#include "flow/engine_texts.h"
-#include "flow/progress_values.h"
+#include "report/engine_event_queue.h"
+#include "report/engine_texts.h"
+#include "report/progress_values.h"
 #include "config/launch_log.h"
 #include "release/patch_name.h"
 #include "archive/moved_aside.h"

@@ -9,7 +9,7 @@
 // host quits.
 class CInitStatus : public CStatusBase, public IUnZipSink {
  public:
-  CInitStatus(HWND hostWindow, const std::string& mode) : CStatusBase(hostWindow), mode_(mode) {}
+  CInitStatus(StateContext* context, const std::string& mode) : CStatusBase(context), mode_(mode) {}
   int Enter() override;
   void OnUnzipProgress(int total, int current, const char* name) override;
   bool IsUnzipCancelled() override { return false; }

@@ -6,10 +6,9 @@
 
 #include "release/deletion_lists.h"
 #include "config/engine_config.h"
-#include "flow/engine_event_queue.h"
-#include "module/engine_globals.h"
-#include "flow/engine_texts.h"
-#include "flow/progress_values.h"
+#include "report/engine_event_queue.h"
+#include "report/engine_texts.h"
+#include "report/progress_values.h"
 #include "config/launch_log.h"
 #include "release/patch_name.h"
 #include "status/disk_full_report.h"
@@ -29,7 +28,8 @@ std::string Extension(const std::string& path) {
 
 }  // namespace
 
-CUnZipStatus::CUnZipStatus(HWND hostWindow, CPatchList* patchList) : CStatusBase(hostWindow), patchList_(patchList) {}
+CUnZipStatus::CUnZipStatus(StateContext* context, CPatchList* patchList)
+    : CStatusBase(context), patchList_(patchList) {}
 
 CUnZipStatus::~CUnZipStatus() {
   stop_ = true;
@@ -82,7 +82,7 @@ int CUnZipStatus::Work() {
     if (outcome == Outcome::kOutOfSpace) {
       // The archive is sound: it stays, and the next run extracts it again
       // from its start once there is room (no new download).
-      ReportDiskFull(hostWindow_, path.c_str());
+      ReportDiskFull(hostWindow_, GameEnv(), path.c_str());
       return 0;
     }
     if (outcome == Outcome::kFailed) {
@@ -111,8 +111,7 @@ int CUnZipStatus::Work() {
 void CUnZipStatus::OnUnzipProgress(int total, int current, const char*) {
   char text[kStatusTextSize];
   std::snprintf(text, sizeof text,
-                engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kUnzipProgressZh,
-                                         engine_texts::kUnzipProgressEn),
+                engine_texts::ByLanguage(GameEnv(), engine_texts::kUnzipProgressZh, engine_texts::kUnzipProgressEn),
                 current, total);
   const int value = progress_values::Fraction(current, total);
   PostStatusReport(hostWindow_, kProgressMain, text, value);

@@ -14,7 +14,7 @@
 // extracts it again from its first entry.
 class CUnZipStatus : public CStatusBase, public IUnZipSink {
  public:
-  CUnZipStatus(HWND hostWindow, CPatchList* patchList);
+  CUnZipStatus(StateContext* context, CPatchList* patchList);
   // Sets the stop flag and destroys the worker task. The readers look at the
   // flag between entries and inside them, once per block, so the thread ends
   // within a block; only a thread that still runs after 3000 ms is

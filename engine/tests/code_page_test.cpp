@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "flow/engine_texts.h"
+#include "report/engine_texts.h"
 
 namespace {
 

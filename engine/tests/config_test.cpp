@@ -4,7 +4,7 @@
 
 #include "module/engine_api.h"
 #include "config/engine_config.h"
-#include "module/engine_context.h"
+#include "flow/engine_context.h"
 #include "module/engine_globals.h"
 #include "game/game_env.h"
 #include "tests/game_folder.h"

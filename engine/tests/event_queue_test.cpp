@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "module/engine_api.h"
-#include "module/engine_context.h"
-#include "flow/engine_event_queue.h"
+#include "flow/engine_context.h"
+#include "report/engine_event_queue.h"
 #include "module/engine_globals.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
@@ -76,18 +76,18 @@ class Progress : public ::testing::Test {
 
 TEST_F(Progress, FractionsAndTexts) {
   EXPECT_EQ(Shown(), std::make_pair(std::string(), 0.0f));
-  PostStatusReport(kProgressMain, "first", 4000);
+  PostStatusReport(nullptr, kProgressMain, "first", 4000);
   EngineMsgHandle();
   EXPECT_EQ(Shown(), std::make_pair(std::string("first"), 0.4f));
-  PostStatusReport(kProgressOverall, "", 2500);  // empty text keeps the text
+  PostStatusReport(nullptr, kProgressOverall, "", 2500);  // empty text keeps the text
   EngineMsgHandle();
   EXPECT_EQ(Shown(), std::make_pair(std::string("first"), 0.25f));
-  PostStatusReport(kProgressMain, "text only", -1);
-  PostStatusReport(kProgressMain, "", 9000);
+  PostStatusReport(nullptr, kProgressMain, "text only", -1);
+  PostStatusReport(nullptr, kProgressMain, "", 9000);
   EngineMsgHandle();
   EXPECT_EQ(Shown(), std::make_pair(std::string("text only"), 0.25f));  // secondary wins
-  PostStatusReport(kProgressOverall, "", 0);
-  PostStatusReport(999, "other code", 10);
+  PostStatusReport(nullptr, kProgressOverall, "", 0);
+  PostStatusReport(nullptr, 999, "other code", 10);
   EngineMsgHandle();
   EXPECT_EQ(Shown(), std::make_pair(std::string("text only"), 0.9f));
 }
@@ -98,11 +98,11 @@ TEST_F(Progress, EventsFromManyThreadsAreAllHandled) {
   std::vector<std::thread> posters;
   for (int t = 0; t < kThreads; ++t) {
     posters.emplace_back([] {
-      for (int i = 0; i < kPerThread; ++i) PostStatusReport(kProgressMain, "", -1);
+      for (int i = 0; i < kPerThread; ++i) PostStatusReport(nullptr, kProgressMain, "", -1);
     });
   }
   for (std::thread& poster : posters) poster.join();
-  PostStatusReport(kProgressMain, "last", 10000);
+  PostStatusReport(nullptr, kProgressMain, "last", 10000);
   EngineMsgHandle();
   EXPECT_EQ(EngineEventQueue::Instance().Count(), 0);
   EXPECT_EQ(Shown(), std::make_pair(std::string("last"), 1.0f));
@@ -114,7 +114,7 @@ TEST(EngineLifecycle, NothingIsWrittenWithoutAnEngineAndEventsAreDropped) {
   EngineGetDescAndLoadstep(text, &step);
   EXPECT_STREQ(text, "keep");
   EXPECT_EQ(step, 0.5f);
-  PostStatusReport(kProgressMain, "dropped", 5000);
+  PostStatusReport(nullptr, kProgressMain, "dropped", 5000);
   EngineMsgHandle();
   EXPECT_EQ(EngineEventQueue::Instance().Count(), 0);
 }
@@ -122,7 +122,7 @@ TEST(EngineLifecycle, NothingIsWrittenWithoutAnEngineAndEventsAreDropped) {
 TEST(EngineLifecycle, EventsLeftInTheQueueReachTheNextEngine) {
   enginetest::GameFolder folder;
   enginetest::HiddenHostWindow host;
-  PostStatusReport(kProgressMain, "waiting", 1000);  // before any engine
+  PostStatusReport(nullptr, kProgressMain, "waiting", 1000);  // before any engine
   EngineGameStart(host.Get(), "");
   EngineMsgHandle();
   char text[512] = {};
@@ -142,8 +142,8 @@ TEST(EngineLifecycle, EventsOfAStoppedEngineNeverReachTheNextOne) {
   enginetest::HiddenHostWindow host;
   EngineGameStart(host.Get(), "");
   EngineEventQueue::Instance().Post({kServerVersionReady, nullptr, 1});
-  PostStatusReport(kProgressMain, "unpatchend", -1);
-  PostStatusReport(kProgressOverall, "first engine", 5000);
+  PostStatusReport(nullptr, kProgressMain, "unpatchend", -1);
+  PostStatusReport(nullptr, kProgressOverall, "first engine", 5000);
   EngineGameStop();
   EXPECT_EQ(EngineEventQueue::Instance().Count(), 0);
 

@@ -49,7 +49,9 @@ TEST(OfflineInstall, ArchivesInVersionOrderThenCurVerAndTheHostQuits) {
   ASSERT_TRUE(enginetest::WriteZip("update\\h-1.0.0.10-to-1.0.0.11-.zip", {{"data/v.txt", "v11"}}));
   ASSERT_TRUE(enginetest::WriteZip("update\\h-1.0.0.9-to-1.0.0.10-.zip",
                                    {{"data/v.txt", "v10"}, {"DelFiles1.dat", DeletionListBytes({"gone.txt"})}}));
-  CInitStatus helper(host.Get(), "-HELPER");
+  StateContext states;
+  states.hostWindow = host.Get();
+  CInitStatus helper(&states, "-HELPER");
   EXPECT_EQ(helper.Enter(), 0);
   EXPECT_EQ(enginetest::ReadFile("data/v.txt"), "v11");  // 1.0.0.9 before 1.0.0.10 (by number, not by text)
   EXPECT_FALSE(FileExists("gone.txt"));

@@ -61,7 +61,9 @@ TEST(ResourceFetchStop, StopHalfWayEndsBothDownloadsAndAsksForNothingMore) {
   enginetest::WriteFile("md5filesdata.dat", enginetest::ChecksumListBytes(entries));
   CPatchList list;
 
-  auto state = std::make_unique<CUpdateGameResStatus>(host.Get(), CVersion(), &list, true);
+  StateContext states;
+  states.hostWindow = host.Get();
+  auto state = std::make_unique<CUpdateGameResStatus>(&states, CVersion(), &list, true);
   ASSERT_EQ(state->Enter(), 1);
   ASSERT_TRUE(enginetest::PumpUntil([] {}, [&] { return WholeFiles(paths, contents) >= 6; }, 60000));
   const DWORD start = GetTickCount();

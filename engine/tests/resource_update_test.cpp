@@ -6,7 +6,7 @@
 #include <string>
 
 #include "module/engine_api.h"
-#include "module/engine_context.h"
+#include "flow/engine_context.h"
 #include "module/engine_globals.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"

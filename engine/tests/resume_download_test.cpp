@@ -73,7 +73,9 @@ bool DownloadPatch(HWND host, const std::string& primary, const std::string& fal
   CPatchList list;
   list.baseUrls = {primary, fallback};
   list.patches = {MakePatch(kPatch, "", crc, "update\\")};
-  auto state = std::make_unique<CDownLoadStatus>(host, &list);
+  StateContext states;
+  states.hostWindow = host;
+  auto state = std::make_unique<CDownLoadStatus>(&states, &list);
   if (state->Enter() == 0) return false;
   return enginetest::PumpUntil([] {}, [] { return FileExists(kTarget) && !FileExists(kPartial); }, timeoutMs);
 }

@@ -15,7 +15,7 @@
 
 #include "module/engine_api.h"
 #include "config/engine_config.h"
-#include "flow/engine_event_queue.h"
+#include "report/engine_event_queue.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
@@ -108,6 +108,7 @@ class RetryPauses : public ::testing::Test {
 
   enginetest::GameFolder folder_;
   enginetest::HiddenHostWindow host_;
+  StateContext states_{host_.Get()};
   const std::string tag_ = transfer_test::NewTag();
 };
 
@@ -134,7 +135,7 @@ TEST_F(RetryPauses, PatchRetriesAlternateTheMirrorsAfterGrowingPausesAndPostNoth
   list.baseUrls = {FailingMirror(tag_, 'a'), FailingMirror(tag_, 'b')};
   list.patches = {MakePatch("p-1.0.0.1-to-1.0.0.2-a.zip", "", 1234, "update\\")};
 
-  auto state = std::make_unique<CDownLoadStatus>(host_.Get(), &list);
+  auto state = std::make_unique<CDownLoadStatus>(&states_, &list);
   ASSERT_NE(state->Enter(), 0);
   const bool seen = WaitForAttempts(tag_, kAttemptsToSee, 30000);
   const int posted = EngineEventQueue::Instance().Count();
@@ -149,7 +150,7 @@ TEST_F(RetryPauses, ResourceFileRetriesTheFallbackAfterGrowingPauses) {
             enginetest::ChecksumListBytes({{enginetest::Md5Of("res/a"), enginetest::Md5Of("a"), true}}));
   CPatchList list;
 
-  auto state = std::make_unique<CUpdateGameResStatus>(host_.Get(), CVersion(), &list, true);
+  auto state = std::make_unique<CUpdateGameResStatus>(&states_, CVersion(), &list, true);
   ASSERT_EQ(state->Enter(), 1);
   ASSERT_TRUE(WaitForAttempts(tag_, 2, 30000));
   const int postedByTheScan = EngineEventQueue::Instance().Count();

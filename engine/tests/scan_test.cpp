@@ -13,10 +13,10 @@
 
 #include "codecs/md5.h"
 #include "module/engine_api.h"
-#include "module/engine_context.h"
-#include "flow/engine_event_queue.h"
+#include "flow/engine_context.h"
+#include "report/engine_event_queue.h"
 #include "module/engine_globals.h"
-#include "flow/engine_texts.h"
+#include "report/engine_texts.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "handles/win_handles.h"
@@ -162,14 +162,15 @@ TEST(ScanFiles, ReportsComeInTheListsOrderAndRightFilesStayUntouched) {
   CPatchList patches;
   bool updateEnd = false;
   {
-    CUpdateGameResStatus state(host.Get(), CVersion(), &patches, /*updateMode=*/true);
+    StateContext states;
+    states.hostWindow = host.Get();
+    CUpdateGameResStatus state(&states, CVersion(), &patches, /*updateMode=*/true);
     state.Work();
     const std::vector<std::string> texts = ScanningTexts(&updateEnd);
     int taking = 0;
     for (const auto& entry : entries) taking += entry.takesPart ? 1 : 0;
     ASSERT_EQ(static_cast<int>(texts.size()), taking);
-    const char* format =
-        engine_texts::ByLanguage(EngineGlobals::GameEnv(), engine_texts::kScanningZh, engine_texts::kScanningEn);
+    const char* format = engine_texts::ByLanguage(states.gameEnv, engine_texts::kScanningZh, engine_texts::kScanningEn);
     for (int i = 1; i <= taking; ++i) {
       char text[kStatusTextSize];
       std::snprintf(text, sizeof text, format, i, taking);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "module/engine_api.h"
-#include "module/engine_context.h"
+#include "flow/engine_context.h"
 #include "module/engine_globals.h"
-#include "flow/engine_texts.h"
+#include "report/engine_texts.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "module/engine_api.h"
 #include "config/engine_config.h"
-#include "module/engine_context.h"
+#include "flow/engine_context.h"
 #include "module/engine_globals.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "module/engine_api.h"
-#include "module/engine_context.h"
-#include "flow/engine_event_queue.h"
+#include "flow/engine_context.h"
+#include "report/engine_event_queue.h"
 #include "module/engine_globals.h"
-#include "flow/engine_texts.h"
+#include "report/engine_texts.h"
 #include "tests/game_folder.h"
-#include "module/host_window.h"
+#include "flow/host_window.h"
 #include "tests/host_window_fixture.h"
 #include "status/download_status.h"
 #include "status/get_server_ver_status.h"
@@ -45,7 +45,7 @@ class StateMachine : public ::testing::Test {
     return dynamic_cast<State*>(context_->currentStatus);
   }
   void Report(const char* text, int value = -1) {
-    PostStatusReport(kProgressMain, text, value);
+    PostStatusReport(host_.Get(), kProgressMain, text, value);
     EngineMsgHandle();
   }
   void ServerVersionReady(int flag) {

@@ -105,7 +105,8 @@ std::atomic<bool> StubbornUnzip::running{false};
 
 TEST(StateTasks, DestructorTerminatesAWorkerThatNeverEnds) {
   CPatchList list;
-  auto* state = new StubbornUnzip(nullptr, &list);
+  StateContext states;  // no host window
+  auto* state = new StubbornUnzip(&states, &list);
   ASSERT_EQ(state->Enter(), 1);
   for (int i = 0; i < 200 && !StubbornUnzip::running; ++i) Sleep(10);
   ASSERT_TRUE(StubbornUnzip::running);

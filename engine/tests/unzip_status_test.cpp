@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "config/engine_config.h"
-#include "flow/engine_event_queue.h"
-#include "flow/engine_texts.h"
+#include "report/engine_event_queue.h"
+#include "report/engine_texts.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
@@ -49,6 +49,7 @@ class Extraction : public ::testing::Test {
   }
   enginetest::GameFolder folder_;
   enginetest::HiddenHostWindow host_;
+  StateContext states_{host_.Get()};
   CPatchList list_;
 };
 
@@ -63,7 +64,7 @@ TEST_F(Extraction, ArchivesInListOrderAdvanceCurVerAndKeepTheChecksumList) {
   Add("p-1.0.0.2-to-1.0.0.3-y.ZIP");  // not an extension the engine extracts
   Add("md5filesdata.dat", "");
   {
-    CUnZipStatus state(host_.Get(), &list_);
+    CUnZipStatus state(&states_, &list_);
     ASSERT_EQ(state.Enter(), 1);
     const std::vector<std::string> texts = TextsUntil(engine_texts::kMarkerUnpatchEnd);
     ASSERT_FALSE(texts.empty());
@@ -95,7 +96,7 @@ TEST_F(Extraction, AtEveryInstantTheArchiveOrItsRecordsAreThere) {
   int looks = 0;
   int unrecorded = 0;  // instants with the archive gone and its records missing
   {
-    CUnZipStatus state(host_.Get(), &list_);
+    CUnZipStatus state(&states_, &list_);
     ASSERT_EQ(state.Enter(), 1);
     bool ended = false;
     for (int i = 0; i < 20000 && !ended; ++i) {  // at most about 20 s
@@ -131,7 +132,7 @@ TEST_F(Extraction, ArchiveReachingOutsideFailsAndIsDeleted) {
   ASSERT_TRUE(enginetest::WriteZip("update\\p-1.0.0.1-to-1.0.0.2-x.zip", {{"../evil.txt", "evil"}}));
   Add("p-1.0.0.1-to-1.0.0.2-x.zip");
   {
-    CUnZipStatus state(host_.Get(), &list_);
+    CUnZipStatus state(&states_, &list_);
     ASSERT_EQ(state.Enter(), 1);
     const std::vector<std::string> texts = TextsUntil(engine_texts::kDecompressionFailure);
     ASSERT_FALSE(texts.empty());

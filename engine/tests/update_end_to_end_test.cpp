@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/engine_dll.h"
-#include "flow/engine_texts.h"
+#include "report/engine_texts.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"

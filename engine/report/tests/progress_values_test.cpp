@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "flow/progress_values.h"
+#include "report/progress_values.h"
 
 namespace {
 

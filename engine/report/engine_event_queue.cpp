@@ -1,8 +1,6 @@
-#include "flow/engine_event_queue.h"
+#include "report/engine_event_queue.h"
 
 #include <cstring>
-
-#include "module/engine_globals.h"
 
 EngineEventQueue& EngineEventQueue::Instance() {
   static EngineEventQueue* queue = new EngineEventQueue();  // never destroyed
@@ -50,8 +48,4 @@ void PostStatusReport(HWND window, int code, const char* text, int value) {
   if (text) std::strncpy(record->text, text, kStatusTextSize - 1);
   record->value = value;
   EngineEventQueue::Instance().Post({kStatusReport, record, 0});
-}
-
-void PostStatusReport(int code, const char* text, int value) {
-  PostStatusReport(EngineGlobals::HostWindow(), code, text, value);
 }

@@ -2,7 +2,7 @@
 // The one channel from the engine's worker threads to the host thread.
 #include <deque>
 
-#include "flow/status_report.h"
+#include "report/status_report.h"
 #include "handles/win_handles.h"
 
 struct EngineEvent {
@@ -35,5 +35,3 @@ class EngineEventQueue {
 
 // Appends a StatusReport for the given window (any thread).
 void PostStatusReport(HWND window, int code, const char* text, int value);
-// The same, addressed to the process-wide host window.
-void PostStatusReport(int code, const char* text, int value);

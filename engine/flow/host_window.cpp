@@ -1,4 +1,4 @@
-#include "module/host_window.h"
+#include "flow/host_window.h"
 
 namespace {
 HostInvalidateObserver g_observer = nullptr;

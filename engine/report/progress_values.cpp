@@ -1,4 +1,4 @@
-#include "flow/progress_values.h"
+#include "report/progress_values.h"
 
 #include <algorithm>
 

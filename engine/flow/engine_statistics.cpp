@@ -1,10 +1,9 @@
-#include "stats/engine_statistics.h"
+#include "flow/engine_statistics.h"
 
 #include <string>
 
 #include "config/engine_config.h"
-#include "module/engine_context.h"
-#include "module/engine_globals.h"
+#include "flow/engine_context.h"
 #include "stats/transfer_record.h"
 
 namespace {
@@ -31,14 +30,14 @@ StatEndpoints ConfiguredEndpoints() {
 
 void InstallStatistics(EngineContext* context) {
   EngineStatsSources sources;
-  sources.gameEnv = [] { return EngineGlobals::GameEnv(); };
+  sources.gameEnv = [context] { return context->gameEnv; };
   sources.domain = [context] { return context->statDomain.load(); };
   // The endpoint is read from the configuration when a batch is posted, not
   // at start-up: "./gameconfig.ini" is only made after the statistics are
   // installed, and configuration is never cached.
   auto postToQueue = PostThroughQueue(&context->statisticsQueue);
-  sources.post = [postToQueue](const std::string&, const std::string& body) {
-    postToQueue(SelectStatEndpoint(EngineGlobals::GameEnv(), ConfiguredEndpoints()), body);
+  sources.post = [context, postToQueue](const std::string&, const std::string& body) {
+    postToQueue(SelectStatEndpoint(context->gameEnv, ConfiguredEndpoints()), body);
   };
   context->statistics.reset(new EngineTransferStatistics(context->startTime, std::move(sources)));
   InstallEngineTransferStatistics(context->statistics.get());

@@ -1,5 +1,7 @@
 #pragma once
-// The engine's one context: created by GameStart, destroyed by GameStop.
+// The engine's one context: created by GameStart, destroyed by GameStop. The
+// module keeps it; the flow passes it on, the states get its StateContext
+// part (the host window, the language, the progress ticks).
 #include <atomic>
 #include <ctime>
 #include <memory>
@@ -8,16 +10,19 @@
 #include <windows.h>
 
 #include "flow/parameter_text.h"
+#include "handles/win_handles.h"
 #include "stats/engine_transfer_stats.h"
 #include "release/patch_list.h"
+#include "status/state_context.h"
 #include "transfer/task_queue.h"
 
 class IStatus;
 
-struct EngineContext {
+// hostWindow and gameEnv (the language selector from "voxa.cfg") come with
+// the StateContext.
+struct EngineContext : StateContext {
   ParameterMap parameters;  // accumulates over ParseParameters calls
-  HWND hostWindow = nullptr;
-  CPatchList patchList;  // shared by the states
+  CPatchList patchList;     // shared by the states
   IStatus* currentStatus = nullptr;
   std::string progressText;        // what GetDescAndLoadstep returns
   std::string currentVersionText;  // CurVer of "./gameconfig.ini"
@@ -26,9 +31,9 @@ struct EngineContext {
   std::string parameterString;     // "parenthwnd=<window>&<data>" or empty
   bool initialised = false;        // single instance held, update started
   bool updateFinished = false;     // "updateend" reached: the game may start
+  ScopedHandle instanceMutex;      // the single-instance mutex while held (game/single_instance.h)
   CTaskQueue statisticsQueue;      // worker for the statistics requests
   int32_t startTime = 0;           // time() at GameStart
-  int gameEnv = 0;                 // language selector from "voxa.cfg"
   std::atomic<int> statDomain{0};  // "apiid" as an integer, read by transfer threads
   // One record per transfer, posted in batches through statisticsQueue;
   // installed as the receiver of transfer outcomes while the engine runs.

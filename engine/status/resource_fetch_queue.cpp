@@ -1,0 +1,151 @@
+#include "status/resource_fetch_queue.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+#include "archive/extract_target.h"
+#include "config/engine_config.h"
+#include "transfer/task_download.h"
+
+namespace {
+
+std::string WithSlash(std::string base) {
+  if (base.empty() || base.back() != '/') base += '/';
+  return base;
+}
+
+// The URL of the file on base (with a fresh "?version=" number) and its
+// local path, whose folders are made.
+std::string PrepareDownload(const ResourceFile& file, const std::string& base, std::string* localPath) {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  *localPath = LocalPathOf(file);
+  // The download writes beside its target: a fresh game folder has no
+  // "maindata/" yet, and a program file may live in a sub-folder.
+  archive::CreateParentFolders(*localPath);
+  return base + file.key + "?version=" + std::to_string(std::rand());
+}
+
+}  // namespace
+
+ResourceFetchQueue::ResourceFetchQueue(IDownloadSink* sink, const std::atomic<bool>& stop, uint32_t retrySeed,
+                                       std::function<void(const char* path)> onDiskFull)
+    : sink_(sink), stop_(stop), onDiskFull_(std::move(onDiskFull)), pauses_(retrySeed) {}
+
+void ResourceFetchQueue::DestroyDownloads() {
+  std::vector<RunningDownload> running;
+  OwnedTasks ended;
+  {
+    CsLock hold(lock_);  // a report being handled finishes first, then sees the flag
+    running.swap(running_);
+    ended.Swap(ended_);
+  }
+  for (RunningDownload& download : running) delete download.task;  // aborts and waits
+  ended.DestroyAll();
+}
+
+void ResourceFetchQueue::ReadBases(const std::vector<std::string>& mirrors) {
+  primaryBase_ = WithSlash(engine_config::ReadServerBaseUrl()) + kResourceFolder;
+  // A file that fails (a forged one fails its MD5 from the signed list) is
+  // tried on the other mirror in turn: after a hiccup both base URL settings
+  // may name the same mirror, and that one may be the forger.
+  retryBases_.clear();
+  if (!engine_config::ReadReleasePublicKey().empty() && mirrors.size() > 1) {
+    for (const std::string& base : mirrors) retryBases_.push_back(WithSlash(base) + kResourceFolder);
+  }
+}
+
+void ResourceFetchQueue::Add(const ResourceFile& file) {
+  CsLock hold(lock_);
+  pending_.push_back(file);
+}
+
+bool ResourceFetchQueue::Start() {
+  CsLock hold(lock_);
+  filesToFetch_ = static_cast<int>(pending_.size());
+  filesDone_ = 0;
+  const bool empty = pending_.empty();
+  for (int i = 0; i < 2 && !pending_.empty() && !stop_; ++i) {
+    const ResourceFile file = pending_.front();
+    pending_.pop_front();
+    StartDownload(file, primaryBase_);
+  }
+  return !empty;
+}
+
+std::vector<ResourceFetchQueue::RunningDownload>::iterator ResourceFetchQueue::FindRunning(CTask* task) {
+  return std::find_if(running_.begin(), running_.end(), [task](const RunningDownload& d) { return d.task == task; });
+}
+
+void ResourceFetchQueue::StartDownload(const ResourceFile& file, const std::string& base, int failuresInARow) {
+  std::string localPath;
+  const std::string url = PrepareDownload(file, base, &localPath);
+  auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), sink_, 0, file.contentMd5.c_str(), file.key.c_str());
+  task->SetReceiveBufferBytes(kSmallFileReceiveBytes);
+  if (failuresInARow > 0) {
+    task->SetStartPause(pauses_.PauseAfter(failuresInARow, engine_config::ReadRetryPauseSettings()));
+  }
+  running_.push_back({task, file, failuresInARow});
+  task->Start();
+}
+
+void ResourceFetchQueue::EndDownload(std::vector<RunningDownload>::iterator found) {
+  ended_.AddFinished(found->task);
+  running_.erase(found);
+}
+
+void ResourceFetchQueue::OnFailed(CTask* task, bool outOfSpace) {
+  CsLock hold(lock_);
+  if (stop_) return;
+  ended_.PruneFinished(task);
+  const auto found = FindRunning(task);
+  if (found == running_.end()) return;
+  const ResourceFile file = found->file;
+  const int failuresInARow = found->failuresInARow + 1;
+  EndDownload(found);
+  if (outOfSpace || outOfSpace_) {
+    // No mirror can help: no file is started any more in this run (no
+    // "updateend", so the version is not recorded); the next start checks
+    // the files again.
+    pending_.clear();
+    if (!outOfSpace_) onDiskFull_(static_cast<CTaskDownload*>(task)->LocalPath());
+    outOfSpace_ = true;
+    return;
+  }
+  // The same file again from the fallback mirror (with a key: from the
+  // mirrors in turn, the other one first), at once the first time, then after
+  // growing pauses; the other files keep the primary one.
+  const std::string base = retryBases_.empty() ? WithSlash(engine_config::ReadServerBaseUrl2()) + kResourceFolder
+                                               : retryBases_[static_cast<size_t>(failuresInARow) % retryBases_.size()];
+  StartDownload(file, base, failuresInARow);
+}
+
+bool ResourceFetchQueue::OnDone(CTask* task, int* done, int* toFetch) {
+  CsLock hold(lock_);
+  *done = ++filesDone_;
+  *toFetch = filesToFetch_;
+  if (stop_) return false;
+  ended_.PruneFinished(task);
+  const auto found = FindRunning(task);
+  const bool more = !pending_.empty() && !outOfSpace_;
+  if (found != running_.end() && more) {
+    // The task that ended takes the next file on its own thread: no new
+    // thread per file, still two downloads at a time.
+    found->file = pending_.front();
+    found->failuresInARow = 0;
+    pending_.pop_front();
+    std::string localPath;
+    const std::string url = PrepareDownload(found->file, primaryBase_, &localPath);
+    found->task->ContinueWith(url.c_str(), localPath.c_str(), 0, found->file.contentMd5.c_str(),
+                              found->file.key.c_str());
+  } else {
+    if (found != running_.end()) EndDownload(found);
+    if (more) {
+      const ResourceFile next = pending_.front();
+      pending_.pop_front();
+      StartDownload(next, primaryBase_);
+    }
+  }
+  return true;
+}

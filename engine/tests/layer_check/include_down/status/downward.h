@@ -1,0 +1,3 @@
+#pragma once
+// Reaches down: the states lie above the game folder.
+#include "game/game_path.h"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Configures tests/layer_check once per case: the downward links and includes
+# pass; a link up, a circle across folders or inside one, and an include of
+# a header above fail configuration, naming what points up. Then checks the
+# includes of the engine's sources as they are now.
+#
+#   bash run.sh <engine-dir> <scratch-dir>
+set -uo pipefail
+ENGINE=$1
+SCRATCH=$2
+failures=0
+
+expect() {  # expect <case> <pass|fail> [message part]
+  local case=$1 want=$2 part=${3:-}
+  rm -rf "$SCRATCH/$case"
+  local output status
+  output=$(cmake -S "$ENGINE/tests/layer_check" -B "$SCRATCH/$case" -DENGINE_DIR="$ENGINE" -DCASE="$case" 2>&1)
+  status=$?
+  if [ "$want" = pass ] && [ $status -ne 0 ]; then
+    echo "FAIL $case: configuration failed"; echo "$output"; failures=$((failures + 1)); return
+  fi
+  if [ "$want" = fail ] && [ $status -eq 0 ]; then
+    echo "FAIL $case: configuration passed"; failures=$((failures + 1)); return
+  fi
+  # CMake wraps its messages: compared with the lines joined.
+  if [ -n "$part" ] && ! tr -s ' \n' '  ' <<<"$output" | grep -qF "$part"; then
+    echo "FAIL $case: no \"$part\" in:"; echo "$output"; failures=$((failures + 1)); return
+  fi
+  echo "ok   $case"
+}
+
+expect down pass
+expect up fail "disk_lib (disk/) links status_lib of status/, which lies above it"
+expect circle fail "disk_lib (disk/) links status_lib of status/, which lies above it"
+expect same-folder-circle fail "links status_later, declared after it in status/"
+expect include-up fail "game/upward.h includes a header of status/, which lies above game/"
+if output=$(cmake -DENGINE_DIR="$ENGINE" -P "$ENGINE/cmake/CheckEngineIncludes.cmake" 2>&1); then
+  echo "ok   the engine's includes"
+else
+  echo "FAIL the engine's includes:"; echo "$output"; failures=$((failures + 1))
+fi
+exit $((failures > 0))
