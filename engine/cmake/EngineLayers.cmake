@@ -66,13 +66,23 @@ endfunction()
 
 # Fails configuration when a file of a layer folder under <root> (tests
 # aside) includes a header of a folder above it ("status/i_status.h" from
-# game/, say).
+# game/, say), or an engine header not rooted at <root> ("i_status.h" beside
+# it, "../transfer/task.h"), which the compiler would find next to the file.
 function(engine_check_includes root)
   set(pattern "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+)/")
+  set(unrooted "^[ \t]*#[ \t]*include[ \t]+\"([^/\"]+|\\.\\./[^\"]+)\"")
   foreach(folder IN LISTS ENGINE_LAYERS)
     list(FIND ENGINE_LAYERS ${folder} level)
     file(GLOB files ${root}/${folder}/*.h ${root}/${folder}/*.cpp)
     foreach(file IN LISTS files)
+      file(STRINGS ${file} locals REGEX "${unrooted}")
+      foreach(line IN LISTS locals)
+        string(REGEX MATCH "${unrooted}" match "${line}")
+        if(EXISTS ${root}/${folder}/${CMAKE_MATCH_1})
+          file(RELATIVE_PATH name ${root} ${file})
+          message(FATAL_ERROR "engine layers: ${name} includes \"${CMAKE_MATCH_1}\": name it from engine/ (<folder>/<file>.h)")
+        endif()
+      endforeach()
       file(STRINGS ${file} includes REGEX "${pattern}")
       foreach(line IN LISTS includes)
         string(REGEX MATCH "${pattern}" match "${line}")

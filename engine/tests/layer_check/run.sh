@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures tests/layer_check once per case: the downward links and includes
-# pass; a link up, a circle across folders or inside one, and an include of
-# a header above fail configuration, naming what points up. Then checks the
-# includes of the engine's sources as they are now.
+# pass; a link up, a circle across folders or inside one, an include of a
+# header above and one not rooted at engine/ fail configuration, naming what
+# is wrong. Then checks the includes of the engine's sources as they are now.
 #
 #   bash run.sh <engine-dir> <scratch-dir>
 set -uo pipefail
@@ -34,6 +34,7 @@ expect up fail "disk_lib (disk/) links status_lib of status/, which lies above i
 expect circle fail "disk_lib (disk/) links status_lib of status/, which lies above it"
 expect same-folder-circle fail "links status_later, declared after it in status/"
 expect include-up fail "game/upward.h includes a header of status/, which lies above game/"
+expect include-unrooted fail "status/unrooted.h includes \"beside.h\": name it from engine/"
 if output=$(cmake -DENGINE_DIR="$ENGINE" -P "$ENGINE/cmake/CheckEngineIncludes.cmake" 2>&1); then
   echo "ok   the engine's includes"
 else

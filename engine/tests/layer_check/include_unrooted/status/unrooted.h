@@ -1,0 +1,3 @@
+#pragma once
+// Names its neighbour without its folder.
+#include "beside.h"
