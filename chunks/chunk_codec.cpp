@@ -10,7 +10,7 @@ namespace chunks {
 namespace {
 
 // log2 of kMaxChunk: no frame of ours needs a larger window.
-constexpr int kWindowLog = 18;
+constexpr int kWindowLog = 16;
 static_assert((std::size_t{1} << kWindowLog) == kMaxChunk, "the window covers the largest chunk");
 
 }  // namespace

@@ -3,7 +3,7 @@
 // use it: a chunk not seen before is compressed and appended to the open
 // pack of the version being added; a chunk seen before is found in the index
 // and only referenced. The index keeps about 100 bytes per distinct chunk
-// (some 1.6 MiB per GiB of distinct content), nothing of the chunks' bytes.
+// (some 6 MiB per GiB of distinct content), nothing of the chunks' bytes.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

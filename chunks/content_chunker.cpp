@@ -23,9 +23,10 @@ constexpr std::array<std::uint64_t, 256> MakeGearTable() {
 constexpr std::array<std::uint64_t, 256> kGear = MakeGearTable();
 
 // The hash shifts left, so its high bits depend on the most recent 64 bytes:
-// the masks test high bits. 16 bits for a 64 KiB average, 18 before it, 14 after.
-constexpr std::uint64_t kMaskStrict = 0xFFFFC00000000000ULL;  // 18 bits
-constexpr std::uint64_t kMaskLoose = 0xFFFC000000000000ULL;   // 14 bits
+// the masks test high bits. 14 bits for a 16 KiB average, 16 before it, 12 after.
+constexpr std::uint64_t kMaskStrict = 0xFFFF000000000000ULL;  // 16 bits
+constexpr std::uint64_t kMaskLoose = 0xFFF0000000000000ULL;   // 12 bits
+static_assert(kAverageChunk == 16 * 1024, "the masks belong to the average");
 
 }  // namespace
 

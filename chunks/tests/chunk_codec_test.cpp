@@ -18,7 +18,7 @@ TEST(ChunkCodec, RoundTripsAndKeepsIncompressibleBytesAsTheyAre) {
     ChunkCodec codec;
   };
   for (const Case& c : {Case{"text", test::TextLikeBytes(kMaxChunk, 1), ChunkCodec::kZstd},
-                        Case{"noise", test::RandomBytes(70'000, 2), ChunkCodec::kStored},
+                        Case{"noise", test::RandomBytes(60'000, 2), ChunkCodec::kStored},
                         Case{"one byte", {42}, ChunkCodec::kStored}}) {
     std::vector<unsigned char> stored, back;
     EXPECT_EQ(encoder.Encode(c.bytes.data(), c.bytes.size(), &stored), c.codec) << c.what;
@@ -31,7 +31,7 @@ TEST(ChunkCodec, RoundTripsAndKeepsIncompressibleBytesAsTheyAre) {
 
 TEST(ChunkCodec, RefusesStoredFormsThatDoNotMatchTheirChunk) {
   ChunkEncoder encoder;
-  const std::vector<unsigned char> bytes = test::TextLikeBytes(100'000, 3);
+  const std::vector<unsigned char> bytes = test::TextLikeBytes(50'000, 3);
   std::vector<unsigned char> stored;
   ASSERT_EQ(encoder.Encode(bytes.data(), bytes.size(), &stored), ChunkCodec::kZstd);
   std::vector<unsigned char> truncated(stored.begin(), stored.end() - 5);

@@ -119,13 +119,13 @@ TEST(ManifestFormat, EveryTruncationIsRefused) {
 TEST(ManifestFormat, RefusesRecordsThatBreakTheRules) {
   struct Case {
     const char* what;
-    std::function<void(std::string*)> write;  // one file of 70000 bytes after the header
+    std::function<void(std::string*)> write;  // one file of 60000 bytes after the header
   };
   auto header = [](std::string* out, const std::string& packName = "chunks/p.pack") {
     AppendManifestHeader({"1.0.0.2", {{packName, 100000}}, 1}, out);
   };
   auto file = [](std::string* out, const std::string& path = "a.pak", const std::string& md5 = kMd5) {
-    AppendManifestFile({path, kKey, md5, 70000}, out);
+    AppendManifestFile({path, kKey, md5, 60000}, out);
   };
   const Case cases[] = {
       {"pack name climbing out", [&](std::string* o) { header(o, "../secret.pack"); }},
@@ -150,14 +150,14 @@ TEST(ManifestFormat, RefusesRecordsThatBreakTheRules) {
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 60000, 0, 8, 100), o);
-         AppendChunkRef(Chunk(60001, 9999, 0, 108, 100), o);
+         AppendChunkRef(Chunk(0, 30000, 0, 8, 100), o);
+         AppendChunkRef(Chunk(30001, 29999, 0, 108, 100), o);
        }},
       {"chunk past the file's end",
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70001, 0, 8, 100), o);
+         AppendChunkRef(Chunk(0, 60001, 0, 8, 100), o);
        }},
       {"chunk larger than the largest",
        [&](std::string* o) {
@@ -169,43 +169,43 @@ TEST(ManifestFormat, RefusesRecordsThatBreakTheRules) {
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70000, 1, 8, 100), o);
+         AppendChunkRef(Chunk(0, 60000, 1, 8, 100), o);
        }},
       {"stored form outside the pack",
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70000, 0, 99990, 100), o);
+         AppendChunkRef(Chunk(0, 60000, 0, 99990, 100), o);
        }},
       {"stored form inside the header",
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70000, 0, 0, 100), o);
+         AppendChunkRef(Chunk(0, 60000, 0, 0, 100), o);
        }},
       {"offset wrapping around",
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70000, 0, ~std::uint64_t{0} - 10, 100), o);
+         AppendChunkRef(Chunk(0, 60000, 0, ~std::uint64_t{0} - 10, 100), o);
        }},
       {"stored form larger than the chunk",
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70000, 0, 8, 70001), o);
+         AppendChunkRef(Chunk(0, 60000, 0, 8, 60001), o);
        }},
       {"stored chunk of another size",
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70000, 0, 8, 60000, ChunkCodec::kStored), o);
+         AppendChunkRef(Chunk(0, 60000, 0, 8, 50000, ChunkCodec::kStored), o);
        }},
       {"unknown codec",
        [&](std::string* o) {
          header(o);
          file(o);
-         AppendChunkRef(Chunk(0, 70000, 0, 8, 100, static_cast<ChunkCodec>(2)), o);
+         AppendChunkRef(Chunk(0, 60000, 0, 8, 100, static_cast<ChunkCodec>(2)), o);
        }},
       {"more files than counted",
        [&](std::string* o) {
@@ -222,6 +222,13 @@ TEST(ManifestFormat, RefusesRecordsThatBreakTheRules) {
     EXPECT_FALSE(back.ok) << c.what;
     EXPECT_FALSE(back.error.empty()) << c.what;
   }
+  // The same frame with a sound chunk reads back: each case fails for its own fault.
+  std::string sound;
+  header(&sound);
+  file(&sound);
+  AppendChunkRef(Chunk(0, 60000, 0, 8, 100), &sound);
+  AppendManifestEnd(&sound);
+  EXPECT_TRUE(ReadAll(sound).ok) << ReadAll(sound).error;
   std::string wrongMagic = SampleManifest();
   wrongMagic[0] = 'X';
   EXPECT_EQ(ReadAll(wrongMagic).error, "not a chunk manifest");
