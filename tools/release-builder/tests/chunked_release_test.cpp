@@ -6,12 +6,14 @@
 
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "chunks/chunk_codec.h"
 #include "chunks/chunk_id.h"
 #include "chunks/manifest_format.h"
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
+#include "release_cli.h"
 #include "release_fixture.h"
 #include "release/release_signature.h"
 #include "release_signing.h"
@@ -154,6 +156,17 @@ TEST_F(ChunkedRelease, WithoutTheOptionNothingChunkedIsWritten) {
   ASSERT_NE(loaded, nullptr);
   std::unique_ptr<IResScript, int (*)(IResScript*)> guard(loaded, [](IResScript* s) { return s->Release(); });
   EXPECT_EQ(loaded->GetRoot()->FindChild("Chunks"), nullptr);
+}
+
+TEST_F(ChunkedRelease, TheCommandLineOptionWritesAndReportsTheChunks) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunReleaseBuilder({"--out", Out(""), "--chunked", "--game", "1.0.0.1", root_.Path("v1"), "--game",
+                               "1.0.0.2", root_.Path("v2")},
+                              out, err),
+            kReleaseWritten)
+      << err.str();
+  EXPECT_TRUE(reltest::Exists(Out("chunks/tessaria-1.0.0.2.manifest")));
+  EXPECT_NE(out.str().find("chunks/: 2 manifests, 2 packs"), std::string::npos) << out.str();
 }
 
 }  // namespace
