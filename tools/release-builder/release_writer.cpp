@@ -175,8 +175,15 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
   std::error_code ec;
   fs::create_directories(staging.path, ec);
   // The archive is named relative to the staging folder (the program's
-  // working folder), a form every 7-Zip build reads.
-  std::vector<std::string> args = {"a", "-t7z", "-mx=7", "-bd", "-bso0", "-bsp0", "-y", "../" + name};
+  // working folder), a form every 7-Zip build reads. Level 7 with bounded
+  // memory on both sides: a 16 MiB dictionary (the engine's decoder holds one
+  // dictionary per block it decodes, two at once), solid blocks of at most
+  // 16 MiB (the engine's look-ahead holds up to 16 MiB of the next block, so
+  // both its cores decode) and two compression threads (7-Zip's memory does
+  // not grow with the build machine's cores). Measured figures:
+  // docs/performance.md, "Performance at the size of a real game".
+  std::vector<std::string> args = {"a",   "-t7z",  "-mx=7", "-md=16m", "-ms=16m",   "-mmt=2",
+                                   "-bd", "-bso0", "-bsp0", "-y",      "../" + name};
   std::vector<std::string> topEntries;
   const FolderTotals totals = TotalsOf(content.files);
   progress_.StartPhase(name + ", staging", totals.files, totals.bytes);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <sstream>
 
 #include "checksum_list.h"
 #include "release_fixture.h"
@@ -166,5 +170,82 @@ TEST_F(FixtureRelease, ServerVersionScriptIsEncipheredAndListsEveryStep) {
   EXPECT_EQ(names, (std::vector<std::string>{"extra.ico", "game.dll", "voxa.cfg", "voxapc.exe"}));
   EXPECT_EQ(result_.archives.size(), 4u);
 }
+
+#ifndef _WIN32
+// The blocks and dictionaries of a 7z archive as the 7-Zip program lists
+// them: bytes per block (files by their "Block = " line) and the largest
+// dictionary of any entry's method ("LZMA2:24" is 2^24 bytes, "LZMA2:24m"
+// 24 MiB).
+struct SevenZipLayout {
+  std::map<int, uint64_t> blockBytes;
+  std::map<int, int> blockFiles;
+  uint64_t largestDictionary = 0;
+  int methods = 0;
+};
+
+uint64_t DictionaryBytes(const std::string& method) {
+  const size_t colon = method.find(':');
+  if (colon == std::string::npos) return 0;
+  size_t end = 0;
+  const uint64_t number = std::stoull(method.substr(colon + 1), &end);
+  const char unit = colon + 1 + end < method.size() ? method[colon + 1 + end] : ' ';
+  if (unit == 'k') return number << 10;
+  if (unit == 'm') return number << 20;
+  if (unit == 'g') return number << 30;
+  return uint64_t{1} << number;
+}
+
+SevenZipLayout ListSevenZip(const std::string& sevenZip, const std::string& archive) {
+  SevenZipLayout layout;
+  const std::string command = "'" + sevenZip + "' l -slt '" + archive + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return layout;
+  std::string listing;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe.get())) > 0;) listing.append(chunk, got);
+  // Each entry lists "Path = ", then "Size = " and "Block = ".
+  std::istringstream lines(listing);
+  uint64_t size = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Path = ", 0) == 0) size = 0;
+    if (line.rfind("Size = ", 0) == 0 && line.size() > 7) size = std::stoull(line.substr(7));
+    if (line.rfind("Block = ", 0) == 0 && line.size() > 8) {  // none for folders
+      const int block = std::stoi(line.substr(8));
+      layout.blockBytes[block] += size;
+      ++layout.blockFiles[block];
+    }
+    if (line.rfind("Method = ", 0) == 0 && line.size() > 9) {
+      ++layout.methods;
+      layout.largestDictionary = std::max(layout.largestDictionary, DictionaryBytes(line.substr(9)));
+    }
+  }
+  return layout;
+}
+
+// The engine decodes two blocks at once, each with its own dictionary, and
+// holds up to 16 MiB of the second one: the builder's 7z patches keep both
+// within 16 MiB however large the step is (three 10 MiB files: 7-Zip's
+// defaults would write one 30 MiB block with a 32 MiB dictionary).
+TEST(SevenZipPatch, DictionaryAndSolidBlocksStayWithin16MiB) {
+  const std::string sevenZip = reltest::SevenZipProgram();
+  if (sevenZip.empty()) GTEST_SKIP() << "the 7-Zip program (package 7zip) is not installed";
+  reltest::ScratchFolder root;
+  ReleasePlan plan = reltest::FixturePlan(root, sevenZip);
+  const std::string big(10 << 20, 'z');
+  for (int i = 1; i <= 3; ++i) reltest::WriteFile(root.Path("v3/data/big" + std::to_string(i) + ".bin"), big);
+  const ReleaseResult result = WriteRelease(plan);
+  ASSERT_TRUE(result.ok) << result.error;
+
+  const SevenZipLayout layout = ListSevenZip(sevenZip, root.Path("release/tessaria-1.0.0.2-to-1.0.0.3-patch.7z"));
+  ASSERT_GT(layout.methods, 0);
+  EXPECT_GT(layout.largestDictionary, 0u);
+  EXPECT_LE(layout.largestDictionary, uint64_t{16} << 20);
+  EXPECT_GE(layout.blockBytes.size(), 3u);
+  for (const auto& block : layout.blockBytes) {
+    // A block over the limit can only be one file larger than it.
+    if (layout.blockFiles.at(block.first) > 1) EXPECT_LE(block.second, uint64_t{16} << 20) << "block " << block.first;
+  }
+}
+#endif
 
 }  // namespace
