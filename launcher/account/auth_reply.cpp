@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "account/login_rules.h"
-#include "jsonv.h"
+#include "json/jsonv.h"
 #include "services/crypto/reply_field_cipher.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "codecs/md5.h"
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

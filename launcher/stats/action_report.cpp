@@ -1,6 +1,6 @@
 #include "stats/action_report.h"
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 constexpr int kLauncherAppId = 3;

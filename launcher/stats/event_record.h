@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 // What the window says about an event.
 struct LauncherEvent {

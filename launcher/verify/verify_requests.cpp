@@ -1,5 +1,5 @@
 #include "verify/verify_requests.h"
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

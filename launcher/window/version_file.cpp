@@ -1,5 +1,5 @@
 #include "window/version_file.h"
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 bool FindChannelVersion(const std::string& body, const std::string& apiid, std::string* version) {
   jsonv::Object root;

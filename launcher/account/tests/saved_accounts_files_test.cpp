@@ -5,7 +5,7 @@
 
 #include "account/saved_accounts.h"
 #include "account/token_protector.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "settings/profile_store.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "account/token_protector.h"
-#include "memory_profile_store.h"
-#include "scratch_folder.h"
+#include "settings/tests/memory_profile_store.h"
+#include "tests/support/scratch_folder.h"
 #include "services/crypto/open_text_seal.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "account/auth_request.h"
 #include "account/login_rules.h"
 #include "codecs/md5.h"
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

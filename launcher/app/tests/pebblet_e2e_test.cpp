@@ -1,6 +1,6 @@
 // The launcher program end to end: Pebblet.exe in a game folder under Wine,
 // the release served by nginx, the statistics collector on 127.0.0.1.
-#include "silent_host.h"  // winsock2.h, before windows.h
+#include "app/tests/silent_host.h"  // winsock2.h, before windows.h
 
 #include <windows.h>
 
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e_support.h"
+#include "tools/release-builder/tests/e2e_support.h"
 #include "handles/win_handles.h"
-#include "pebblet_process.h"
-#include "release_fixture.h"
-#include "scratch_folder.h"
-#include "test_paths.h"
-#include "ui_test_support.h"
-#include "wine_browser_recorder.h"
+#include "app/tests/pebblet_process.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
+#include "framework/tests/ui_test_support.h"
+#include "framework/tests/wine_browser_recorder.h"
 
 namespace pebblet_test {
 namespace {

@@ -1,13 +1,13 @@
 #include <curl/curl.h>  // before windows.h: it brings winsock2.h
 
-#include "pebblet_process.h"
+#include "app/tests/pebblet_process.h"
 
 #include <gtest/gtest.h>
 
-#include "e2e_support.h"
+#include "tools/release-builder/tests/e2e_support.h"
 #include "handles/curl_handles.h"
 #include "handles/win_handles.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace pebblet_test {
 

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "codecs/base64.h"
-#include "e2e_support.h"
-#include "pebblet_process.h"
-#include "release_fixture.h"
-#include "scratch_folder.h"
-#include "test_paths.h"
-#include "ui_test_support.h"
+#include "services/text/utf_conversion.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "app/tests/pebblet_process.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace pebblet_test {
 namespace {
@@ -59,12 +60,6 @@ const Text kGenericFailure = {L"网络异常，请稍后再试", L"Network error
 const Text kPending = {L"正在登录，请稍候……", L"Signing in, please wait..."};
 const Text kTooLong = {L"输入的内容过长", L"输入的内容过长"};
 const Text kEngineMissing = {L"登录成功，但无法启动游戏", L"登录成功，但无法启动游戏"};
-
-std::string WideToUtf8(const std::wstring& text) {
-  char out[2048] = {};
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out, sizeof(out) - 1, nullptr, nullptr);
-  return out;
-}
 
 std::string Service(const char* server = "pebblet_account_service") { return TlsUrl(server); }
 

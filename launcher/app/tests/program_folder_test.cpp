@@ -7,7 +7,7 @@
 
 #include "app/program_folder.h"
 #include "handles/win_handles.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

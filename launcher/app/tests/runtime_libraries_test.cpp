@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/runtime_libraries.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

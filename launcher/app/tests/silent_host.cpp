@@ -1,4 +1,4 @@
-#include "silent_host.h"
+#include "app/tests/silent_host.h"
 
 namespace pebblet_test {
 

@@ -1,4 +1,4 @@
-#include "dialog_test_support.h"
+#include "dialogs/tests/dialog_test_support.h"
 #include <cstdlib>
 #include "framework/gdi_objects.h"
 #include "handles/win_handles.h"

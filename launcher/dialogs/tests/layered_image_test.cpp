@@ -1,14 +1,14 @@
 // Images loaded for layered windows, and a layered window showing one over
 // another window: opaque pixels cover it, transparent ones let it through.
 #include <gtest/gtest.h>
-#include "dialog_test_support.h"
+#include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/layer_image.h"
 #include "dialogs/layered_window.h"
 #include "framework/framework.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "skin/image_cache.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 // the close button does not, and a missing image leaves both working.
 #include <gtest/gtest.h>
 #include <map>
-#include "dialog_test_support.h"
+#include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/dialogs_resource.h"
 #include "dialogs/pop_box_frame_dlg.h"
 #include "dialogs/ui_texts.h"
 #include "framework/framework.h"
-#include "scratch_folder.h"
-#include "skin_test_support.h"
-#include "test_paths.h"
-#include "ui_test_support.h"
+#include "tests/support/scratch_folder.h"
+#include "skin/tests/skin_test_support.h"
+#include "tests/support/test_paths.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

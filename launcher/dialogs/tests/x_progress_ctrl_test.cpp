@@ -1,14 +1,14 @@
 // The image progress bar in a dialog: its styles once attached, the filled
 // part by position and scale, an empty range, and where the caption goes.
 #include <gtest/gtest.h>
-#include "dialog_test_support.h"
+#include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/x_progress_ctrl.h"
-#include "dialogs_test_resource.h"
+#include "dialogs/tests/dialogs_test_resource.h"
 #include "framework/framework.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "skin/image_cache.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/gdi_objects.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

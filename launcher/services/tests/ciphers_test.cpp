@@ -1,7 +1,7 @@
 // XXTEA, the open-text seal and the sign-in reply field cipher.
 #include <gtest/gtest.h>
 
-#include "hex.h"
+#include "services/tests/hex.h"
 #include "services/crypto/aes.h"
 #include "codecs/base64.h"
 #include "services/crypto/cipher_settings.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "services/device/device_id_rules.h"
 #include "services/device/hardware_query.h"
 

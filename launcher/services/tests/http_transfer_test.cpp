@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "services/net/client_net_task.h"
 #include "services/threads/thread_globals.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_profile_store.h"
+#include "settings/tests/memory_profile_store.h"
 #include "settings/layered_setting.h"
 #include "settings/page_roles.h"
 #include "settings/url_rules.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_profile_store.h"
-#include "scratch_folder.h"
-#include "test_paths.h"
+#include "settings/tests/memory_profile_store.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 #include "settings/language.h"
 
 namespace {

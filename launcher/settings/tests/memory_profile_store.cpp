@@ -1,4 +1,4 @@
-#include "memory_profile_store.h"
+#include "settings/tests/memory_profile_store.h"
 
 #include <cctype>
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "memory_profile_store.h"
+#include "settings/tests/memory_profile_store.h"
 #include "settings/server_list.h"
 #include "settings/url_rules.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_profile_store.h"
+#include "settings/tests/memory_profile_store.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "services/net/http_transfer.h"
 #include "settings/endpoints.h"
 #include "settings/language.h"
@@ -12,7 +12,7 @@
 #include "settings/layered_setting.h"
 #include "settings/profile_store.h"
 #include "settings/server_list.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "memory_profile_store.h"
+#include "settings/tests/memory_profile_store.h"
 #include "codecs/md5.h"
 #include "stats/action_report.h"
 #include "stats/event_record.h"

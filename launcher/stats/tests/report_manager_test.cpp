@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "services/device/device_identity.h"
 #include "services/net/http_transfer.h"
 #include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
 #include "stats/report_manager.h"
 #include "stats/stats_device.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

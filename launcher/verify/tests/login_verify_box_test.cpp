@@ -7,18 +7,18 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "dialog_test_support.h"
+#include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/pop_box_frame_dlg.h"
 #include "dialogs/ui_texts.h"
 #include "framework/framework.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "services/net/http_transfer.h"
 #include "services/net/net_pack_dispatcher.h"
 #include "services/threads/queued_thread_pool.h"
 #include "services/threads/thread_globals.h"
-#include "skin_test_support.h"
-#include "test_paths.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "tests/support/test_paths.h"
+#include "framework/tests/ui_test_support.h"
 #include "verify/login_verify_box_dlg.h"
 #include "verify/verify_resource.h"
 

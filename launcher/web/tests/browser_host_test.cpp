@@ -9,9 +9,9 @@
 #include <mshtmhst.h>
 #include "framework/framework.h"
 #include "framework/ole_control_site.h"
-#include "browser_event_driver.h"
-#include "recording_logger.h"
-#include "ui_test_support.h"
+#include "web/tests/browser_event_driver.h"
+#include "web/tests/recording_logger.h"
+#include "framework/tests/ui_test_support.h"
 #include "web/custom_control_site.h"
 #include "web/custom_occ_manager.h"
 #include "web/external_dispatch.h"

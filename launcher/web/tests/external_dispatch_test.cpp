@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "recording_logger.h"
-#include "ui_test_support.h"
+#include "web/tests/recording_logger.h"
+#include "framework/tests/ui_test_support.h"
 #include "web/external_dispatch.h"
 #include "web/news_page_gate.h"
 

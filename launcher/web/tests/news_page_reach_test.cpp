@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "browser_event_driver.h"
+#include "web/tests/browser_event_driver.h"
 #include "framework/framework.h"
 #include "framework/ole_control_site.h"
-#include "recording_logger.h"
-#include "test_paths.h"
-#include "ui_test_support.h"
+#include "web/tests/recording_logger.h"
+#include "tests/support/test_paths.h"
+#include "framework/tests/ui_test_support.h"
 #include "web/custom_occ_manager.h"
 #include "web/external_dispatch.h"
 #include "web/news_browser.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 #include "handles/win_handles.h"
-#include "recording_logger.h"
-#include "scratch_folder.h"
-#include "test_paths.h"
-#include "ui_test_support.h"
+#include "web/tests/recording_logger.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
+#include "framework/tests/ui_test_support.h"
 #include "web/external_dispatch.h"
 #include "web/news_page_gate.h"
-#include "wine_browser_recorder.h"
+#include "framework/tests/wine_browser_recorder.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // report endpoint come from the INI files, the accounts from [USERNAME]; the
 // real window's action reports reach the collector of its edition.
 #include <gtest/gtest.h>
-#include "layer_fixture.h"
-#include "scratch_folder.h"
+#include "window/tests/layer_fixture.h"
+#include "tests/support/scratch_folder.h"
 #include "services/net/http_transfer.h"
 #include "settings/launcher_settings.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 #include "window/launcher_binding.h"
 #include "window/launcher_layer_resource.h"
 #include "window/layer_services.h"

@@ -1,8 +1,8 @@
 // The login window over its parent: both sign-in modes in Chinese and
 // English (pixels at the layout's rectangles, screenshots for review), the
 // buttons' reports and pages, the version file and the notice line.
-#include "dialog_test_support.h"
-#include "layer_fixture.h"
+#include "dialogs/tests/dialog_test_support.h"
+#include "window/tests/layer_fixture.h"
 #include "framework/ole_control_site.h"
 #include "handles/com_handles.h"
 #include "services/net/net_pack_dispatcher.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 #include "framework/framework.h"
-#include "scratch_folder.h"
-#include "ui_test_support.h"
+#include "tests/support/scratch_folder.h"
+#include "framework/tests/ui_test_support.h"
 #include "window/launcher_layer.h"
 
 namespace layertest {

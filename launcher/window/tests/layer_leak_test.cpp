@@ -1,7 +1,7 @@
 // Login windows built, switched to the progress view and destroyed
 // leave no window and no GDI object behind but the one window font each adds
 // to the render manager.
-#include "layer_fixture.h"
+#include "window/tests/layer_fixture.h"
 #include "skin/render_manager.h"
 #include "window/launcher_layer_resource.h"
 

@@ -1,8 +1,8 @@
 // The progress view: the parent takes the background image's size around
 // the window's centre, the sign-in page goes, and the bar shows the engine's
 // fraction and text.
-#include "dialog_test_support.h"
-#include "layer_fixture.h"
+#include "dialogs/tests/dialog_test_support.h"
+#include "window/tests/layer_fixture.h"
 #include "services/net/net_pack_dispatcher.h"
 #include "window/launcher_layer_resource.h"
 

@@ -1,13 +1,13 @@
 // The login window with the launcher's own images, font and text table over
 // the real splash: both modes in Chinese and English, screenshots for
 // review, and the drawn buttons at their layout rectangles.
-#include "dialog_test_support.h"
+#include "dialogs/tests/dialog_test_support.h"
 #include "dialogs/layer_image.h"
 #include "dialogs/ui_texts.h"
-#include "layer_fixture.h"
+#include "window/tests/layer_fixture.h"
 #include "services/text/csv_parser.h"
 #include "services/text/utf_conversion.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 #include "window/launcher_layer_resource.h"
 #include "window/login_layout.h"
 
