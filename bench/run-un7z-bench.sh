@@ -4,10 +4,11 @@
 #    LZMA behind the x86 filter (what 7-Zip makes for programs): it must
 #    extract with a peak working set under 128 MiB (GetProcessMemoryInfo's
 #    PeakWorkingSetSize, printed by the program itself);
-#  - an archive of several solid blocks (500 MiB in 64 MiB blocks, as the
-#    release builder writes), against the LZMA SDK's 7z sample (7zdec.exe,
-#    built from the same sources by scripts/build-deps.sh), side by side in
-#    one run: target 1.6 times the sample's speed on two cores.
+#  - an archive of several solid blocks (500 MiB in 16 MiB blocks with a
+#    16 MiB dictionary, as the release builder writes), against the LZMA
+#    SDK's 7z sample (7zdec.exe, built from the same sources by
+#    scripts/build-deps.sh), side by side in one run: target 1.6 times the
+#    sample's speed on two cores, and the peak working set under 128 MiB.
 #
 #   bash bench/run-un7z-bench.sh [build-dir]     (default: <repo>/build)
 #
@@ -89,10 +90,10 @@ done
 rm -rf "$WORK/tree"
 
 # --- several solid blocks: C7ZipFile against the 7z sample -------------------
-log "blocks: making $ARCHIVE_FILES files, $((ARCHIVE_BYTES >> 20)) MiB, and packing them in 64 MiB blocks"
+log "blocks: making $ARCHIVE_FILES files, $((ARCHIVE_BYTES >> 20)) MiB, and packing them in 16 MiB blocks"
 python3 "$ROOT/bench/make_bench_tree.py" "$WORK/tree" "$ARCHIVE_FILES" "$ARCHIVE_BYTES"
 expected=$(tree_shape "$WORK/tree")
-(cd "$WORK/tree" && 7zz a -bd -t7z -mx=1 -ms=64m "$WORK/bench.7z" . >/dev/null)
+(cd "$WORK/tree" && 7zz a -bd -t7z -mx=1 -md=16m -ms=16m "$WORK/bench.7z" . >/dev/null)
 rm -rf "$WORK/tree"
 ours=() theirs=() peaks=()
 for i in $(seq 1 "$REPEAT"); do
@@ -102,7 +103,9 @@ for i in $(seq 1 "$REPEAT"); do
   log "7z run $i: C7ZipFile ${ours[-1]} ms, 7zdec ${theirs[-1]} ms"
 done
 best_ours=$(min "${ours[@]}") best_theirs=$(min "${theirs[@]}")
-result "several solid blocks ($expected, archive $(stat -c %s "$WORK/bench.7z") bytes, $(7zz l -slt "$WORK/bench.7z" | sed -n 's/^Blocks = //p') blocks): C7ZipFile $best_ours ms, 7zdec $best_theirs ms, ratio $(ratio "$best_theirs" "$best_ours") (target >= 1.60); runs ms: ours ${ours[*]} / 7zdec ${theirs[*]}; C7ZipFile peak working sets ${peaks[*]} bytes"
+peak=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -n1)
+met=no; [ "$peak" -lt "$PEAK_LIMIT" ] && met=yes
+result "several solid blocks ($expected, archive $(stat -c %s "$WORK/bench.7z") bytes, $(7zz l -slt "$WORK/bench.7z" | sed -n 's/^Blocks = //p') blocks): C7ZipFile $best_ours ms, 7zdec $best_theirs ms, ratio $(ratio "$best_theirs" "$best_ours") (target >= 1.60); runs ms: ours ${ours[*]} / 7zdec ${theirs[*]}; C7ZipFile peak working sets ${peaks[*]} bytes (target < 128 MiB: $met)"
 
 echo
 echo "Results (ratio = reference time / our time):"

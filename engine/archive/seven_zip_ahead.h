@@ -17,7 +17,12 @@
 namespace archive {
 
 constexpr size_t kAheadPieceSize = 1 << 20;
-constexpr size_t kAheadBudget = 64 << 20;
+// The extraction's memory is this budget plus one dictionary per block being
+// decoded (two at once): 16 MiB and the release builder's 16 MiB dictionaries
+// keep the whole engine well under 128 MiB. The builder's solid blocks are at
+// most 16 MiB, so the second thread can decode a whole block ahead; larger
+// blocks (older releases) still extract, with less of them side by side.
+constexpr size_t kAheadBudget = 16 << 20;
 
 struct AheadPiece {
   UInt32 folder = 0;
