@@ -26,6 +26,7 @@
 #include "case_folder.h"
 #include "release/checksum_list.h"
 #include "report/engine_event_queue.h"
+#include "scan_reports.h"
 #include "release/patch_list.h"
 #include "release/release_records.h"
 #include "status/update_game_res_status.h"
@@ -46,20 +47,6 @@ std::string MakeList(int records) {
     list += ChecksumRecordBytes({Md5(path), Md5(std::string("content ") + path), true});
   }
   return list;
-}
-
-// Every report the scan posted, deleted; true when one was "updateend".
-bool DrainReports() {
-  bool ended = false;
-  EngineEvent event;
-  while (EngineEventQueue::Instance().TakeFront(&event)) {
-    auto* record = static_cast<StatusReportRecord*>(event.pointer);
-    if (event.id == kStatusReport && record) {
-      ended = ended || std::strcmp(record->text, "updateend") == 0;
-      delete record;
-    }
-  }
-  return ended;
 }
 
 }  // namespace
@@ -99,7 +86,7 @@ int main(int argc, char** argv) {
     status->Work();
     const double compareMs = bench::NowMs() - t;
     delete status;
-    const bool ended = DrainReports();
+    const bool ended = bench::DrainScanReports();
     std::printf("run=%d accept_ms=%.1f compare_ms=%.1f accepted=%d updateend=%d\n", run + 1, acceptMs, compareMs,
                 accepted ? 1 : 0, ended ? 1 : 0);
     std::fflush(stdout);

@@ -25,6 +25,7 @@
 #include "byte_mutation.h"
 #include "case_folder.h"
 #include "report/engine_event_queue.h"
+#include "scan_reports.h"
 #include "release/patch_list.h"
 #include "release/release_records.h"
 #include "status/update_game_res_status.h"
@@ -68,20 +69,6 @@ std::string SeedList() {
   return list;
 }
 
-// Every report the scan posted, deleted; true when one was "updateend".
-bool DrainReports() {
-  bool ended = false;
-  EngineEvent event;
-  while (EngineEventQueue::Instance().TakeFront(&event)) {
-    auto* record = static_cast<StatusReportRecord*>(event.pointer);
-    if (event.id == kStatusReport && record) {
-      ended = ended || std::strcmp(record->text, "updateend") == 0;
-      delete record;
-    }
-  }
-  return ended;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +97,7 @@ int main(int argc, char** argv) {
     auto* status = new CUpdateGameResStatus(&states, CVersion("1.0.0.3"), &patchList, updateMode);
     status->Work();
     delete status;  // aborts and waits for the downloads it started
-    const bool done = DrainReports();
+    const bool done = bench::DrainScanReports();
     if (done) ++ended;
     const bool outside = folder.ChangedOutside();
     if (outside) ++escaped;
