@@ -9,6 +9,8 @@ Paths:
   /redirect?to=<u> 302 to the address u
   /notfound        404 with a small error page
   /stall           reads the request and answers only after 15 s
+  /partial?n=<c>   promises <c> bytes of "x", sends the first half of them at
+                   once and the rest only after 15 s
   /reply?text=<t>  answers the text t (URL-decoded) as it stands
 """
 import http.server
@@ -55,6 +57,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif url.path == "/reply":
             text = urllib.parse.parse_qs(url.query).get("text", [""])[0]
             self._send(200, text.encode())
+        elif url.path == "/partial":
+            count = int(urllib.parse.parse_qs(url.query).get("n", ["0"])[0])
+            self.send_response(200)
+            self.send_header("Content-Length", str(count))
+            self.end_headers()
+            self.wfile.write(b"x" * (count // 2))
+            self.wfile.flush()
+            time.sleep(15)
+            self.wfile.write(b"x" * (count - count // 2))
         elif url.path == "/stall":
             time.sleep(15)
             self._send(200, b"late")

@@ -21,13 +21,25 @@ size_t AppendToString(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-// Appends to a reply that may hold at most kMaxSyncReply bytes; a block that
-// would overflow it aborts the transfer (CURLE_WRITE_ERROR).
+// A reply collected up to a limit: a block that would take it past the limit
+// ends the transfer there (libcurl reports CURLE_WRITE_ERROR), so a server
+// never makes the launcher hold more than the limit.
+struct BoundedReply {
+  std::string* text;
+  std::size_t limit;
+  std::size_t received = 0;
+  bool overflowed = false;
+};
+
 size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
-  auto* reply = static_cast<std::string*>(target);
+  auto* reply = static_cast<BoundedReply*>(target);
   const size_t bytes = size * count;
-  if (reply->size() + bytes > kMaxSyncReply) return 0;
-  reply->append(data, bytes);
+  if (bytes > reply->limit - reply->received) {
+    reply->overflowed = true;
+    return 0;
+  }
+  reply->text->append(data, bytes);
+  reply->received += bytes;
   return bytes;
 }
 
@@ -38,7 +50,11 @@ void KeepRedirectionsSecure(CURL* curl, const std::string& url) {
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 }
 
-bool Succeeded(CURLcode result) { return result == CURLE_OK || result == CURLE_ABORTED_BY_CALLBACK; }
+// A transfer that shutdown cancelled (cancellable_transfer.h) failed on
+// purpose: its caller gets the failure, but no diagnostic line is written.
+bool CancelledOnPurpose(CURLcode result) {
+  return result == CURLE_ABORTED_BY_CALLBACK && LauncherTransfersCancelled();
+}
 
 void LogLine(const std::string& text, int level) {
   if (Logger* log = Logger::Instance()) log->Log(text, level);
@@ -100,7 +116,7 @@ int HttpGet(const std::string& url, std::string* response) {
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
   const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
-  if (!Succeeded(result)) {
+  if (result != CURLE_OK && !CancelledOnPurpose(result)) {
     if (!response->empty()) {
       std::printf("Connect to failed, error : %s \n", response->c_str());
     } else {
@@ -129,9 +145,18 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, text.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  return CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
+  BoundedReply reply{response, kMaxPostReply};
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
+  if (reply.overflowed) {
+    response->clear();
+    LogLine("the reply of " + url.substr(0, url.find('?')) + " is longer than " + std::to_string(kMaxPostReply) +
+                " bytes: refused",
+            0);
+    return CURLE_FILESIZE_EXCEEDED;
+  }
+  return result;
 }
 
 std::string HttpGetSync(const std::string& url) {
@@ -143,6 +168,7 @@ std::string HttpGetSync(const std::string& url) {
     return std::string();
   }
   std::string reply;
+  BoundedReply bounded{&reply, kMaxSyncReply};
   char errorText[CURL_ERROR_SIZE] = {};
   nettransport::TransferSetup setup = LauncherTransferSetup();
   setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
@@ -150,18 +176,18 @@ std::string HttpGetSync(const std::string& url) {
   setup.lowSpeedSeconds = 6;  // below 1 byte per second
   nettransport::ApplyTransferSetup(curl.get(), setup);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &bounded);
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl.get(), CURLOPT_VERBOSE, 1L);
   const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   char range[16];
   std::snprintf(range, sizeof(range), "%d-", 0);
   curl_easy_setopt(curl.get(), CURLOPT_RANGE, range);
-  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, curl_easy_perform(curl.get()), &reply);
-  if (Succeeded(result)) {
-    long code = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
-  } else {
+  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), &reply);
+  if (result != CURLE_OK) {
+    // A cancelled transfer is a failure too: the part of the reply that came
+    // would be a cut server list.
+    if (CancelledOnPurpose(result)) return std::string();
     if (errorText[0] != '\0') {
       std::printf("Connect to failed, error : %s \n", errorText);
     } else {

@@ -15,9 +15,10 @@ void SetHttpCaFile(const std::string& path);
 const std::string& HttpCaFile();
 
 // Every transfer gives up connecting after kConnectTimeoutSeconds; a GET
-// gives up after kGetTimeoutSeconds in all. The transfers of HttpGet and
-// HttpPostJson end at once when shutdown cancels them
-// (cancellable_transfer.h).
+// gives up after kGetTimeoutSeconds in all. Every transfer ends at once when
+// shutdown cancels them (cancellable_transfer.h): the call fails with
+// CURLE_ABORTED_BY_CALLBACK (HttpGetSync: an empty text) and writes no
+// diagnostic line, and nothing of a reply cut short counts as an answer.
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kGetTimeoutSeconds = 30;
 
@@ -36,7 +37,17 @@ constexpr std::size_t kMaxPostBody = 1023;
 // A body longer than kMaxPostBody bytes is not sent: the call fails with
 // CURLE_BAD_FUNCTION_ARGUMENT. The launcher's bodies are far shorter, and a
 // cut body would be broken JSON that the service would have to make sense of.
+//
+// A reply longer than kMaxPostReply bytes ends the transfer as it passes the
+// bound: the call fails with CURLE_FILESIZE_EXCEEDED, an empty response and a
+// line in the log, so a broken or hostile service cannot make the launcher
+// hold more.
 int HttpPostJson(const std::string& url, const std::string& body, std::string* response, long timeoutSeconds);
+
+// The longest reply HttpPostJson takes. The replies are small JSON texts: the
+// longest, an accepted sign-in, carries a token and a sign of at most 512
+// characters each, enciphered, in a few KiB.
+constexpr std::size_t kMaxPostReply = 64 * 1024;
 
 // The largest reply HttpGetSync returns.
 constexpr std::size_t kMaxSyncReply = 1023;

@@ -91,6 +91,20 @@ TEST_F(HttpTransferTest, PostBodiesAreBoundedTo1023Bytes) {
   EXPECT_EQ(reply, "");
 }
 
+// The replies are small JSON texts: one longer than kMaxPostReply is refused
+// whole, however much more the server would send.
+TEST_F(HttpTransferTest, PostRepliesAreBoundedToSmallJsonTexts) {
+  const std::string big = ServerUrl("services_http") + "/big?n=";
+  std::string reply;
+  EXPECT_EQ(HttpPostJson(big + std::to_string(kMaxPostReply), "{}", &reply, 6), CURLE_OK);
+  EXPECT_TRUE(reply == std::string(kMaxPostReply, 'x')) << reply.size();
+  for (const std::size_t length : {kMaxPostReply + 1, std::size_t{1} << 20}) {
+    reply.clear();
+    EXPECT_EQ(HttpPostJson(big + std::to_string(length), "{}", &reply, 6), CURLE_FILESIZE_EXCEEDED) << length;
+    EXPECT_EQ(reply.size(), 0u) << length;
+  }
+}
+
 TEST_F(HttpTransferTest, PostGivesUpAfterItsTimeLimit) {
   std::string reply;
   const DWORD start = GetTickCount();
