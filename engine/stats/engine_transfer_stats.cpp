@@ -36,6 +36,8 @@ void EngineTransferStatistics::OnTransfer(const TransferOutcome& outcome) {
   fields.responseCode = outcome.responseCode;
   fields.domain = sources_.domain ? sources_.domain() : 0;
   fields.eventTime = sources_.now();
+  fields.bytesReceived = outcome.bytesReceived;
+  fields.durationMs = outcome.durationMs;
   QueueStatRecord(BuildTransferRecord(fields));
 }
 

@@ -25,6 +25,10 @@ std::string BuildTransferRecord(const TransferRecordFields& fields) {
   record.import("vuin", 0);
   record.import("iversion", 0);
   record.import("ieventTime", static_cast<double>(fields.eventTime));
+  // Doubles hold every count below 2^53 exactly, and the writer prints them
+  // as plain digits: a file over 4 GiB keeps its exact size.
+  record.import("ibytesReceived", static_cast<double>(fields.bytesReceived));
+  record.import("idurationMs", static_cast<double>(fields.durationMs));
   record.import("ioptype", kOperationType);
   return record.json();
 }

@@ -3,6 +3,7 @@
 
 #include "transfer/down_real.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "transfer/down_manager.h"
@@ -15,9 +16,13 @@ bool CDownReal::Download(const char* url, int64_t offset, int64_t length) {
   firstPatch_ = url && std::strstr(url, "firstpatch") != nullptr;
   // The bandwidth limit in force for this download (and those running with it).
   SharedDownloadLimiter().SetRate(CurrentTransferSettings().limitBytesPerSecond);
+  const auto started = std::chrono::steady_clock::now();
   const bool result = Downloader::Download(url, offset, length);
+  const auto durationMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
   if (!result) LogTransferFailure(url, CurlResult(), ResponseCode(), ErrorText());
-  ReportTransferOutcome(TransferOutcome{url, result, ResponseCode(), firstPatch_});
+  ReportTransferOutcome(
+      TransferOutcome{url, result, ResponseCode(), firstPatch_, Received(), static_cast<int64_t>(durationMs)});
   return result;
 }
 

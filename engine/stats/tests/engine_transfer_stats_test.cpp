@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "jsonv.h"
 #include "transfer/tests/download_test_sink.h"
 #include "transfer/task_download.h"
 #include "transfer/task_queue.h"
@@ -22,6 +23,21 @@ void Transfer(const std::string& url) {
   CTaskDownload task(url.c_str(), transfer_test::WorkFile("stats.bin").c_str(), &sink, 0, "", "");
   ASSERT_TRUE(task.Start());
   ASSERT_TRUE(sink.WaitFinished());
+}
+
+// The collected record whose URL member is url (an empty object when none came).
+jsonv::Object CollectedRecord(const std::string& url) {
+  jsonv::Object all;
+  all.parse("{\"records\": " + transfer_test::FetchText(transfer_test::StatsCollector() + "/_records") + "}");
+  const jsonv::Array& records = all.get<jsonv::Array>("records");
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto& entry = records.get<jsonv::Object>(i).members();
+    const auto found = entry.find("record");
+    if (found == entry.end() || !found->second.is<jsonv::Object>()) continue;
+    const jsonv::Object& record = found->second.get<jsonv::Object>();
+    if (record.has<jsonv::String>("vparam_1") && record.get<jsonv::String>("vparam_1") == url) return record;
+  }
+  return jsonv::Object();
 }
 
 // The collector's records whose URL member contains marker.
@@ -95,6 +111,46 @@ TEST_F(EngineTransferStatsTest, FirstPatchTransferPostsWhatWaitsAtOnceWithoutIts
   for (int i = 0; i < 100 && CollectedWith(tag + "-after.bin") < 1; ++i) Sleep(100);
   ASSERT_EQ(1, CollectedWith(tag + "-after.bin"));
   EXPECT_EQ(0, CollectedWith(tag + "-firstpatch.zip"));
+}
+
+// Each record carries the bytes its own transfer received and how long it
+// took: a whole file its size, a continued one only the rest, a transfer
+// lost half-way what it got before.
+TEST_F(EngineTransferStatsTest, RecordsCarryTheBytesAndDurationOfEachTransfer) {
+  const std::string tag = transfer_test::NewTag();
+  EngineTransferStatistics statistics(now_, Sources(), Endpoints());
+  InstallEngineTransferStatistics(&statistics);
+  // 200000 bytes in two blocks a tenth of a second apart.
+  const std::string whole = transfer_test::FaultServer() + "/slow/200000/1000000?tag=" + tag;
+  Transfer(whole);
+
+  const std::string continued = transfer_test::FaultServer() + "/data/300000?tag=" + tag;
+  {
+    const std::string target = transfer_test::WorkFile("stats-continued.bin");
+    transfer_test::WriteFile(target + ".tmp", transfer_test::Pattern(0, 120000));
+    RecordingDownloadSink sink;
+    CTaskDownload task(continued.c_str(), target.c_str(), &sink, transfer_test::kPatternFileCrc, "", "");
+    task.SetResume(true);
+    ASSERT_TRUE(task.Start());
+    ASSERT_TRUE(sink.WaitFinished());
+    ASSERT_EQ(kDownloadDone, sink.Reports().back().kind);
+  }
+  const std::string lost = transfer_test::FaultServer() + "/cut/300000/170000?tag=" + tag;
+  Transfer(lost);
+
+  statistics.FlushStatRecords(/*timed=*/false, /*forced=*/true);
+  for (int i = 0; i < 100 && CollectedWith(tag) < 3; ++i) Sleep(100);
+  ASSERT_EQ(3, CollectedWith(tag));
+  const struct {
+    const std::string& url;
+    double result, bytes, leastMs;
+  } cases[] = {{whole, 1, 200000, 50}, {continued, 1, 180000, 0}, {lost, 4, 170000, 0}};
+  for (const auto& c : cases) {
+    const jsonv::Object record = CollectedRecord(c.url);
+    EXPECT_EQ(c.result, record.get<jsonv::Number>("iparam_1")) << c.url;
+    EXPECT_EQ(c.bytes, record.get<jsonv::Number>("ibytesReceived")) << c.url;
+    EXPECT_GT(record.get<jsonv::Number>("idurationMs"), c.leastMs) << c.url;
+  }
 }
 
 TEST_F(EngineTransferStatsTest, EndpointFollowsGameEnv) {
