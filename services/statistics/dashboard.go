@@ -105,8 +105,13 @@ type summary struct {
 	Hours    []int64          `json:"hours"`
 	Outcome  []series         `json:"outcome"`
 	Mirrors  []mirrorCount    `json:"mirrors"`
-	Versions []versionCount   `json:"versions"`
-	Funnel   []funnelStep     `json:"funnel"`
+	// Download speed per mirror host over the window, and per period
+	// (SpeedPeriod seconds: hours for windows up to two days, else days).
+	Speeds      []mirrorSpeed  `json:"speeds"`
+	SpeedTrend  []mirrorSpeed  `json:"speedTrend"`
+	SpeedPeriod int64          `json:"speedPeriod"`
+	Versions    []versionCount `json:"versions"`
+	Funnel      []funnelStep   `json:"funnel"`
 }
 
 type mirrorCount struct {
@@ -200,6 +205,17 @@ FROM transfer_records WHERE received_at >= ? GROUP BY mirror_host ORDER BY 2 DES
 		out.Mirrors = append(out.Mirrors, m)
 	}
 	rows.Close()
+
+	if out.Speeds, err = speedPercentiles(ctx, s, since, 0); err != nil {
+		return nil, err
+	}
+	out.SpeedPeriod = 3600
+	if hours > 48 {
+		out.SpeedPeriod = 86400
+	}
+	if out.SpeedTrend, err = speedPercentiles(ctx, s, since, out.SpeedPeriod); err != nil {
+		return nil, err
+	}
 
 	rows, err = s.query(ctx, `SELECT iversion, count(*) FROM action_reports
 WHERE received_at >= ? AND iversion <> '' GROUP BY iversion ORDER BY 2 DESC LIMIT 20`, since)

@@ -134,6 +134,11 @@ var transferKind = newKind("transfer_records",
 	integer("iversion", -maxInt32, maxInt32).col(),
 	text("vparam_1", urlText).req(), // the transfer's URL
 	integer("vuin", 0, 1<<53).col(),
+	// Newer engines: the body bytes this transfer received (only those of
+	// this attempt when it continued a file) and how long it took. Absent
+	// (NULL) in the records of older engines.
+	integer("ibytesReceived", 0, 1<<53).col(),
+	integer("idurationMs", 0, 1<<53).col(),
 )
 
 var allKinds = []*recordKind{eventKind, actionKind, transferKind}

@@ -44,6 +44,12 @@ func TestSchemaTable(t *testing.T) {
 		{"engine batch", sample.ReportBody(transfer, with(transfer, "iparam_1", 4), transfer),
 			[]string{"transfer_records", "transfer_records", "transfer_records"}, ""},
 		{"200 engine records", sample.ReportBody(many...), strings.Split(strings.Repeat("transfer_records,", 199)+"transfer_records", ","), ""},
+		{"engine record with size and duration", sample.ReportBody(sample.TimedTransfer(url, false, 0, 1765000000, 1<<53, 0)),
+			[]string{"transfer_records"}, ""},
+		{"negative size", sample.ReportBody(sample.TimedTransfer(url, true, 206, 1765000000, -1, 10)), nil, `"ibytesReceived" is -1, outside`},
+		{"size beyond 2^53", sample.ReportBody(sample.TimedTransfer(url, true, 206, 1765000000, 1<<53+1, 10)), nil, "outside"},
+		{"fractional duration", strings.Replace(sample.ReportBody(sample.TimedTransfer(url, true, 206, 1, 5, 10)),
+			`"idurationMs": 10`, `"idurationMs": 10.5`, 1), nil, `"idurationMs" is not a whole number`},
 		{"unknown member kept", sample.EventBody(with(goodEvent(), "new_member", "v")), []string{"launcher_events"}, ""},
 		{"compact JSON", `json=[{"iactionid":56001,"ieventTime":1,"iversion":"","idomain":"1","iappid":3}]`, []string{"action_reports"}, ""},
 		{"no prefix", `[{"iactionid":56001}]`, nil, "neither"},
@@ -122,5 +128,17 @@ func TestRecordColumnsAndExtra(t *testing.T) {
 	row := transfer[0].row()
 	if row[len(row)-1] != "m1.example:8443" {
 		t.Errorf("mirror host %v", row[len(row)-1])
+	}
+	// An older engine's record leaves the size and duration columns empty;
+	// a newer one's fills them (and keeps nothing in extra).
+	if v := transfer[0].values[transferKind.byName["ibytesReceived"]]; v != nil {
+		t.Errorf("size of an older engine's record %v", v)
+	}
+	timed, err := parseBody([]byte(sample.ReportBody(sample.TimedTransfer("https://m1.example/c.zip", true, 206, 1, 5<<30, 1234))))
+	if err != nil {
+		t.Fatal(err)
+	}
+	if got := [2]any{timed[0].values[transferKind.byName["ibytesReceived"]], timed[0].values[transferKind.byName["idurationMs"]]}; got != [2]any{int64(5 << 30), int64(1234)} || timed[0].extra != nil {
+		t.Errorf("size and duration %v, extra %s", got, timed[0].extra)
 	}
 }

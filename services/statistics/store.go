@@ -28,6 +28,9 @@ type dialect interface {
 	write(ctx context.Context, db *sql.DB, items []batchItem) error
 	// rebind turns "?" placeholders into the database's own.
 	rebind(query string) string
+	// keptValue is an SQL expression for the member's value in a row's
+	// "extra" column: the value when it has the member's kind, else NULL.
+	keptValue(m member) string
 	name() string
 }
 
@@ -42,7 +45,7 @@ func (s *store) init(ctx context.Context) error {
 			return fmt.Errorf("creating the schema (%s): %w", firstLine(stmt), err)
 		}
 	}
-	return nil
+	return s.migrateColumns(ctx)
 }
 
 func firstLine(s string) string {

@@ -47,6 +47,16 @@ func (*postgresDialect) rebind(q string) string {
 	return b.String()
 }
 
+func (*postgresDialect) keptValue(m member) string {
+	key := "'" + m.name + "'"
+	if m.kind == kindInt {
+		// Whole numbers of up to 16 digits: within BIGINT, no cast can fail.
+		return fmt.Sprintf("(CASE WHEN jsonb_typeof(extra -> %s) = 'number' AND (extra ->> %s) ~ '^-?[0-9]{1,16}$' "+
+			"THEN (extra ->> %s)::bigint END)", key, key, key)
+	}
+	return fmt.Sprintf("(CASE WHEN jsonb_typeof(extra -> %s) = 'string' THEN extra ->> %s END)", key, key)
+}
+
 func (*postgresDialect) schema() []string {
 	stmts := append([]string{}, operatorSchema...)
 	for _, k := range allKinds {

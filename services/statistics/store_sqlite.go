@@ -26,6 +26,15 @@ func (sqliteDialect) name() string { return "SQLite" }
 
 func (sqliteDialect) rebind(q string) string { return q }
 
+func (sqliteDialect) keptValue(m member) string {
+	path := `'$."` + m.name + `"'`
+	kind := "text"
+	if m.kind == kindInt {
+		kind = "integer"
+	}
+	return fmt.Sprintf("(CASE WHEN json_type(extra, %s) = '%s' THEN json_extract(extra, %s) END)", path, kind, path)
+}
+
 func (sqliteDialect) schema() []string {
 	stmts := append([]string{}, operatorSchema...)
 	for _, k := range allKinds {

@@ -150,3 +150,12 @@ func Transfer(url string, ok bool, status int, now int64) Object {
 	return Object{"iactionid": 10003, "iappid": 3, "idomain": 110, "ieventTime": now, "ioptype": 10000,
 		"iparam_1": result, "iparam_3": status, "iversion": 0, "vparam_1": url, "vuin": 0}
 }
+
+// TimedTransfer is an engine transfer record of an engine that also sends
+// the bytes the transfer received and its duration in milliseconds.
+func TimedTransfer(url string, ok bool, status int, now, bytes, ms int64) Object {
+	o := Transfer(url, ok, status, now)
+	o["ibytesReceived"] = bytes
+	o["idurationMs"] = ms
+	return o
+}
