@@ -18,7 +18,7 @@ import os
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cdp import Chromium  # noqa: E402
 
-CHARTS = ("outcome", "mirrors", "failrate", "versions", "funnel")
+CHARTS = ("outcome", "mirrors", "failrate", "speeds", "speedtrend", "versions", "funnel")
 
 
 def spki_hash(cert):
@@ -29,8 +29,9 @@ def spki_hash(cert):
     return base64.b64encode(digest).decode()
 
 
-def shoot(url, operator, password, cert, out):
-    """Returns (chart totals by id, problems)."""
+def shoot(url, operator, password, cert, out, details=()):
+    """Returns (chart totals by id, problems); with details (chart ids), also
+    {chart id: {"labels": [...], "datasets": {label: [values]}}} of those."""
     browser = Chromium([f"--ignore-certificate-errors-spki-list={spki_hash(cert)}"])
     problems = []
     try:
@@ -53,10 +54,19 @@ def shoot(url, operator, password, cert, out):
         for name in CHARTS:
             if totals.get(name, -1) < 0:
                 problems.append(f"chart {name} is missing")
+        shown = {}
+        for name in details:
+            shown[name] = json.loads(browser.evaluate(page, """(() => {
+              const chart = window.Chart && Chart.getChart(document.getElementById(%s));
+              return JSON.stringify(chart ? {labels: chart.data.labels,
+                datasets: Object.fromEntries(chart.data.datasets.map((d) => [d.label, d.data]))} : null);
+            })()""" % json.dumps(name)) or "null")
         browser.screenshot(page, out)
         problems += browser.problems()
     finally:
         browser.close()
+    if details:
+        return totals, problems, shown
     return totals, problems
 
 

@@ -65,6 +65,51 @@
       options: { indexAxis: "y", scales: { x: { beginAtZero: true, suggestedMax: 10 } } },
     });
 
+    // Download speed (MiB/s) per mirror host: the percentiles over the
+    // window, and the median per hour or day.
+    const mibps = (v) => (v >= 10 ? v.toFixed(1) : v.toFixed(2)) + " MiB/s";
+    const speeds = s.speeds || [];
+    draw("speeds", {
+      type: "bar",
+      data: {
+        labels: speeds.map((m) => (m.host || "(no host)") + " (" + m.transfers.toLocaleString("en") + ")"),
+        datasets: [["p50", "p50", "#1f4fa8"], ["p90", "p90", "#4f86e8"], ["p99", "p99", "#a9c4f5"]].map(([key, label, colour]) => ({
+          label: label, data: speeds.map((m) => m[key]), backgroundColor: colour,
+        })),
+      },
+      options: {
+        indexAxis: "y",
+        scales: { x: { beginAtZero: true, title: { display: true, text: "MiB/s" } } },
+        plugins: { tooltip: { callbacks: { label: (c) => c.dataset.label + ": " + mibps(c.parsed.x) } } },
+      },
+    });
+    const period = s.speedPeriod || 3600;
+    const periods = [];
+    for (let p = Math.floor(s.since / period) * period; p <= s.hours[s.hours.length - 1]; p += period) periods.push(p);
+    const trendHosts = [];
+    (s.speedTrend || []).forEach((m) => { if (!trendHosts.includes(m.host)) trendHosts.push(m.host); });
+    const palette = ["#2f6fdf", "#2e9e5b", "#e67e22", "#7d5fd3", "#d64541", "#17a2b8", "#8d6e63", "#c2185b", "#607d8b", "#9e9d24"];
+    document.getElementById("speedtrend-scope").textContent =
+      "p50 per " + (period === 3600 ? "hour" : "day (UTC)") + ", transfers of 64 KiB or more.";
+    draw("speedtrend", {
+      type: "line",
+      data: {
+        labels: periods.map((p) => (period === 3600 ? hourLabel(p) : hourLabel(p).split(" ")[0])),
+        datasets: trendHosts.map((host, i) => ({
+          label: host || "(no host)", borderColor: palette[i % palette.length], backgroundColor: palette[i % palette.length],
+          pointRadius: 3, spanGaps: true,
+          data: periods.map((p) => {
+            const m = (s.speedTrend || []).find((t) => t.host === host && t.start === p);
+            return m ? m.p50 : null;
+          }),
+        })),
+      },
+      options: {
+        scales: { x: { offset: true, ticks: { maxTicksLimit: 12, maxRotation: 0 } }, y: { beginAtZero: true, title: { display: true, text: "MiB/s" } } },
+        plugins: { tooltip: { callbacks: { label: (c) => c.dataset.label + ": " + mibps(c.parsed.y) } } },
+      },
+    });
+
     const versions = s.versions || [];
     draw("versions", {
       type: "bar",
