@@ -60,13 +60,18 @@ func realistic(rng *rand.Rand, worker, n int) post {
 	default:
 		records := make([]sample.Object, 21)
 		for i := range records {
-			host := []string{"mirror-a.example", "mirror-b.example", "mirror-c.example:8443"}[rng.Intn(3)]
+			m := rng.Intn(3)
+			host := []string{"mirror-a.example", "mirror-b.example", "mirror-c.example:8443"}[m]
 			ok := rng.Intn(100) >= 3
 			status := 206
 			if !ok {
 				status = []int{404, 503, 0}[rng.Intn(3)]
 			}
-			records[i] = sample.Transfer(fmt.Sprintf("https://%s/patches/%d/%d/%d.zip", host, worker, n, i), ok, status, now)
+			// patches of 16 KiB to 64 MiB at about 12, 5 or 1.5 MiB/s per mirror
+			bytes := int64(16<<10) << rng.Intn(13)
+			perSecond := []float64{12, 5, 1.5}[m] * (0.4 + 1.2*rng.Float64()) * (1 << 20)
+			ms := int64(float64(bytes)*1000/perSecond) + 1
+			records[i] = sample.TimedTransfer(fmt.Sprintf("https://%s/patches/%d/%d/%d.zip", host, worker, n, i), ok, status, now, bytes, ms)
 		}
 		return post{sample.ReportBody(records...), 21}
 	}
