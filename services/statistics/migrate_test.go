@@ -115,7 +115,7 @@ func sameJSON(a, b string) bool {
 	return json.Unmarshal([]byte(a), &x) == nil && json.Unmarshal([]byte(b), &y) == nil && reflect.DeepEqual(x, y)
 }
 
-func TestOlderDatabaseGetsTheSpeedColumns(t *testing.T) {
+func TestSpeedMembersAddedToAnOlderDatabase(t *testing.T) {
 	s, err := openSQLite(filepath.Join(t.TempDir(), "old.sqlite"))
 	if err != nil {
 		t.Fatal(err)
@@ -124,7 +124,7 @@ func TestOlderDatabaseGetsTheSpeedColumns(t *testing.T) {
 	checkMigration(t, s)
 }
 
-func TestPostgresOlderDatabaseGetsTheNewColumns(t *testing.T) {
+func TestPostgresOlderDatabaseMigrated(t *testing.T) {
 	s, err := openPostgres(fixtureCluster(t).schemaDSN(t))
 	if err != nil {
 		t.Fatal(err)
