@@ -4,7 +4,7 @@
 # folder declared before it. Configuration fails on any other dependency, so
 # the folders can never call each other in a circle (static libraries that
 # name each other would be accepted by CMake and linked in a loop).
-set(ENGINE_LAYERS disk config resscript digest archive transfer report game release stats status flow module)
+set(ENGINE_LAYERS disk config resscript digest archive transfer report game release stats chunked status flow module)
 
 # engine_library(<target> [FOLDER <folder>]): records a library of the engine
 # folder whose CMakeLists.txt declares it (or of <folder>).

@@ -2,12 +2,17 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "config/engine_config.h"
 #include "flow/engine_context.h"
 #include "report/engine_texts.h"
 #include "game/game_launch.h"
 #include "flow/host_window.h"
 #include "config/launch_log.h"
+#include "chunked/chunked_texts.h"
+#include "chunked/manifest_choice.h"
+#include "status/chunked_status.h"
 #include "status/download_status.h"
 #include "status/get_server_ver_status.h"
 #include "status/idle_states.h"
@@ -65,6 +70,26 @@ void InitializeUpdate(EngineContext* context) {
 
 namespace {
 
+// Patches to fetch: the chunked step first when the release offers a
+// manifest for both versions, else the patch downloads (with the reason in
+// Launch.log when the release is a chunked one).
+void EnterDownloads(EngineContext* context, CPatchList& list) {
+  bool basePatchPending = false;
+  for (const CPatch& patch : list.patches) basePatchPending = basePatchPending || patch.des == "firstpatch";
+  const ManifestChoice choice =
+      ChooseManifests(list.chunkManifests, list.localVersion, list.serverVersion, basePatchPending);
+  if (choice.Taken()) {
+    ReplaceStatus(context, new CChunkedStatus(context, &list, choice));
+    return;
+  }
+  if (!list.chunkManifests.empty()) {
+    char line[512];
+    std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, choice.whyNot.c_str());
+    WriteLaunchLog(line);
+  }
+  ReplaceStatus(context, new CDownLoadStatus(context, &list));
+}
+
 // The update is over (or there is none to take): the game starts.
 void FinishAndStartGame(EngineContext* context) {
   ReplaceStatus(context, new CSelectWaitingStatus(context));
@@ -90,7 +115,7 @@ void OnServerVersionReady(EngineContext* context, void*, int flag) {
       ReplaceStatus(context, new CUpdateGameResStatus(context, list.serverVersion, &list, false));
       WriteLaunchLog(engine_texts::kLogCheckGameContent);
     } else {
-      ReplaceStatus(context, new CDownLoadStatus(context, &list));
+      EnterDownloads(context, list);
     }
   } else if (flag == kServerVersionIdle) {
     ReplaceStatus(context, new CWaitingStatus(context));
@@ -107,6 +132,8 @@ void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& 
     const bool behind = CVersion::IsLess(local, list.serverVersion);
     ReplaceStatus(context, new CUpdateGameResStatus(context, list.serverVersion, &list, behind));
     WriteLaunchLog(behind ? engine_texts::kLogUpdateGameContent : engine_texts::kLogCheckGameFiles);
+  } else if (IsMarker(record.text, chunked_texts::kMarkerTakePatches)) {
+    ReplaceStatus(context, new CDownLoadStatus(context, &list));
   } else if (IsMarker(record.text, engine_texts::kMarkerUpdateEnd)) {
     FinishAndStartGame(context);
   }

@@ -60,6 +60,29 @@ bool HasEveryDigest(IResObject* root) {
   return true;
 }
 
+// The manifests of a chunked release. Each names its SHA-256 and size
+// whether the release is signed or not (with a key, the signature covers
+// them as it covers the patches' digests); an entry without them, or whose
+// source would reach outside the game folder, is not taken.
+std::vector<ChunkManifestRef> ChunkManifestsOf(IResObject* root) {
+  std::vector<ChunkManifestRef> manifests;
+  IResObject* chunks = root->FindChild("Chunks");
+  for (int i = 0; chunks && i < chunks->GetChildCount(); ++i) {
+    IResObject* child = chunks->GetChild(i);
+    if (!IsFileChild(child)) continue;
+    ChunkManifestRef manifest;
+    manifest.version.Parse(Member(child, "VER").c_str());
+    manifest.src = Member(child, "SRC");
+    manifest.sha256 = Sha256Member(child, "SHA256");
+    manifest.size = SizeMember(child, "SIZE");
+    if (manifest.version.IsZero() || !IsInsideGameFolder(manifest.src) || manifest.sha256.empty() ||
+        manifest.size == 0)
+      continue;
+    manifests.push_back(manifest);
+  }
+  return manifests;
+}
+
 }  // namespace
 
 bool IsReadableServerScript() {
@@ -108,6 +131,7 @@ int CPatchList::Load(bool requireDigests) {
   // would lower CurVer and fetch the newer patches again next time.
   if (requireDigests && CVersion::IsLess(serverVersion, localVersion)) return kLoadOlder;
   patches.clear();
+  chunkManifests = ChunkManifestsOf(root);
 
   if (!firstPatchName.empty()) {
     const std::string name = Member(root, "FIRST_PATCH_BQ");

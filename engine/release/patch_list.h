@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "release/chunk_manifest_ref.h"
 #include "release/version.h"
 
 class CPatch {
@@ -45,6 +46,9 @@ class CPatchList {
   std::string firstPatchName;
   uint32_t firstPatchCrc32 = 0;
   CVersion serverVersion;
+  // The manifests of a chunked release ("Chunks"): only entries with a
+  // version, a source inside the game folder, a SHA-256 and a size.
+  std::vector<ChunkManifestRef> chunkManifests;
 };
 
 // True when "serverver.dat" of the current folder is a script the resource

@@ -11,7 +11,8 @@
 #include "release/patch_list.h"
 
 // Whether the file `name` of "update\" is left over: an archive (".zip",
-// ".7z") or a partial file (".tmp") that is none of `pending` (the names the
+// ".7z"), a chunked update's manifest (".manifest") or a partial file
+// (".tmp") that is none of `pending` (the names the
 // patch list fetches into "update\") nor the partial file of one. Names are
 // compared as Windows compares them, without regard to case. Files of other
 // kinds are not the engine's leftovers and stay.

@@ -104,4 +104,26 @@ TEST_F(PatchListLoad, CurrentGameNeedsNothingAndMissingPartsFail) {
   EXPECT_EQ(missing.Load(), 0);
 }
 
+TEST_F(PatchListLoad, TheManifestsOfAChunkedReleaseWithTheirDigestAndSize) {
+  const std::string sha(64, 'c');
+  server_.manifests = {{"1.0.0.1", "chunks/t-1.0.0.1.manifest", sha, "1200"},
+                       {"1.0.0.3", "chunks/t-1.0.0.3.manifest", std::string(64, 'D'), "3400"},
+                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", "", "1200"},         // no digest
+                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", sha, "12kB"},        // no size
+                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", sha, "0"},           // no bytes
+                       {"", "chunks/t.manifest", sha, "1200"},                        // no version
+                       {"1.0.0.2", "..\\t-1.0.0.2.manifest", sha, "1200"}};          // outside the game folder
+  ASSERT_EQ(Load("1.0.0.1"), 1);
+  ASSERT_EQ(list_.chunkManifests.size(), 2u);
+  EXPECT_EQ(list_.chunkManifests[0].version.Format(), "1.0.0.1");
+  EXPECT_EQ(list_.chunkManifests[0].src, "chunks/t-1.0.0.1.manifest");
+  EXPECT_EQ(list_.chunkManifests[0].sha256, sha);
+  EXPECT_EQ(list_.chunkManifests[0].size, 1200u);
+  EXPECT_EQ(list_.chunkManifests[1].sha256, std::string(64, 'd'));
+  EXPECT_EQ(list_.chunkManifests[1].size, 3400u);
+  server_.manifests.clear();  // a release without the child: none (the list is read anew)
+  ASSERT_EQ(Load("1.0.0.1"), 1);
+  EXPECT_TRUE(list_.chunkManifests.empty());
+}
+
 }  // namespace

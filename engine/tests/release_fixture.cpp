@@ -56,6 +56,18 @@ bool WriteServerVersionFile(const std::string& path, const ServerVersion& versio
     file->SetName("file", "");  // names compare in upper case
     file->SetString("NAME", name.c_str());
   }
+  if (!version.manifests.empty()) {
+    IResObject* manifests = root->InsertChild(-1);
+    manifests->SetName("Chunks", "");
+    for (const ServerManifest& manifest : version.manifests) {
+      IResObject* file = manifests->InsertChild(-1);
+      file->SetName("FILE", "");
+      file->SetString("VER", manifest.ver.c_str());
+      file->SetString("SRC", manifest.src.c_str());
+      file->SetString("SHA256", manifest.sha256.c_str());
+      file->SetString("SIZE", manifest.size.c_str());
+    }
+  }
   const bool saved = script->SaveText(path.c_str(), 1) != 0;
   script->Release();
   manager->Release();

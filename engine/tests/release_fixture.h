@@ -23,6 +23,14 @@ struct ServerPatch {
   uint32_t crc32 = 0;
 };
 
+// One "FILE" of the "Chunks" child: the manifest of a version.
+struct ServerManifest {
+  std::string ver;
+  std::string src;
+  std::string sha256;
+  std::string size;
+};
+
 struct ServerVersion {
   std::string curVer;
   std::string firstPatch;  // FIRST_PATCH_BQ (empty: none)
@@ -30,6 +38,7 @@ struct ServerVersion {
   std::string firstPatchVer;
   std::vector<ServerPatch> updates;
   std::vector<std::string> programs;  // "gameprog" NAMEs
+  std::vector<ServerManifest> manifests;  // a "Chunks" child when not empty
 };
 
 // "serverver.dat" as the engine reads it (resource script, enciphered).

@@ -42,6 +42,8 @@ TEST(StaleUpdateFiles, ArchivesAndPartialFilesThatNoPendingPatchIs) {
       {"old-firstpatch.zip", true},                 // its name cleared, then the kill came
       {"base-firstpatch-1.0.0.1-.zip.tmp", true},   // a base patch the release replaced
       {"p-1.0.0.0-to-1.0.0.1-z.7z", true},
+      {"tessaria-1.0.0.1.manifest", true},      // a chunked step's, fetched anew when needed
+      {"tessaria-1.0.0.3.manifest.tmp", true},  // its partial file
       {".tmp", false},                        // no name: nothing of ours
       {"notes.txt", false},                   // not the engine's
       {"p-1.0.0.1-to-1.0.0.2-a.bin", false},  // done, but not a kind the engine leaves

@@ -1,12 +1,18 @@
 // End to end: a release written with --chunked (manifests and packs beside
-// the patches, a "Chunks" child in the signed serverver.dat) updates today's
-// engine exactly as a release without them does: through the zip and 7z
-// patches, with and without the operator's key, from an installed 1.0.0.1 and
-// from a fresh folder; nothing under chunks/ is ever asked for.
+// the patches, a "Chunks" child in the signed serverver.dat). An installed
+// game fetches the manifests of its version and of the server's, checks
+// them and decides on the chunked path in Launch.log; until files are
+// rebuilt from chunks, every update then goes on through the zip and 7z
+// patches exactly as with a release without them, with and without the
+// operator's key, from an installed 1.0.0.1 and from a fresh folder. No
+// pack is ever asked for. A manifest missing on both mirrors or forged
+// (not the bytes the signed release names) is refused with its reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "e2e_release_edit.h"
 #include "e2e_support.h"
 #include "release_fixture.h"
 
@@ -15,11 +21,38 @@ using namespace e2e;
 
 namespace {
 
+constexpr char kInstalledManifest[] = "chunks/tessaria-1.0.0.1.manifest";
+constexpr char kServerManifest[] = "chunks/tessaria-1.0.0.3.manifest";
+
+enum class Alteration { kNone, kInstalledManifestMissing, kServerManifestForged };
+
 struct ChunkedStart {
   const char* label;
   bool installed;  // 1.0.0.1 installed (else a fresh folder that fetches the base patch)
   bool keyed;      // the operator's public key in configbase.ini
+  Alteration alteration;
+  const char* logLine;         // the chunked step's line in Launch.log
+  int installedManifestTries;  // requests of each manifest nginx must log
+  int serverManifestTries;
 };
+
+// The release served to a case: the shared one, or an altered copy under
+// the case's own path.
+void ServeRelease(const ChunkedStart& start) {
+  if (start.alteration == Alteration::kNone) return;
+  const fs::path release = CopyReleaseForCase(start.label, "release-chunked");
+  if (start.alteration == Alteration::kInstalledManifestMissing) {
+    ASSERT_TRUE(fs::remove(release / kInstalledManifest));
+  } else {
+    // One byte changed, the size kept: only the SHA-256 can tell.
+    std::fstream manifest(release / kServerManifest, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(manifest.good());
+    manifest.seekg(40);
+    const char byte = static_cast<char>(manifest.get());
+    manifest.seekp(40);
+    manifest.put(static_cast<char>(byte ^ 0x5a));
+  }
+}
 
 class ChunkedReleaseUpdate : public ::testing::TestWithParam<ChunkedStart> {
  protected:
@@ -30,10 +63,11 @@ class ChunkedReleaseUpdate : public ::testing::TestWithParam<ChunkedStart> {
   fs::path game_;
 };
 
-TEST_P(ChunkedReleaseUpdate, UpdatesThroughThePatchesAsBefore) {
+TEST_P(ChunkedReleaseUpdate, DecidesFromTheManifestsThenUpdatesThroughThePatches) {
   const ChunkedStart& start = GetParam();
   const std::string hostName = std::string("tessaria-chunked-") + start.label + ".exe";
   game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(ServeRelease(start));
   ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, start.label, hostName, start.installed, "release-chunked"));
   if (start.keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
   // The release really is a chunked one.
@@ -47,23 +81,34 @@ TEST_P(ChunkedReleaseUpdate, UpdatesThroughThePatchesAsBefore) {
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
   const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
   EXPECT_EQ(log.find("release signature invalid"), std::string::npos) << log;
+  EXPECT_EQ(Occurrences(log, start.logLine), 1) << log;
 
   const std::vector<Request> requests = CaseRequests(start.label, logStart);
   EXPECT_EQ(CountRequests(requests, kStepZip), 1);
   EXPECT_EQ(CountRequests(requests, kStep7z), 1);
   EXPECT_EQ(CountRequests(requests, kBasePatch), start.installed ? 0 : 1);
+  EXPECT_EQ(CountRequests(requests, kInstalledManifest), start.installedManifestTries);
+  EXPECT_EQ(CountRequests(requests, kServerManifest), start.serverManifestTries);
   for (const Request& request : requests) {
-    EXPECT_NE(request.file.rfind("chunks/", 0), 0u) << "a chunk file was fetched: " << request.file;
-    EXPECT_LT(request.status, 300) << request.file;
+    EXPECT_EQ(request.file.find(".pack"), std::string::npos) << "a pack was fetched: " << request.file;
+    if (start.alteration == Alteration::kNone) EXPECT_LT(request.status, 300) << request.file;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, ChunkedReleaseUpdate,
-                         ::testing::Values(ChunkedStart{"ChunkedKeyless", true, false},
-                                           ChunkedStart{"ChunkedKeyed", true, true},
-                                           ChunkedStart{"ChunkedFresh", false, true}),
-                         [](const ::testing::TestParamInfo<ChunkedStart>& info) {
-                           return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ChunkedReleaseUpdate,
+    ::testing::Values(
+        ChunkedStart{"ChunkedKeyless", true, false, Alteration::kNone,
+                     "chunked path available: 1.0.0.1 -> 1.0.0.3 (", 1, 1},
+        ChunkedStart{"ChunkedKeyed", true, true, Alteration::kNone, "chunked path available: 1.0.0.1 -> 1.0.0.3 (",
+                     1, 1},
+        ChunkedStart{"ChunkedFresh", false, true, Alteration::kNone,
+                     "chunked path not taken: the base patch is not installed yet; the patches are used", 0, 0},
+        ChunkedStart{"ChunkedManifestMissing", true, false, Alteration::kInstalledManifestMissing,
+                     "chunked path not taken: manifest chunks/tessaria-1.0.0.1.manifest could not be fetched", 2, 0},
+        ChunkedStart{"ChunkedManifestForged", true, true, Alteration::kServerManifestForged,
+                     "chunked path not taken: manifest chunks/tessaria-1.0.0.3.manifest could not be fetched", 1,
+                     2}),
+    [](const ::testing::TestParamInfo<ChunkedStart>& info) { return std::string(info.param.label); });
 
 }  // namespace

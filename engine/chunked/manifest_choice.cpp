@@ -1,0 +1,45 @@
+#include "chunked/manifest_choice.h"
+
+#include "game/game_path.h"
+
+namespace {
+
+bool SameVersion(const CVersion& a, const CVersion& b) { return !CVersion::IsLess(a, b) && !CVersion::IsLess(b, a); }
+
+const ChunkManifestRef* ManifestOf(const std::vector<ChunkManifestRef>& offered, const CVersion& version) {
+  for (const ChunkManifestRef& manifest : offered) {
+    if (SameVersion(manifest.version, version) && !ManifestLocalPath(manifest).empty()) return &manifest;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, const CVersion& installed,
+                               const CVersion& server, bool basePatchPending) {
+  ManifestChoice choice;
+  if (offered.empty()) {
+    choice.whyNot = "the release offers no manifest";
+  } else if (basePatchPending) {
+    choice.whyNot = "the base patch is not installed yet";
+  } else if (!CVersion::IsLess(installed, server)) {
+    choice.whyNot = "the installed version " + installed.Format() + " is not older than " + server.Format();
+  } else if (const ChunkManifestRef* local = ManifestOf(offered, installed)) {
+    choice.installed = *local;
+    if (const ChunkManifestRef* target = ManifestOf(offered, server)) {
+      choice.server = *target;
+    } else {
+      choice.whyNot = "no manifest for the server version " + server.Format();
+    }
+  } else {
+    choice.whyNot = "no manifest for the installed version " + installed.Format();
+  }
+  return choice;
+}
+
+std::string ManifestLocalPath(const ChunkManifestRef& manifest) {
+  const size_t slash = manifest.src.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? manifest.src : manifest.src.substr(slash + 1);
+  if (!IsInsideGameFolder(name)) return std::string();
+  return "update\\" + name;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Whether an update can take the chunked path: the release must offer a
+// manifest for the installed version (which says what the local files are
+// made of) and one for the server's version (what to rebuild). Portable.
+#include <string>
+#include <vector>
+
+#include "release/chunk_manifest_ref.h"
+#include "release/version.h"
+
+struct ManifestChoice {
+  ChunkManifestRef installed;
+  ChunkManifestRef server;
+  std::string whyNot;  // the reason for the patches (for Launch.log); empty when both are offered
+
+  bool Taken() const { return whyNot.empty(); }
+};
+
+// basePatchPending: the update still fetches the base patch, so nothing of
+// the installed version is on the disk yet.
+ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, const CVersion& installed,
+                               const CVersion& server, bool basePatchPending);
+
+// Where a manifest is kept while the update runs: "update\" and the last
+// piece of its source. Empty for a source without a usable last piece.
+std::string ManifestLocalPath(const ChunkManifestRef& manifest);

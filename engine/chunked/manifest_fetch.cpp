@@ -1,0 +1,94 @@
+#include "chunked/manifest_fetch.h"
+
+#include <windows.h>
+
+#include "transfer/download_report.h"
+#include "transfer/task_download.h"
+
+namespace {
+
+constexpr int kAttempts = 2;
+
+}  // namespace
+
+ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice,
+                             Finished finished)
+    : mirrors_(mirrors), manifests_{choice.installed, choice.server}, finished_(std::move(finished)) {}
+
+ManifestFetch::~ManifestFetch() {
+  {
+    CsLock hold(lock_);
+    stop_ = true;
+  }
+  tasks_.clear();  // each task's destructor aborts it and waits for its thread
+}
+
+bool ManifestFetch::Start() {
+  if (mirrors_.empty()) return false;
+  CreateDirectoryA("update", nullptr);
+  CsLock hold(lock_);
+  StartCurrent();
+  return true;
+}
+
+void ManifestFetch::StartCurrent() {
+  const ChunkManifestRef& manifest = manifests_[index_];
+  const std::string localPath = ManifestLocalPath(manifest);
+  DeleteFileA(localPath.c_str());  // a manifest is always fetched whole and checked
+  const std::string& mirror = mirrors_[static_cast<size_t>(attempt_) % mirrors_.size()];
+  const std::string url = mirror + manifest.src;
+  auto task = std::make_unique<CTaskDownload>(url.c_str(), localPath.c_str(), this, 0, nullptr, "");
+  task->SetExpectedSha256(manifest.sha256);
+  task->SetExpectedSize(manifest.size);
+  task->SetResume(false);
+  task->SetReceiveBufferBytes(kSmallFileReceiveBytes);
+  CTaskDownload* started = task.get();
+  tasks_.push_back(std::move(task));
+  started->Start();
+}
+
+void ManifestFetch::Finish(const ManifestFetchResult& result) {
+  if (done_.exchange(true)) return;
+  finished_(result);
+}
+
+void ManifestFetch::CheckFetched() {
+  ManifestFetchResult result;
+  ManifestSummary* summaries[] = {&result.installed, &result.server};
+  for (size_t i = 0; i < manifests_.size(); ++i) {
+    std::string error;
+    const std::string path = ManifestLocalPath(manifests_[i]);
+    if (!CheckManifestFile(path, manifests_[i].version, summaries[i], &error)) {
+      result.whyNot = "manifest " + manifests_[i].src + " refused: " + error;
+      Finish(result);
+      return;
+    }
+  }
+  result.usable = true;
+  Finish(result);
+}
+
+void ManifestFetch::OnDownloadEvent(DownloadReport* report, CTask*) {
+  if (report->kind != kDownloadFailed && report->kind != kDownloadDone) return;
+  CsLock hold(lock_);
+  if (stop_ || done_) return;
+  if (report->kind == kDownloadDone) {
+    attempt_ = 0;
+    if (++index_ < manifests_.size()) {
+      StartCurrent();
+    } else {
+      CheckFetched();
+    }
+    return;
+  }
+  // A manifest that is wrong on one mirror (its SHA-256 or size, a refused
+  // transfer) is asked of the next; a full disk fails on every mirror.
+  if (++attempt_ < kAttempts && !report->outOfSpace) {
+    StartCurrent();
+    return;
+  }
+  ManifestFetchResult result;
+  result.whyNot = "manifest " + manifests_[index_].src + " could not be fetched" +
+                  (report->outOfSpace ? " (disk full)" : "");
+  Finish(result);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The first step of a chunked update: the manifests of the installed and the
+// server's version fetched into "update\" with the update's download task
+// (its connections, bandwidth limit, proxy and HTTPS), each checked against
+// the SHA-256 and size the release names, then read through once to see
+// that every record is well formed and that each describes its version.
+// A manifest is tried on the first mirror, then once on the next one (the
+// same one when there is only one); a second failure ends the fetch.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chunked/manifest_check.h"
+#include "chunked/manifest_choice.h"
+#include "handles/win_handles.h"
+#include "transfer/download_sink.h"
+
+class CTaskDownload;
+
+struct ManifestFetchResult {
+  bool usable = false;
+  std::string whyNot;  // when not usable: which manifest failed and how
+  ManifestSummary installed;
+  ManifestSummary server;
+};
+
+class ManifestFetch : public IDownloadSink {
+ public:
+  // Called once, on a download task's thread (never after the destructor began).
+  using Finished = std::function<void(const ManifestFetchResult&)>;
+
+  ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice, Finished finished);
+  // Stops the transfer and waits for the tasks' threads.
+  ~ManifestFetch();
+  ManifestFetch(const ManifestFetch&) = delete;
+  ManifestFetch& operator=(const ManifestFetch&) = delete;
+
+  // False (and nothing reported) without a mirror.
+  bool Start();
+  void OnDownloadEvent(DownloadReport* report, CTask* task) override;
+
+ private:
+  void StartCurrent();  // under lock_
+  void Finish(const ManifestFetchResult& result);
+  void CheckFetched();
+
+  std::vector<std::string> mirrors_;
+  std::vector<ChunkManifestRef> manifests_;  // the installed version's, then the server's
+  Finished finished_;
+  size_t index_ = 0;     // of the manifest being fetched
+  int attempt_ = 0;      // of that manifest, from 0
+  CriticalSection lock_;  // the stop flag against a task being started
+  bool stop_ = false;
+  std::atomic<bool> done_{false};
+  std::vector<std::unique_ptr<CTaskDownload>> tasks_;  // at most two per manifest
+};
