@@ -1,0 +1,50 @@
+#pragma once
+// What a chunked update needs, from the manifests of the installed and the
+// server's version and the files at hand: which files of the new version
+// must be rebuilt, where each chunk of them can come from (a local file
+// whose bytes checked out, else the pack that stores it), and the stored
+// chunks to fetch, each once. Both manifests are read as streams; what is
+// kept is a few words per chunk of the trusted local files and per chunk to
+// fetch, whatever the files' sizes. Portable.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chunks/manifest_format.h"
+#include "chunks/range_plan.h"
+
+// A chunk of a trusted local file.
+struct LocalChunk {
+  std::uint64_t prefix = 0;  // the id's first 8 bytes (the full id is checked when the bytes are read)
+  std::uint32_t file = 0;    // index into ChunkNeeds::trustedFiles
+  std::uint32_t size = 0;
+  std::uint64_t offset = 0;  // in that file
+};
+
+struct RebuildFile {
+  std::string path;  // as the manifest has it ("/" separated)
+  std::string md5;
+  std::uint64_t size = 0;
+};
+
+struct ChunkNeeds {
+  std::vector<std::string> packs;         // the server manifest's pack names, by index
+  std::vector<std::string> trustedFiles;  // installed files whose MD5 is the installed manifest's
+  std::vector<LocalChunk> localChunks;    // sorted by prefix
+  std::vector<RebuildFile> rebuild;       // files of the new version whose local MD5 differs (or that are missing)
+  std::vector<chunks::StoredSpan> fetch;  // stored forms no trusted file holds, each once
+  std::uint64_t localBytes = 0;           // bytes of the rebuilt files found locally
+  std::uint64_t fetchedBytes = 0;         // stored bytes to fetch
+
+  // The trusted local chunk that may be `id` (its bytes are to be checked), or null.
+  const LocalChunk* FindLocal(const chunks::ChunkId& id) const;
+};
+
+// The MD5 (32 lower-case hex digits) of the local file a manifest path names,
+// "" when there is none or it cannot be read. Asked at most once per path.
+using LocalMd5 = std::function<std::string(const std::string& manifestPath)>;
+
+// False with the reason when either manifest is refused by the reader.
+bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const LocalMd5& localMd5,
+                    ChunkNeeds* needs, std::string* error);

@@ -1,0 +1,139 @@
+// What a chunked update needs: the files to rebuild, the chunks at hand in
+// files whose bytes checked out, and the stored chunks to fetch, each once.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chunked/chunk_needs.h"
+
+namespace {
+
+struct TestChunk {
+  unsigned char id;  // the id's every byte
+  std::uint32_t size;
+  std::uint32_t pack;
+  std::uint64_t packOffset;
+};
+
+struct TestFile {
+  std::string path;
+  std::string md5;
+  std::vector<TestChunk> chunks;
+};
+
+std::string Md5(char digit) { return std::string(32, digit); }
+
+std::string Manifest(const char* version, const std::vector<TestFile>& files) {
+  std::string bytes;
+  chunks::AppendManifestHeader(
+      {version, {{"chunks/t-1.0.0.1-1.pack", 1 << 20}, {"chunks/t-1.0.0.3-1.pack", 1 << 20}},
+       static_cast<std::uint32_t>(files.size())},
+      &bytes);
+  for (const TestFile& file : files) {
+    std::uint64_t size = 0;
+    for (const TestChunk& chunk : file.chunks) size += chunk.size;
+    chunks::AppendManifestFile({file.path, std::string(32, 'f'), file.md5, size}, &bytes);
+    std::uint64_t offset = 0;
+    for (const TestChunk& chunk : file.chunks) {
+      chunks::ChunkRef ref;
+      ref.id.fill(chunk.id);
+      ref.fileOffset = offset;
+      ref.size = chunk.size;
+      ref.pack = chunk.pack;
+      ref.packOffset = chunk.packOffset;
+      ref.storedSize = chunk.size / 2;
+      ref.codec = chunks::ChunkCodec::kZstd;
+      chunks::AppendChunkRef(ref, &bytes);
+      offset += chunk.size;
+    }
+  }
+  chunks::AppendManifestEnd(&bytes);
+  return bytes;
+}
+
+// 1.0.0.1: a.pak (chunks 1, 2), b.pak (3); 1.0.0.3: a.pak (1, 9), b.pak as
+// it was, c.pak new (2, 9, 8): chunk 9 is stored once in the second pack.
+const std::string kInstalled =
+    Manifest("1.0.0.1", {{"data/a.pak", Md5('a'), {{1, 5000, 0, 8}, {2, 6000, 0, 2508}}},
+                         {"data/b.pak", Md5('b'), {{3, 7000, 0, 5508}}}});
+const std::string kServer =
+    Manifest("1.0.0.3", {{"data/a.pak", Md5('d'), {{1, 5000, 0, 8}, {9, 4000, 1, 8}}},
+                         {"data/b.pak", Md5('b'), {{3, 7000, 0, 5508}}},
+                         {"data/c.pak", Md5('c'), {{2, 6000, 0, 2508}, {9, 4000, 1, 8}, {8, 1000, 1, 2008}}}});
+
+struct Planned {
+  ChunkNeeds needs;
+  std::map<std::string, int> md5Asked;
+};
+
+Planned Plan(const std::map<std::string, std::string>& local, const std::string& installed = kInstalled) {
+  Planned planned;
+  chunks::MemorySource old(installed.data(), installed.size());
+  chunks::MemorySource next(kServer.data(), kServer.size());
+  std::string error;
+  const bool ok = PlanChunkNeeds(
+      old, next,
+      [&](const std::string& path) {
+        ++planned.md5Asked[path];
+        const auto found = local.find(path);
+        return found == local.end() ? std::string() : found->second;
+      },
+      &planned.needs, &error);
+  EXPECT_TRUE(ok) << error;
+  return planned;
+}
+
+std::vector<std::string> RebuiltPaths(const ChunkNeeds& needs) {
+  std::vector<std::string> paths;
+  for (const RebuildFile& file : needs.rebuild) paths.push_back(file.path);
+  return paths;
+}
+
+TEST(ChunkNeeds, OnlyChunksNoCheckedLocalFileHoldsAreFetchedEachOnce) {
+  const Planned planned = Plan({{"data/a.pak", Md5('a')}, {"data/b.pak", Md5('b')}});
+  const ChunkNeeds& needs = planned.needs;
+  EXPECT_EQ(RebuiltPaths(needs), (std::vector<std::string>{"data/a.pak", "data/c.pak"}));
+  EXPECT_EQ(needs.trustedFiles, (std::vector<std::string>{"data/a.pak", "data/b.pak"}));
+  ASSERT_EQ(needs.fetch.size(), 2u);  // chunk 9 once, chunk 8
+  EXPECT_EQ(needs.fetch[0].pack, 1u);
+  EXPECT_EQ(needs.fetch[0].offset, 8u);
+  EXPECT_EQ(needs.fetch[1].offset, 2008u);
+  EXPECT_EQ(needs.fetchedBytes, 2000u + 500u);
+  EXPECT_EQ(needs.localBytes, 5000u + 6000u);  // chunk 1 for a.pak, chunk 2 for c.pak
+  chunks::ChunkId two;
+  two.fill(2);
+  const LocalChunk* local = needs.FindLocal(two);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(needs.trustedFiles[local->file], "data/a.pak");
+  EXPECT_EQ(local->offset, 5000u);
+  EXPECT_EQ(local->size, 6000u);
+  EXPECT_EQ(needs.packs, (std::vector<std::string>{"chunks/t-1.0.0.1-1.pack", "chunks/t-1.0.0.3-1.pack"}));
+  for (const auto& [path, count] : planned.md5Asked) EXPECT_EQ(count, 1) << path;  // each file read once
+}
+
+TEST(ChunkNeeds, AFileChangedSinceTheLastUpdateGivesNoChunks) {
+  // a.pak no longer has the bytes 1.0.0.1 shipped: chunks 1 and 2 come from
+  // the packs; b.pak is missing: rebuilt from what it is made of.
+  const ChunkNeeds needs = Plan({{"data/a.pak", Md5('e')}}).needs;
+  EXPECT_EQ(RebuiltPaths(needs), (std::vector<std::string>{"data/a.pak", "data/b.pak", "data/c.pak"}));
+  EXPECT_TRUE(needs.trustedFiles.empty());
+  EXPECT_TRUE(needs.localChunks.empty());
+  EXPECT_EQ(needs.fetch.size(), 5u);  // 1, 9, 3, 2, 8
+  EXPECT_EQ(needs.localBytes, 0u);
+}
+
+TEST(ChunkNeeds, AManifestTheReaderRefusesPlansNothing) {
+  ChunkNeeds needs;
+  needs.rebuild.push_back({"kept.pak", Md5('k'), 1});
+  const std::string cut = kInstalled.substr(0, kInstalled.size() - 9);
+  chunks::MemorySource old(cut.data(), cut.size());
+  chunks::MemorySource next(kServer.data(), kServer.size());
+  std::string error;
+  EXPECT_FALSE(PlanChunkNeeds(old, next, [](const std::string&) { return std::string(); }, &needs, &error));
+  EXPECT_EQ(error.rfind("installed manifest: ", 0), 0u) << error;
+  EXPECT_EQ(needs.rebuild.size(), 1u);  // untouched
+}
+
+}  // namespace
