@@ -27,17 +27,20 @@
 
 namespace {
 
-// How long shutdown waits for the pool once its transfers were cancelled
+// How long shutdown waits for the pools once their transfers were cancelled
 // (a cancelled transfer ends within 50 ms).
 constexpr unsigned kPoolDrainMs = 1000;
-// How long shutdown waits for the statistics records still being posted (the
-// last click, "Close" for one, is sent just before the launcher ends).
-constexpr DWORD kStatisticsDrainMs = 5000;
+// How long the statistics records still being posted get before their
+// transfers are cancelled (the last click, "Close" for one, is sent just
+// before the launcher ends; a service that answers takes far less). A record
+// not sent by then is lost, as a failed post is.
+constexpr DWORD kStatisticsGraceMs = 1000;
 
-void WaitForStatistics() {
+// Waits up to timeoutMs until no statistics record is in flight.
+void WaitForStatistics(DWORD timeoutMs) {
   ReportManager& reports = ReportManager::Get();
   const DWORD start = GetTickCount();
-  while (reports.InFlight() != 0 && GetTickCount() - start < kStatisticsDrainMs) Sleep(10);
+  while (reports.InFlight() != 0 && GetTickCount() - start < timeoutMs) Sleep(10);
 }
 
 }  // namespace
@@ -96,14 +99,15 @@ BOOL CPebbletApp::InitInstance() {
   if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) m_exitCode = static_cast<int>(quit.wParam);
 
   dialog->UnloadEngine();
-  WaitForStatistics();
+  WaitForStatistics(kStatisticsGraceMs);
   CImageCache::Shutdown();
   // Requests still queued or running belong to the windows that made them,
   // and the worker reaches the pool when it is done: nothing is waited for
-  // any more, the transfers under way end at once, and only then are the
-  // pool and the windows destroyed.
+  // any more, the transfers under way end at once (the statistics records'
+  // too), and only then are the pool and the windows destroyed.
+  CancelLauncherTransfers();
+  WaitForStatistics(kPoolDrainMs);
   if (GThreadPool != nullptr) {
-    CancelLauncherTransfers();
     if (!pool.WaitUntilIdle(kPoolDrainMs)) {
       // A worker still runs (a transfer that did not end): it would touch a
       // destroyed pool and request. The process ends here, destroying

@@ -1,7 +1,8 @@
 #pragma once
 // The launcher's statistics: event records of the login window, posted one at
 // a time by a pool of their own. One manager per process, made on first use
-// and never destroyed (a record still in flight at exit is lost).
+// and never destroyed (a record still in flight at exit is lost: shutdown's
+// cancellation of the launcher's transfers ends its post).
 #include <array>
 #include <cstdint>
 #include <deque>

@@ -1,5 +1,6 @@
 #include "stats/report_task.h"
 
+#include "services/net/cancellable_transfer.h"
 #include "services/net/launcher_transfer_setup.h"
 
 void ReportTask::Prepare(std::string url, std::string body, FQueuedThreadPool* pool) {
@@ -31,7 +32,9 @@ void ReportTask::Execute() {
   // would print it on standard output.
   curl_easy_setopt(
       handle, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
-  curl_easy_perform(handle);
+  // Shutdown's cancellation ends the post at once (it is then lost, as a
+  // failed post is).
+  PerformCancellable(handle);
 }
 
 void ReportTask::Complete() {

@@ -18,7 +18,8 @@ class ReportTask : public FQueuedWork {
   void Prepare(std::string url, std::string body, FQueuedThreadPool* pool);
 
   // Posts the body to the URL (nothing when the URL is empty); the response
-  // and any failure are ignored.
+  // and any failure are ignored. Once the launcher's transfers are cancelled
+  // (services/net/transfer_cancellation.h) the post ends, or is never made.
   void Execute() override;
   void Discard() override {}
   void Complete() override;

@@ -472,15 +472,23 @@ TEST_F(PebbletEndToEnd, AnEngineWithoutReGameStartLeavesTheSignInPageUp) {
   EXPECT_EQ(0u, launcher.ExitCode());
 }
 
-// Close while the version file's host never answers: the request under way
-// ends at once, and the launcher is gone within 2 s (it waited up to 15 s for
-// the transfer and then destroyed the pool under its worker).
-TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinTwoSecondsWhileAHostNeverAnswers) {
+// Close while a host never answers: the request under way ends at once, and
+// the launcher is gone within 2 s (it waited up to 15 s for the transfer and
+// then destroyed the pool under its worker). When the host is the statistics
+// service, Close's own record is under way at exit: it gets its second, then
+// ends unsent, and the launcher is gone within 3 s (it waited 5 s for it).
+TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinSecondsWhileAHostNeverAnswers) {
+  const std::vector<const char*> versionFile = {"VERSION_URL_DOMESTIC", "VERSION_URL_OVERSEAS"};
+  const std::vector<const char*> statistics = {"EVENT_URL_DOMESTIC", "EVENT_URL_TEST", "EVENT_URL_OVERSEAS_A",
+                                               "EVENT_URL_OVERSEAS_B", "STATS_URL_DOMESTIC", "STATS_URL_OVERSEAS"};
   struct Case {
     const char* what;
     SilentHost::Kind kind;
-  } cases[] = {{"accepts, never answers", SilentHost::kAcceptsAndNeverAnswers},
-               {"never accepts", SilentHost::kNeverAccepts}};
+    const std::vector<const char*>& keys;
+    DWORD boundMs;
+  } cases[] = {{"version file: accepts, never answers", SilentHost::kAcceptsAndNeverAnswers, versionFile, 2000},
+               {"version file: never accepts", SilentHost::kNeverAccepts, versionFile, 2000},
+               {"statistics: accepts, never answers", SilentHost::kAcceptsAndNeverAnswers, statistics, 3000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SilentHost host(c.kind);
@@ -488,8 +496,8 @@ TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinTwoSecondsWhileAHostNeverAnswe
     ScratchFolder scratch;
     const fs::path game = fs::path(scratch.Path()) / "game";
     ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletSilentHost", Splash::k32Bit, false));
-    for (const char* key : {"VERSION_URL_DOMESTIC", "VERSION_URL_OVERSEAS"}) {
-      e2e::SetIni(game / "configbase.ini", key, "http://127.0.0.1:" + std::to_string(host.port()) + "/version.txt");
+    for (const char* key : c.keys) {
+      e2e::SetIni(game / "configbase.ini", key, "http://127.0.0.1:" + std::to_string(host.port()) + "/silent");
     }
     PebbletProcess launcher;
     HWND login = nullptr;
@@ -497,7 +505,7 @@ TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinTwoSecondsWhileAHostNeverAnswe
     const DWORD closed = GetTickCount();
     PostMessageW(GetDlgItem(login, kCloseButton), BM_CLICK, 0, 0);
     ASSERT_TRUE(launcher.Wait(30000)) << "the launcher did not end";
-    EXPECT_GT(2000u, GetTickCount() - closed)
+    EXPECT_GT(c.boundMs, GetTickCount() - closed)
         << "the launcher outlived its Close by " << GetTickCount() - closed << " ms";
     EXPECT_EQ(0u, launcher.ExitCode());
     EXPECT_EQ(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("still running"));
