@@ -61,18 +61,25 @@ void CInitStatus::InstallOffline() {
   const std::vector<OfflineArchive> archives = CollectOfflineArchives();
   if (archives.empty()) return;
   PostStatusReport(hostWindow_, kProgressMain, engine_texts::kHelperStart, -1);
-  CVersion reached;
   for (const OfflineArchive& archive : archives) {
     {
       CZipFile zip;
       if (zip.Open(archive.path.c_str())) zip.ExtractAll(this);  // errors show only in the sink's texts
     }
     PostStatusReport(hostWindow_, kProgressOverall, "", 0);
-    reached = archive.versions.to;
+    // An archive goes only once the version it reaches is recorded, so a stop
+    // at any point leaves every archive whose version is not: the next
+    // offline install extracts it again, and a normal start asks the server
+    // only for what comes after the version recorded.
+    const CVersion& reached = archive.versions.to;
+    if (!reached.IsZero() && !engine_config::WriteCurVer(reached.Format())) {
+      // This archive and the ones after it stay for the next offline install.
+      WriteLaunchLog("offline install stopped: the version reached could not be recorded");
+      break;
+    }
     DeleteFileA(archive.path.c_str());
   }
   ApplyDeletionLists();
-  if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
   PostStatusReport(hostWindow_, kProgressMain, ".", -1);
   // The mode was meant to open a program at its end, but it names none
   // (".exe"): asking the shell to open that would start whatever the system

@@ -60,4 +60,32 @@ TEST(OfflineInstall, ArchivesInVersionOrderThenCurVerAndTheHostQuits) {
   EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.11");
 }
 
+// A stop between extracting an archive and recording the version it reaches
+// (here the record cannot be written: a folder holds the settings file's
+// name) keeps that archive and the ones after it; the next offline install
+// finds them and finishes.
+TEST(OfflineInstall, AnArchiveStaysUntilTheVersionItReachesIsRecorded) {
+  enginetest::GameFolder folder;
+  enginetest::HiddenHostWindow host;
+  CreateDirectoryA("update", nullptr);
+  const std::string first = "update\\h-1.0.0.9-to-1.0.0.10-.zip";
+  const std::string second = "update\\h-1.0.0.10-to-1.0.0.11-.zip";
+  ASSERT_TRUE(enginetest::WriteZip(first, {{"data/v.txt", "v10"}}));
+  ASSERT_TRUE(enginetest::WriteZip(second, {{"data/v.txt", "v11"}}));
+  StateContext states;
+  states.hostWindow = host.Get();
+
+  ASSERT_TRUE(CreateDirectoryA(engine_config::kGameConfig, nullptr));
+  EXPECT_EQ(CInitStatus(&states, "-helper").Enter(), 0);
+  EXPECT_TRUE(FileExists(first));
+  EXPECT_TRUE(FileExists(second));
+
+  ASSERT_TRUE(RemoveDirectoryA(engine_config::kGameConfig));
+  EXPECT_EQ(CInitStatus(&states, "-helper").Enter(), 0);
+  EXPECT_EQ(enginetest::ReadFile("data/v.txt"), "v11");
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.11");
+  EXPECT_FALSE(FileExists(first));
+  EXPECT_FALSE(FileExists(second));
+}
+
 }  // namespace
