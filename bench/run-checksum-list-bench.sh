@@ -25,17 +25,8 @@ if [ ! -f "$BUILD/win/build.ninja" ]; then
 fi
 cmake --build "$BUILD/win" --target bench_checksum_list
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-checksum-list-bench.XXXXXX")
-STATE=$WORK/harness
-PREFIX=$BUILD/bench-wineprefix
-cleanup() {
-  bash "$ROOT/scripts/harness.sh" stop "$STATE" "$PREFIX" || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
-export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8
+# shellcheck source=bench_wine_harness.sh
+source "$ROOT/bench/bench_wine_harness.sh" checksum-list
 
 log "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 wine "$BUILD/win/bench/bench_checksum_list.exe" "$RECORDS" "Z:${WORK//\//\\}\\case" "$REPEAT" | tr -d '\r'

@@ -39,17 +39,8 @@ cmake "$BUILD/win" -DTESSARIA_DEPS="$DEPS" >/dev/null
 cmake --build "$BUILD/win" --target bench_un7z
 BIN=$BUILD/win/bench
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-un7z-bench.XXXXXX")
-STATE=$WORK/harness
-PREFIX=$BUILD/bench-wineprefix
-cleanup() {
-  bash "$ROOT/scripts/harness.sh" stop "$STATE" "$PREFIX" || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
-export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=zh_CN.UTF-8
+# shellcheck source=bench_wine_harness.sh
+source "$ROOT/bench/bench_wine_harness.sh" un7z
 
 # shellcheck source=bench_timing.sh
 source "$ROOT/bench/bench_timing.sh"
