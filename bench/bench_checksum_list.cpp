@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     const double acceptMs = bench::NowMs() - t;
 
     bench::WriteBytes("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.2\r\n");
-    auto* status = new CUpdateGameResStatus(&states, CVersion("1.0.0.3"), &patchList, true);
+    auto* status = new CUpdateGameResStatus(&states, CVersion("1.0.0.3"), &patchList, ScanMode::kUpdate);
     t = bench::NowMs();
     status->Work();
     const double compareMs = bench::NowMs() - t;

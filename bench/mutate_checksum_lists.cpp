@@ -10,7 +10,7 @@
 // as a hostile server would, files beside the game folder (by a key that is a
 // path, and by the key of a program file that reaches outside). Each case
 // lays the folder out afresh and runs the scan (CUpdateGameResStatus::Work)
-// on this thread, with update mode on in every other case; the downloads it
+// on this thread, in each scan mode in turn (the full check too); the downloads it
 // starts go to a local port where nothing answers and end with the state.
 // Then nothing beside the game folder may have changed. Prints one line per
 // case and a summary; a crash or hang shows as a missing summary.
@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
     bench::WriteBytes("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.2\r\n");
     bench::WriteBytes("md5filesdata.dat", Mutate(seed, random));
     if (i % 2 == 1) bench::WriteBytes("md5filesdatacmp.dat", Mutate(seed, random));
-    const bool updateMode = i % 4 >= 2;
-    auto* status = new CUpdateGameResStatus(&states, CVersion("1.0.0.3"), &patchList, updateMode);
+    // Each mode twice in turn, once without and once with a previous list.
+    const ScanMode modes[] = {ScanMode::kListed, ScanMode::kUpdate, ScanMode::kFull};
+    auto* status = new CUpdateGameResStatus(&states, CVersion("1.0.0.3"), &patchList, modes[i / 2 % 3]);
     status->Work();
     delete status;  // aborts and waits for the downloads it started
     const bool done = bench::DrainScanReports();

@@ -49,6 +49,13 @@ RetryPauseSettings ReadRetryPauseSettings() {
   return ClampRetryPauseSettings(std::strtoll(base.c_str(), nullptr, 10), std::strtoll(cap.c_str(), nullptr, 10));
 }
 
+bool ReadCheckGameFiles() {
+  const std::string text = ReadText(kGameConfig, kCheckGameFilesKey, "", 32);
+  return std::strtoll(text.c_str(), nullptr, 10) != 0;
+}
+
+bool ClearCheckGameFiles() { return WriteText(kGameConfig, kCheckGameFilesKey, nullptr); }  // removes the key
+
 std::string ReadServerBaseUrl(const char* def) { return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL", def, 128); }
 
 std::string ReadServerBaseUrl2(const char* def) { return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL2", def, 128); }

@@ -33,6 +33,16 @@ bool WriteFirstPatch(const std::string& name, const std::string& crc32Text);
 // failing download (transfer/retry_pause.h), held to their limits.
 RetryPauseSettings ReadRetryPauseSettings();
 
+// CHECK_GAME_FILES: a host's request for a check of every game file (the
+// "check game files" of the launcher, engine-host --repair). The host writes
+// 1 before it calls GameStart; the engine reads it at GameStart and clears it
+// (removes the key) once the check has completed, so a stopped or killed
+// check runs again at the next start. Any non-zero number asks; missing, 0
+// or no number: no request.
+inline constexpr char kCheckGameFilesKey[] = "CHECK_GAME_FILES";
+bool ReadCheckGameFiles();
+bool ClearCheckGameFiles();
+
 // configload: the update server's base URLs. The patch-list reader passes an
 // empty default instead of DefaultServerBaseUrl.
 std::string ReadServerBaseUrl(const char* def = DefaultServerBaseUrl);   // SERVERVER_FILENAME_URL

@@ -31,6 +31,12 @@ struct EngineContext : StateContext {
   std::string parameterString;     // "parenthwnd=<window>&<data>" or empty
   bool initialised = false;        // single instance held, update started
   bool updateFinished = false;     // "updateend" reached: the game may start
+  // CHECK_GAME_FILES was set at GameStart: this run checks every game file.
+  bool checkGameFiles = false;
+  // After that check the game start waits a moment, so that its final text
+  // can be read: held since this tick (update_flow.h, StartHeldGame).
+  bool gameStartHeld = false;
+  DWORD gameStartHeldSince = 0;
   ScopedHandle instanceMutex;      // the single-instance mutex while held (game/single_instance.h)
   CTaskQueue statisticsQueue;      // worker for the statistics requests
   int32_t startTime = 0;           // time() at GameStart

@@ -37,6 +37,7 @@ bool IsMarker(const char* text, const char* marker) { return lstrcmpiA(text, mar
 }  // namespace
 
 void StartGameOf(EngineContext* context) {
+  context->gameStartHeld = false;  // a start during the hold is the one start
   if (context->parameterString.empty()) return;
   context->instanceMutex.reset();  // a new host may start while the game runs
   StartGame(context->hostWindow, context->parameterString, context->gameEnv, &context->progressText);
@@ -56,6 +57,8 @@ void InitializeUpdate(EngineContext* context) {
   context->initialised = true;
   PrepareGameConfig();
   context->currentVersionText = engine_config::ReadCurVer();
+  context->checkGameFiles = engine_config::ReadCheckGameFiles();
+  context->patchList.fetchChecksumList = context->checkGameFiles;
   context->currentStatus = nullptr;
   InvalidateHostWindow(context->hostWindow, true);
   if (ReplaceStatus(context, new CInitStatus(context, "")) == 0) {
@@ -90,30 +93,65 @@ void EnterDownloads(EngineContext* context, CPatchList& list) {
   ReplaceStatus(context, new CDownLoadStatus(context, &list));
 }
 
-// The update is over (or there is none to take): the game starts.
-void FinishAndStartGame(EngineContext* context) {
+// The update is over (or there is none to take): the game starts, or, after
+// the check of every game file, its final text shows first for a moment.
+void FinishAndStartGame(EngineContext* context, bool holdStart = false) {
   ReplaceStatus(context, new CSelectWaitingStatus(context));
   context->currentVersionText = engine_config::ReadCurVer();
-  StartGameOf(context);
+  if (holdStart) {
+    context->gameStartHeld = true;
+    context->gameStartHeldSince = GetTickCount();
+  } else {
+    StartGameOf(context);
+  }
   context->updateFinished = true;
   InvalidateHostWindow(context->hostWindow, false);
   WriteLaunchLog(engine_texts::kLogUpdateEnd);
 }
 
+// The check of every game file has completed: the request is done with, the
+// count of files fixed is shown and logged.
+void FinishCheck(EngineContext* context, int filesFixed) {
+  engine_config::ClearCheckGameFiles();
+  context->checkGameFiles = false;
+  char text[kStatusTextSize];
+  std::snprintf(text, sizeof text, engine_texts::kCheckDoneZh, filesFixed);
+  WriteLaunchLog(text);
+  std::snprintf(text, sizeof text,
+                engine_texts::ByLanguage(context->gameEnv, engine_texts::kCheckDoneZh, engine_texts::kCheckDoneEn),
+                filesFixed);
+  FinishAndStartGame(context, /*holdStart=*/true);
+  context->progressText = text;
+}
+
+// The check of the game files after the server check or the patches: every
+// file when a host asked for it, else as the update needs (scan_plan.h).
+void EnterResourceCheck(EngineContext* context, bool behind, const char* logLine) {
+  CPatchList& list = context->patchList;
+  const ScanMode mode = context->checkGameFiles ? ScanMode::kFull : behind ? ScanMode::kUpdate : ScanMode::kListed;
+  ReplaceStatus(context, new CUpdateGameResStatus(context, list.serverVersion, &list, mode));
+  WriteLaunchLog(logLine);
+  if (mode == ScanMode::kFull) WriteLaunchLog(engine_texts::kLogCheckAllFiles);
+}
+
 }  // namespace
+
+void StartHeldGame(EngineContext* context) {
+  if (context->gameStartHeld && GetTickCount() - context->gameStartHeldSince >= kCheckDoneTextMs) StartGameOf(context);
+}
 
 void OnServerVersionReady(EngineContext* context, void*, int flag) {
   context->progressText = engine_texts::kConnecting;
   if (flag == kServerVersionKeepInstalled) {
     // No mirror offers a signed release as new as the installed game: it
-    // starts as it is, without a check of its files against an older list.
+    // starts as it is, without a check of its files against an older list
+    // (a requested check waits for a run that takes a release).
     FinishAndStartGame(context);
   } else if (flag == kServerVersionTaken) {
     CPatchList& list = context->patchList;
     RemoveStaleUpdateFiles(list);  // before anything is fetched into "update\\"
     if (list.PatchCount() == 0) {
-      ReplaceStatus(context, new CUpdateGameResStatus(context, list.serverVersion, &list, false));
-      WriteLaunchLog(engine_texts::kLogCheckGameContent);
+      EnterResourceCheck(context, false, engine_texts::kLogCheckGameContent);
     } else {
       EnterDownloads(context, list);
     }
@@ -130,11 +168,16 @@ void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& 
     context->currentVersionText = engine_config::ReadCurVer();
     const CVersion local(context->currentVersionText.c_str());
     const bool behind = CVersion::IsLess(local, list.serverVersion);
-    ReplaceStatus(context, new CUpdateGameResStatus(context, list.serverVersion, &list, behind));
-    WriteLaunchLog(behind ? engine_texts::kLogUpdateGameContent : engine_texts::kLogCheckGameFiles);
+    EnterResourceCheck(context, behind,
+                       behind ? engine_texts::kLogUpdateGameContent : engine_texts::kLogCheckGameFiles);
   } else if (IsMarker(record.text, chunked_texts::kMarkerTakePatches)) {
     ReplaceStatus(context, new CDownLoadStatus(context, &list));
   } else if (IsMarker(record.text, engine_texts::kMarkerUpdateEnd)) {
-    FinishAndStartGame(context);
+    const auto* check = dynamic_cast<const CUpdateGameResStatus*>(context->currentStatus);
+    if (check && check->Mode() == ScanMode::kFull) {
+      FinishCheck(context, check->FilesFixed());
+    } else {
+      FinishAndStartGame(context);
+    }
   }
 }

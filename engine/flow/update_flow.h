@@ -20,6 +20,11 @@ void OnServerVersionReady(EngineContext* context, void* report, int flag);
 // single-instance mutex goes first (a new host may start while the game runs).
 void StartGameOf(EngineContext* context);
 
+// At every MsgHandle: starts the game whose start the end of the check of
+// every game file held back, once the final text has been shown long enough.
+void StartHeldGame(EngineContext* context);
+inline constexpr unsigned long kCheckDoneTextMs = 1500;
+
 // The transitions on the end markers "fileend", "unpatchend", "updateend"
 // (compared case-insensitively with the whole text).
 void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& record);

@@ -58,7 +58,10 @@ void EngineGameStart(HWND window, const char* data) {
 
 void EngineMsgHandle() {
   DispatchEngineEvents(&EngineGlobals::Context);
-  if (EngineContext* context = EngineGlobals::Context()) FlushStatistics(context);
+  if (EngineContext* context = EngineGlobals::Context()) {
+    StartHeldGame(context);
+    FlushStatistics(context);
+  }
 }
 
 void EngineGetDescAndLoadstep(char* text, float* step) {

@@ -181,7 +181,7 @@ int CPatchList::Load(bool requireDigests) {
     }
   }
 
-  if (CVersion::IsLess(localVersion, serverVersion)) {
+  if (CVersion::IsLess(localVersion, serverVersion) || fetchChecksumList) {
     DeleteFileA(kChecksumListFile);
     patches.push_back(MakePatch(kChecksumListFile, "md5filesdata", 0, ""));
     patches.back().sha256 = digest(root, "MD5FILESDATA_SHA256");

@@ -49,6 +49,10 @@ class CPatchList {
   // The manifests of a chunked release ("Chunks"): only entries with a
   // version, a source inside the game folder, a SHA-256 and a size.
   std::vector<ChunkManifestRef> chunkManifests;
+  // Set by the flow before the server check when a host asked for the check
+  // of every game file: Load then fetches the server's checksum list even
+  // when the local version is the server's.
+  bool fetchChecksumList = false;
 };
 
 // True when "serverver.dat" of the current folder is a script the resource

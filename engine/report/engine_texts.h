@@ -14,6 +14,10 @@ inline constexpr char kLogUpdateGameContent[] = "\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC
 // "开始检查游戏文件"
 inline constexpr char kLogCheckGameFiles[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE";
 inline constexpr char kLogUpdateEnd[] = "updateend";
+// "开始检查全部游戏文件": a host asked for the check of every game file
+// (CHECK_GAME_FILES) and it starts.
+inline constexpr char kLogCheckAllFiles[] =
+    "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xC8\xAB\xB2\xBF\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE";
 
 // Pairs: the first for gameEnv below 10 (Chinese), the second for 10 or more.
 // "启动游戏"
@@ -36,6 +40,14 @@ inline constexpr char kScanningEn[] = "Scanning the files that need to be update
 // "正在更新文件..."
 inline constexpr char kUpdatingFilesZh[] = "\xD5\xFD\xD4\xDA\xB8\xFC\xD0\xC2\xCE\xC4\xBC\xFE...";
 inline constexpr char kUpdatingFilesEn[] = "Updating files...";
+
+// "游戏文件检查完成，修复了 %d 个文件": the check of every game file has ended,
+// with the count of files fetched or removed; shown until the game starts
+// and written to Launch.log (in Chinese whatever the language).
+inline constexpr char kCheckDoneZh[] =
+    "\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE\xBC\xEC\xB2\xE9\xCD\xEA\xB3\xC9\xA3\xAC\xD0\xDE\xB8\xB4\xC1\xCB %d "
+    "\xB8\xF6\xCE\xC4\xBC\xFE";
+inline constexpr char kCheckDoneEn[] = "Game files checked, %d files repaired";
 
 // "磁盘空间不足，请清理磁盘后重新启动": a download or an extraction found the disk
 // full; the update stops in this run and goes on at the next start.

@@ -14,7 +14,7 @@ std::string LocalPathOf(const ResourceFile& file) { return file.path.empty() ? k
 
 ScanPlan PlanScan(const std::vector<ChecksumRecord>& records,
                   const std::unordered_map<std::string, std::string>& pathMap,
-                  const std::unordered_map<std::string, std::string>& previous, bool updateMode) {
+                  const std::unordered_map<std::string, std::string>& previous, ScanMode mode) {
   ScanPlan plan;
   for (const ChecksumRecord& record : records) {
     if (!record.takesPart) continue;
@@ -34,7 +34,10 @@ ScanPlan PlanScan(const std::vector<ChecksumRecord>& records,
       if (mapped != pathMap.end()) {
         step.file = {record.key, record.contentMd5, mapped->second};
         compare = true;
-      } else if (updateMode) {
+      } else if (mode == ScanMode::kFull) {
+        step.file = {record.key, record.contentMd5, ""};
+        compare = true;
+      } else if (mode == ScanMode::kUpdate) {
         const auto before = previous.find(record.key);
         if (before == previous.end() || before->second != record.contentMd5) {
           step.file = {record.key, record.contentMd5, ""};

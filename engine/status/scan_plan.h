@@ -35,12 +35,19 @@ struct ScanPlan {
   std::string firstWithoutMd5;      // the key of the first of them
 };
 
+// Which records the scan compares with their files.
+enum class ScanMode {
+  kListed,  // the files the path map knows (the top folder's), after a run that took no version step
+  kUpdate,  // those and the resources whose MD5 changed since the previous list (after version steps)
+  kFull,    // every record: the check of every game file a host asked for (CHECK_GAME_FILES)
+};
+
 // pathMap: key -> the file's name in the game folder (the top folder's files
 // and the release's program files); previous: key -> content MD5 of the list
 // of the last completed update. A record takes part when its flag says so
 // and it has a valid MD5. Its file is compared when its key is mapped, or,
-// in update mode, when its MD5 differs from the previous list's; never the
-// player's settings (".cfg", ".ini").
+// in update mode, when its MD5 differs from the previous list's, or, in the
+// full check, always; never the player's settings (".cfg", ".ini").
 ScanPlan PlanScan(const std::vector<ChecksumRecord>& records,
                   const std::unordered_map<std::string, std::string>& pathMap,
-                  const std::unordered_map<std::string, std::string>& previous, bool updateMode);
+                  const std::unordered_map<std::string, std::string>& previous, ScanMode mode);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "archive/extract_target.h"
+#include "release/deletion_lists.h"
 #include "codecs/ascii_case.h"
 #include "config/engine_config.h"
 #include "config/launch_log.h"
@@ -41,11 +42,11 @@ std::string SameFileKey(const std::string& path) {
 }  // namespace
 
 CUpdateGameResStatus::CUpdateGameResStatus(StateContext* context, const CVersion& targetVersion, CPatchList* patchList,
-                                           bool updateMode)
+                                           ScanMode mode)
     : CStatusBase(context),
       targetVersion_(targetVersion),
       patchList_(patchList),
-      updateMode_(updateMode),
+      mode_(mode),
       queue_(this, stop_, RetrySeed(this), [this](const char* path) { ReportDiskFull(hostWindow_, GameEnv(), path); }) {
 }
 
@@ -85,7 +86,12 @@ int CUpdateGameResStatus::Work() {
   const std::vector<ChecksumRecord> records = ParseChecksumList(ReadWholeFile(kChecksumList, &exists));
   if (!exists) return 0;  // no list: no "updateend" in this run
 
-  Scan(PlanScan(records, pathMap, previous, updateMode_));
+  if (mode_ == ScanMode::kFull) {
+    std::unordered_set<std::string> listed;
+    for (const ChecksumRecord& record : records) listed.insert(record.key);
+    removed_ = ReapplyKeptDeletions(listed);
+  }
+  Scan(PlanScan(records, pathMap, previous, mode_));
 
   if (!queue_.Start() && !stop_) Complete(/*keepList=*/false);
   return 0;

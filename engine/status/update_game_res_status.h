@@ -16,10 +16,11 @@
 
 // Compares the game files with the server's checksum list (scan_plan.h says
 // which), fetches those that differ (resource_fetch_queue.h) and posts
-// "updateend".
+// "updateend". The full check (ScanMode::kFull) also removes again what the
+// deletion lists of the installed version removed (release/deletion_lists.h).
 class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
  public:
-  CUpdateGameResStatus(StateContext* context, const CVersion& targetVersion, CPatchList* patchList, bool updateMode);
+  CUpdateGameResStatus(StateContext* context, const CVersion& targetVersion, CPatchList* patchList, ScanMode mode);
   // Sets the stop flag, destroys the scan task (3000 ms, then terminated) and
   // aborts and destroys each running download.
   ~CUpdateGameResStatus() override;
@@ -29,7 +30,11 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   void OnDownloadEvent(DownloadReport* report, CTask* task) override;
 
   const CVersion& TargetVersion() const { return targetVersion_; }
-  bool UpdateMode() const { return updateMode_; }
+  ScanMode Mode() const { return mode_; }
+  bool UpdateMode() const { return mode_ == ScanMode::kUpdate; }
+  // The files the check fetched or removed; read on the host thread once
+  // "updateend" has arrived.
+  int FilesFixed() const { return removed_ + queue_.FilesToFetch(); }
 
  private:
   // Reads the files of the plan, posting a report for each step.
@@ -45,7 +50,8 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
 
   CVersion targetVersion_;
   CPatchList* patchList_;
-  bool updateMode_;
+  ScanMode mode_;
+  std::atomic<int> removed_{0};  // files the full check removed by the kept deletion records
   std::atomic<bool> stop_{false};
   std::unique_ptr<UpdateGameResTask> task_;
   ResourceFetchQueue queue_;

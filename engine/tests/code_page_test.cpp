@@ -33,6 +33,8 @@ TEST(CodePage, ChineseTextsAreGbkBytes) {
       {kUnzipProgressZh, L"解压进度(%d / %d)..."},
       {kScanningZh, L"扫描需要更新的文件: %d/%d"},
       {kUpdatingFilesZh, L"正在更新文件..."},
+      {kLogCheckAllFiles, L"开始检查全部游戏文件"},
+      {kCheckDoneZh, L"游戏文件检查完成，修复了 %d 个文件"},
   };
   for (const auto& c : cases) EXPECT_EQ(std::string(c.bytes), Gbk(c.text));
 }

@@ -63,7 +63,7 @@ TEST(ResourceFetchStop, StopHalfWayEndsBothDownloadsAndAsksForNothingMore) {
 
   StateContext states;
   states.hostWindow = host.Get();
-  auto state = std::make_unique<CUpdateGameResStatus>(&states, CVersion(), &list, true);
+  auto state = std::make_unique<CUpdateGameResStatus>(&states, CVersion(), &list, ScanMode::kUpdate);
   ASSERT_EQ(state->Enter(), 1);
   ASSERT_TRUE(enginetest::PumpUntil([] {}, [&] { return WholeFiles(paths, contents) >= 6; }, 60000));
   const DWORD start = GetTickCount();

@@ -150,7 +150,7 @@ TEST_F(RetryPauses, ResourceFileRetriesTheFallbackAfterGrowingPauses) {
             enginetest::ChecksumListBytes({{enginetest::Md5Of("res/a"), enginetest::Md5Of("a"), true}}));
   CPatchList list;
 
-  auto state = std::make_unique<CUpdateGameResStatus>(&states_, CVersion(), &list, true);
+  auto state = std::make_unique<CUpdateGameResStatus>(&states_, CVersion(), &list, ScanMode::kUpdate);
   ASSERT_EQ(state->Enter(), 1);
   ASSERT_TRUE(WaitForAttempts(tag_, 2, 30000));
   const int postedByTheScan = EngineEventQueue::Instance().Count();

@@ -164,7 +164,7 @@ TEST(ScanFiles, ReportsComeInTheListsOrderAndRightFilesStayUntouched) {
   {
     StateContext states;
     states.hostWindow = host.Get();
-    CUpdateGameResStatus state(&states, CVersion(), &patches, /*updateMode=*/true);
+    CUpdateGameResStatus state(&states, CVersion(), &patches, ScanMode::kUpdate);
     state.Work();
     const std::vector<std::string> texts = ScanningTexts(&updateEnd);
     int taking = 0;

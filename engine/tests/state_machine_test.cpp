@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "status/idle_states.h"
 #include "status/unzip_status.h"
 #include "status/update_game_res_status.h"
+#include "flow/update_flow.h"
 
 namespace {
 
@@ -119,6 +121,39 @@ TEST_F(StateMachine, UnpatchEndAtTheServerVersionChecksFiles) {
   ASSERT_NE(resources, nullptr);
   EXPECT_FALSE(resources->UpdateMode());
   EXPECT_EQ(LogAfterStop(), std::string(engine_texts::kLogCheckGameFiles) + "\n");
+}
+
+TEST_F(StateMachine, RequestedCheckCoversEveryFileAndShowsItsResultBeforeTheGameStarts) {
+  EngineGameStop();
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.5\r\nCHECK_GAME_FILES=1\r\n");
+  EngineGameStart(host_.Get(), "");
+  context_ = EngineGlobals::Context();
+  EXPECT_TRUE(context_->patchList.fetchChecksumList);  // the newest list even at the server's version
+  context_->patchList.serverVersion.Parse("1.0.0.5");
+  ServerVersionReady(1);
+  auto* resources = Current<CUpdateGameResStatus>();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(resources->Mode(), ScanMode::kFull);
+
+  Report("updateend", 10000);
+  EXPECT_NE(Current<CSelectWaitingStatus>(), nullptr);
+  char finalText[128];
+  std::snprintf(finalText, sizeof finalText, engine_texts::kCheckDoneZh, 0);
+  EXPECT_EQ(context_->progressText, finalText);
+  // The request is done with; the game start waits while the result shows.
+  EXPECT_EQ(ReadFile("gameconfig.ini").find("CHECK_GAME_FILES"), std::string::npos) << ReadFile("gameconfig.ini");
+  EXPECT_TRUE(context_->gameStartHeld);
+  const DWORD heldAt = GetTickCount();
+  for (int i = 0; i < 100 && context_->gameStartHeld; ++i) {
+    Sleep(50);
+    EngineMsgHandle();
+  }
+  EXPECT_FALSE(context_->gameStartHeld);
+  EXPECT_GE(GetTickCount() - heldAt, kCheckDoneTextMs - 100);
+  // Without parameters nothing starts: the result stays until a ReGameStart.
+  EXPECT_EQ(context_->progressText, finalText);
+  EXPECT_EQ(LogAfterStop(), std::string(engine_texts::kLogCheckGameContent) + "\n" + engine_texts::kLogCheckAllFiles +
+                                "\n" + finalText + "\nupdateend\n");
 }
 
 TEST_F(StateMachine, FlagZeroWaitsAndOtherFlagsDoNothing) {

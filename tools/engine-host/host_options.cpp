@@ -4,14 +4,16 @@
 
 const char kHostUsage[] =
     "usage: engine-host [--data TEXT] [--regamestart TEXT]... [--time-limit MS] [--timestamps]\n"
-    "                   [--stop-when-exists PATH]\n"
+    "                   [--stop-when-exists PATH] [--repair]\n"
     "Runs start.tsa (beside this program) on the current folder as the launcher would,\n"
     "printing every change of the progress text and fraction (with --timestamps each\n"
     "line begins with the milliseconds since GameStart was called). Exit code 0 when the\n"
     "engine hides the host window (the game was started), 2 at the time limit,\n"
     "3 when the engine asks the host to quit, 1 when the engine cannot be loaded.\n"
     "--stop-when-exists stops the engine (as a player closing the launcher) as soon as\n"
-    "PATH exists, with exit code 4.\n";
+    "PATH exists, with exit code 4.\n"
+    "--repair asks the engine to check every game file against the server's checksum\n"
+    "list (CHECK_GAME_FILES=1 in gameconfig.ini) and to fetch or remove what differs.\n";
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args) {
   HostOptions options;
@@ -24,6 +26,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
       options.reGameStart.push_back(args[++i]);
     } else if (arg == "--stop-when-exists" && hasValue) {
       options.stopWhenExists = args[++i];
+    } else if (arg == "--repair") {
+      options.repair = true;
     } else if (arg == "--timestamps") {
       options.timestamps = true;
     } else if (arg == "--time-limit" && hasValue) {

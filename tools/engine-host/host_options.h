@@ -9,6 +9,7 @@ struct HostOptions {
   unsigned timeLimitMs = 600000;         // the host gives up after this long
   bool timestamps = false;               // prefix each output line with the ms since GameStart
   std::string stopWhenExists;            // GameStop as soon as this path exists (empty: never)
+  bool repair = false;                   // ask the engine to check every game file (CHECK_GAME_FILES)
   bool valid = true;
   std::string error;
 };

@@ -6,6 +6,7 @@
 #include "game_folder_view.h"
 #include "host_output.h"
 #include "progress_printer.h"
+#include "repair_request.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostOutput& output) {
   WinGameFolderView folder;
   ProgressLines lines(output, folder);
+  if (options.repair) lines.ShowFullCheck();
   ProgressPrinter printer(output, &lines);
   const DWORD start = GetTickCount();
   MSG message;
@@ -74,6 +76,14 @@ int RunHost(EngineModule& engine, const HostOptions& options) {
     return kHostLoadFailed;
   }
   HostOutput output(stdout, options.timestamps);
+  if (options.repair) {
+    if (!RequestGameFileCheck()) {
+      std::fprintf(stderr, "cannot write CHECK_GAME_FILES into gameconfig.ini\n");
+      DestroyWindow(window);
+      return kHostLoadFailed;
+    }
+    output.Line("repair: the engine is asked to check every game file (CHECK_GAME_FILES=1)");
+  }
   output.StartClock();
   engine.GameStart(window, options.data.c_str());
   SetTimer(window, kTickTimer, kTickPeriodMs, nullptr);

@@ -111,7 +111,7 @@ void ProgressLines::LookAtScan(uint64_t done, uint64_t total, uint64_t now) {
   if (done != total && !Due(now)) return;
   scanShown_ = done;
   const uint64_t elapsed = now - scanStart_;
-  std::string line = "scan " + std::to_string(done) + "/" + std::to_string(total) + " files";
+  std::string line = scanWord_ + " " + std::to_string(done) + "/" + std::to_string(total) + " files";
   if (listed_.size() == total && total > 0) {
     const uint64_t bytesDone = done > 0 ? listed_[done - 1] : 0;
     const uint64_t bytesTotal = listed_.back();

@@ -18,6 +18,11 @@
 // since the last update without reading them, so bytes say how far through
 // the list the scan is, not how much it read.
 //
+// The check of every game file (engine-host --repair) reads every listed
+// file: its scan lines say "check" instead of "scan".
+//
+//   progress: check 1234/6000 files (200.0 MiB of 1.00 GiB listed), 40.0 MiB/s, 0:30 left
+//
 // A line at most every kLineEveryMs, and one at once when the scan reaches
 // its last file (the scan's last).
 #include <cstdint>
@@ -49,6 +54,8 @@ class ProgressLines {
   ProgressLines(HostOutput& out, GameFolderView& folder, Clock clock = Clock());
   // At every tick, with the engine's text (GBK) as it stands.
   void Look(const std::string& gbkText);
+  // The engine was asked to check every game file.
+  void ShowFullCheck() { scanWord_ = "check"; }
 
  private:
   void LookAtDownload(const std::string& text, uint64_t now);
@@ -69,6 +76,7 @@ class ProgressLines {
   uint64_t scanStart_ = 0;
   uint64_t scanShown_ = 0;  // the count of the last scan line
   std::vector<uint64_t> listed_;
+  std::string scanWord_ = "scan";
 };
 
 // The pieces of the engine's texts the lines read; false when the text is

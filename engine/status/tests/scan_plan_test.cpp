@@ -24,30 +24,49 @@ TEST(ScanPlan, EachRecordIsComparedWithItsFileOrNotAtAll) {
     bool step;           // a step of the scan (a progress report)
     const char* check;   // the file compared in check mode, "" none
     const char* update;  // the file compared in update mode, "" none
+    const char* full;    // the file compared in the full check, "" none
   } cases[] = {
-      {"not taking part", {mapped, Hex('a'), false}, false, "", ""},
-      {"mapped top file", {mapped, Hex('a'), true}, true, "voxapc.exe", "voxapc.exe"},
-      {"the player's settings", {settings, Hex('a'), true}, true, "", ""},
-      {"resource as before", {unchanged, Hex('a'), true}, true, "", ""},
-      {"resource changed", {changed, Hex('b'), true}, true, "", "maindata/44444444444444444444444444444444"},
+      {"not taking part", {mapped, Hex('a'), false}, false, "", "", ""},
+      {"mapped top file", {mapped, Hex('a'), true}, true, "voxapc.exe", "voxapc.exe", "voxapc.exe"},
+      {"the player's settings", {settings, Hex('a'), true}, true, "", "", ""},
+      {"resource as before",
+       {unchanged, Hex('a'), true},
+       true,
+       "",
+       "",
+       "maindata/33333333333333333333333333333333"},
+      {"resource changed",
+       {changed, Hex('b'), true},
+       true,
+       "",
+       "maindata/44444444444444444444444444444444",
+       "maindata/44444444444444444444444444444444"},
       {"resource not in the previous list",
        {fresh, Hex('a'), true},
        true,
        "",
+       "maindata/55555555555555555555555555555555",
        "maindata/55555555555555555555555555555555"},
-      {"key that is no checksum", {"../../evil.dll", Hex('a'), true}, true, "", ""},
-      {"upper-case key", {std::string(32, 'A'), Hex('a'), true}, true, "", ""},
+      {"key that is no checksum", {"../../evil.dll", Hex('a'), true}, true, "", "", ""},
+      {"upper-case key", {std::string(32, 'A'), Hex('a'), true}, true, "", "", ""},
   };
-  for (bool updateMode : {false, true}) {
+  const struct {
+    ScanMode mode;
+    const char* name;
+  } modes[] = {{ScanMode::kListed, " (check mode)"}, {ScanMode::kUpdate, " (update mode)"}, {ScanMode::kFull, " (full)"}};
+  for (const auto& mode : modes) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.label) + (updateMode ? " (update mode)" : " (check mode)"));
-      const ScanPlan plan = PlanScan({c.record}, pathMap, previous, updateMode);
+      SCOPED_TRACE(std::string(c.label) + mode.name);
+      const ScanPlan plan = PlanScan({c.record}, pathMap, previous, mode.mode);
       ASSERT_EQ(plan.steps.size(), c.step ? 1u : 0u);
       EXPECT_EQ(plan.withoutMd5, 0);
-      const std::string expected = updateMode ? c.update : c.check;
+      const std::string expected =
+          mode.mode == ScanMode::kFull ? c.full : mode.mode == ScanMode::kUpdate ? c.update : c.check;
       if (expected.empty()) {
         EXPECT_TRUE(plan.toRead.empty());
-        if (c.step) EXPECT_EQ(plan.steps[0].read, -1);
+        if (c.step) {
+          EXPECT_EQ(plan.steps[0].read, -1);
+        }
       } else {
         ASSERT_EQ(plan.toRead.size(), 1u);
         EXPECT_EQ(plan.toRead[0], expected);
@@ -67,7 +86,7 @@ TEST(ScanPlan, RecordsWithoutAValidMd5AreRefusedAndCounted) {
       {Hex('3'), std::string(32, 'G'), true},
       {Hex('4'), "short", false},  // takes no part: not counted
   };
-  const ScanPlan plan = PlanScan(records, {{Hex('2'), "voxa.dat"}}, {}, true);
+  const ScanPlan plan = PlanScan(records, {{Hex('2'), "voxa.dat"}}, {}, ScanMode::kUpdate);
   EXPECT_EQ(plan.withoutMd5, 2);
   EXPECT_EQ(plan.firstWithoutMd5, Hex('1'));
   ASSERT_EQ(plan.steps.size(), 1u);
@@ -77,7 +96,7 @@ TEST(ScanPlan, RecordsWithoutAValidMd5AreRefusedAndCounted) {
 TEST(ScanPlan, FilesAreReadInTheOrderOfTheSteps) {
   std::vector<ChecksumRecord> records;
   for (char c : std::string("13579")) records.push_back({Hex(c), Hex('a'), true});
-  const ScanPlan plan = PlanScan(records, {{Hex('5'), "voxa.cfg"}, {Hex('9'), "voxapc.exe"}}, {}, true);
+  const ScanPlan plan = PlanScan(records, {{Hex('5'), "voxa.cfg"}, {Hex('9'), "voxapc.exe"}}, {}, ScanMode::kUpdate);
   ASSERT_EQ(plan.steps.size(), 5u);
   ASSERT_EQ(plan.toRead.size(), 4u);  // the settings file is not read
   EXPECT_EQ(plan.toRead[3], "voxapc.exe");

@@ -13,8 +13,10 @@ TEST(HostOptions, ParsesAndRejects) {
   EXPECT_FALSE(ParseHostOptions({}).timestamps);
   const HostOptions options =
       ParseHostOptions({"--data", "baseinfo=QQ**", "--regamestart", "a=1", "--timestamps", "--regamestart", "b=2",
-                        "--time-limit", "1500", "--stop-when-exists", "data\\part.bin"});
+                        "--time-limit", "1500", "--stop-when-exists", "data\\part.bin", "--repair"});
   EXPECT_TRUE(options.valid);
+  EXPECT_TRUE(options.repair);
+  EXPECT_FALSE(ParseHostOptions({}).repair);
   EXPECT_EQ(options.stopWhenExists, "data\\part.bin");
   EXPECT_EQ(ParseHostOptions({}).stopWhenExists, "");
   EXPECT_TRUE(options.timestamps);

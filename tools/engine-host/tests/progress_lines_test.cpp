@@ -123,6 +123,16 @@ TEST_F(ProgressLinesRun, ScanBytesOfTheListedFilesAndTheLastLine) {
             "progress: scan 4/4 files (100.0 MiB of 100.0 MiB listed), 38.5 MiB/s, 0:00 left\n");
 }
 
+TEST_F(ProgressLinesRun, TheCheckOfEveryFileIsShownAsTheCheck) {
+  lines_.ShowFullCheck();
+  folder_.listed = {10 * kMiB, 100 * kMiB};
+  LookAt(0, kScanZh + "1/2");
+  LookAt(2000, kScanZh + "2/2");
+  EXPECT_EQ(Printed(),
+            "progress: check 1/2 files (10.0 MiB of 100.0 MiB listed), 0 B/s, time left unknown\n"
+            "progress: check 2/2 files (100.0 MiB of 100.0 MiB listed), 50.0 MiB/s, 0:00 left\n");
+}
+
 TEST_F(ProgressLinesRun, ScanAgainstAnotherListCountsFilesOnly) {
   folder_.listed = {1, 2, 3};  // three records, the engine scans four
   LookAt(0, "Scanning the files that need to be updated: 1/4");
