@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/engine_config.h"
 #include "game_folder_view.h"
 #include "host_output.h"
 #include "progress_printer.h"
@@ -44,7 +45,8 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostOutput& output) {
   WinGameFolderView folder;
   ProgressLines lines(output, folder);
-  if (options.repair) lines.ShowFullCheck();
+  // Asked for now, or still asked for by a check that a stop cut short.
+  if (options.repair || engine_config::ReadCheckGameFiles()) lines.ShowFullCheck();
   ProgressPrinter printer(output, &lines);
   const DWORD start = GetTickCount();
   MSG message;

@@ -188,6 +188,7 @@ TEST_F(RepairEndToEnd, AStopDuringTheFetchKeepsTheRequestForTheNextStart) {
   SetIni(gameConfig(), "DOWNLOAD_LIMIT_KIB", "");
   const HostRun next = Run("host-next.txt", "");
   ASSERT_NO_FATAL_FAILURE(ExpectCheckCompleted(next, stillMissing));
+  EXPECT_NE(next.output.find("progress: check "), std::string::npos) << next.output;
   ExpectGameAsListed();
   for (const auto& entry : fs::recursive_directory_iterator(game_)) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
