@@ -16,11 +16,6 @@ std::string& CaFileSetting() {
   return path;
 }
 
-size_t AppendToString(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
-}
-
 // A reply collected up to a limit: a block that would take it past the limit
 // ends the transfer there (libcurl reports CURLE_WRITE_ERROR), so a server
 // never makes the launcher hold more than the limit.
@@ -76,6 +71,16 @@ CURLcode CheckProxyAnswer(CURL* curl, const std::string& proxy, const std::strin
   return CURLE_COULDNT_CONNECT;
 }
 
+// A reply that passed its bound is refused whole: an empty response, a line
+// in the log and CURLE_FILESIZE_EXCEEDED.
+CURLcode RefuseOverlongReply(const std::string& url, std::size_t limit, std::string* response) {
+  response->clear();
+  LogLine("the reply of " + url.substr(0, url.find('?')) + " is longer than " + std::to_string(limit) +
+              " bytes: refused",
+          0);
+  return CURLE_FILESIZE_EXCEEDED;
+}
+
 }  // namespace
 
 void EnsureCurlGlobalInit() {
@@ -113,10 +118,17 @@ int HttpGet(const std::string& url, std::string* response) {
   const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   KeepRedirectionsSecure(curl.get(), url);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, response);
-  const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
-  if (result != CURLE_OK && !CancelledOnPurpose(result)) {
+  BoundedReply reply{response, kMaxGetReply};
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+  CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
+  if (reply.overflowed) result = RefuseOverlongReply(url, kMaxGetReply, response);
+  // A cancelled transfer hands out nothing of the part that came.
+  if (CancelledOnPurpose(result)) {
+    response->clear();
+    return result;
+  }
+  if (result != CURLE_OK) {
     if (!response->empty()) {
       std::printf("Connect to failed, error : %s \n", response->c_str());
     } else {
@@ -149,13 +161,8 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
   const CURLcode result = CheckProxyAnswer(curl.get(), proxy, url, PerformCancellable(curl.get()), response);
-  if (reply.overflowed) {
-    response->clear();
-    LogLine("the reply of " + url.substr(0, url.find('?')) + " is longer than " + std::to_string(kMaxPostReply) +
-                " bytes: refused",
-            0);
-    return CURLE_FILESIZE_EXCEEDED;
-  }
+  if (reply.overflowed) return RefuseOverlongReply(url, kMaxPostReply, response);
+  if (CancelledOnPurpose(result)) response->clear();  // nothing of the part that came
   return result;
 }
 

@@ -17,15 +17,25 @@ const std::string& HttpCaFile();
 // Every transfer gives up connecting after kConnectTimeoutSeconds; a GET
 // gives up after kGetTimeoutSeconds in all. Every transfer ends at once when
 // shutdown cancels them (cancellable_transfer.h): the call fails with
-// CURLE_ABORTED_BY_CALLBACK (HttpGetSync: an empty text) and writes no
-// diagnostic line, and nothing of a reply cut short counts as an answer.
+// CURLE_ABORTED_BY_CALLBACK and an empty response (HttpGetSync: an empty
+// text) and writes no diagnostic line: nothing of a reply cut short counts as
+// an answer.
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kGetTimeoutSeconds = 30;
 
 // Collects the whole body of a GET (following redirections, from https only
 // to https) into *response. A transfer slower than 1 byte per second for 6
 // seconds is aborted. On failure a diagnostic line goes to standard output.
+//
+// A reply longer than kMaxGetReply bytes ends the transfer as it passes the
+// bound: the call fails with CURLE_FILESIZE_EXCEEDED, an empty response and a
+// line in the log.
 int HttpGet(const std::string& url, std::string* response);
+
+// The longest reply HttpGet takes. Its replies are small JSON texts: the
+// version file lists one short object per channel (a few KiB for hundreds of
+// channels), a verification reply carries a code and a message.
+constexpr std::size_t kMaxGetReply = 64 * 1024;
 
 // The largest JSON body HttpPostJson sends.
 constexpr std::size_t kMaxPostBody = 1023;

@@ -25,17 +25,24 @@ TEST(CancelledTransfer, FailsWithNothingOfThePartThatCame) {
   const std::string base = ServerUrl("services_http");
   std::string syncReply = "not returned";
   std::string reply;
+  std::string postReply;
   int result = CURLE_OK;
+  int postResult = CURLE_OK;
   std::thread syncGet([&] { syncReply = HttpGetSync(base + "/partial?n=200"); });
   std::thread get([&] { result = HttpGet(base + "/partial?n=200", &reply); });
+  std::thread post([&] { postResult = HttpPostJson(base + "/partial?n=200", "{}", &postReply, 10); });
   Sleep(1500);  // the first halves are there; the rest would come after 15 s
   const DWORD cancelled = GetTickCount();
   CancelLauncherTransfers();
   syncGet.join();
   get.join();
+  post.join();
   EXPECT_GT(2000u, GetTickCount() - cancelled);
   EXPECT_EQ(syncReply, "");
   EXPECT_EQ(result, CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_EQ(reply, "");
+  EXPECT_EQ(postResult, CURLE_ABORTED_BY_CALLBACK);
+  EXPECT_EQ(postReply, "");
 
   testing::internal::CaptureStdout();
   EXPECT_EQ(HttpGetSync(base + "/echo"), "");

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "tests/support/test_paths.h"
+#include "web/tests/recording_logger.h"
 
 namespace {
 
@@ -45,10 +47,6 @@ TEST_F(HttpTransferTest, GetSendsTheRequestFollowsRedirectsAndKeepsErrorPages) {
   reply.clear();
   EXPECT_EQ(HttpGet(base + "/notfound", &reply), CURLE_OK);  // status codes are not examined
   EXPECT_EQ(reply, "<html>not found</html>");
-
-  reply.clear();
-  EXPECT_EQ(HttpGet(base + "/big?n=100000", &reply), CURLE_OK);
-  EXPECT_EQ(reply, std::string(100000, 'x'));
 }
 
 TEST_F(HttpTransferTest, UnreachableHostFailsWithAnEmptyResponseAndADiagnostic) {
@@ -91,17 +89,33 @@ TEST_F(HttpTransferTest, PostBodiesAreBoundedTo1023Bytes) {
   EXPECT_EQ(reply, "");
 }
 
-// The replies are small JSON texts: one longer than kMaxPostReply is refused
-// whole, however much more the server would send.
-TEST_F(HttpTransferTest, PostRepliesAreBoundedToSmallJsonTexts) {
+// The replies are small JSON texts: one longer than its bound is refused
+// whole, with a line in the log, however much more the server would send.
+TEST_F(HttpTransferTest, GetAndPostRepliesAreBoundedToSmallJsonTexts) {
   const std::string big = ServerUrl("services_http") + "/big?n=";
-  std::string reply;
-  EXPECT_EQ(HttpPostJson(big + std::to_string(kMaxPostReply), "{}", &reply, 6), CURLE_OK);
-  EXPECT_TRUE(reply == std::string(kMaxPostReply, 'x')) << reply.size();
-  for (const std::size_t length : {kMaxPostReply + 1, std::size_t{1} << 20}) {
-    reply.clear();
-    EXPECT_EQ(HttpPostJson(big + std::to_string(length), "{}", &reply, 6), CURLE_FILESIZE_EXCEEDED) << length;
-    EXPECT_EQ(reply.size(), 0u) << length;
+  using Call = std::function<int(const std::string& url, std::string* reply)>;
+  const struct {
+    const char* name;
+    std::size_t bound;
+    Call call;
+  } calls[] = {
+      {"GET", kMaxGetReply, [](const std::string& url, std::string* reply) { return HttpGet(url, reply); }},
+      {"POST", kMaxPostReply,
+       [](const std::string& url, std::string* reply) { return HttpPostJson(url, "{}", reply, 6); }},
+  };
+  for (const auto& c : calls) {
+    std::string reply;
+    EXPECT_EQ(c.call(big + std::to_string(c.bound), &reply), CURLE_OK) << c.name;
+    EXPECT_TRUE(reply == std::string(c.bound, 'x')) << c.name << " " << reply.size();
+    for (const std::size_t length : {c.bound + 1, std::size_t{1} << 20}) {
+      RecordingLogger log;
+      reply.clear();
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(c.call(big + std::to_string(length), &reply), CURLE_FILESIZE_EXCEEDED) << c.name << " " << length;
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(reply.size(), 0u) << c.name << " " << length;
+      EXPECT_TRUE(log.Has("/big is longer than " + std::to_string(c.bound) + " bytes: refused")) << c.name;
+    }
   }
 }
 
