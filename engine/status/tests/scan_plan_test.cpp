@@ -102,7 +102,9 @@ TEST(ScanPlan, FilesAreReadInTheOrderOfTheSteps) {
   EXPECT_EQ(plan.toRead[3], "voxapc.exe");
   int next = 0;
   for (const ScanStep& step : plan.steps) {
-    if (step.read >= 0) EXPECT_EQ(step.read, next++);
+    if (step.read >= 0) {
+      EXPECT_EQ(step.read, next++);
+    }
   }
   EXPECT_EQ(plan.steps[2].read, -1);
 }
