@@ -22,6 +22,8 @@ class Md5Cache {
  public:
   explicit Md5Cache(const LocalMd5& localMd5) : localMd5_(localMd5) {}
   const std::string& Of(const std::string& path) {
+    static const std::string kNone;
+    if (path.empty()) return kNone;
     auto found = known_.find(path);
     if (found == known_.end()) found = known_.emplace(path, localMd5_(path)).first;
     return found->second;
@@ -41,8 +43,15 @@ const LocalChunk* ChunkNeeds::FindLocal(const chunks::ChunkId& id) const {
   return at != localChunks.end() && at->prefix == prefix ? &*at : nullptr;
 }
 
-bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const LocalMd5& localMd5,
-                    ChunkNeeds* needs, std::string* error) {
+std::vector<chunks::StoredSpan> ChunkNeeds::FetchSpans() const {
+  std::vector<chunks::StoredSpan> spans;
+  spans.reserve(fetch.size());
+  for (const FetchChunk& chunk : fetch) spans.push_back(chunk.stored);
+  return spans;
+}
+
+bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const FileLocation& fileLocation,
+                    const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error) {
   ChunkNeeds planned;
   Md5Cache md5(localMd5);
 
@@ -54,9 +63,10 @@ bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, c
   chunks::ManifestFile file;
   chunks::ChunkRef chunk;
   while (old.NextFile(&file)) {
-    if (file.size == 0 || md5.Of(file.path) != file.md5) continue;
+    const std::string local = fileLocation(file);
+    if (file.size == 0 || local.empty() || md5.Of(local) != file.md5) continue;
     const auto index = static_cast<std::uint32_t>(planned.trustedFiles.size());
-    planned.trustedFiles.push_back(file.path);
+    planned.trustedFiles.push_back(local);
     while (old.NextChunk(&chunk)) planned.localChunks.push_back({PrefixOf(chunk.id), index, chunk.size, chunk.fileOffset});
     if (!old.Error().empty()) return Refused(old, "installed", error);
   }
@@ -71,13 +81,14 @@ bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, c
   for (const chunks::PackRef& pack : header.packs) planned.packs.push_back(pack.name);
   std::set<std::pair<std::uint32_t, std::uint64_t>> fetching;  // pack, offset
   while (next.NextFile(&file)) {
-    if (md5.Of(file.path) == file.md5) continue;
-    planned.rebuild.push_back({file.path, file.md5, file.size});
+    const std::string local = fileLocation(file);
+    if (local.empty() || md5.Of(local) == file.md5) continue;  // unchanged, or never written by the engine
+    planned.rebuild.push_back({file.path, local, file.md5, file.size});
     while (next.NextChunk(&chunk)) {
       if (planned.FindLocal(chunk.id)) {
         planned.localBytes += chunk.size;
       } else if (fetching.insert({chunk.pack, chunk.packOffset}).second) {
-        planned.fetch.push_back({chunk.pack, chunk.packOffset, chunk.storedSize});
+        planned.fetch.push_back({{chunk.pack, chunk.packOffset, chunk.storedSize}, chunk.id, chunk.size, chunk.codec});
         planned.fetchedBytes += chunk.storedSize;
       }
     }

@@ -22,29 +22,43 @@ struct LocalChunk {
   std::uint64_t offset = 0;  // in that file
 };
 
+// A stored chunk to fetch: where it lies and what it must decode to.
+struct FetchChunk {
+  chunks::StoredSpan stored;
+  chunks::ChunkId id{};
+  std::uint32_t size = 0;  // decoded
+  chunks::ChunkCodec codec = chunks::ChunkCodec::kStored;
+};
+
 struct RebuildFile {
-  std::string path;  // as the manifest has it ("/" separated)
+  std::string path;       // as the manifest has it ("/" separated)
+  std::string localPath;  // where it lives in the game folder
   std::string md5;
   std::uint64_t size = 0;
 };
 
 struct ChunkNeeds {
   std::vector<std::string> packs;         // the server manifest's pack names, by index
-  std::vector<std::string> trustedFiles;  // installed files whose MD5 is the installed manifest's
+  std::vector<std::string> trustedFiles;  // local paths of installed files whose MD5 is the installed manifest's
   std::vector<LocalChunk> localChunks;    // sorted by prefix
   std::vector<RebuildFile> rebuild;       // files of the new version whose local MD5 differs (or that are missing)
-  std::vector<chunks::StoredSpan> fetch;  // stored forms no trusted file holds, each once
+  std::vector<FetchChunk> fetch;          // stored forms no trusted file holds, each once, in manifest order
   std::uint64_t localBytes = 0;           // bytes of the rebuilt files found locally
   std::uint64_t fetchedBytes = 0;         // stored bytes to fetch
 
   // The trusted local chunk that may be `id` (its bytes are to be checked), or null.
   const LocalChunk* FindLocal(const chunks::ChunkId& id) const;
+  // The stored spans of `fetch`, for chunks::PlanRanges.
+  std::vector<chunks::StoredSpan> FetchSpans() const;
 };
 
-// The MD5 (32 lower-case hex digits) of the local file a manifest path names,
-// "" when there is none or it cannot be read. Asked at most once per path.
-using LocalMd5 = std::function<std::string(const std::string& manifestPath)>;
+// Where a file of a manifest lives in the game folder; "" for a path the
+// engine does not write.
+using FileLocation = std::function<std::string(const chunks::ManifestFile& file)>;
+// The MD5 (32 lower-case hex digits) of a local file, "" when there is none
+// or it cannot be read. Asked at most once per path.
+using LocalMd5 = std::function<std::string(const std::string& localPath)>;
 
 // False with the reason when either manifest is refused by the reader.
-bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const LocalMd5& localMd5,
-                    ChunkNeeds* needs, std::string* error);
+bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const FileLocation& fileLocation,
+                    const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error);

@@ -9,9 +9,15 @@ inline constexpr char kMarkerTakePatches[] = "takepatches";
 
 // "chunked path not taken: " + the reason; the patches follow.
 inline constexpr char kLogNotTaken[] = "chunked path not taken: %s; the patches are used";
-// Both manifests fetched and checked: installed, server version, then the
-// files and chunks of the server's manifest.
-inline constexpr char kLogAvailable[] =
-    "chunked path available: %s -> %s (%llu files, %llu chunks); the patches are used";
+// The plan of a chunked update: installed and server version, the files to
+// rebuild, the local files whose bytes checked out, the bytes found in them,
+// the stored bytes to fetch and the range requests for them.
+inline constexpr char kLogTaken[] =
+    "chunked path taken: %s -> %s, %u files to rebuild, %u local files checked out, %llu bytes at hand, "
+    "%llu bytes to fetch in %u requests";
+// "chunked update failed: " + the reason; the patches take over.
+inline constexpr char kLogFailed[] = "chunked update failed: %s; the patches are used";
+// Every file in place and the version recorded.
+inline constexpr char kLogDone[] = "chunked update done: %s recorded";
 
 }  // namespace chunked_texts

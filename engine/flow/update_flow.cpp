@@ -11,6 +11,7 @@
 #include "flow/host_window.h"
 #include "config/launch_log.h"
 #include "chunked/chunked_texts.h"
+#include "chunked/chunked_update.h"
 #include "chunked/manifest_choice.h"
 #include "status/chunked_status.h"
 #include "status/download_status.h"
@@ -74,8 +75,9 @@ void InitializeUpdate(EngineContext* context) {
 namespace {
 
 // Patches to fetch: the chunked step first when the release offers a
-// manifest for both versions, else the patch downloads (with the reason in
-// Launch.log when the release is a chunked one).
+// manifest for both versions (it ends in "unpatchend", or in "takepatches"
+// when the patches are to take over), else the patch downloads (with the
+// reason in Launch.log when the release is a chunked one).
 void EnterDownloads(EngineContext* context, CPatchList& list) {
   bool basePatchPending = false;
   for (const CPatch& patch : list.patches) basePatchPending = basePatchPending || patch.des == "firstpatch";
@@ -85,6 +87,7 @@ void EnterDownloads(EngineContext* context, CPatchList& list) {
     ReplaceStatus(context, new CChunkedStatus(context, &list, choice));
     return;
   }
+  RemoveChunkStore();  // what a chunked update of an earlier run left, now of no use
   if (!list.chunkManifests.empty()) {
     char line[512];
     std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, choice.whyNot.c_str());
@@ -151,6 +154,7 @@ void OnServerVersionReady(EngineContext* context, void*, int flag) {
     CPatchList& list = context->patchList;
     RemoveStaleUpdateFiles(list);  // before anything is fetched into "update\\"
     if (list.PatchCount() == 0) {
+      RemoveChunkStore();  // a run killed after recording its chunked update
       EnterResourceCheck(context, false, engine_texts::kLogCheckGameContent);
     } else {
       EnterDownloads(context, list);

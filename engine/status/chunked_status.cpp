@@ -5,12 +5,16 @@
 #include "chunked/chunked_texts.h"
 #include "config/launch_log.h"
 #include "report/engine_event_queue.h"
+#include "report/engine_texts.h"
 #include "report/status_report.h"
 
 CChunkedStatus::CChunkedStatus(StateContext* context, CPatchList* patchList, const ManifestChoice& choice)
     : CStatusBase(context), patchList_(patchList), choice_(choice) {}
 
-CChunkedStatus::~CChunkedStatus() { fetch_.reset(); }
+CChunkedStatus::~CChunkedStatus() {
+  update_.reset();
+  fetch_.reset();
+}
 
 int CChunkedStatus::Enter() {
   fetch_ = std::make_unique<ManifestFetch>(patchList_->baseUrls, choice_,
@@ -25,14 +29,45 @@ int CChunkedStatus::Enter() {
 }
 
 void CChunkedStatus::OnFetched(const ManifestFetchResult& result) {
-  char line[1024];
-  if (result.usable) {
-    std::snprintf(line, sizeof line, chunked_texts::kLogAvailable, choice_.installed.version.Format().c_str(),
-                  choice_.server.version.Format().c_str(), static_cast<unsigned long long>(result.server.files),
-                  static_cast<unsigned long long>(result.server.chunks));
-  } else {
+  if (!result.usable) {
+    char line[1024];
     std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, result.whyNot.c_str());
+    WriteLaunchLog(line);
+    TakePatches();
+    return;
   }
+  ChunkedUpdateSetup setup;
+  setup.mirrors = patchList_->baseUrls;
+  setup.choice = choice_;
+  setup.hostWindow = hostWindow_;
+  setup.gameEnv = GameEnv();
+  for (const CPatch& patch : patchList_->patches) {
+    if (!patch.localFolder.empty()) continue;  // the checksum list is fetched into the game folder
+    setup.checksumList = patch.src;
+    setup.checksumListSha256 = patch.sha256;
+    setup.checksumListSize = patch.size;
+  }
+  if (setup.checksumList.empty()) {
+    char line[256];
+    std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, "the release names no checksum list");
+    WriteLaunchLog(line);
+    TakePatches();
+    return;
+  }
+  // Started here, on the fetch's thread; the state's destructor stops it.
+  update_ = std::make_unique<ChunkedUpdate>(setup, [this](const ChunkedOutcome& outcome) { OnUpdated(outcome); });
+  update_->Start();
+}
+
+void CChunkedStatus::OnUpdated(const ChunkedOutcome& outcome) {
+  char line[1024];
+  if (outcome.done) {
+    std::snprintf(line, sizeof line, chunked_texts::kLogDone, choice_.server.version.Format().c_str());
+    WriteLaunchLog(line);
+    PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUnpatchEnd, -1);
+    return;
+  }
+  std::snprintf(line, sizeof line, chunked_texts::kLogFailed, outcome.whyNot.c_str());
   WriteLaunchLog(line);
   TakePatches();
 }

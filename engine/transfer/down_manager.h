@@ -50,6 +50,12 @@ class CDownManager {
   void SetExpectedSize(uint64_t size) { expectedSize_ = size; }
   // Continue a partial temporary file of an earlier attempt (set after Setup).
   void SetResume(bool resume) { resume_ = resume; }
+  // Fetch only `length` bytes from `offset` (a range request, answered with
+  // 206 or failed), not continued (set after Setup; length 0 = the whole file).
+  void SetRange(int64_t offset, int64_t length) {
+    rangeOffset_ = offset;
+    rangeLength_ = length;
+  }
   // The receive buffer of the transfer (downloader.h; set after Setup).
   void SetReceiveBufferBytes(long bytes) { receiveBufferBytes_ = bytes; }
   // The whole download; the thread of the task.
@@ -91,5 +97,7 @@ class CDownManager {
   // Set by Abort (any thread); the checks of the file look at it per block.
   std::atomic<bool> aborted_{false};
   bool resume_ = false;
+  int64_t rangeOffset_ = 0;
+  int64_t rangeLength_ = 0;  // 0: the whole file
   long receiveBufferBytes_ = kLargeFileReceiveBytes;
 };

@@ -190,6 +190,13 @@ bool Downloader::ToFile(const char* path, const char* url, bool resume) {
   return Download(url, output_.ResumeFrom(), 0);
 }
 
+bool Downloader::ToFileRange(const char* path, const char* url, int64_t offset, int64_t length) {
+  if (!path || length < 1 || !output_.Open(path, false)) return false;
+  toBuffer_ = false;
+  limit_ = 0;
+  return Download(url, offset, length);
+}
+
 bool Downloader::ToBuffer(const char* url) {
   if (static_cast<int64_t>(buffer_.size()) < kRequestBufferSize) {
     try {
@@ -211,6 +218,12 @@ bool DownloadToFile(const char* path, Downloader* downloader, const char* url) {
 
 bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url) {
   return downloader && downloader->ToFile(path, url, true);
+}
+
+bool RangeDownloadToFile(const char* path, Downloader* downloader, const char* url, int64_t offset, int64_t length) {
+  constexpr long kPartialContent = 206;
+  return downloader && downloader->ToFileRange(path, url, offset, length) &&
+         downloader->ResponseCode() == kPartialContent;
 }
 
 bool Request(Downloader* downloader, const char* url) { return downloader && downloader->ToBuffer(url); }

@@ -83,6 +83,8 @@ class Downloader {
 
   // File mode: see DownloadToFile and ResumeDownloadToFile below.
   bool ToFile(const char* path, const char* url, bool resume);
+  // File mode: see RangeDownloadToFile below.
+  bool ToFileRange(const char* path, const char* url, int64_t offset, int64_t length);
   // Memory mode: see Request below.
   bool ToBuffer(const char* url);
 
@@ -123,6 +125,12 @@ bool DownloadToFile(const char* path, Downloader* downloader, const char* url);
 // byte. Without a file, or an empty one, the same as DownloadToFile. In both
 // modes an answer with status 300 or above leaves the file as it was.
 bool ResumeDownloadToFile(const char* path, Downloader* downloader, const char* url);
+
+// File mode, one range of a file: asks for "offset-(offset + length - 1)"
+// and writes the answer into path from its first byte (a file there is
+// overwritten). True only for an answer 206 (Partial Content): a server that
+// ignores the range answers 200 with the whole file, which is not the range.
+bool RangeDownloadToFile(const char* path, Downloader* downloader, const char* url, int64_t offset, int64_t length);
 
 // Memory mode: fetches the first 204800 bytes of the answer (range
 // "0-204799") into the downloader's buffer, allocated once and reused.

@@ -74,8 +74,9 @@ Planned Plan(const std::map<std::string, std::string>& local, const std::string&
   chunks::MemorySource next(kServer.data(), kServer.size());
   std::string error;
   const bool ok = PlanChunkNeeds(
-      old, next,
-      [&](const std::string& path) {
+      old, next, [](const chunks::ManifestFile& file) { return "game/" + file.path; },
+      [&](const std::string& localPath) {
+        const std::string path = localPath.substr(5);
         ++planned.md5Asked[path];
         const auto found = local.find(path);
         return found == local.end() ? std::string() : found->second;
@@ -95,22 +96,27 @@ TEST(ChunkNeeds, OnlyChunksNoCheckedLocalFileHoldsAreFetchedEachOnce) {
   const Planned planned = Plan({{"data/a.pak", Md5('a')}, {"data/b.pak", Md5('b')}});
   const ChunkNeeds& needs = planned.needs;
   EXPECT_EQ(RebuiltPaths(needs), (std::vector<std::string>{"data/a.pak", "data/c.pak"}));
-  EXPECT_EQ(needs.trustedFiles, (std::vector<std::string>{"data/a.pak", "data/b.pak"}));
+  EXPECT_EQ(needs.trustedFiles, (std::vector<std::string>{"game/data/a.pak", "game/data/b.pak"}));
+  EXPECT_EQ(needs.rebuild[1].localPath, "game/data/c.pak");
   ASSERT_EQ(needs.fetch.size(), 2u);  // chunk 9 once, chunk 8
-  EXPECT_EQ(needs.fetch[0].pack, 1u);
-  EXPECT_EQ(needs.fetch[0].offset, 8u);
-  EXPECT_EQ(needs.fetch[1].offset, 2008u);
+  EXPECT_EQ(needs.fetch[0].stored.pack, 1u);
+  EXPECT_EQ(needs.fetch[0].stored.offset, 8u);
+  EXPECT_EQ(needs.fetch[0].id[0], 9);
+  EXPECT_EQ(needs.fetch[0].size, 4000u);
+  EXPECT_EQ(needs.fetch[1].stored.offset, 2008u);
+  EXPECT_EQ(needs.FetchSpans().size(), 2u);
   EXPECT_EQ(needs.fetchedBytes, 2000u + 500u);
   EXPECT_EQ(needs.localBytes, 5000u + 6000u);  // chunk 1 for a.pak, chunk 2 for c.pak
   chunks::ChunkId two;
   two.fill(2);
   const LocalChunk* local = needs.FindLocal(two);
   ASSERT_NE(local, nullptr);
-  EXPECT_EQ(needs.trustedFiles[local->file], "data/a.pak");
+  EXPECT_EQ(needs.trustedFiles[local->file], "game/data/a.pak");
   EXPECT_EQ(local->offset, 5000u);
   EXPECT_EQ(local->size, 6000u);
   EXPECT_EQ(needs.packs, (std::vector<std::string>{"chunks/t-1.0.0.1-1.pack", "chunks/t-1.0.0.3-1.pack"}));
   for (const auto& [path, count] : planned.md5Asked) EXPECT_EQ(count, 1) << path;  // each file read once
+  EXPECT_EQ(planned.md5Asked.size(), 3u);
 }
 
 TEST(ChunkNeeds, AFileChangedSinceTheLastUpdateGivesNoChunks) {
@@ -126,12 +132,14 @@ TEST(ChunkNeeds, AFileChangedSinceTheLastUpdateGivesNoChunks) {
 
 TEST(ChunkNeeds, AManifestTheReaderRefusesPlansNothing) {
   ChunkNeeds needs;
-  needs.rebuild.push_back({"kept.pak", Md5('k'), 1});
+  needs.rebuild.push_back({"kept.pak", "kept.pak", Md5('k'), 1});
   const std::string cut = kInstalled.substr(0, kInstalled.size() - 9);
   chunks::MemorySource old(cut.data(), cut.size());
   chunks::MemorySource next(kServer.data(), kServer.size());
   std::string error;
-  EXPECT_FALSE(PlanChunkNeeds(old, next, [](const std::string&) { return std::string(); }, &needs, &error));
+  EXPECT_FALSE(PlanChunkNeeds(
+      old, next, [](const chunks::ManifestFile& file) { return file.path; },
+      [](const std::string&) { return std::string(); }, &needs, &error));
   EXPECT_EQ(error.rfind("installed manifest: ", 0), 0u) << error;
   EXPECT_EQ(needs.rebuild.size(), 1u);  // untouched
 }

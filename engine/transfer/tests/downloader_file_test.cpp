@@ -32,4 +32,23 @@ TEST(DownloaderFile, OneDownloaderServesSeveralFilesInTurn) {
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(empty.c_str()));
 }
 
+TEST(DownloaderFile, ARangeIsWrittenFromTheFilesFirstByteAndNeeds206) {
+  const std::string path = transfer_test::WorkFile("range-part.bin");
+  transfer_test::WriteFile(path, std::string(5000, 'x'));  // a longer file of an earlier attempt
+  const std::string tag = transfer_test::NewTag();
+  Downloader downloader;
+  ASSERT_TRUE(RangeDownloadToFile(path.c_str(), &downloader,
+                                  (transfer_test::FaultServer() + "/data/300000?tag=" + tag).c_str(), 100000, 50));
+  EXPECT_TRUE(Pattern(100000, 100050) == ReadFile(path));
+  EXPECT_EQ(std::vector<std::string>{"bytes=100000-100049"}, transfer_test::RecordedRanges(tag));
+  // A server that ignores the range sends the whole file with 200: not the range.
+  EXPECT_FALSE(RangeDownloadToFile(path.c_str(), &downloader, (transfer_test::FaultServer() + "/full/1000").c_str(),
+                                   100, 50));
+  EXPECT_EQ(200, downloader.ResponseCode());
+  // nginx answers a range with 206, the pack files of a chunked release included.
+  const std::string url = transfer_test::PutNginxFile("pack.bin", Pattern(7, 70007));
+  ASSERT_TRUE(RangeDownloadToFile(path.c_str(), &downloader, url.c_str(), 65536, 4471));
+  EXPECT_TRUE(Pattern(7 + 65536, 70007) == ReadFile(path));
+}
+
 }  // namespace

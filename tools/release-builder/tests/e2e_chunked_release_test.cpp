@@ -1,12 +1,13 @@
 // End to end: a release written with --chunked (manifests and packs beside
 // the patches, a "Chunks" child in the signed serverver.dat). An installed
-// game fetches the manifests of its version and of the server's, checks
-// them and decides on the chunked path in Launch.log; until files are
-// rebuilt from chunks, every update then goes on through the zip and 7z
-// patches exactly as with a release without them, with and without the
-// operator's key, from an installed 1.0.0.1 and from a fresh folder. No
-// pack is ever asked for. A manifest missing on both mirrors or forged
-// (not the bytes the signed release names) is refused with its reason.
+// game updates 1.0.0.1 -> 1.0.0.3 through the chunked path: the manifests of
+// both versions, range requests on the packs for the chunks no local file
+// holds, the new checksum list, and no patch archive; with and without the
+// operator's key. A local file changed since the last update gives no
+// chunks. A fresh folder (the base patch to fetch), a manifest missing on
+// both mirrors or forged (not the bytes the signed release names) take the
+// patches, with the reason in Launch.log. Every case ends with the folder
+// exactly as 1.0.0.3.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +25,7 @@ namespace {
 constexpr char kInstalledManifest[] = "chunks/tessaria-1.0.0.1.manifest";
 constexpr char kServerManifest[] = "chunks/tessaria-1.0.0.3.manifest";
 
-enum class Alteration { kNone, kInstalledManifestMissing, kServerManifestForged };
+enum class Alteration { kNone, kInstalledManifestMissing, kServerManifestForged, kLocalFileChanged };
 
 struct ChunkedStart {
   const char* label;
@@ -34,12 +35,13 @@ struct ChunkedStart {
   const char* logLine;         // the chunked step's line in Launch.log
   int installedManifestTries;  // requests of each manifest nginx must log
   int serverManifestTries;
+  bool chunkedPath;  // updated from chunks (else through the patches)
 };
 
 // The release served to a case: the shared one, or an altered copy under
 // the case's own path.
 void ServeRelease(const ChunkedStart& start) {
-  if (start.alteration == Alteration::kNone) return;
+  if (start.alteration == Alteration::kNone || start.alteration == Alteration::kLocalFileChanged) return;
   const fs::path release = CopyReleaseForCase(start.label, "release-chunked");
   if (start.alteration == Alteration::kInstalledManifestMissing) {
     ASSERT_TRUE(fs::remove(release / kInstalledManifest));
@@ -63,13 +65,17 @@ class ChunkedReleaseUpdate : public ::testing::TestWithParam<ChunkedStart> {
   fs::path game_;
 };
 
-TEST_P(ChunkedReleaseUpdate, DecidesFromTheManifestsThenUpdatesThroughThePatches) {
+TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
   const ChunkedStart& start = GetParam();
   const std::string hostName = std::string("tessaria-chunked-") + start.label + ".exe";
   game_ = scratch_.Path("game");
   ASSERT_NO_FATAL_FAILURE(ServeRelease(start));
   ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, start.label, hostName, start.installed, "release-chunked"));
   if (start.keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
+  if (start.alteration == Alteration::kLocalFileChanged) {
+    // A file 1.0.0.3 keeps as it was: rebuilt from fetched chunks all the same.
+    std::ofstream(game_ / "audio.dll", std::ios::binary | std::ios::app) << "edited";
+  }
   // The release really is a chunked one.
   ASSERT_TRUE(fs::exists(WorkPath("release-chunked/chunks/tessaria-1.0.0.3.manifest")));
   const size_t logStart = AccessLogSize();
@@ -84,31 +90,49 @@ TEST_P(ChunkedReleaseUpdate, DecidesFromTheManifestsThenUpdatesThroughThePatches
   EXPECT_EQ(Occurrences(log, start.logLine), 1) << log;
 
   const std::vector<Request> requests = CaseRequests(start.label, logStart);
-  EXPECT_EQ(CountRequests(requests, kStepZip), 1);
-  EXPECT_EQ(CountRequests(requests, kStep7z), 1);
+  EXPECT_EQ(CountRequests(requests, kStepZip), start.chunkedPath ? 0 : 1);
+  EXPECT_EQ(CountRequests(requests, kStep7z), start.chunkedPath ? 0 : 1);
   EXPECT_EQ(CountRequests(requests, kBasePatch), start.installed ? 0 : 1);
   EXPECT_EQ(CountRequests(requests, kInstalledManifest), start.installedManifestTries);
   EXPECT_EQ(CountRequests(requests, kServerManifest), start.serverManifestTries);
+  EXPECT_EQ(CountRequests(requests, "md5filesdata.dat"), 1);
+  int packRequests = 0;
   for (const Request& request : requests) {
-    EXPECT_EQ(request.file.find(".pack"), std::string::npos) << "a pack was fetched: " << request.file;
+    if (request.file.find(".pack") != std::string::npos) {
+      ++packRequests;
+      EXPECT_EQ(request.status, 206) << "not a range answer: " << request.file;
+    }
     if (start.alteration == Alteration::kNone) EXPECT_LT(request.status, 300) << request.file;
   }
+  if (start.chunkedPath) {
+    EXPECT_GT(packRequests, 0);
+    EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+  } else {
+    EXPECT_EQ(packRequests, 0);
+  }
+  EXPECT_FALSE(fs::exists(game_ / "update" / "chunks"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, ChunkedReleaseUpdate,
     ::testing::Values(
         ChunkedStart{"ChunkedKeyless", true, false, Alteration::kNone,
-                     "chunked path available: 1.0.0.1 -> 1.0.0.3 (", 1, 1},
-        ChunkedStart{"ChunkedKeyed", true, true, Alteration::kNone, "chunked path available: 1.0.0.1 -> 1.0.0.3 (",
-                     1, 1},
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 9 local files checked out", 1, 1,
+                     true},
+        ChunkedStart{"ChunkedKeyed", true, true, Alteration::kNone,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 9 local files checked out", 1, 1,
+                     true},
+        ChunkedStart{"ChunkedLocalFileChanged", true, false, Alteration::kLocalFileChanged,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 5 files to rebuild, 8 local files checked out", 1, 1,
+                     true},
         ChunkedStart{"ChunkedFresh", false, true, Alteration::kNone,
-                     "chunked path not taken: the base patch is not installed yet; the patches are used", 0, 0},
+                     "chunked path not taken: the base patch is not installed yet; the patches are used", 0, 0, false},
         ChunkedStart{"ChunkedManifestMissing", true, false, Alteration::kInstalledManifestMissing,
-                     "chunked path not taken: manifest chunks/tessaria-1.0.0.1.manifest could not be fetched", 2, 0},
+                     "chunked path not taken: manifest chunks/tessaria-1.0.0.1.manifest could not be fetched", 2, 0,
+                     false},
         ChunkedStart{"ChunkedManifestForged", true, true, Alteration::kServerManifestForged,
-                     "chunked path not taken: manifest chunks/tessaria-1.0.0.3.manifest could not be fetched", 1,
-                     2}),
+                     "chunked path not taken: manifest chunks/tessaria-1.0.0.3.manifest could not be fetched", 1, 2,
+                     false}),
     [](const ::testing::TestParamInfo<ChunkedStart>& info) { return std::string(info.param.label); });
 
 }  // namespace

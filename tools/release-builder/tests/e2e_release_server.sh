@@ -165,7 +165,7 @@ for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do
   ln -s ../release-slow "$work/www/$case"
 done
 ln -s ../release-names "$work/www/ChineseNames"
-for case in ChunkedKeyless ChunkedKeyed ChunkedFresh; do
+for case in ChunkedKeyless ChunkedKeyed ChunkedLocalFileChanged ChunkedFresh; do
   ln -s ../release-chunked "$work/www/$case"
 done
 # The refused signed cases copy the signed release to their own two paths.

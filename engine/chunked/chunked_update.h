@@ -1,0 +1,105 @@
+#pragma once
+// The chunked update on a thread of its own, once both manifests are fetched
+// and checked: what is needed is planned (chunk_needs.h: local files whose
+// MD5 is the installed manifest's give their chunks), the missing stored
+// chunks are fetched with range requests on the packs (adjacent ones in one
+// request) through the update's downloader, each range kept as a file under
+// "update\chunks\" and every chunk in it decoded and checked against its
+// SHA-256 as it arrives; the other mirror is asked when a range fails, a
+// second failure ends the chunked path. Each changed or new file is then
+// rebuilt into a temporary file from local and fetched chunks (one chunk in
+// memory at a time), its MD5 checked against the new manifest's; only when
+// every file is rebuilt are they moved into place, the files the new version
+// no longer has deleted, the new checksum list fetched and CurVer recorded.
+// A stop or kill before that leaves the game as it was; the next run checks
+// the kept ranges and fetches only what is missing. The chunk store is
+// removed once the version is recorded, or when the patches take over.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chunked/chunk_needs.h"
+#include "chunked/manifest_choice.h"
+#include "handles/win_handles.h"
+#include "transfer/task.h"
+
+class CDownManager;
+
+struct ChunkedUpdateSetup {
+  std::vector<std::string> mirrors;
+  ManifestChoice choice;
+  // The checksum list of the server's version: its name under the base URL,
+  // and its SHA-256 and size when a signed release lists them.
+  std::string checksumList;
+  std::string checksumListSha256;
+  uint64_t checksumListSize = 0;
+  HWND hostWindow = nullptr;
+  int gameEnv = 0;
+};
+
+struct ChunkedOutcome {
+  bool done = false;   // every file in place, CurVer recorded
+  std::string whyNot;  // else: why the patches take over
+};
+
+class ChunkedUpdate : public CTask {
+ public:
+  // Called once on the update's thread at its end, unless it was stopped.
+  using Finished = std::function<void(const ChunkedOutcome&)>;
+
+  ChunkedUpdate(ChunkedUpdateSetup setup, Finished finished);
+  // Stops the transfer and the rebuild and waits for the thread.
+  ~ChunkedUpdate() override;
+
+  void Run() override;
+  // Ends the work (any thread): the running transfer at its next block, the
+  // rebuild at its next chunk.
+  void Abort();
+
+ private:
+  struct Range;
+  bool Plan(std::string* why);
+  bool FetchRanges(std::string* why);
+  bool FetchRange(const Range& range, std::string* why);
+  // The range file holds every chunk planned in it, each decoding to its id.
+  bool RangeChecksOut(const Range& range) const;
+  bool Fetch(const std::string& url, const std::string& path, int64_t offset, int64_t length,
+             const std::string& sha256, uint64_t size, bool* outOfSpace);
+  bool RebuildAll(std::string* why);
+  bool RebuildOne(size_t index, const std::vector<chunks::ChunkRef>& chunkRefs, std::string* why);
+  bool ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigned char>* bytes, std::string* why);
+  bool FetchChecksumList(std::string* why);
+  bool PlaceFiles(std::string* why);
+  void DeleteRemovedFiles();
+  void Progress(const char* text, uint64_t part, uint64_t whole);
+  bool Stopped() const { return aborted_; }
+
+  ChunkedUpdateSetup setup_;
+  Finished finished_;
+  ChunkNeeds needs_;
+  struct Range {
+    std::uint32_t pack = 0;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::string path;                 // its file under "update\chunks\"
+    std::vector<std::size_t> chunks;  // indexes into needs_.fetch
+  };
+  std::vector<Range> ranges_;  // sorted by pack, then begin
+  std::vector<std::string> rebuilt_;  // temporary file per needs_.rebuild entry
+  uint64_t rebuiltBytes_ = 0;
+  uint64_t rebuildTotal_ = 0;
+  DWORD lastTextTick_ = 0;
+  std::atomic<bool> aborted_{false};
+  CriticalSection managerLock_;
+  CDownManager* manager_ = nullptr;  // the running transfer, under managerLock_
+  ScopedHandle runEnded_;
+};
+
+// Removes "update\chunks\" and what it holds (the chunk store of a chunked
+// update, its temporary files).
+void RemoveChunkStore();
