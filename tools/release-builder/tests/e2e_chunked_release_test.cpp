@@ -6,8 +6,9 @@
 // operator's key. A local file changed since the last update gives no
 // chunks. A fresh folder (the base patch to fetch), a manifest missing on
 // both mirrors or forged (not the bytes the signed release names) take the
-// patches, with the reason in Launch.log. Every case ends with the folder
-// exactly as 1.0.0.3.
+// patches, with the reason in Launch.log. A pack with a damaged chunk on the
+// primary mirror is taken from the other; damaged on both, the patches take
+// over. Every case ends with the folder exactly as 1.0.0.3.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,5 +135,78 @@ INSTANTIATE_TEST_SUITE_P(
                      "chunked path not taken: manifest chunks/tessaria-1.0.0.3.manifest could not be fetched", 1, 2,
                      false}),
     [](const ::testing::TestParamInfo<ChunkedStart>& info) { return std::string(info.param.label); });
+
+// A pack of the release with one byte of a stored chunk changed: the range
+// that holds it arrives whole (206) but a chunk in it does not decode to its
+// SHA-256.
+constexpr char kNewestPack[] = "chunks/tessaria-1.0.0.3-1.pack";
+
+void DamagePack(const fs::path& release) {
+  const fs::path pack = release / kNewestPack;
+  const auto size = static_cast<std::streamoff>(fs::file_size(pack));
+  std::fstream bytes(pack, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(bytes.good());
+  bytes.seekg(size / 2);
+  const char byte = static_cast<char>(bytes.get());
+  bytes.seekp(size / 2);
+  bytes.put(static_cast<char>(byte ^ 0x5a));
+}
+
+struct DamagedStart {
+  const char* label;
+  bool fallbackDamaged;  // the second mirror serves the damaged pack too
+};
+
+class ChunkedDamagedPack : public ::testing::TestWithParam<DamagedStart> {
+ protected:
+  void TearDown() override {
+    if (!game_.empty()) CloseGameStandIn(game_);
+  }
+  reltest::ScratchFolder scratch_;
+  fs::path game_;
+};
+
+TEST_P(ChunkedDamagedPack, TheOtherMirrorServesTheChunkElseThePatchesTakeOver) {
+  const DamagedStart& start = GetParam();
+  const std::string label = start.label;
+  const std::string fallbackLabel = label + "Fallback";
+  ASSERT_NO_FATAL_FAILURE(DamagePack(CopyReleaseForCase(label, "release-chunked")));
+  const fs::path fallback = CopyReleaseForCase(fallbackLabel, "release-chunked");
+  if (start.fallbackDamaged) ASSERT_NO_FATAL_FAILURE(DamagePack(fallback));
+  const std::string hostName = "tessaria-chunked-" + label + ".exe";
+  game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, "release-chunked"));
+  SetIni(game_ / "configload.ini", "SERVERVER_FILENAME_URL2", CaseBaseUrl(fallbackLabel));
+  const size_t logStart = AccessLogSize();
+
+  const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  ExpectGameStarted(game_);
+  ExpectGameMatches(game_, "games/1.0.0.3");
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  const std::vector<Request> primary = CaseRequests(label, logStart);
+  const std::vector<Request> second = CaseRequests(fallbackLabel, logStart);
+  EXPECT_EQ(CountRequests(primary, kNewestPack), 1);
+  EXPECT_EQ(CountRequests(second, kNewestPack), 1);
+  if (start.fallbackDamaged) {
+    EXPECT_EQ(Occurrences(log, "chunked update failed: the chunks at "), 1) << log;
+    EXPECT_NE(log.find(std::string("of ") + kNewestPack + " could not be fetched intact"), std::string::npos) << log;
+    EXPECT_EQ(CountRequests(primary, kStepZip) + CountRequests(second, kStepZip), 1);
+    EXPECT_EQ(CountRequests(primary, kStep7z) + CountRequests(second, kStep7z), 1);
+  } else {
+    EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+    EXPECT_EQ(CountRequests(primary, kStepZip) + CountRequests(second, kStepZip), 0);
+    EXPECT_EQ(CountRequests(primary, kStep7z) + CountRequests(second, kStep7z), 0);
+  }
+  EXPECT_FALSE(fs::exists(game_ / "update" / "chunks"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mirrors, ChunkedDamagedPack,
+                         ::testing::Values(DamagedStart{"ChunkedDamagedPrimary", false},
+                                           DamagedStart{"ChunkedDamagedBoth", true}),
+                         [](const ::testing::TestParamInfo<DamagedStart>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace
