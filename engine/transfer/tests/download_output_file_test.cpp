@@ -17,7 +17,9 @@ void Transfer(const std::string& path, bool resume, long status, const std::stri
   ASSERT_TRUE(output.Open(path.c_str(), resume));
   output.ResetTransfer();
   output.Decide(status);
-  if (!output.Discarding()) ASSERT_TRUE(output.Write(body.data(), body.size()));
+  if (!output.Discarding()) {
+    ASSERT_TRUE(output.Write(body.data(), body.size()));
+  }
   EXPECT_TRUE(output.Finish(true, output.Discarding() ? 0 : static_cast<int64_t>(body.size())));
   EXPECT_FALSE(output.IsOpen());
   EXPECT_FALSE(output.OutOfSpace());

@@ -51,7 +51,9 @@ TEST(MoveIntoPlace, TargetsAsTheyAre) {
       EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(temporary.c_str()));
     } else {
       EXPECT_EQ(c.target == Target::kMissing ? "" : "old", transfer_test::ReadFile(target));
-      if (c.temporaryExists) EXPECT_EQ("new", transfer_test::ReadFile(temporary));
+      if (c.temporaryExists) {
+        EXPECT_EQ("new", transfer_test::ReadFile(temporary));
+      }
     }
   }
 }

@@ -243,7 +243,9 @@ TEST(SevenZipPatch, DictionaryAndSolidBlocksStayWithin16MiB) {
   EXPECT_GE(layout.blockBytes.size(), 3u);
   for (const auto& block : layout.blockBytes) {
     // A block over the limit can only be one file larger than it.
-    if (layout.blockFiles.at(block.first) > 1) EXPECT_LE(block.second, uint64_t{16} << 20) << "block " << block.first;
+    if (layout.blockFiles.at(block.first) > 1) {
+      EXPECT_LE(block.second, uint64_t{16} << 20) << "block " << block.first;
+    }
   }
 }
 #endif
