@@ -35,10 +35,10 @@ ServerVersionContent SeedContent() {
   content.firstPatch = "tessaria-0.0.0.0-to-1.0.0.2-firstpatch.zip";
   content.firstPatchCrc32 = 3735928559u;
   content.firstPatchVer = "1.0.0.2";
-  content.updates = {{"tessaria-1.0.0.1-to-1.0.0.2-patch.zip", "step 2", 123456789, ""},
-                     {"tessaria-1.0.0.2-to-1.0.0.3-patch.7z", "step 3", 4294967295u, ""},
-                     {"..\\sentinel\\evil-1.0.0.1-to-1.0.0.3.zip", "hostile", 0, ""},
-                     {"C:\\evil-1.0.0.2-to-1.0.0.3.zip", "hostile", 0, ""}};
+  content.updates = {{"tessaria-1.0.0.1-to-1.0.0.2-patch.zip", "step 2", 123456789, "", ""},
+                     {"tessaria-1.0.0.2-to-1.0.0.3-patch.7z", "step 3", 4294967295u, "", ""},
+                     {"..\\sentinel\\evil-1.0.0.1-to-1.0.0.3.zip", "hostile", 0, "", ""},
+                     {"C:\\evil-1.0.0.2-to-1.0.0.3.zip", "hostile", 0, "", ""}};
   content.programFiles = {"voxapc.exe", "bin\\tool.exe", "..\\sentinel\\game.dll",
                           "\xca\xfd\xbe\xdd\\\xcb\xb5\xc3\xf7.exe"};  // a GBK path of the game
   return content;
