@@ -14,11 +14,12 @@
 namespace {
 
 // Every text number the launcher asks the table for: the window's slots
-// (1 to 35), the notice box (36 to 38) and the verification dialog (46 to 60).
+// (1 to 35), the notice box (36 to 38), the verification dialog (46 to 60)
+// and the check of the game files (61 and 62).
 std::vector<int> LauncherTextNumbers() {
   std::vector<int> numbers;
   for (int n = 1; n <= 38; ++n) numbers.push_back(n);
-  for (int n = 46; n <= 60; ++n) numbers.push_back(n);
+  for (int n = 46; n <= 62; ++n) numbers.push_back(n);
   return numbers;
 }
 
