@@ -64,8 +64,9 @@ fi
 
 # Wine runs programs under the GBK code page when LC_ALL=zh_CN.UTF-8 names a
 # generated locale; de_DE.UTF-8 (decimal comma) lets native tests check that
-# number formatting ignores the C locale.
-for loc in zh_CN de_DE; do
+# number formatting ignores the C locale; en_US.UTF-8 runs the launcher in
+# English (its system menu's shot).
+for loc in zh_CN de_DE en_US; do
   if ! locale -a 2>/dev/null | grep -qi "^$loc.utf8$"; then
     log "generating the $loc.UTF-8 locale"
     if [ -f /etc/locale.gen ]; then

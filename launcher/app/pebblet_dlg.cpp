@@ -4,13 +4,16 @@
 #include <ctime>
 
 #include "app/about_dlg.h"
+#include "app/game_files_check.h"
 #include "app/pebblet_resource.h"
 #include "app/runtime_libraries.h"
+#include "app/system_menu.h"
 #include "dialogs/layered_window.h"
 #include "framework/win_app.h"
 #include "services/log/logger.h"
 #include "services/net/net_pack_dispatcher.h"
 #include "settings/launcher_settings.h"
+#include "settings/profile_store.h"
 #include "skin/image_cache.h"
 
 namespace {
@@ -18,6 +21,10 @@ namespace {
 constexpr wchar_t kSplashDomestic[] = L"./pluginres/start1_ch.png";
 constexpr wchar_t kSplashOverseas[] = L"./pluginres/start1_en.png";
 constexpr wchar_t kSplashNotLoaded[] = L"启动界面图像装载失败，按确定将退出本程序。";
+// "更新程序加载失败，请重新启动", for a table without the text.
+constexpr char kEngineNotReloadedDefault[] =
+    "\xe6\x9b\xb4\xe6\x96\xb0\xe7\xa8\x8b\xe5\xba\x8f\xe5\x8a\xa0\xe8\xbd\xbd\xe5\xa4\xb1\xe8\xb4\xa5"
+    "\xef\xbc\x8c\xe8\xaf\xb7\xe9\x87\x8d\xe6\x96\xb0\xe5\x90\xaf\xe5\x8a\xa8";
 constexpr wchar_t kSplashNot32Bit[] = L"启动界面图像文件不是有效的32位像素色彩位图，按确定将退出本程序。";
 
 void LogLine(const std::string& text, int level) {
@@ -54,7 +61,7 @@ BOOL CPebbletDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-  AddAboutItem();
+  AddSystemMenuItems();
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
   CenterWindow();
@@ -138,13 +145,45 @@ void CPebbletDlg::FailSplash(const wchar_t* message) {
   ::PostQuitMessage(kSplashFailureExitCode);
 }
 
-void CPebbletDlg::AddAboutItem() {
-  wchar_t text[128] = {};
-  LoadStringW(AfxGetInstanceHandle(), IDS_ABOUTBOX, text, 128);
-  HMENU menu = ::GetSystemMenu(m_hWnd, FALSE);
-  if (menu == nullptr || text[0] == L'\0') return;
-  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, text);
+void CPebbletDlg::AddSystemMenuItems() {
+  wchar_t about[128] = {};
+  LoadStringW(AfxGetInstanceHandle(), IDS_ABOUTBOX, about, 128);
+  ::AddSystemMenuItems(m_hWnd, about, gLauncherSettings);
+}
+
+// No question is asked when an update is under way: the engine stops safely
+// at any point (a download cut short is fetched again, nothing half-written
+// is taken for done), so starting it again loses nothing, and the check
+// covers what the update was doing.
+void CPebbletDlg::CheckGameFiles() {
+  // The game runs (the engine hid the launcher when it started it): the
+  // menu is out of reach then anyway.
+  if (hidden_ != 0) return;
+  // Without an engine (the sign-in page) there is nothing to restart.
+  if (!engine_.IsLoaded()) return;
+  if (!RequestGameFilesCheck(SystemProfileStore())) {
+    LogLine("the check of the game files could not be asked for: gameconfig.ini cannot be written", 0);
+    return;
+  }
+  LogLine("check of the game files asked for: the engine starts again", 2);
+  // As at start-up and at shutdown: GameStop, the library freed, loaded
+  // again and GameStart with this window and "".
+  engine_.Unload();
+  shownStep_ = -1.0f;
+  shownText_.clear();
+  if (!BindEngine()) {
+    // As at start-up without an engine (BindEngine logged it); the key stays
+    // set, so the next start checks the files. The progress view says so and
+    // offers Close.
+    progressActive_ = false;
+    if (layer_.GetSafeHwnd() != nullptr) {
+      layer_.ShowEngineLost(TableText(gLauncherSettings, kTextEngineNotReloaded, kEngineNotReloadedDefault));
+    }
+    return;
+  }
+  // The same open string again (nothing is added to it): the engine starts
+  // the game once the check has ended.
+  SendOpenString("");
 }
 
 void CPebbletDlg::OnTimer(UINT_PTR) {
@@ -180,7 +219,10 @@ bool CPebbletDlg::SendOpenString(const std::string& text) {
     LogLine("open text refused: the account text would be longer than the engine accepts", 0);
     return false;
   }
-  if (layer_.GetSafeHwnd() != nullptr) layer_.ShowProgressView();
+  // Once: the progress view centres the dialog on the login window, and
+  // doing that again (the engine started again for a check of the game
+  // files) would move the window down and to the right each time.
+  if (layer_.GetSafeHwnd() != nullptr && !layer_.inProgressView()) layer_.ShowProgressView();
   if (!engine_.ReGameStart(parameter)) {
     LogLine("start.tsa has no ReGameStart: the open string was not sent", 0);
     return false;
@@ -205,6 +247,10 @@ LRESULT CPebbletDlg::OnSysCommandMessage(WPARAM command, LPARAM) {
   if ((command & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg about(this);
     about.DoModal();
+    return 0;
+  }
+  if ((command & 0xFFF0) == IDM_CHECK_GAME_FILES) {
+    CheckGameFiles();
     return 0;
   }
   return Default();

@@ -4,7 +4,8 @@
 // window) with the login window over it; it owns the binding to the update
 // engine, drives it from a 1 ms timer, mirrors its progress in the login
 // window's progress view, hands it the open string, and ends the launcher
-// once the game's window has come and gone.
+// once the game's window has come and gone. Its system menu opens the About
+// box and has the engine check the game files.
 #include <string>
 
 #include "app/engine_binding.h"
@@ -63,7 +64,10 @@ class CPebbletDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void AddAboutItem();
+  void AddSystemMenuItems();
+  // The system menu's check of the game files: the key for the engine
+  // written, the engine started again and handed the open string again.
+  void CheckGameFiles();
   // Loads and shows the splash; false (after the message and the quit) when
   // it cannot be shown.
   bool ShowSplash();

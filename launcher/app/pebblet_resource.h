@@ -9,3 +9,4 @@
 #define IDC_ABOUT_PRODUCT 1101  // product name in the About box
 #define IDC_ABOUT_VERSION 1102  // version line in the About box
 #define IDM_ABOUTBOX 0x0010     // system command of the About item
+#define IDM_CHECK_GAME_FILES 0x0020  // system command of the check of the game files

@@ -58,6 +58,9 @@ class CLauncherLayer : public CSkinDialog, public CLauncherHelper, public Mapped
   void ShowProgressView();
   void SetProgress(float step);
   void SetProgressText(const char* text);
+  // The engine is gone and could not be loaded again: the progress view
+  // shows `text` on an empty bar and the Close button, the player's way out.
+  void ShowEngineLost(const std::wstring& text);
 
   // The window's colour key: what it paints there shows what lies below.
   static constexpr COLORREF kColourKey = palette::kColourKey;

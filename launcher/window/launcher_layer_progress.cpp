@@ -8,6 +8,9 @@
 namespace {
 const UINT_PTR kReplyPumpTimer = 2;
 const size_t kProgressTextChars = 200;
+// Inset of the Close button from the progress view's top right corner, inside
+// the background's frame.
+const float kCloseInset = 22.0f;
 }  // namespace
 
 std::vector<CWnd*> CLauncherLayer::SignInControls() {
@@ -59,4 +62,20 @@ void CLauncherLayer::SetProgressText(const char* text) {
   std::wstring wide = AnsiToUtf16(text != nullptr ? text : "");
   if (wide.size() > kProgressTextChars) wide.resize(kProgressTextChars);
   progress_.SetProgressText(wide);
+}
+
+void CLauncherLayer::ShowEngineLost(const std::wstring& text) {
+  progress_.SetPos(0);
+  progress_.SetProgressText(text.size() > kProgressTextChars ? text.substr(0, kProgressTextChars) : text);
+  CRect button;
+  close_.GetWindowRect(&button);
+  // The view is the parent dialog's size (the background's, once shown).
+  CRect view;
+  CWnd* parent = GetParent();
+  if (parent != nullptr && parent->GetSafeHwnd() != nullptr) parent->GetClientRect(&view);
+  const int width = view.IsRectEmpty() ? background_.width() : view.Width();
+  close_.SetWindowPos(nullptr, width - button.Width() - static_cast<int>(kCloseInset * scale_),
+                      static_cast<int>(kCloseInset * scale_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  close_.ShowWindow(SW_SHOW);
+  Invalidate(TRUE);
 }

@@ -2,7 +2,10 @@
 // fraction (environment variable PEBBLET_FIXED_FRACTION, default 0.25) and a
 // fixed progress text in the code page 936, and never starts a game. Every
 // parameter ReGameStart receives is appended as a line to "regamestart.txt"
-// in the current folder (the game folder). With PEBBLET_FIXED_HIDE_AFTER_MS it
+// in the current folder (the game folder), and every call of GameStart,
+// GameStop and ReGameStart as a line to "engine_calls.txt" (GameStart with
+// the value of [OPTION] CHECK_GAME_FILES of "./gameconfig.ini" it finds, "-"
+// when there is none). With PEBBLET_FIXED_HIDE_AFTER_MS it
 // hides the launcher's window that long after its first MsgHandle, as the
 // real engine does once it has started the game (here a game that never
 // opens its window).
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,12 +38,24 @@ float Fraction() {
   return static_cast<float>(std::atof(value));
 }
 
+void RecordCall(const char* line) {
+  if (FILE* record = std::fopen("engine_calls.txt", "ab")) {
+    std::fputs(line, record);
+    std::fputc('\n', record);
+    std::fclose(record);
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
-void __cdecl GameStart(HWND, const char*) {}
-void __cdecl GameStop() {}
+void __cdecl GameStart(HWND, const char*) {
+  char check[16] = {};
+  GetPrivateProfileStringA("OPTION", "CHECK_GAME_FILES", "-", check, sizeof(check), "./gameconfig.ini");
+  RecordCall((std::string("GameStart ") + check).c_str());
+}
+void __cdecl GameStop() { RecordCall("GameStop"); }
 void __cdecl MsgHandle(HWND launcher) {
   static const long hideAfter = HideAfterMs();
   if (hideAfter < 0 || gHidden) return;
@@ -49,6 +65,7 @@ void __cdecl MsgHandle(HWND launcher) {
   ShowWindow(launcher, SW_HIDE);
 }
 void __cdecl ReGameStart(const char* parameter) {
+  RecordCall("ReGameStart");
   if (FILE* record = std::fopen("regamestart.txt", "ab")) {
     std::fputs(parameter != nullptr ? parameter : "", record);
     std::fputc('\n', record);

@@ -33,6 +33,7 @@ constexpr int kProgressBar = 1005;
 constexpr int kAccountBox = 1018;
 constexpr int kSignInButton = 1023;
 constexpr WPARAM kAboutCommand = 0x10;
+constexpr WPARAM kCheckGameFilesCommand = 0x20;
 constexpr int kAboutProduct = 1101;
 constexpr int kOverseasProgressViewWidth = 960;
 
@@ -320,15 +321,21 @@ TEST_F(PebbletEndToEnd, AGameThatNeverOpensItsWindowKeepsTheLauncherHiddenAndWat
   const bool started = launcher.Start(game);
   SetEnvironmentVariableA("PEBBLET_FIXED_HIDE_AFTER_MS", nullptr);
   ASSERT_TRUE(started);
-  ASSERT_NE(nullptr, WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000));
+  const HWND view = WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000);
+  ASSERT_NE(nullptr, view);
   bool hidden = false;
   for (int i = 0; i < 200 && !hidden; ++i) {
     hidden = ProcessWindows(launcher.ProcessId()).empty();
     if (!hidden) Sleep(50);
   }
   ASSERT_TRUE(hidden) << "the launcher was not hidden";
+  // The game runs: the check of the game files does nothing (the engine is
+  // neither asked nor started again).
+  PostMessageW(view, WM_SYSCOMMAND, kCheckGameFilesCommand, 0);
   EXPECT_FALSE(launcher.Wait(3000)) << "the launcher ended while the game ran without a window";
   EXPECT_TRUE(ProcessWindows(launcher.ProcessId()).empty()) << "the launcher showed itself again";
+  EXPECT_EQ("", e2e::IniValue(game / "gameconfig.ini", "CHECK_GAME_FILES"));
+  EXPECT_EQ(std::string::npos, reltest::ReadFile((game / "engine_calls.txt").string()).find("GameStop"));
   {
     GameWindowStandIn gameWindow;
     ASSERT_TRUE(gameWindow.ok());
@@ -420,6 +427,12 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   PressOk(about);
   for (int i = 0; i < 100 && IsWindow(about.box); ++i) Sleep(50);
   EXPECT_FALSE(IsWindow(about.box));
+  // Without an engine the check of the game files has nothing to restart:
+  // the sign-in page stays and nothing is asked for.
+  PostMessageW(splash, WM_SYSCOMMAND, kCheckGameFilesCommand, 0);
+  Sleep(500);
+  EXPECT_TRUE(IsWindowVisible(login));
+  EXPECT_EQ("", e2e::IniValue(game / "gameconfig.ini", "CHECK_GAME_FILES"));
 
   const std::string before = e2e::StatisticsRecords("", 0);
   // The home-page button records its click and its action report even

@@ -209,6 +209,8 @@ bool ClickAndPressKeys(HWND control, const std::string& keys) {
   return !click.empty() && StartHostProgram("/usr/bin/xdotool " + click + "key --delay 60 " + keys);
 }
 
+bool PressKeys(const std::string& keys) { return StartHostProgram("/usr/bin/xdotool key --delay 150 " + keys); }
+
 bool ShootScreen(const std::string& unixPath, int timeoutMs) {
   const fs::path local = tessaria::test::HostPath(unixPath);
   std::error_code error;

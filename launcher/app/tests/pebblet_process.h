@@ -88,6 +88,9 @@ bool ClickAndType(HWND control, const std::string& text);
 // no later test finds a control under it lit up.
 void ParkTheMouse();
 bool ClickAndPressKeys(HWND control, const std::string& keys);
+// Named keys pressed (xdotool key) into whatever has the keyboard, such as a
+// menu that is open. Callers poll for the effect.
+bool PressKeys(const std::string& keys);
 
 // A screenshot of the whole screen into a file of the build host
 // (ImageMagick's import, a host program); true once the file is there.
