@@ -12,6 +12,7 @@
 #include "framework/tests/ui_test_support.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
+#include "tools/release-builder/game_tree.h"
 #include "tools/release-builder/tests/e2e_support.h"
 #include "tools/release-builder/tests/release_fixture.h"
 
@@ -142,10 +143,12 @@ TEST_F(PebbletCheckGameFiles, TheCommandRestartsTheEngineWithTheKeySetAndSaysSoW
             reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("start.tsa could not be loaded"));
 }
 
-// The real engine kept busy (its update server does not answer), then the
-// command on an up-to-date game: the engine starts again, finds the server,
-// and starts the game with the same open string.
-TEST_F(PebbletCheckGameFiles, TheRealEngineStartsAgainAndStartsTheGame) {
+// The real engine kept busy (its update server does not answer) on an
+// up-to-date game with a damaged and a missing file, then the check chosen
+// from the menu: the engine starts again, checks every file whatever CurVer
+// says, fetches the two, clears the key and starts the game with the same
+// open string.
+TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   ScratchFolder scratch;
   const fs::path game = fs::path(scratch.Path()) / "game";
   ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletUpdate", Splash::k32Bit));
@@ -171,6 +174,16 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineStartsAgainAndStartsTheGame) {
   EXPECT_FALSE(fs::exists(game / "voxapc.cmdline")) << "the game started without its server";
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", mirror);
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", mirror);
+  // Two game files below the top folder: one damaged, one gone.
+  const GameTree tree = ScanGameFolder(e2e::WorkPath("games/1.0.0.3"));
+  ASSERT_EQ("", tree.error);
+  std::vector<fs::path> harmed;
+  for (const GameFile& file : tree.files) {
+    if (!file.topLevel && harmed.size() < 2) harmed.push_back(game / fs::u8path(file.installedPath));
+  }
+  ASSERT_EQ(2u, harmed.size());
+  reltest::WriteFile(harmed[0].string(), "damaged");
+  ASSERT_TRUE(fs::remove(harmed[1]));
 
   ASSERT_NO_FATAL_FAILURE(ChooseCheckGameFiles(launcher.ProcessId(), view, nullptr));
   // The game's command line ends with the launcher's open string (the stand-in
@@ -186,6 +199,8 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineStartsAgainAndStartsTheGame) {
   EXPECT_EQ(kEmptyAccountParameter, arguments.substr(arguments.find('&') + 1));
   ASSERT_TRUE(launcher.Wait(20000)) << "the launcher did not end";
   EXPECT_EQ(0u, launcher.ExitCode());
+  ASSERT_NO_FATAL_FAILURE(e2e::ExpectGameMatches(game, "games/1.0.0.3"));
+  EXPECT_EQ("", e2e::IniValue(game / "gameconfig.ini", "CHECK_GAME_FILES")) << "the check did not complete";
   // Launch.log was emptied when the engine started again: nothing of the
   // server that did not answer.
   const std::string log = reltest::ReadFile((game / "Launch.log").string());
