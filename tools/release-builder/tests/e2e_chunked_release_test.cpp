@@ -11,6 +11,8 @@
 // over. Every case ends with the folder exactly as 1.0.0.3.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -103,7 +105,9 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
       ++packRequests;
       EXPECT_EQ(request.status, 206) << "not a range answer: " << request.file;
     }
-    if (start.alteration == Alteration::kNone) EXPECT_LT(request.status, 300) << request.file;
+    if (start.alteration == Alteration::kNone) {
+      EXPECT_LT(request.status, 300) << request.file;
+    }
   }
   if (start.chunkedPath) {
     EXPECT_GT(packRequests, 0);
@@ -172,7 +176,9 @@ TEST_P(ChunkedDamagedPack, TheOtherMirrorServesTheChunkElseThePatchesTakeOver) {
   const std::string fallbackLabel = label + "Fallback";
   ASSERT_NO_FATAL_FAILURE(DamagePack(CopyReleaseForCase(label, "release-chunked")));
   const fs::path fallback = CopyReleaseForCase(fallbackLabel, "release-chunked");
-  if (start.fallbackDamaged) ASSERT_NO_FATAL_FAILURE(DamagePack(fallback));
+  if (start.fallbackDamaged) {
+    ASSERT_NO_FATAL_FAILURE(DamagePack(fallback));
+  }
   const std::string hostName = "tessaria-chunked-" + label + ".exe";
   game_ = scratch_.Path("game");
   ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, "release-chunked"));
@@ -206,6 +212,100 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, ChunkedDamagedPack,
                          ::testing::Values(DamagedStart{"ChunkedDamagedPrimary", false},
                                            DamagedStart{"ChunkedDamagedBoth", true}),
                          [](const ::testing::TestParamInfo<DamagedStart>& info) {
+                           return std::string(info.param.label);
+                         });
+
+// A run of the larger chunked release cut short in the middle of the fetch
+// (the host killed once the first range is kept, the download limit making
+// the fetch last a few seconds) or of the rebuild (the engine stopped as the
+// player closing the launcher does, once the sixth file is being rebuilt).
+// Nothing is recorded or moved into place; the next run uses the ranges the
+// first one kept and fetches only the others.
+struct Interruption {
+  const char* label;
+  bool killInFetch;  // else stop in the rebuild
+};
+
+class ChunkedInterrupted : public ::testing::TestWithParam<Interruption> {
+ protected:
+  void TearDown() override {
+    if (!game_.empty()) CloseGameStandIn(game_);
+  }
+  size_t KeptRanges() const {
+    size_t count = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(game_ / "update" / "chunks", ec))
+      count += entry.path().extension() == ".range" ? 1 : 0;
+    return count;
+  }
+  reltest::ScratchFolder scratch_;
+  fs::path game_;
+};
+
+TEST_P(ChunkedInterrupted, RecordsNothingAndTheNextRunFetchesOnlyWhatIsMissing) {
+  const Interruption& cut = GetParam();
+  const std::string hostName = std::string("tessaria-chunked-") + cut.label + ".exe";
+  game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, cut.label, hostName, true, "release-chunked-big"));
+  const fs::path gameConfig = game_ / "gameconfig.ini";
+  if (cut.killInFetch) {
+    SetIni(gameConfig, "DOWNLOAD_LIMIT_KIB", "6144");  // 24 MiB in about four seconds
+    HostProcess host;
+    ASSERT_TRUE(host.Start(game_, hostName, scratch_.Path("host-first.txt")));
+    bool killed = false;
+    for (int i = 0; i < 24000 && !killed; ++i) {  // at most about 2 minutes
+      if (host.Wait(0)) break;
+      if (KeptRanges() > 0) {
+        host.Terminate();
+        killed = true;
+      } else {
+        Sleep(5);
+      }
+    }
+    ASSERT_TRUE(killed) << "the host ended before a range was kept:\n" << host.Output();
+  } else {
+    const HostRun stopped = RunHost(game_, hostName, scratch_.Path("host-first.txt"), kDefaultTimeLimitMs,
+                                    "--stop-when-exists update\\chunks\\rebuild-5.tmp");
+    ASSERT_EQ(stopped.exitCode, 4u) << "the host did not stop in the rebuild:\n" << stopped.output;
+  }
+  // Nothing half done: the installed version as it was, its version recorded.
+  EXPECT_EQ(IniValue(gameConfig, "CurVer"), "1.0.0.1");
+  ExpectGameMatches(game_, "games/1.0.0.1");
+  const size_t kept = KeptRanges();
+  ASSERT_GT(kept, 0u);
+
+  SetIni(gameConfig, "DOWNLOAD_LIMIT_KIB", "");
+  const size_t logStart = AccessLogSize();
+  const HostRun second = RunHost(game_, hostName, scratch_.Path("host-second.txt"));
+  ASSERT_EQ(second.exitCode, 0u) << second.output;
+  ExpectGameStarted(game_);
+  ExpectGameMatches(game_, "games-chunked-big/1.0.0.3");
+  EXPECT_EQ(IniValue(gameConfig, "CurVer"), "1.0.0.3");
+  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+  // The plan names its requests; the kept ranges are not asked for again.
+  const size_t at = log.find(" bytes to fetch in ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const size_t planned = std::strtoul(log.c_str() + at + std::strlen(" bytes to fetch in "), nullptr, 10);
+  // Killed in the fetch: some ranges kept; stopped in the rebuild: every one.
+  if (cut.killInFetch) {
+    EXPECT_GT(planned, kept) << log;
+  } else {
+    EXPECT_EQ(planned, kept) << log;
+  }
+  int packRequests = 0;
+  for (const Request& request : CaseRequests(cut.label, logStart)) {
+    packRequests += request.file.find(".pack") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;
+  }
+  EXPECT_EQ(static_cast<size_t>(packRequests), cut.killInFetch ? planned - kept : 0u) << log;
+  EXPECT_FALSE(fs::exists(game_ / "update" / "chunks"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ChunkedInterrupted,
+                         ::testing::Values(Interruption{"ChunkedKilledInFetch", true},
+                                           Interruption{"ChunkedStoppedInRebuild", false}),
+                         [](const ::testing::TestParamInfo<Interruption>& info) {
                            return std::string(info.param.label);
                          });
 

@@ -105,6 +105,25 @@ rm -rf "$work/release-chunked"
   --game 1.0.0.3 "$work/games/1.0.0.3" \
   --archive 1.0.0.3 7z >/dev/null
 
+# A larger chunked release for the stop and kill cases of the chunked update:
+# 1.0.0.3 adds 24 files of 1 MiB of random bytes, so that its packs are
+# fetched in more than one range request and the rebuild writes many files.
+rm -rf "$work/games-chunked-big" "$work/release-chunked-big"
+mkdir -p "$work/games-chunked-big"
+cp -r "$work/games/1.0.0.3" "$work/games-chunked-big/1.0.0.3"
+python3 - "$work/games-chunked-big/1.0.0.3/data/bulk" 24 <<'PY'
+import os, random, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+os.makedirs(folder)
+rng = random.Random("chunked-bulk")
+for i in range(count):
+    with open(os.path.join(folder, "blob%02d.bin" % i), "wb") as f:
+        f.write(rng.randbytes(1 << 20))
+PY
+"$builder" --out "$work/release-chunked-big" --chunked \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
+
 # An older signed release (up to 1.0.0.2): what a mirror replays to roll
 # an installed game back.
 rm -rf "$work/release-signed-old"
@@ -167,6 +186,9 @@ done
 ln -s ../release-names "$work/www/ChineseNames"
 for case in ChunkedKeyless ChunkedKeyed ChunkedLocalFileChanged ChunkedFresh; do
   ln -s ../release-chunked "$work/www/$case"
+done
+for case in ChunkedKilledInFetch ChunkedStoppedInRebuild; do
+  ln -s ../release-chunked-big "$work/www/$case"
 done
 # The refused signed cases copy the signed release to their own two paths.
 for case in SignedKeyed SignedKeyedFresh SignedKeyless; do
