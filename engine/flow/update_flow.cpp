@@ -169,6 +169,11 @@ void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& 
   if (IsMarker(record.text, engine_texts::kMarkerFileEnd)) {
     if (ReplaceStatus(context, new CUnZipStatus(context, &list)) == 0) PostQuitMessage(0);
   } else if (IsMarker(record.text, engine_texts::kMarkerUnpatchEnd)) {
+    if (!list.AllReady()) {
+      // The archives fetched so far are extracted: fetch the next patch.
+      ReplaceStatus(context, new CDownLoadStatus(context, &list));
+      return;
+    }
     context->currentVersionText = engine_config::ReadCurVer();
     const CVersion local(context->currentVersionText.c_str());
     const bool behind = CVersion::IsLess(local, list.serverVersion);

@@ -26,5 +26,7 @@ void StartHeldGame(EngineContext* context);
 inline constexpr unsigned long kCheckDoneTextMs = 1500;
 
 // The transitions on the end markers "fileend", "unpatchend", "updateend"
-// (compared case-insensitively with the whole text).
+// (compared case-insensitively with the whole text). Downloads and
+// extraction alternate: "unpatchend" goes back to the download while the
+// patch list has patches not yet downloaded, else to the resource check.
 void OnStatusReportTransition(EngineContext* context, const StatusReportRecord& record);

@@ -132,6 +132,7 @@ int CPatchList::Load(bool requireDigests) {
   if (requireDigests && CVersion::IsLess(serverVersion, localVersion)) return kLoadOlder;
   patches.clear();
   chunkManifests = ChunkManifestsOf(root);
+  readyPatches = 0;
 
   if (!firstPatchName.empty()) {
     const std::string name = Member(root, "FIRST_PATCH_BQ");

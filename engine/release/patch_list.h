@@ -53,6 +53,12 @@ class CPatchList {
   // of every game file: Load then fetches the server's checksum list even
   // when the local version is the server's.
   bool fetchChecksumList = false;
+  // The update extracts each archive as soon as it is downloaded, so that no
+  // more than one patch waits on the disk at a time. The patches below this
+  // cursor are downloaded (and those not yet extracted wait for it); the
+  // download goes on from it. Load sets it back to 0.
+  int readyPatches = 0;
+  bool AllReady() const { return readyPatches >= PatchCount(); }
 };
 
 // True when "serverver.dat" of the current folder is a script the resource

@@ -20,6 +20,10 @@ constexpr DWORD kPercentTextIntervalMs = 500;
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// A patch fetched into "update\\" is extracted and then deleted; the checksum
+// list (fetched into the game folder) stays for the resource check.
+bool IsArchive(const CPatch& patch) { return !patch.localFolder.empty(); }
+
 // Creates the folder a patch is fetched into; false only when it could not be
 // created because the disk is full. Any other failure shows when the file in
 // it is created.
@@ -45,7 +49,7 @@ CDownLoadStatus::~CDownLoadStatus() {
 int CDownLoadStatus::Enter() {
   mirrors_ = patchList_->baseUrls;
   mirrorIndex_ = 0;
-  patchIndex_ = 0;
+  patchIndex_ = patchList_->readyPatches;  // those below are downloaded (and extracted)
   if (mirrors_.empty()) return 0;
   CsLock hold(lock_);
   StartNext(false);
@@ -85,14 +89,30 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
       return;
     }
     // Complete from an earlier run: the extraction takes it as it is.
+    const bool archive = IsArchive(patch);
     ++patchIndex_;
+    if (archive) break;  // extracted before anything more is fetched
     if (patchIndex_ < count) {
       PostStatusReport(hostWindow_, kProgressOverall, engine_texts::kLoading,
                        progress_values::Fraction(patchIndex_, count));
       PostStatusReport(hostWindow_, kProgressMain, "", 10000);
     }
   }
-  PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
+  PostFileEnd(10000);
+}
+
+void CDownLoadStatus::PostFileEnd(int value) {
+  patchList_->readyPatches = patchIndex_;
+  done_ = true;
+  if (patchList_->AllReady()) {
+    PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
+    PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, value);
+    return;
+  }
+  // More patches follow: this archive is extracted (and deleted) before the
+  // next one is fetched. The overall fraction goes back to 0, so the bar
+  // shows the extraction's own progress at once, as between two archives.
+  PostStatusReport(hostWindow_, kProgressOverall, "", 0);
   PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, 10000);
 }
 
@@ -130,18 +150,17 @@ bool CDownLoadStatus::IsUsable(const CPatch& patch) {
 
 void CDownLoadStatus::OnDone(const DownloadReport& report) {
   const int value = progress_values::ReceivedFraction(report.received, report.total);
+  const bool archive = IsArchive(patchList_->patches[patchIndex_]);
   ++patchIndex_;
   failuresInARow_ = 0;
   const int count = patchList_->PatchCount();
-  if (patchIndex_ < count) {
+  if (patchIndex_ < count && !archive) {
     PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::Fraction(patchIndex_, count));
     PostStatusReport(hostWindow_, kProgressMain, "", 10000);
     CsLock hold(lock_);
     if (!stop_) StartNext(false);
   } else {
-    PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
-    PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, value);
-    done_ = true;
+    PostFileEnd(value);
   }
 }
 

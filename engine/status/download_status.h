@@ -10,10 +10,14 @@
 #include "status/task_list.h"
 
 // Downloads the patches of the list one after another into "update\\" (the
-// checksum list into the game folder), skipping those already complete,
-// rotating through the mirrors on failure (the first retry at once, later
-// ones after growing pauses), and posts "fileend". A patch with a CRC-32
-// continues its partial ".tmp" of an earlier attempt or run.
+// checksum list into the game folder), from the list's cursor on, skipping
+// those already complete, rotating through the mirrors on failure (the first
+// retry at once, later ones after growing pauses), and posts "fileend" as
+// soon as an archive is there (complete and checked) or the list is done:
+// the extraction takes that archive and deletes it before the next one is
+// fetched, so that one patch at a time waits on the disk. The cursor moves
+// past the patches downloaded. A patch with a CRC-32 continues its partial
+// ".tmp" of an earlier attempt or run.
 class CDownLoadStatus : public CStatusBase, public IDownloadSink {
  public:
   CDownLoadStatus(StateContext* context, CPatchList* patchList);
@@ -33,6 +37,10 @@ class CDownLoadStatus : public CStatusBase, public IDownloadSink {
   void OnStarted(const DownloadReport& report);
   void OnProgress(const DownloadReport& report);
   void OnDone(const DownloadReport& report);
+  // The patches below the current index are there: moves the list's cursor
+  // to it, sets the done flag and posts "fileend" (value: its main
+  // fraction when no patch follows).
+  void PostFileEnd(int value);
   // False (the file deleted, the reason logged) for a download that is not
   // what it should be though its checks passed: a checksum list that does
   // not parse.

@@ -1,5 +1,6 @@
 #include "status/unzip_status.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,8 +62,12 @@ CUnZipStatus::Outcome CUnZipStatus::Extract(const std::string& path) {
 }
 
 int CUnZipStatus::Work() {
+  // The patches downloaded so far: those of earlier rounds are extracted and
+  // gone (the checksum list, which stays, is always the last patch).
   std::vector<std::string> paths;
-  for (const CPatch& patch : patchList_->patches) {
+  const int ready = std::min(patchList_->readyPatches, patchList_->PatchCount());
+  for (int i = 0; i < ready; ++i) {
+    const CPatch& patch = patchList_->patches[i];
     const std::string path = patch.localFolder + patch.src;
     if (FileExists(path)) paths.push_back(path);
   }

@@ -7,11 +7,13 @@
 #include "status/status_work_tasks.h"
 #include "status/i_status.h"
 
-// Extracts the downloaded patches on its worker (UnzipTask) in the list's
-// order, applies their deletion lists, advances CurVer archive by archive and
-// posts "unpatchend". A stop in the middle of an archive records nothing for
-// it: the archive stays, CurVer and FIRST_PATCH_BQ stay, and the next run
-// extracts it again from its first entry.
+// Extracts the downloaded patches (those below the list's cursor) on its
+// worker (UnzipTask) in the list's order, applies their deletion lists,
+// advances CurVer archive by archive, deletes each archive once recorded and
+// posts "unpatchend"; the flow then downloads the next patch, if any. A stop
+// in the middle of an archive records nothing for it: the archive stays,
+// CurVer and FIRST_PATCH_BQ stay, and the next run extracts it again from its
+// first entry.
 class CUnZipStatus : public CStatusBase, public IUnZipSink {
  public:
   CUnZipStatus(StateContext* context, CPatchList* patchList);

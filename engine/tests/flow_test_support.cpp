@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
 
 #include "tests/game_folder.h"
 #include "scratch_folder.h"
@@ -63,6 +66,32 @@ int CollectorRecordsWith(const std::string& tag) {
   int count = 0;
   for (size_t at = records.find(tag); at != std::string::npos; at = records.find(tag, at + tag.size())) ++count;
   return count;
+}
+
+int64_t FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string RandomBytes(size_t count, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+std::vector<LoggedRequest> LoggedRequestsFor(const std::string& log, const std::string& tag, const std::string& name) {
+  std::ifstream in(tessaria::test::HostPath(log));
+  const std::regex line("\"GET /flow-" + tag + "/" + name + "[^\"]*\" (\\d+) (\\d+) range=\"([^\"]*)\"");
+  std::vector<LoggedRequest> requests;
+  for (std::string text; std::getline(in, text);) {
+    std::smatch match;
+    if (std::regex_search(text, match, line)) {
+      requests.push_back({match[3].str(), std::stoi(match[1].str()), std::stoll(match[2].str())});
+    }
+  }
+  return requests;
 }
 
 std::string IniValue(const char* file, const char* key) {

@@ -1,6 +1,7 @@
 #pragma once
 // The update server of the flow tests: a release folder of its own under the
 // nginx root, and a game folder pointed at it.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,22 @@ bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& d
 
 // The statistics records the collector holds whose text contains tag.
 int CollectorRecordsWith(const std::string& tag);
+
+// The size of a file; -1 when there is none.
+int64_t FileSize(const std::string& path);
+
+// Incompressible bytes (a zip holding them is about as large), seeded.
+std::string RandomBytes(size_t count, uint32_t seed);
+
+// A request of an nginx access log (the format of testenv/nginx-serve.sh).
+struct LoggedRequest {
+  std::string range;
+  int status = 0;
+  int64_t bytes = 0;
+};
+// The requests for the file `name` of the release `tag` in the access log at
+// `log` (a host path), in order.
+std::vector<LoggedRequest> LoggedRequestsFor(const std::string& log, const std::string& tag, const std::string& name);
 
 std::string IniValue(const char* file, const char* key);
 std::string FlowFixture(const std::string& name);  // bytes of a build-time fixture

@@ -7,9 +7,6 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,37 +26,9 @@ constexpr char kHostName[] = "tessaria-resume-host.exe";
 constexpr char kPatch[] = "p-1.0.0.1-to-1.0.0.2-big.zip";
 constexpr size_t kPayloadBytes = 24u << 20;  // incompressible: the zip is about as large
 
-int64_t FileSize(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
-  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-std::string RandomBytes(size_t count) {
-  std::mt19937 random(20261213);
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
-
-struct LoggedRequest {
-  std::string range;
-  int status = 0;
-  int64_t bytes = 0;
-};
-
 // The rate-limited nginx's requests for the patch of this release, in order.
-std::vector<LoggedRequest> PatchRequests(const std::string& tag) {
-  std::ifstream log(tessaria::test::HostPath(SLOW_NGINX_LOG));
-  const std::regex line("\"GET /flow-" + tag + "/" + kPatch + "[^\"]*\" (\\d+) (\\d+) range=\"([^\"]*)\"");
-  std::vector<LoggedRequest> requests;
-  for (std::string text; std::getline(log, text);) {
-    std::smatch match;
-    if (std::regex_search(text, match, line)) {
-      requests.push_back({match[3].str(), std::stoi(match[1].str()), std::stoll(match[2].str())});
-    }
-  }
-  return requests;
+std::vector<enginetest::LoggedRequest> PatchRequests(const std::string& tag) {
+  return enginetest::LoggedRequestsFor(SLOW_NGINX_LOG, tag, kPatch);
 }
 
 class Host : public tessaria::test::ChildProcess {
@@ -75,7 +44,7 @@ class Host : public tessaria::test::ChildProcess {
 
 TEST(ResumeKilledHost, SecondRunAsksForTheRestAndCompletesTheUpdate) {
   enginetest::TestRelease release;  // written into the folder both nginx serve
-  const std::string payload = RandomBytes(kPayloadBytes);
+  const std::string payload = enginetest::RandomBytes(kPayloadBytes, 20261213);
   ASSERT_TRUE(enginetest::WriteZip(release.Put(kPatch, ""), {{"data/big.bin", payload}}));
   const int64_t patchSize = static_cast<int64_t>(release.Read(kPatch).size());
   enginetest::ServerVersion server;
@@ -104,10 +73,11 @@ TEST(ResumeKilledHost, SecondRunAsksForTheRestAndCompletesTheUpdate) {
     Host first;
     ASSERT_TRUE(first.Start(game, scratch.Path("host-first.txt")));
     // Killed once a third of the patch has arrived.
-    const bool underWay = enginetest::PumpUntil([] {}, [&] { return FileSize(partial) >= patchSize / 3; }, 60000);
+    const bool underWay =
+        enginetest::PumpUntil([] {}, [&] { return enginetest::FileSize(partial) >= patchSize / 3; }, 60000);
     first.Terminate();
     ASSERT_TRUE(underWay) << first.Output();
-    kept = FileSize(partial);
+    kept = enginetest::FileSize(partial);
   }
   ASSERT_GT(kept, 0);
   ASSERT_LT(kept, patchSize) << "the download ended before the kill";
@@ -127,9 +97,9 @@ TEST(ResumeKilledHost, SecondRunAsksForTheRestAndCompletesTheUpdate) {
   // The second run's one request for the patch asked for the rest. (nginx
   // logs the first run's request only when it notices the killed client
   // gone, which can take until its send timeout: it may be missing here.)
-  std::vector<LoggedRequest> rest;
+  std::vector<enginetest::LoggedRequest> rest;
   int fromStart = 0;
-  for (const LoggedRequest& request : PatchRequests(release.Tag())) {
+  for (const enginetest::LoggedRequest& request : PatchRequests(release.Tag())) {
     if (request.range == "bytes=0-") {
       ++fromStart;
     } else {

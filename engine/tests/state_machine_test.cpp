@@ -97,9 +97,20 @@ TEST_F(StateMachine, EverySequenceStepWithCaseInsensitiveMarkers) {
   ASSERT_NE(Current<CDownLoadStatus>(), nullptr);
   Report("file end");  // not the whole marker
   ASSERT_NE(Current<CDownLoadStatus>(), nullptr);
+  // The first patch is there (the download state moved the cursor past it):
+  // it is extracted, then the download goes on with the second.
+  context_->patchList.readyPatches = 1;
   Report("FileEnd");
   ASSERT_NE(Current<CUnZipStatus>(), nullptr);
   // The extraction finds no archive and reports "unpatchend" itself.
+  for (int i = 0; i < 400 && !Current<CDownLoadStatus>(); ++i) {
+    Sleep(5);
+    EngineMsgHandle();
+  }
+  ASSERT_NE(Current<CDownLoadStatus>(), nullptr);
+  context_->patchList.readyPatches = 2;
+  Report("fileEND");
+  ASSERT_NE(Current<CUnZipStatus>(), nullptr);
   for (int i = 0; i < 400 && !Current<CUpdateGameResStatus>(); ++i) {
     Sleep(5);
     EngineMsgHandle();

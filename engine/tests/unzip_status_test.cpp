@@ -44,8 +44,17 @@ class Extraction : public ::testing::Test {
     WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.0\r\nFIRST_PATCH_BQ=base-firstpatch.zip\r\n");
     list_.firstPatchName = "base-firstpatch.zip";
   }
+  // A patch the download state has passed: below the list's cursor.
   void Add(const std::string& src, const std::string& folder = "update\\") {
     list_.patches.push_back(MakePatch(src, "", 0, folder));
+    list_.readyPatches = list_.PatchCount();
+  }
+  void ExtractUntilUnpatchEnd() {
+    CUnZipStatus state(&states_, &list_);
+    ASSERT_EQ(state.Enter(), 1);
+    const std::vector<std::string> texts = TextsUntil(engine_texts::kMarkerUnpatchEnd);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), engine_texts::kMarkerUnpatchEnd);
   }
   enginetest::GameFolder folder_;
   enginetest::HiddenHostWindow host_;
@@ -78,6 +87,33 @@ TEST_F(Extraction, ArchivesInListOrderAdvanceCurVerAndKeepTheChecksumList) {
        {"update\\base-firstpatch.zip", "update\\p-1.0.0.1-to-1.0.0.2-x.zip", "update\\p-1.0.0.2-to-1.0.0.3-y.ZIP"})
     EXPECT_FALSE(FileExists(gone)) << gone;
   EXPECT_TRUE(FileExists("md5filesdata.dat"));
+}
+
+// Downloads and extraction alternate: the extraction takes only the patches
+// below the cursor (those downloaded so far), and each round leaves the
+// archives it applied deleted, so one patch at a time waits on the disk.
+TEST_F(Extraction, OnlyThePatchesBelowTheCursorAreExtracted) {
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\n");
+  const std::string first = "update\\p-1.0.0.1-to-1.0.0.2-x.zip";
+  const std::string second = "update\\p-1.0.0.2-to-1.0.0.3-y.zip";
+  ASSERT_TRUE(enginetest::WriteZip(first, {{"a.txt", "two"}}));
+  ASSERT_TRUE(enginetest::WriteZip(second, {{"a.txt", "three"}}));
+  Add("p-1.0.0.1-to-1.0.0.2-x.zip");
+  Add("p-1.0.0.2-to-1.0.0.3-y.zip");
+  Add("md5filesdata.dat", "");
+  list_.readyPatches = 1;
+  ASSERT_NO_FATAL_FAILURE(ExtractUntilUnpatchEnd());
+  EXPECT_EQ(enginetest::ReadFile("a.txt"), "two");
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.2");
+  EXPECT_FALSE(FileExists(first));
+  EXPECT_TRUE(FileExists(second));  // above the cursor: not touched
+
+  // The next round: the first archive is gone, the second is applied.
+  list_.readyPatches = 2;
+  ASSERT_NO_FATAL_FAILURE(ExtractUntilUnpatchEnd());
+  EXPECT_EQ(enginetest::ReadFile("a.txt"), "three");
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.3");
+  EXPECT_FALSE(FileExists(second));
 }
 
 // A kill may come at any instant: whenever the archive is gone, what it

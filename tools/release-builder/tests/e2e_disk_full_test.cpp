@@ -161,17 +161,18 @@ TEST_F(DiskFull, DownloadOutOfSpaceStopsKeepsThePartialFileAndTheNextRunComplete
   const uint64_t archiveSize = fs::file_size(WorkPath("release-slow/" + std::string(kStep7z)));
   // Room for the small step, not for the large one.
   ASSERT_NO_FATAL_FAILURE(Fill(archiveSize / 3));
-  const std::string output = RunUntilDiskFull();
+  RunUntilDiskFull();
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(output.find("fileend"), std::string::npos) << output;  // nothing was extracted
 
   const fs::path partial = game_ / "update" / (std::string(kStep7z) + ".tmp");
   EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStep7z), std::string::npos) << "Launch.log:\n"
                                                                                                       << LaunchLog();
   EXPECT_TRUE(fs::exists(partial));
   EXPECT_FALSE(fs::exists(game_ / "update" / kStep7z));
-  EXPECT_TRUE(fs::exists(game_ / "update" / kStepZip));  // complete: kept for the next run
-  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
+  // The small step was applied (and its archive deleted) before the large
+  // one was fetched: only one patch at a time waits on the disk.
+  EXPECT_FALSE(fs::exists(game_ / "update" / kStepZip));
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.2");
   // One request for the archive: no retry against a full disk.
   EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStep7z), 1);
 
@@ -222,9 +223,9 @@ TEST_F(DiskFull, ExtractionRefusedAFolderKeepsTheArchiveAndTheNextRunCompletes) 
     }
   }));
   ASSERT_NO_FATAL_FAILURE(Prepare(label, "www/" + label));
-  const uint64_t downloads = fs::file_size(release / kStepZip) + fs::file_size(release / kStep7z);
-  // Room for every download and about 150 folders, far fewer than the step makes.
-  ASSERT_NO_FATAL_FAILURE(Fill(downloads + (150u << 10)));
+  // Room for the step's download (it is extracted before the next one is
+  // fetched) and about 150 folders, far fewer than the step makes.
+  ASSERT_NO_FATAL_FAILURE(Fill(fs::file_size(release / kStepZip) + (150u << 10)));
   RunUntilDiskFull();
   ASSERT_FALSE(HasFailure());
 

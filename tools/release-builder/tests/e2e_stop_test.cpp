@@ -54,6 +54,7 @@ struct StopCase {
   const char* archive;            // the large archive the stop lands in
   const char* curVer;             // CurVer while that archive waits
   const char* firstPatchSetting;  // FIRST_PATCH_BQ of "gameconfig.ini" while it waits
+  int appliedBefore;              // archives of the chain applied before it
 };
 
 void PrintTo(const StopCase& stopCase, std::ostream* out) { *out << stopCase.label; }
@@ -102,7 +103,13 @@ TEST_P(StopDuringExtraction, RecordsNothingAndTheNextRunExtractsTheArchiveAgain)
   ASSERT_FALSE(fs::exists(game_ / BulkName(kBulkEntries - 1))) << "the archive was extracted before the stop";
   // Neither success nor failure was recorded for it.
   EXPECT_EQ(stopped.output.find("decompression failure"), std::string::npos) << stopped.output;
-  EXPECT_EQ(stopped.output.find("unpatchend"), std::string::npos) << stopped.output;
+  // (Each archive applied before it ended with "unpatchend" before the next
+  // patch was fetched: at most that many show.)
+  int ends = 0;
+  for (size_t at = stopped.output.find("unpatchend"); at != std::string::npos;
+       at = stopped.output.find("unpatchend", at + 1))
+    ++ends;
+  EXPECT_LE(ends, GetParam().appliedBefore) << stopped.output;
   EXPECT_EQ(IniValue(gameConfig, "CurVer"), GetParam().curVer);
   EXPECT_EQ(IniValue(gameConfig, "FIRST_PATCH_BQ"), GetParam().firstPatchSetting);
   ASSERT_TRUE(fs::exists(archive)) << "the archive was deleted";
@@ -131,8 +138,8 @@ TEST_P(StopDuringExtraction, RecordsNothingAndTheNextRunExtractsTheArchiveAgain)
 INSTANTIATE_TEST_SUITE_P(BothFormats, StopDuringExtraction,
                          // While the base patch waits, the server check has recorded its name and
                          // the version it brings; its name goes only once it is installed.
-                         ::testing::Values(StopCase{"StopInBasePatch", false, kBasePatch, "1.0.0.1", kBasePatch},
-                                           StopCase{"StopInStep7z", true, kStep7z, "1.0.0.2", ""}),
+                         ::testing::Values(StopCase{"StopInBasePatch", false, kBasePatch, "1.0.0.1", kBasePatch, 0},
+                                           StopCase{"StopInStep7z", true, kStep7z, "1.0.0.2", "", 1}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
