@@ -64,6 +64,8 @@ void CChunkedStatus::OnUpdated(const ChunkedOutcome& outcome) {
   if (outcome.done) {
     std::snprintf(line, sizeof line, chunked_texts::kLogDone, choice_.server.version.Format().c_str());
     WriteLaunchLog(line);
+    // Every step is applied: no patch is left to download after "unpatchend".
+    patchList_->readyPatches = patchList_->PatchCount();
     PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUnpatchEnd, -1);
     return;
   }
