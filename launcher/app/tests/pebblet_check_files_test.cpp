@@ -108,6 +108,9 @@ TEST_F(PebbletCheckGameFiles, TheCommandRestartsTheEngineWithTheKeySetAndSaysSoW
   ASSERT_TRUE(WaitForLines(calls, "ReGameStart", 1, 10000));
   RECT placed = {};
   GetWindowRect(view, &placed);
+  // This engine never makes the player's gameconfig.ini: the launcher makes
+  // it from configbase.ini, as the real engine would, before adding the key.
+  fs::remove(game / "gameconfig.ini");
   ASSERT_NO_FATAL_FAILURE(ChooseCheckGameFiles(launcher.ProcessId(), view, "system-menu-zh.png"));
   ASSERT_TRUE(WaitForLines(calls, "ReGameStart", 2, 20000)) << "the engine was not handed the open string again";
   const std::vector<std::string> expected = {"GameStart -", "ReGameStart", "GameStop", "GameStart 1", "ReGameStart"};
@@ -115,6 +118,8 @@ TEST_F(PebbletCheckGameFiles, TheCommandRestartsTheEngineWithTheKeySetAndSaysSoW
   EXPECT_EQ(std::vector<std::string>({kEmptyAccountParameter, kEmptyAccountParameter}),
             Lines(game / "regamestart.txt"));
   EXPECT_EQ("1", e2e::IniValue(game / "gameconfig.ini", "CHECK_GAME_FILES"));
+  EXPECT_EQ(e2e::IniValue(game / "configbase.ini", "CurVer"), e2e::IniValue(game / "gameconfig.ini", "CurVer"));
+  EXPECT_NE("", e2e::IniValue(game / "gameconfig.ini", "CurVer"));
   // The progress view stays where it was and mirrors the engine started
   // again.
   EXPECT_EQ(view, WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 2000));
