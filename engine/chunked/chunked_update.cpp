@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 #include "chunked/chunked_texts.h"
 #include "chunks/chunk_codec.h"
@@ -108,8 +109,14 @@ ChunkedUpdate::~ChunkedUpdate() {
 void ChunkedUpdate::Abort() {
   aborted_ = true;
   SetEvent(StopEvent());
+  AbortTransfers();
+}
+
+void ChunkedUpdate::AbortTransfers() {
   CsLock hold(managerLock_);
-  if (manager_) manager_->Abort();
+  for (CDownManager* manager : managers_) {
+    if (manager) manager->Abort();
+  }
 }
 
 void ChunkedUpdate::Run() {
@@ -200,28 +207,45 @@ bool ChunkedUpdate::RangeChecksOut(const Range& range) const {
 bool ChunkedUpdate::FetchRanges(std::string* why) {
   CreateDirectoryA("update", nullptr);
   CreateDirectoryA(kStoreFolder, nullptr);
-  uint64_t done = 0;
-  const uint64_t total = needs_.fetchedBytes;
-  for (const Range& range : ranges_) {
-    // A range kept by an earlier run is used when every chunk in it checks out.
-    if (!RangeChecksOut(range) && !FetchRange(range, why)) return false;
-    done += range.end - range.begin;
-    Progress(engine_texts::ByLanguage(setup_.gameEnv, engine_texts::kUpdatingZh, engine_texts::kUpdatingEn), done,
-             total);
-  }
-  return !Stopped();
+  // Two transfers at a time, each taking the next range; the first failure
+  // ends the other's.
+  std::atomic<size_t> next{0};
+  std::atomic<uint64_t> done{0};
+  CriticalSection failureLock;
+  std::string failure;
+  auto fetchRanges = [&](int slot) {
+    for (size_t i = next++; i < ranges_.size() && !Ending(); i = next++) {
+      const Range& range = ranges_[i];
+      std::string reason;
+      // A range kept by an earlier run is used when every chunk in it checks out.
+      if (!RangeChecksOut(range) && !FetchRange(range, slot, &reason)) {
+        CsLock hold(failureLock);
+        if (!fetchFailed_.exchange(true)) failure = reason;
+        AbortTransfers();
+        return;
+      }
+      done += range.end - range.begin;
+      Progress(engine_texts::ByLanguage(setup_.gameEnv, engine_texts::kUpdatingZh, engine_texts::kUpdatingEn),
+               done, needs_.fetchedBytes);
+    }
+  };
+  std::thread second(fetchRanges, 1);
+  fetchRanges(0);
+  second.join();
+  if (fetchFailed_) *why = failure;
+  return !Ending();
 }
 
-bool ChunkedUpdate::FetchRange(const Range& range, std::string* why) {
+bool ChunkedUpdate::FetchRange(const Range& range, int slot, std::string* why) {
   const std::string& pack = needs_.packs[range.pack];
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (Stopped()) return false;
+    if (Ending()) return false;
     const std::string& mirror = setup_.mirrors[static_cast<size_t>(attempt) % setup_.mirrors.size()];
     bool outOfSpace = false;
     DeleteFileA(range.path.c_str());
     const auto length = static_cast<int64_t>(range.end - range.begin);
-    if (Fetch(mirror + pack, range.path, static_cast<int64_t>(range.begin), length, "", static_cast<uint64_t>(length),
-              &outOfSpace) &&
+    if (Fetch(slot, mirror + pack, range.path, static_cast<int64_t>(range.begin), length, "",
+              static_cast<uint64_t>(length), &outOfSpace) &&
         RangeChecksOut(range))
       return true;
     DeleteFileA(range.path.c_str());
@@ -235,7 +259,7 @@ bool ChunkedUpdate::FetchRange(const Range& range, std::string* why) {
   return false;
 }
 
-bool ChunkedUpdate::Fetch(const std::string& url, const std::string& path, int64_t offset, int64_t length,
+bool ChunkedUpdate::Fetch(int slot, const std::string& url, const std::string& path, int64_t offset, int64_t length,
                           const std::string& sha256, uint64_t size, bool* outOfSpace) {
   CDownManager manager;
   manager.Setup(url.c_str(), path.c_str(), this, &ProgressCallback, 0, "");
@@ -244,17 +268,17 @@ bool ChunkedUpdate::Fetch(const std::string& url, const std::string& path, int64
   manager.SetRange(offset, length);
   {
     CsLock hold(managerLock_);
-    if (aborted_) return false;
-    manager_ = &manager;
+    if (Ending()) return false;
+    managers_[slot] = &manager;
   }
   manager.Run();
   {
     CsLock hold(managerLock_);
-    manager_ = nullptr;
+    managers_[slot] = nullptr;
   }
   DeleteFileA(manager.TemporaryPath());  // what a failed transfer left
   *outOfSpace = manager.OutOfSpace();
-  return manager.Status() == kDownStatusDone && !aborted_;
+  return manager.Status() == kDownStatusDone && !Ending();
 }
 
 bool ChunkedUpdate::FetchChecksumList(std::string* why) {
@@ -262,7 +286,7 @@ bool ChunkedUpdate::FetchChecksumList(std::string* why) {
     if (Stopped()) return false;
     const std::string& mirror = setup_.mirrors[static_cast<size_t>(attempt) % setup_.mirrors.size()];
     bool outOfSpace = false;
-    if (Fetch(mirror + setup_.checksumList, setup_.checksumList, 0, 0, setup_.checksumListSha256,
+    if (Fetch(0, mirror + setup_.checksumList, setup_.checksumList, 0, 0, setup_.checksumListSha256,
               setup_.checksumListSize, &outOfSpace) &&
         IsChecksumListFile(setup_.checksumList.c_str()))
       return true;
@@ -403,6 +427,7 @@ void ChunkedUpdate::DeleteRemovedFiles() {
 }
 
 void ChunkedUpdate::Progress(const char* text, uint64_t part, uint64_t whole) {
+  CsLock hold(progressLock_);
   const int value = progress_values::Fraction(static_cast<double>(part), static_cast<double>(whole ? whole : 1));
   const DWORD now = GetTickCount();
   if (now - lastTextTick_ < kTextIntervalMs && part < whole) return;

@@ -5,7 +5,8 @@
 // chunks are fetched with range requests on the packs (adjacent ones in one
 // request) through the update's downloader, each range kept as a file under
 // "update\chunks\" and every chunk in it decoded and checked against its
-// SHA-256 as it arrives; the other mirror is asked when a range fails, a
+// SHA-256 as it arrives (two requests at a time, as the update's other
+// downloads); the other mirror is asked when a range fails, a
 // second failure ends the chunked path. Each changed or new file is then
 // rebuilt into a temporary file from local and fetched chunks (one chunk in
 // memory at a time), its MD5 checked against the new manifest's; only when
@@ -65,11 +66,13 @@ class ChunkedUpdate : public CTask {
   struct Range;
   bool Plan(std::string* why);
   bool FetchRanges(std::string* why);
-  bool FetchRange(const Range& range, std::string* why);
+  bool FetchRange(const Range& range, int slot, std::string* why);
   // The range file holds every chunk planned in it, each decoding to its id.
   bool RangeChecksOut(const Range& range) const;
-  bool Fetch(const std::string& url, const std::string& path, int64_t offset, int64_t length,
+  // slot: which of the two transfers (0 or 1) this is.
+  bool Fetch(int slot, const std::string& url, const std::string& path, int64_t offset, int64_t length,
              const std::string& sha256, uint64_t size, bool* outOfSpace);
+  void AbortTransfers();
   bool RebuildAll(std::string* why);
   bool RebuildOne(size_t index, const std::vector<chunks::ChunkRef>& chunkRefs, std::string* why);
   bool ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigned char>* bytes, std::string* why);
@@ -78,6 +81,7 @@ class ChunkedUpdate : public CTask {
   void DeleteRemovedFiles();
   void Progress(const char* text, uint64_t part, uint64_t whole);
   bool Stopped() const { return aborted_; }
+  bool Ending() const { return aborted_ || fetchFailed_; }
 
   ChunkedUpdateSetup setup_;
   Finished finished_;
@@ -95,8 +99,10 @@ class ChunkedUpdate : public CTask {
   uint64_t rebuildTotal_ = 0;
   DWORD lastTextTick_ = 0;
   std::atomic<bool> aborted_{false};
+  std::atomic<bool> fetchFailed_{false};  // a range failed: the other transfer ends too
+  CriticalSection progressLock_;          // the two transfers report progress
   CriticalSection managerLock_;
-  CDownManager* manager_ = nullptr;  // the running transfer, under managerLock_
+  CDownManager* managers_[2] = {nullptr, nullptr};  // the running transfers, under managerLock_
   ScopedHandle runEnded_;
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "e2e_release_edit.h"
 #include "e2e_support.h"
@@ -111,6 +112,14 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
   }
   if (start.chunkedPath) {
     EXPECT_GT(packRequests, 0);
+    // Each asks for a range with an end: "Range: bytes=A-B".
+    const std::string access = AccessLog().substr(logStart);
+    const std::regex packLine("GET /" + std::string(start.label) + "/chunks/[^ ]+\\.pack[^\n]*");
+    const std::regex boundedRange("range=\"bytes=[0-9]+-[0-9]+\"");
+    int bounded = 0;
+    for (std::sregex_iterator it(access.begin(), access.end(), packLine), end; it != end; ++it)
+      bounded += std::regex_search(it->str(), boundedRange) ? 1 : 0;
+    EXPECT_EQ(bounded, packRequests) << access;
     EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
   } else {
     EXPECT_EQ(packRequests, 0);
