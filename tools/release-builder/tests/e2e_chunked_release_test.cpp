@@ -120,6 +120,18 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
     for (std::sregex_iterator it(access.begin(), access.end(), packLine), end; it != end; ++it)
       bounded += std::regex_search(it->str(), boundedRange) ? 1 : 0;
     EXPECT_EQ(bounded, packRequests) << access;
+    // One statistics record per transfer; those of the ranges name the packs.
+    const std::string marker = CaseMarker(start.label);
+    const std::string records = StatisticsRecords(marker, static_cast<int>(requests.size()));
+    EXPECT_EQ(Occurrences(records, marker), static_cast<int>(requests.size())) << records;
+    const std::regex packRecord(marker + "chunks/[^\"]+\\.pack\"");
+    const std::regex patchRecord(marker + "[^\"]+-to-[^\"]+\"");
+    const auto count = [&records](const std::regex& pattern) {
+      return static_cast<int>(std::distance(std::sregex_iterator(records.begin(), records.end(), pattern),
+                                            std::sregex_iterator()));
+    };
+    EXPECT_EQ(count(packRecord), packRequests) << records;
+    EXPECT_EQ(count(patchRecord), 0) << records;
     EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
   } else {
     EXPECT_EQ(packRequests, 0);
