@@ -7,6 +7,7 @@
 #include <random>
 #include <regex>
 
+#include "report/engine_event_queue.h"
 #include "tests/game_folder.h"
 #include "scratch_folder.h"
 #include "test_paths.h"
@@ -66,6 +67,23 @@ int CollectorRecordsWith(const std::string& tag) {
   int count = 0;
   for (size_t at = records.find(tag); at != std::string::npos; at = records.find(tag, at + tag.size())) ++count;
   return count;
+}
+
+std::vector<TakenReport> ReportsUntil(const char* marker) {
+  std::vector<TakenReport> reports;
+  for (int i = 0; i < 2000; ++i) {
+    EngineEvent event;
+    if (!EngineEventQueue::Instance().TakeFront(&event)) {
+      Sleep(5);
+      continue;
+    }
+    if (event.id != kStatusReport) continue;
+    auto* record = static_cast<StatusReportRecord*>(event.pointer);
+    reports.push_back({record->code, record->text, record->value});
+    delete record;
+    if (reports.back().text == marker) break;
+  }
+  return reports;
 }
 
 int64_t FileSize(const std::string& path) {

@@ -39,6 +39,16 @@ bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& d
 // The statistics records the collector holds whose text contains tag.
 int CollectorRecordsWith(const std::string& tag);
 
+// A progress report the states posted, as the host thread takes it.
+struct TakenReport {
+  int code = 0;
+  std::string text;
+  int value = 0;
+};
+// The reports of the engine's event queue until one carries marker (or 10 s
+// pass), in order; other events are dropped.
+std::vector<TakenReport> ReportsUntil(const char* marker);
+
 // The size of a file; -1 when there is none.
 int64_t FileSize(const std::string& path);
 

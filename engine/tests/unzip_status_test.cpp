@@ -23,17 +23,7 @@ using enginetest::WriteFile;
 // The texts of the reports posted until one carries marker (or 10 s pass).
 std::vector<std::string> TextsUntil(const char* marker) {
   std::vector<std::string> texts;
-  for (int i = 0; i < 2000; ++i) {
-    EngineEvent event;
-    if (!EngineEventQueue::Instance().TakeFront(&event)) {
-      Sleep(5);
-      continue;
-    }
-    auto* record = static_cast<StatusReportRecord*>(event.pointer);
-    texts.push_back(record->text);
-    delete record;
-    if (texts.back() == marker) break;
-  }
+  for (const enginetest::TakenReport& report : enginetest::ReportsUntil(marker)) texts.push_back(report.text);
   return texts;
 }
 
