@@ -241,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, ChunkedDamagedPack,
 // the fetch last a few seconds) or of the rebuild (the engine stopped as the
 // player closing the launcher does, once the sixth file is being rebuilt).
 // Nothing is recorded or moved into place; the next run uses the ranges the
-// first one kept and fetches only the others.
+// first one kept and fetches only the others, and rebuilds a file of the new
+// version from the chunks of a local file.
 struct Interruption {
   const char* label;
   bool killInFetch;  // else stop in the rebuild
@@ -304,6 +305,8 @@ TEST_P(ChunkedInterrupted, RecordsNothingAndTheNextRunFetchesOnlyWhatIsMissing) 
   EXPECT_EQ(IniValue(gameConfig, "CurVer"), "1.0.0.3");
   const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+  // data/bulk/copy.bin is rebuilt from the chunks of the local voxapc.exe.
+  EXPECT_EQ(Occurrences(log, ", 919042 bytes at hand, "), 1) << log;
   // The plan names its requests; the kept ranges are not asked for again.
   const size_t at = log.find(" bytes to fetch in ");
   ASSERT_NE(at, std::string::npos) << log;

@@ -107,7 +107,9 @@ rm -rf "$work/release-chunked"
 
 # A larger chunked release for the stop and kill cases of the chunked update:
 # 1.0.0.3 adds 24 files of 1 MiB of random bytes, so that its packs are
-# fetched in more than one range request and the rebuild writes many files.
+# fetched in more than one range request and the rebuild writes many files,
+# and a copy of the stand-in program under another name, which a client
+# rebuilds from the chunks of its own copy.
 rm -rf "$work/games-chunked-big" "$work/release-chunked-big"
 mkdir -p "$work/games-chunked-big"
 cp -r "$work/games/1.0.0.3" "$work/games-chunked-big/1.0.0.3"
@@ -120,6 +122,7 @@ for i in range(count):
     with open(os.path.join(folder, "blob%02d.bin" % i), "wb") as f:
         f.write(rng.randbytes(1 << 20))
 PY
+cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/copy.bin"
 "$builder" --out "$work/release-chunked-big" --chunked \
   --game 1.0.0.1 "$work/games/1.0.0.1" \
   --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
