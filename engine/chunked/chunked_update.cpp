@@ -81,7 +81,31 @@ void ProgressCallback(void* self, CDownManager*, int64_t, int64_t, int) {
   (void)self;  // the ranges are small: the bar moves per range
 }
 
+// One file opened for reading, kept open while the next read is of the same
+// path (a file's chunks mostly come from the same local file or range).
+class KeptOpenFile {
+ public:
+  std::FILE* Of(const std::string& path) {
+    if (!file_ || path != path_) {
+      file_.reset(std::fopen(path.c_str(), "rb"));
+      path_ = path;
+    }
+    return file_.get();
+  }
+
+ private:
+  std::string path_;
+  OwnedFile file_;
+};
+
 }  // namespace
+
+struct ChunkedUpdate::Readers {
+  KeptOpenFile local;
+  KeptOpenFile range;
+  chunks::ChunkDecoder decoder;
+  std::vector<unsigned char> stored;
+};
 
 void RemoveChunkStore() {
   WIN32_FIND_DATAA found;
@@ -298,6 +322,12 @@ bool ChunkedUpdate::FetchChecksumList(std::string* why) {
 }
 
 bool ChunkedUpdate::RebuildAll(std::string* why) {
+  // The files read stay open only while the rebuild runs: Windows moves no
+  // file over an open one, nor deletes an open range.
+  struct CloseReaders {
+    std::unique_ptr<Readers>& readers;
+    ~CloseReaders() { readers.reset(); }
+  } closeReaders{readers_};
   // The server manifest once more, as a stream: the chunks of each file to
   // rebuild, in order.
   const OwnedFile server(std::fopen(ManifestLocalPath(setup_.choice.server).c_str(), "rb"));
@@ -335,9 +365,10 @@ bool ChunkedUpdate::RebuildAll(std::string* why) {
 }
 
 bool ChunkedUpdate::ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigned char>* bytes, std::string* why) {
+  if (!readers_) readers_ = std::make_unique<Readers>();
   if (const LocalChunk* local = needs_.FindLocal(chunk.id)) {
-    const OwnedFile file(std::fopen(needs_.trustedFiles[local->file].c_str(), "rb"));
-    if (file && ReadAt(file.get(), local->offset, bytes, local->size) && SameBytes(chunk.id, *bytes)) return true;
+    std::FILE* file = readers_->local.Of(needs_.trustedFiles[local->file]);
+    if (file && ReadAt(file, local->offset, bytes, local->size) && SameBytes(chunk.id, *bytes)) return true;
   }
   // From the store: the range that holds its stored form.
   auto before = [](const Range& range, const chunks::ChunkRef& ref) {
@@ -345,12 +376,11 @@ bool ChunkedUpdate::ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigne
   };
   const auto range = std::lower_bound(ranges_.begin(), ranges_.end(), chunk, before);
   if (range != ranges_.end() && range->pack == chunk.pack && range->begin <= chunk.packOffset) {
-    const OwnedFile file(std::fopen(range->path.c_str(), "rb"));
-    std::vector<unsigned char> stored;
+    std::FILE* file = readers_->range.Of(range->path);
+    std::vector<unsigned char>& stored = readers_->stored;
     std::string error;
-    chunks::ChunkDecoder decoder;
-    if (file && ReadAt(file.get(), chunk.packOffset - range->begin, &stored, chunk.storedSize) &&
-        decoder.Decode(chunk.codec, stored.data(), stored.size(), chunk.size, bytes, &error) &&
+    if (file && ReadAt(file, chunk.packOffset - range->begin, &stored, chunk.storedSize) &&
+        readers_->decoder.Decode(chunk.codec, stored.data(), stored.size(), chunk.size, bytes, &error) &&
         SameBytes(chunk.id, *bytes))
       return true;
   }

@@ -64,6 +64,7 @@ class ChunkedUpdate : public CTask {
 
  private:
   struct Range;
+  struct Readers;  // the files the rebuild reads from, kept open between chunks
   bool Plan(std::string* why);
   bool FetchRanges(std::string* why);
   bool FetchRange(const Range& range, int slot, std::string* why);
@@ -95,6 +96,7 @@ class ChunkedUpdate : public CTask {
   };
   std::vector<Range> ranges_;  // sorted by pack, then begin
   std::vector<std::string> rebuilt_;  // temporary file per needs_.rebuild entry
+  std::unique_ptr<Readers> readers_;
   uint64_t rebuiltBytes_ = 0;
   uint64_t rebuildTotal_ = 0;
   DWORD lastTextTick_ = 0;
