@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "chunked/chunked_texts.h"
+#include "chunked/file_source.h"
 #include "chunks/chunk_codec.h"
 #include "chunks/chunk_id.h"
 #include "chunks/range_plan.h"
@@ -28,19 +29,6 @@ constexpr char kStoreFolder[] = "update\\chunks";
 constexpr int kAttempts = 2;
 constexpr DWORD kTextIntervalMs = 500;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
-
-class FileSource : public chunks::ByteSource {
- public:
-  explicit FileSource(std::FILE* file) : file_(file) {}
-  std::size_t Read(void* buffer, std::size_t size) override { return std::fread(buffer, 1, size, file_); }
-
- private:
-  std::FILE* file_;
-};
 
 // Where a file of a release lives in the game folder: a file of the top
 // folder by its name, any other under "maindata\" by its key (as the

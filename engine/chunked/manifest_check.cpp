@@ -1,27 +1,9 @@
 #include "chunked/manifest_check.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "chunked/file_source.h"
 #include "chunks/manifest_format.h"
-
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
-
-class FileSource : public chunks::ByteSource {
- public:
-  explicit FileSource(std::FILE* file) : file_(file) {}
-  std::size_t Read(void* buffer, std::size_t size) override { return std::fread(buffer, 1, size, file_); }
-
- private:
-  std::FILE* file_;
-};
-
-}  // namespace
 
 bool CheckManifestFile(const std::string& path, const CVersion& version, ManifestSummary* summary,
                        std::string* error) {

@@ -60,7 +60,8 @@ void ServeRelease(const ChunkedStart& start) {
   }
 }
 
-class ChunkedReleaseUpdate : public ::testing::TestWithParam<ChunkedStart> {
+// A game folder of one case, its stand-in closed at the end.
+class ChunkedGameCase : public ::testing::Test {
  protected:
   void TearDown() override {
     if (!game_.empty()) CloseGameStandIn(game_);
@@ -68,6 +69,8 @@ class ChunkedReleaseUpdate : public ::testing::TestWithParam<ChunkedStart> {
   reltest::ScratchFolder scratch_;
   fs::path game_;
 };
+
+class ChunkedReleaseUpdate : public ChunkedGameCase, public ::testing::WithParamInterface<ChunkedStart> {};
 
 TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
   const ChunkedStart& start = GetParam();
@@ -182,14 +185,7 @@ struct DamagedStart {
   bool fallbackDamaged;  // the second mirror serves the damaged pack too
 };
 
-class ChunkedDamagedPack : public ::testing::TestWithParam<DamagedStart> {
- protected:
-  void TearDown() override {
-    if (!game_.empty()) CloseGameStandIn(game_);
-  }
-  reltest::ScratchFolder scratch_;
-  fs::path game_;
-};
+class ChunkedDamagedPack : public ChunkedGameCase, public ::testing::WithParamInterface<DamagedStart> {};
 
 TEST_P(ChunkedDamagedPack, TheOtherMirrorServesTheChunkElseThePatchesTakeOver) {
   const DamagedStart& start = GetParam();
@@ -248,11 +244,8 @@ struct Interruption {
   bool killInFetch;  // else stop in the rebuild
 };
 
-class ChunkedInterrupted : public ::testing::TestWithParam<Interruption> {
+class ChunkedInterrupted : public ChunkedGameCase, public ::testing::WithParamInterface<Interruption> {
  protected:
-  void TearDown() override {
-    if (!game_.empty()) CloseGameStandIn(game_);
-  }
   size_t KeptRanges() const {
     size_t count = 0;
     std::error_code ec;
@@ -260,8 +253,6 @@ class ChunkedInterrupted : public ::testing::TestWithParam<Interruption> {
       count += entry.path().extension() == ".range" ? 1 : 0;
     return count;
   }
-  reltest::ScratchFolder scratch_;
-  fs::path game_;
 };
 
 TEST_P(ChunkedInterrupted, RecordsNothingAndTheNextRunFetchesOnlyWhatIsMissing) {
