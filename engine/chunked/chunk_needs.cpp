@@ -18,20 +18,97 @@ bool Refused(const chunks::ManifestReader& reader, const char* which, std::strin
   return false;
 }
 
-class Md5Cache {
+// An installed file: what the installed manifest says of it, and whether its
+// local bytes may give chunks (asked only once a rebuilt file needs one).
+struct InstalledFile {
+  enum class Trust { kUnknown, kMissing, kTrusted, kUntrusted };
+  std::string localPath;
+  std::string md5;
+  Trust trust = Trust::kUnknown;
+};
+
+// The installed files and their chunks, by the chunks' id prefixes.
+class InstalledFiles {
  public:
-  explicit Md5Cache(const LocalMd5& localMd5) : localMd5_(localMd5) {}
-  const std::string& Of(const std::string& path) {
-    static const std::string kNone;
-    if (path.empty()) return kNone;
-    auto found = known_.find(path);
-    if (found == known_.end()) found = known_.emplace(path, localMd5_(path)).first;
-    return found->second;
+  InstalledFiles(const LocalExists& localExists, const LocalMd5& localMd5)
+      : localExists_(localExists), localMd5_(localMd5) {}
+
+  bool Read(chunks::ManifestReader& reader, const FileLocation& fileLocation) {
+    chunks::ManifestFile file;
+    chunks::ChunkRef chunk;
+    while (reader.NextFile(&file)) {
+      const std::string local = fileLocation(file);
+      if (local.empty()) continue;
+      const auto index = static_cast<std::uint32_t>(files_.size());
+      files_.push_back({local, file.md5});
+      byPath_[local] = index;
+      while (reader.NextChunk(&chunk)) chunks_.push_back({PrefixOf(chunk.id), index, chunk.size, chunk.fileOffset});
+      if (!reader.Error().empty()) return false;
+    }
+    if (!reader.Finish()) return false;
+    std::stable_sort(chunks_.begin(), chunks_.end(),
+                     [](const LocalChunk& a, const LocalChunk& b) { return a.prefix < b.prefix; });
+    return true;
+  }
+
+  // Whether `file` is kept as it is: the installed manifest has it at the
+  // same place with the same MD5 and it is on the disk (not read).
+  bool Keeps(const std::string& localPath, const std::string& md5) {
+    const auto found = byPath_.find(localPath);
+    if (found == byPath_.end() || files_[found->second].md5 != md5) return false;
+    InstalledFile& installed = files_[found->second];
+    if (installed.trust == InstalledFile::Trust::kUnknown && !localExists_(localPath))
+      installed.trust = InstalledFile::Trust::kMissing;  // gives no chunk either
+    return installed.trust != InstalledFile::Trust::kMissing;
+  }
+
+  // Whether a trusted installed file holds a chunk that may be `id`; the
+  // files holding it are checked (MD5) in turn until one checks out, each
+  // file at most once.
+  bool HoldsTrusted(const chunks::ChunkId& id) {
+    const std::uint64_t prefix = PrefixOf(id);
+    auto at = std::lower_bound(chunks_.begin(), chunks_.end(), prefix,
+                               [](const LocalChunk& chunk, std::uint64_t value) { return chunk.prefix < value; });
+    for (; at != chunks_.end() && at->prefix == prefix; ++at) {
+      if (Trusted(files_[at->file])) return true;
+    }
+    return false;
+  }
+
+  // The trusted files and their chunks, sorted by prefix, into `needs`.
+  void KeepTrusted(ChunkNeeds* needs) const {
+    std::vector<std::uint32_t> trustedIndex(files_.size(), 0);
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (files_[i].trust != InstalledFile::Trust::kTrusted) continue;
+      trustedIndex[i] = static_cast<std::uint32_t>(needs->trustedFiles.size());
+      needs->trustedFiles.push_back(files_[i].localPath);
+    }
+    for (const LocalChunk& chunk : chunks_) {
+      if (files_[chunk.file].trust != InstalledFile::Trust::kTrusted) continue;
+      LocalChunk kept = chunk;
+      kept.file = trustedIndex[chunk.file];
+      needs->localChunks.push_back(kept);
+    }
   }
 
  private:
+  bool Trusted(InstalledFile& file) {
+    if (file.trust == InstalledFile::Trust::kUnknown) {
+      if (!localExists_(file.localPath)) {
+        file.trust = InstalledFile::Trust::kMissing;
+      } else {
+        file.trust =
+            localMd5_(file.localPath) == file.md5 ? InstalledFile::Trust::kTrusted : InstalledFile::Trust::kUntrusted;
+      }
+    }
+    return file.trust == InstalledFile::Trust::kTrusted;
+  }
+
+  const LocalExists& localExists_;
   const LocalMd5& localMd5_;
-  std::map<std::string, std::string> known_;
+  std::vector<InstalledFile> files_;
+  std::map<std::string, std::uint32_t> byPath_;
+  std::vector<LocalChunk> chunks_;  // `file` indexes files_; sorted by prefix
 };
 
 }  // namespace
@@ -51,41 +128,33 @@ std::vector<chunks::StoredSpan> ChunkNeeds::FetchSpans() const {
 }
 
 bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const FileLocation& fileLocation,
-                    const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error) {
+                    const LocalExists& localExists, const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error) {
   ChunkNeeds planned;
-  Md5Cache md5(localMd5);
 
-  // The installed version: the chunks of every file whose bytes are still
-  // what that version shipped. A file changed since (or missing) gives none.
+  // The installed version: where each file lives, its MD5 and its chunks.
+  // No local file is read here.
   chunks::ManifestReader old(installed);
   chunks::ManifestHeader header;
   if (!old.ReadHeader(&header)) return Refused(old, "installed", error);
-  chunks::ManifestFile file;
-  chunks::ChunkRef chunk;
-  while (old.NextFile(&file)) {
-    const std::string local = fileLocation(file);
-    if (file.size == 0 || local.empty() || md5.Of(local) != file.md5) continue;
-    const auto index = static_cast<std::uint32_t>(planned.trustedFiles.size());
-    planned.trustedFiles.push_back(local);
-    while (old.NextChunk(&chunk)) planned.localChunks.push_back({PrefixOf(chunk.id), index, chunk.size, chunk.fileOffset});
-    if (!old.Error().empty()) return Refused(old, "installed", error);
-  }
-  if (!old.Finish()) return Refused(old, "installed", error);
-  std::stable_sort(planned.localChunks.begin(), planned.localChunks.end(),
-                   [](const LocalChunk& a, const LocalChunk& b) { return a.prefix < b.prefix; });
+  InstalledFiles files(localExists, localMd5);
+  if (!files.Read(old, fileLocation)) return Refused(old, "installed", error);
 
-  // The server's version: every file whose local bytes differ is rebuilt,
-  // each of its chunks from a trusted file when one has it, else fetched.
+  // The server's version: a file the step keeps (same MD5 in both manifests,
+  // on the disk) is trusted as the patches trust it; every other one is
+  // rebuilt, each of its chunks from an installed file whose bytes check out
+  // when one holds it, else fetched.
   chunks::ManifestReader next(server);
   if (!next.ReadHeader(&header)) return Refused(next, "server", error);
   for (const chunks::PackRef& pack : header.packs) planned.packs.push_back(pack.name);
   std::set<std::pair<std::uint32_t, std::uint64_t>> fetching;  // pack, offset
+  chunks::ManifestFile file;
+  chunks::ChunkRef chunk;
   while (next.NextFile(&file)) {
     const std::string local = fileLocation(file);
-    if (local.empty() || md5.Of(local) == file.md5) continue;  // unchanged, or never written by the engine
+    if (local.empty() || files.Keeps(local, file.md5)) continue;  // kept, or never written by the engine
     planned.rebuild.push_back({file.path, local, file.md5, file.size});
     while (next.NextChunk(&chunk)) {
-      if (planned.FindLocal(chunk.id)) {
+      if (files.HoldsTrusted(chunk.id)) {
         planned.localBytes += chunk.size;
       } else if (fetching.insert({chunk.pack, chunk.packOffset}).second) {
         planned.fetch.push_back({{chunk.pack, chunk.packOffset, chunk.storedSize}, chunk.id, chunk.size, chunk.codec});
@@ -95,6 +164,7 @@ bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, c
     if (!next.Error().empty()) return Refused(next, "server", error);
   }
   if (!next.Finish()) return Refused(next, "server", error);
+  files.KeepTrusted(&planned);
   *needs = std::move(planned);
   return true;
 }

@@ -4,8 +4,9 @@
 // must be rebuilt, where each chunk of them can come from (a local file
 // whose bytes checked out, else the pack that stores it), and the stored
 // chunks to fetch, each once. Both manifests are read as streams; what is
-// kept is a few words per chunk of the trusted local files and per chunk to
-// fetch, whatever the files' sizes. Portable.
+// kept is a few words per chunk of the installed files and per chunk to
+// fetch, and a path and MD5 per installed file, whatever the files' sizes.
+// Portable.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,9 +40,9 @@ struct RebuildFile {
 
 struct ChunkNeeds {
   std::vector<std::string> packs;         // the server manifest's pack names, by index
-  std::vector<std::string> trustedFiles;  // local paths of installed files whose MD5 is the installed manifest's
+  std::vector<std::string> trustedFiles;  // installed files read for a needed chunk, MD5 the installed one's
   std::vector<LocalChunk> localChunks;    // sorted by prefix
-  std::vector<RebuildFile> rebuild;       // files of the new version whose local MD5 differs (or that are missing)
+  std::vector<RebuildFile> rebuild;       // files of the new version changed or added by the step, or missing
   std::vector<FetchChunk> fetch;          // stored forms no trusted file holds, each once, in manifest order
   std::uint64_t localBytes = 0;           // bytes of the rebuilt files found locally
   std::uint64_t fetchedBytes = 0;         // stored bytes to fetch
@@ -55,10 +56,16 @@ struct ChunkNeeds {
 // Where a file of a manifest lives in the game folder; "" for a path the
 // engine does not write.
 using FileLocation = std::function<std::string(const chunks::ManifestFile& file)>;
+// Whether a local file is there (its bytes are not read).
+using LocalExists = std::function<bool(const std::string& localPath)>;
 // The MD5 (32 lower-case hex digits) of a local file, "" when there is none
-// or it cannot be read. Asked at most once per path.
+// or it cannot be read. Asked at most once per path, and only of installed
+// files holding a chunk that a rebuilt file needs.
 using LocalMd5 = std::function<std::string(const std::string& localPath)>;
 
-// False with the reason when either manifest is refused by the reader.
+// A file with the same MD5 in both manifests is kept as it is when it is on
+// the disk (trusted as the patches trust it, never read); the others of the
+// new version are rebuilt. False with the reason when either manifest is
+// refused by the reader.
 bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const FileLocation& fileLocation,
-                    const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error);
+                    const LocalExists& localExists, const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error);

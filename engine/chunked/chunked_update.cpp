@@ -50,6 +50,11 @@ std::string Md5OfFile(const std::string& path, const std::atomic<bool>* stop) {
   return result.md5Hex;
 }
 
+bool IsLocalFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 void CreateParentFolders(const std::string& path) {
   for (size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
     CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
@@ -162,7 +167,8 @@ bool ChunkedUpdate::Plan(std::string* why) {
   FileSource serverSource(server.get());
   const std::atomic<bool>* stop = &aborted_;
   const LocalMd5 localMd5 = [stop](const std::string& path) { return Md5OfFile(path, stop); };
-  if (!PlanChunkNeeds(installedSource, serverSource, &InstalledPathOf, localMd5, &needs_, why) || Stopped())
+  if (!PlanChunkNeeds(installedSource, serverSource, &InstalledPathOf, &IsLocalFile, localMd5, &needs_, why) ||
+      Stopped())
     return false;
 
   // The ranges to ask for, each with the planned chunks it holds.

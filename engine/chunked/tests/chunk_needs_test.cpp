@@ -24,13 +24,16 @@ struct TestFile {
 };
 
 std::string Md5(char digit) { return std::string(32, digit); }
+std::string KeptMd5(unsigned index) {
+  return std::string(30, 'a') + "0123456789abcdef"[index / 16] + "0123456789abcdef"[index % 16];
+}
 
 std::string Manifest(const char* version, const std::vector<TestFile>& files) {
   std::string bytes;
-  chunks::AppendManifestHeader(
-      {version, {{"chunks/t-1.0.0.1-1.pack", 1 << 20}, {"chunks/t-1.0.0.3-1.pack", 1 << 20}},
-       static_cast<std::uint32_t>(files.size())},
-      &bytes);
+  chunks::AppendManifestHeader({version,
+                                {{"chunks/t-1.0.0.1-1.pack", 1 << 20}, {"chunks/t-1.0.0.3-1.pack", 1 << 20}},
+                                static_cast<std::uint32_t>(files.size())},
+                               &bytes);
   for (const TestFile& file : files) {
     std::uint64_t size = 0;
     for (const TestChunk& chunk : file.chunks) size += chunk.size;
@@ -55,9 +58,8 @@ std::string Manifest(const char* version, const std::vector<TestFile>& files) {
 
 // 1.0.0.1: a.pak (chunks 1, 2), b.pak (3); 1.0.0.3: a.pak (1, 9), b.pak as
 // it was, c.pak new (2, 9, 8): chunk 9 is stored once in the second pack.
-const std::string kInstalled =
-    Manifest("1.0.0.1", {{"data/a.pak", Md5('a'), {{1, 5000, 0, 8}, {2, 6000, 0, 2508}}},
-                         {"data/b.pak", Md5('b'), {{3, 7000, 0, 5508}}}});
+const std::string kInstalled = Manifest("1.0.0.1", {{"data/a.pak", Md5('a'), {{1, 5000, 0, 8}, {2, 6000, 0, 2508}}},
+                                                    {"data/b.pak", Md5('b'), {{3, 7000, 0, 5508}}}});
 const std::string kServer =
     Manifest("1.0.0.3", {{"data/a.pak", Md5('d'), {{1, 5000, 0, 8}, {9, 4000, 1, 8}}},
                          {"data/b.pak", Md5('b'), {{3, 7000, 0, 5508}}},
@@ -68,13 +70,16 @@ struct Planned {
   std::map<std::string, int> md5Asked;
 };
 
-Planned Plan(const std::map<std::string, std::string>& local, const std::string& installed = kInstalled) {
+// `local`: the files on the disk and their MD5.
+Planned Plan(const std::map<std::string, std::string>& local, const std::string& installed = kInstalled,
+             const std::string& server = kServer) {
   Planned planned;
   chunks::MemorySource old(installed.data(), installed.size());
-  chunks::MemorySource next(kServer.data(), kServer.size());
+  chunks::MemorySource next(server.data(), server.size());
   std::string error;
   const bool ok = PlanChunkNeeds(
       old, next, [](const chunks::ManifestFile& file) { return "game/" + file.path; },
+      [&](const std::string& localPath) { return local.count(localPath.substr(5)) != 0; },
       [&](const std::string& localPath) {
         const std::string path = localPath.substr(5);
         ++planned.md5Asked[path];
@@ -96,7 +101,7 @@ TEST(ChunkNeeds, OnlyChunksNoCheckedLocalFileHoldsAreFetchedEachOnce) {
   const Planned planned = Plan({{"data/a.pak", Md5('a')}, {"data/b.pak", Md5('b')}});
   const ChunkNeeds& needs = planned.needs;
   EXPECT_EQ(RebuiltPaths(needs), (std::vector<std::string>{"data/a.pak", "data/c.pak"}));
-  EXPECT_EQ(needs.trustedFiles, (std::vector<std::string>{"game/data/a.pak", "game/data/b.pak"}));
+  EXPECT_EQ(needs.trustedFiles, (std::vector<std::string>{"game/data/a.pak"}));  // b.pak holds no needed chunk
   EXPECT_EQ(needs.rebuild[1].localPath, "game/data/c.pak");
   ASSERT_EQ(needs.fetch.size(), 2u);  // chunk 9 once, chunk 8
   EXPECT_EQ(needs.fetch[0].stored.pack, 1u);
@@ -115,14 +120,57 @@ TEST(ChunkNeeds, OnlyChunksNoCheckedLocalFileHoldsAreFetchedEachOnce) {
   EXPECT_EQ(local->offset, 5000u);
   EXPECT_EQ(local->size, 6000u);
   EXPECT_EQ(needs.packs, (std::vector<std::string>{"chunks/t-1.0.0.1-1.pack", "chunks/t-1.0.0.3-1.pack"}));
-  for (const auto& [path, count] : planned.md5Asked) EXPECT_EQ(count, 1) << path;  // each file read once
-  EXPECT_EQ(planned.md5Asked.size(), 3u);
+  EXPECT_EQ(planned.md5Asked, (std::map<std::string, int>{{"data/a.pak", 1}}));  // read once, for chunks 1 and 2
+}
+
+// Most files of a large game are kept by a step: only the installed files
+// that hold a chunk of a rebuilt file are read, each once; the kept ones
+// (same MD5 in both manifests) are neither read nor rebuilt.
+TEST(ChunkNeeds, OnlyTheSourcesOfNeededChunksAreRead) {
+  std::vector<TestFile> before;
+  std::map<std::string, std::string> local;
+  for (unsigned char i = 0; i < 20; ++i) {
+    const std::string path = "data/kept" + std::to_string(i) + ".pak";
+    before.push_back({path, KeptMd5(i), {{static_cast<unsigned char>(100 + i), 4000, 0, 8u + i * 2000u}}});
+    local[path] = KeptMd5(i);
+  }
+  std::vector<TestFile> after = before;
+  // Changed by the step: its old bytes give chunk 1, kept3.pak gives chunk 103.
+  before.push_back({"data/map.pak", Md5('1'), {{1, 1000, 0, 50000}, {2, 1000, 0, 50500}}});
+  after.push_back({"data/map.pak", Md5('2'), {{1, 1000, 0, 50000}, {103, 4000, 0, 14}, {7, 1000, 1, 8}}});
+  // New: chunk 104 of kept4.pak, which was changed on the disk since the last update.
+  after.push_back({"data/new.pak", Md5('3'), {{104, 4000, 0, 16}}});
+  local["data/map.pak"] = Md5('1');
+  local["data/kept4.pak"] = Md5('0');
+  // Kept by the step but gone from the disk: rebuilt, found missing without reading it.
+  local.erase("data/kept9.pak");
+
+  const Planned planned = Plan(local, Manifest("1.0.0.1", before), Manifest("1.0.0.3", after));
+  const ChunkNeeds& needs = planned.needs;
+  EXPECT_EQ(RebuiltPaths(needs), (std::vector<std::string>{"data/kept9.pak", "data/map.pak", "data/new.pak"}));
+  EXPECT_EQ(planned.md5Asked,
+            (std::map<std::string, int>{{"data/kept3.pak", 1}, {"data/kept4.pak", 1}, {"data/map.pak", 1}}));
+  EXPECT_EQ(needs.trustedFiles, (std::vector<std::string>{"game/data/kept3.pak", "game/data/map.pak"}));
+  EXPECT_EQ(needs.localBytes, 1000u + 4000u);
+  ASSERT_EQ(needs.fetch.size(), 3u);  // 109 of the missing file, 7, 104 of the changed source
+  EXPECT_EQ(needs.fetch[0].id[0], 109);
+  EXPECT_EQ(needs.fetch[1].id[0], 7);
+  EXPECT_EQ(needs.fetch[2].id[0], 104);
+  chunks::ChunkId id;
+  id.fill(103);
+  const LocalChunk* held = needs.FindLocal(id);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(needs.trustedFiles[held->file], "game/data/kept3.pak");
+  id.fill(104);
+  EXPECT_EQ(needs.FindLocal(id), nullptr);
 }
 
 TEST(ChunkNeeds, AFileChangedSinceTheLastUpdateGivesNoChunks) {
   // a.pak no longer has the bytes 1.0.0.1 shipped: chunks 1 and 2 come from
-  // the packs; b.pak is missing: rebuilt from what it is made of.
-  const ChunkNeeds needs = Plan({{"data/a.pak", Md5('e')}}).needs;
+  // the packs; b.pak is missing: rebuilt from what it is made of, not read.
+  const Planned planned = Plan({{"data/a.pak", Md5('e')}});
+  const ChunkNeeds& needs = planned.needs;
+  EXPECT_EQ(planned.md5Asked, (std::map<std::string, int>{{"data/a.pak", 1}}));
   EXPECT_EQ(RebuiltPaths(needs), (std::vector<std::string>{"data/a.pak", "data/b.pak", "data/c.pak"}));
   EXPECT_TRUE(needs.trustedFiles.empty());
   EXPECT_TRUE(needs.localChunks.empty());
@@ -138,7 +186,7 @@ TEST(ChunkNeeds, AManifestTheReaderRefusesPlansNothing) {
   chunks::MemorySource next(kServer.data(), kServer.size());
   std::string error;
   EXPECT_FALSE(PlanChunkNeeds(
-      old, next, [](const chunks::ManifestFile& file) { return file.path; },
+      old, next, [](const chunks::ManifestFile& file) { return file.path; }, [](const std::string&) { return true; },
       [](const std::string&) { return std::string(); }, &needs, &error));
   EXPECT_EQ(error.rfind("installed manifest: ", 0), 0u) << error;
   EXPECT_EQ(needs.rebuild.size(), 1u);  // untouched
