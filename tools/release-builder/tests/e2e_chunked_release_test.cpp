@@ -80,7 +80,9 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
   ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, start.label, hostName, start.installed, "release-chunked"));
   if (start.keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
   if (start.alteration == Alteration::kLocalFileChanged) {
-    // A file 1.0.0.3 keeps as it was: rebuilt from fetched chunks all the same.
+    // A file 1.0.0.3 keeps as it was: neither read nor rebuilt by the chunked
+    // step, as the patches keep it; the check of the top folder's files after
+    // the update fetches it.
     std::ofstream(game_ / "audio.dll", std::ios::binary | std::ios::app) << "edited";
   }
   // The release really is a chunked one.
@@ -146,13 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, ChunkedReleaseUpdate,
     ::testing::Values(
         ChunkedStart{"ChunkedKeyless", true, false, Alteration::kNone,
-                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 9 local files checked out", 1, 1,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
                      true},
         ChunkedStart{"ChunkedKeyed", true, true, Alteration::kNone,
-                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 9 local files checked out", 1, 1,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
                      true},
         ChunkedStart{"ChunkedLocalFileChanged", true, false, Alteration::kLocalFileChanged,
-                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 5 files to rebuild, 8 local files checked out", 1, 1,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
                      true},
         ChunkedStart{"ChunkedFresh", false, true, Alteration::kNone,
                      "chunked path not taken: the base patch is not installed yet; the patches are used", 0, 0, false},
