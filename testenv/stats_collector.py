@@ -22,6 +22,8 @@ Read back (GET):
   /_posts      JSON array of {"id", "path", "form", "content_type", "accepted", "body"}
                (?contains=<text>: only the posts whose body contains the text)
   /_records    JSON array of {"post", "form", "record"} (record: the object)
+               (?contains=<text>: only the records that contain the text, as stored, or
+               whose post's body does)
   /_reset      forgets everything
 """
 import argparse
@@ -65,11 +67,12 @@ class Store:
         return [{"id": r[0], "path": r[1], "form": r[2], "content_type": r[3], "accepted": bool(r[4]), "body": r[5]}
                 for r in rows]
 
-    def records(self):
+    def records(self, contains=""):
         with self.lock:
             rows = self.db.execute(
                 "SELECT records.post, posts.form, records.record FROM records JOIN posts ON posts.id = records.post"
-                " ORDER BY records.id").fetchall()
+                " WHERE instr(records.record, ?) > 0 OR instr(posts.body, ?) > 0 ORDER BY records.id",
+                (contains, contains)).fetchall()
         return [{"post": r[0], "form": r[1], "record": json.loads(r[2])} for r in rows]
 
     def reset(self):
@@ -128,7 +131,9 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(200, json.dumps(self.store.posts(contains), ensure_ascii=False).encode(),
                                "application/json")
         if path == "/_records":
-            return self.answer(200, json.dumps(self.store.records(), ensure_ascii=False).encode(), "application/json")
+            contains = urllib.parse.parse_qs(url.query).get("contains", [""])[0]
+            return self.answer(200, json.dumps(self.store.records(contains), ensure_ascii=False).encode(),
+                               "application/json")
         if path == "/_reset":
             self.store.reset()
             return self.answer(200, b"reset\n")

@@ -63,7 +63,7 @@ bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& d
 }
 
 int CollectorRecordsWith(const std::string& tag) {
-  const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
+  const std::string records = transfer_test::CollectedRecordsWith(tag);
   int count = 0;
   for (size_t at = records.find(tag); at != std::string::npos; at = records.find(tag, at + tag.size())) ++count;
   return count;

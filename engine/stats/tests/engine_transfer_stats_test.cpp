@@ -28,7 +28,7 @@ void Transfer(const std::string& url) {
 // The collected record whose URL member is url (an empty object when none came).
 jsonv::Object CollectedRecord(const std::string& url) {
   jsonv::Object all;
-  all.parse("{\"records\": " + transfer_test::FetchText(transfer_test::StatsCollector() + "/_records") + "}");
+  all.parse("{\"records\": " + transfer_test::CollectedRecordsWith(url) + "}");
   const jsonv::Array& records = all.get<jsonv::Array>("records");
   for (size_t i = 0; i < records.size(); ++i) {
     const auto& entry = records.get<jsonv::Object>(i).members();
@@ -42,7 +42,7 @@ jsonv::Object CollectedRecord(const std::string& url) {
 
 // The collector's records whose URL member contains marker.
 int CollectedWith(const std::string& marker) {
-  const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
+  const std::string records = transfer_test::CollectedRecordsWith(marker);
   int count = 0;
   for (size_t at = records.find(marker); at != std::string::npos; at = records.find(marker, at + 1)) ++count;
   return count;
@@ -85,7 +85,7 @@ TEST_F(EngineTransferStatsTest, RecordsOfTransfersArePostedInOneBatch) {
   statistics.FlushStatRecords(/*timed=*/true, /*forced=*/false);
   EXPECT_EQ(0u, statistics.Waiting());
   for (int i = 0; i < 100 && CollectedWith(tag) < 2; ++i) Sleep(100);
-  const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
+  const std::string records = transfer_test::CollectedRecordsWith(tag);
   // Both records arrived, with their results and status codes.
   EXPECT_NE(std::string::npos,
             records.find("\"iparam_1\": 1, \"iparam_3\": 206, \"iversion\": 0, \"vparam_1\": \"" + file + "\""))

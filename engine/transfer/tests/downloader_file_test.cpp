@@ -42,8 +42,8 @@ TEST(DownloaderFile, ARangeIsWrittenFromTheFilesFirstByteAndNeeds206) {
   EXPECT_TRUE(Pattern(100000, 100050) == ReadFile(path));
   EXPECT_EQ(std::vector<std::string>{"bytes=100000-100049"}, transfer_test::RecordedRanges(tag));
   // A server that ignores the range sends the whole file with 200: not the range.
-  EXPECT_FALSE(RangeDownloadToFile(path.c_str(), &downloader, (transfer_test::FaultServer() + "/full/1000").c_str(),
-                                   100, 50));
+  EXPECT_FALSE(
+      RangeDownloadToFile(path.c_str(), &downloader, (transfer_test::FaultServer() + "/full/1000").c_str(), 100, 50));
   EXPECT_EQ(200, downloader.ResponseCode());
   // nginx answers a range with 206, the pack files of a chunked release included.
   const std::string url = transfer_test::PutNginxFile("pack.bin", Pattern(7, 70007));

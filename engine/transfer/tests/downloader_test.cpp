@@ -89,7 +89,7 @@ TEST(Downloader, PostsItsBodyAsGiven) {
   downloader.SetPostBody(body);
   ASSERT_TRUE(Request(&downloader, (transfer_test::StatsCollector() + "/tessaria").c_str()));
   EXPECT_EQ("ok\n", std::string(downloader.Buffer(), static_cast<size_t>(downloader.Received())));
-  const std::string records = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records");
+  const std::string records = transfer_test::CollectedRecordsWith(tag);
   EXPECT_NE(std::string::npos, records.find("\"vparam_1\": \"" + tag + "\"")) << records;
   EXPECT_NE(std::string::npos, records.find("\"vparam_1\": \"a+b&c\"")) << records;
 }

@@ -20,7 +20,7 @@ TEST(TaskExecuteHttp, PostsItsBodyFromTheStatisticsQueue) {
   bool arrived = false;
   for (int i = 0; i < 100 && !arrived; ++i) {
     Sleep(100);
-    arrived = transfer_test::FetchText(transfer_test::StatsCollector() + "/_records").find(tag) != std::string::npos;
+    arrived = transfer_test::CollectedRecordsWith(tag).find(tag) != std::string::npos;
   }
   EXPECT_TRUE(arrived);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -32,6 +33,21 @@ std::string FetchText(const std::string& url) {
     return std::string();
   }
   return std::string(downloader.Buffer(), static_cast<size_t>(downloader.Received()));
+}
+
+std::string CollectedRecordsWith(const std::string& marker) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string query;
+  for (const unsigned char c : marker) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+      query += static_cast<char>(c);
+    } else {
+      query += '%';
+      query += kHex[c >> 4];
+      query += kHex[c & 15];
+    }
+  }
+  return FetchText(StatsCollector() + "/_records?contains=" + query);
 }
 
 std::vector<std::string> RecordedRanges(const std::string& tag) {

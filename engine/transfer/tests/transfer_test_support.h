@@ -21,6 +21,12 @@ std::string NewTag();
 // The whole answer to a GET of url (read with a downloader of its own).
 std::string FetchText(const std::string& url);
 
+// The statistics collector's records (its JSON listing) that contain marker,
+// or whose post did. The collector is shared by every test of the run, so a
+// test reads only its own records: the whole listing soon outgrows what a
+// downloader keeps in memory.
+std::string CollectedRecordsWith(const std::string& marker);
+
 // The Range headers ("-" for none) of the fault server's requests tagged tag.
 std::vector<std::string> RecordedRanges(const std::string& tag);
 
