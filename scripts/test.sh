@@ -49,6 +49,11 @@ trap 'exit 130' INT TERM  # through the EXIT trap: the harness is stopped
 eval "$(bash "$ROOT/scripts/harness.sh" start "$STATE" "$PREFIX")"
 
 cd "$BUILD"
+# The launcher watches for the game's window by its class, across every
+# process of the wineserver: the game stand-ins that other tests start at the
+# same time get a class of their own, and the launcher's tests ask for the
+# real one (testenv/game-standin/standin_options.h).
+export TESSARIA_VOXAPC_WINDOW=unwatched
 # A test that fails is run once more, and passes only if the second run does:
 # a rare crash inside Wine under load must not sink a whole run. Every such
 # test is named at the end, so a flaky test stays visible.

@@ -15,8 +15,13 @@ inline constexpr const char kQuitSignalFile[] = "voxapc.quit";
 inline constexpr const char kLifetimeVariable[] = "TESSARIA_VOXAPC_LIFETIME_MS";
 inline constexpr unsigned kDefaultLifetimeMs = 3000;
 // Environment variable that, set to "none", makes the stand-in live its
-// lifetime without a window (a game that fails before it shows one).
+// lifetime without a window (a game that fails before it shows one); set to
+// "unwatched", its window has a class of its own (kUnwatchedWindowClass), so
+// a launcher running at the same time does not take it for its game. The
+// test harness sets "unwatched" for every test; the launcher's tests, which
+// watch the game's window, ask for "shown".
 inline constexpr const char kWindowVariable[] = "TESSARIA_VOXAPC_WINDOW";
+inline constexpr const wchar_t kUnwatchedWindowClass[] = L"TessariaStandInUnwatched";
 
 // The part of a command line after the program name (quoted or not) and the
 // blanks that follow it.

@@ -2,7 +2,8 @@
 // itself, shows a top-level window of the game's class, and closes after its
 // lifetime (TESSARIA_VOXAPC_LIFETIME_MS, default 3 s) or as soon as the file
 // "voxapc.quit" appears beside it. With TESSARIA_VOXAPC_WINDOW=none it shows
-// no window and ends after its lifetime.
+// no window and ends after its lifetime; with "unwatched" its window has a
+// class no launcher watches for (standin_options.h).
 #include <windows.h>
 
 #include <cstdio>
@@ -80,14 +81,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
+  const bool unwatched = windowMode != nullptr && std::string(windowMode) == "unwatched";
+  const wchar_t* windowClass = unwatched ? standin::kUnwatchedWindowClass : standin::kWindowClass;
   WNDCLASSW cls = {};
   cls.lpfnWndProc = WindowProc;
   cls.hInstance = instance;
-  cls.lpszClassName = standin::kWindowClass;
+  cls.lpszClassName = windowClass;
   cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   if (!RegisterClassW(&cls)) return 1;
-  HWND window = CreateWindowExW(0, standin::kWindowClass, L"Tessaria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320,
-                                200, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, windowClass, L"Tessaria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 200,
+                                nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&self));
   SetTimer(window, kPollTimer, kPollMs, nullptr);

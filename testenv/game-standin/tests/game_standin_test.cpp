@@ -53,12 +53,14 @@ class StandinProcess {
 
   bool Start(const std::string& arguments, const char* lifetimeMs) {
     SetEnvironmentVariableA(standin::kLifetimeVariable, lifetimeMs);
+    SetEnvironmentVariableA(standin::kWindowVariable, "shown");
     std::string commandLine = "\"" + exe_ + "\" " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     const BOOL started = CreateProcessA(exe_.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                                         folder_.c_str(), &startup, &process_);
     SetEnvironmentVariableA(standin::kLifetimeVariable, nullptr);
+    SetEnvironmentVariableA(standin::kWindowVariable, nullptr);
     return started != FALSE;
   }
 
