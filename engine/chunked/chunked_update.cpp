@@ -29,7 +29,6 @@ constexpr char kStoreFolder[] = "update\\chunks";
 constexpr int kAttempts = 2;
 constexpr DWORD kTextIntervalMs = 500;
 
-
 // Where a file of a release lives in the game folder: a file of the top
 // folder by its name, any other under "maindata\" by its key (as the
 // checksum list and the patches place it). "" for a name the engine never
@@ -115,7 +114,9 @@ void RemoveChunkStore() {
 }
 
 ChunkedUpdate::ChunkedUpdate(ChunkedUpdateSetup setup, Finished finished)
-    : setup_(std::move(setup)), finished_(std::move(finished)), runEnded_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    : setup_(std::move(setup)),
+      finished_(std::move(finished)),
+      runEnded_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 ChunkedUpdate::~ChunkedUpdate() {
   Abort();
@@ -139,8 +140,7 @@ void ChunkedUpdate::AbortTransfers() {
 void ChunkedUpdate::Run() {
   ChunkedOutcome outcome;
   std::string why;
-  outcome.done = Plan(&why) && FetchRanges(&why) && FetchChecksumList(&why) && RebuildAll(&why) &&
-                 PlaceFiles(&why);
+  outcome.done = Plan(&why) && FetchRanges(&why) && FetchChecksumList(&why) && RebuildAll(&why) && PlaceFiles(&why);
   if (outcome.done) {
     DeleteRemovedFiles();
     engine_config::WriteCurVer(setup_.choice.server.version.Format());
@@ -243,8 +243,8 @@ bool ChunkedUpdate::FetchRanges(std::string* why) {
         return;
       }
       done += range.end - range.begin;
-      Progress(engine_texts::ByLanguage(setup_.gameEnv, engine_texts::kUpdatingZh, engine_texts::kUpdatingEn),
-               done, needs_.fetchedBytes);
+      Progress(engine_texts::ByLanguage(setup_.gameEnv, engine_texts::kUpdatingZh, engine_texts::kUpdatingEn), done,
+               needs_.fetchedBytes);
     }
   };
   std::thread second(fetchRanges, 1);

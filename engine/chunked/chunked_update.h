@@ -94,7 +94,7 @@ class ChunkedUpdate : public CTask {
     std::string path;                 // its file under "update\chunks\"
     std::vector<std::size_t> chunks;  // indexes into needs_.fetch
   };
-  std::vector<Range> ranges_;  // sorted by pack, then begin
+  std::vector<Range> ranges_;         // sorted by pack, then begin
   std::vector<std::string> rebuilt_;  // temporary file per needs_.rebuild entry
   std::unique_ptr<Readers> readers_;
   uint64_t rebuiltBytes_ = 0;

@@ -5,8 +5,7 @@
 #include "chunked/file_source.h"
 #include "chunks/manifest_format.h"
 
-bool CheckManifestFile(const std::string& path, const CVersion& version, ManifestSummary* summary,
-                       std::string* error) {
+bool CheckManifestFile(const std::string& path, const CVersion& version, ManifestSummary* summary, std::string* error) {
   // The narrow name, as the download task wrote it.
   const OwnedFile file(std::fopen(path.c_str(), "rb"));
   if (!file) {

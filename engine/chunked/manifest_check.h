@@ -16,5 +16,4 @@ struct ManifestSummary {
 
 // False with the reason in *error for a file that cannot be opened, that the
 // reader refuses, or whose version is not `version`.
-bool CheckManifestFile(const std::string& path, const CVersion& version, ManifestSummary* summary,
-                       std::string* error);
+bool CheckManifestFile(const std::string& path, const CVersion& version, ManifestSummary* summary, std::string* error);

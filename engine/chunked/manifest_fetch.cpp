@@ -11,8 +11,7 @@ constexpr int kAttempts = 2;
 
 }  // namespace
 
-ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice,
-                             Finished finished)
+ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice, Finished finished)
     : mirrors_(mirrors), manifests_{choice.installed, choice.server}, finished_(std::move(finished)) {}
 
 ManifestFetch::~ManifestFetch() {
@@ -88,7 +87,7 @@ void ManifestFetch::OnDownloadEvent(DownloadReport* report, CTask*) {
     return;
   }
   ManifestFetchResult result;
-  result.whyNot = "manifest " + manifests_[index_].src + " could not be fetched" +
-                  (report->outOfSpace ? " (disk full)" : "");
+  result.whyNot =
+      "manifest " + manifests_[index_].src + " could not be fetched" + (report->outOfSpace ? " (disk full)" : "");
   Finish(result);
 }

@@ -49,8 +49,8 @@ class ManifestFetch : public IDownloadSink {
   std::vector<std::string> mirrors_;
   std::vector<ChunkManifestRef> manifests_;  // the installed version's, then the server's
   Finished finished_;
-  size_t index_ = 0;     // of the manifest being fetched
-  int attempt_ = 0;      // of that manifest, from 0
+  size_t index_ = 0;      // of the manifest being fetched
+  int attempt_ = 0;       // of that manifest, from 0
   CriticalSection lock_;  // the stop flag against a task being started
   bool stop_ = false;
   std::atomic<bool> done_{false};

@@ -75,8 +75,7 @@ std::vector<ChunkManifestRef> ChunkManifestsOf(IResObject* root) {
     manifest.src = Member(child, "SRC");
     manifest.sha256 = Sha256Member(child, "SHA256");
     manifest.size = SizeMember(child, "SIZE");
-    if (manifest.version.IsZero() || !IsInsideGameFolder(manifest.src) || manifest.sha256.empty() ||
-        manifest.size == 0)
+    if (manifest.version.IsZero() || !IsInsideGameFolder(manifest.src) || manifest.sha256.empty() || manifest.size == 0)
       continue;
     manifests.push_back(manifest);
   }

@@ -108,11 +108,11 @@ TEST_F(PatchListLoad, TheManifestsOfAChunkedReleaseWithTheirDigestAndSize) {
   const std::string sha(64, 'c');
   server_.manifests = {{"1.0.0.1", "chunks/t-1.0.0.1.manifest", sha, "1200"},
                        {"1.0.0.3", "chunks/t-1.0.0.3.manifest", std::string(64, 'D'), "3400"},
-                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", "", "1200"},         // no digest
-                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", sha, "12kB"},        // no size
-                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", sha, "0"},           // no bytes
-                       {"", "chunks/t.manifest", sha, "1200"},                        // no version
-                       {"1.0.0.2", "..\\t-1.0.0.2.manifest", sha, "1200"}};          // outside the game folder
+                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", "", "1200"},   // no digest
+                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", sha, "12kB"},  // no size
+                       {"1.0.0.2", "chunks/t-1.0.0.2.manifest", sha, "0"},     // no bytes
+                       {"", "chunks/t.manifest", sha, "1200"},                 // no version
+                       {"1.0.0.2", "..\\t-1.0.0.2.manifest", sha, "1200"}};    // outside the game folder
   ASSERT_EQ(Load("1.0.0.1"), 1);
   ASSERT_EQ(list_.chunkManifests.size(), 2u);
   EXPECT_EQ(list_.chunkManifests[0].version.Format(), "1.0.0.1");

@@ -37,7 +37,7 @@ struct ServerVersion {
   uint32_t firstPatchCrc32 = 0;
   std::string firstPatchVer;
   std::vector<ServerPatch> updates;
-  std::vector<std::string> programs;  // "gameprog" NAMEs
+  std::vector<std::string> programs;      // "gameprog" NAMEs
   std::vector<ServerManifest> manifests;  // a "Chunks" child when not empty
 };
 

@@ -44,9 +44,9 @@ TEST(StaleUpdateFiles, ArchivesAndPartialFilesThatNoPendingPatchIs) {
       {"p-1.0.0.0-to-1.0.0.1-z.7z", true},
       {"tessaria-1.0.0.1.manifest", true},      // a chunked step's, fetched anew when needed
       {"tessaria-1.0.0.3.manifest.tmp", true},  // its partial file
-      {".tmp", false},                        // no name: nothing of ours
-      {"notes.txt", false},                   // not the engine's
-      {"p-1.0.0.1-to-1.0.0.2-a.bin", false},  // done, but not a kind the engine leaves
+      {".tmp", false},                          // no name: nothing of ours
+      {"notes.txt", false},                     // not the engine's
+      {"p-1.0.0.1-to-1.0.0.2-a.bin", false},    // done, but not a kind the engine leaves
   };
   for (const StaleCase& c : cases) EXPECT_EQ(IsStaleUpdateFile(c.name, pending), c.stale) << c.name;
 }

@@ -53,15 +53,16 @@ void CDownManager::Run() {
   DownloadDigest digest(kinds, &aborted_);
   if (kinds.Any()) downloader->ObserveFileBytes(&digest);
   downloader->SetReceiveBufferBytes(receiveBufferBytes_);
-  const bool fetched =
-      rangeLength_ > 0 ? RangeDownloadToFile(temporaryPath_, downloader, url_, rangeOffset_, rangeLength_)
-      : resume_        ? ResumeDownloadToFile(temporaryPath_, downloader, url_)
-                       : DownloadToFile(temporaryPath_, downloader, url_);
+  const bool fetched = rangeLength_ > 0
+                           ? RangeDownloadToFile(temporaryPath_, downloader, url_, rangeOffset_, rangeLength_)
+                       : resume_ ? ResumeDownloadToFile(temporaryPath_, downloader, url_)
+                                 : DownloadToFile(temporaryPath_, downloader, url_);
   downloader->ObserveFileBytes(nullptr);
   // "Range not satisfiable" to a continued download: the temporary file
   // already holds the whole file (or more). The check of the whole file
   // decides; a failed check deletes it, and the next attempt starts from 0.
-  const bool alreadyWhole = resume_ && rangeLength_ == 0 && !fetched && downloader->ResponseCode() == kRangeNotSatisfiable;
+  const bool alreadyWhole =
+      resume_ && rangeLength_ == 0 && !fetched && downloader->ResponseCode() == kRangeNotSatisfiable;
   if (tooLong_) {
     // Longer than the signed release says: what arrived is not its file.
     DeleteFileA(temporaryPath_);

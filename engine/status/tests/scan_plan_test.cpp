@@ -29,12 +29,7 @@ TEST(ScanPlan, EachRecordIsComparedWithItsFileOrNotAtAll) {
       {"not taking part", {mapped, Hex('a'), false}, false, "", "", ""},
       {"mapped top file", {mapped, Hex('a'), true}, true, "voxapc.exe", "voxapc.exe", "voxapc.exe"},
       {"the player's settings", {settings, Hex('a'), true}, true, "", "", ""},
-      {"resource as before",
-       {unchanged, Hex('a'), true},
-       true,
-       "",
-       "",
-       "maindata/33333333333333333333333333333333"},
+      {"resource as before", {unchanged, Hex('a'), true}, true, "", "", "maindata/33333333333333333333333333333333"},
       {"resource changed",
        {changed, Hex('b'), true},
        true,
@@ -53,15 +48,17 @@ TEST(ScanPlan, EachRecordIsComparedWithItsFileOrNotAtAll) {
   const struct {
     ScanMode mode;
     const char* name;
-  } modes[] = {{ScanMode::kListed, " (check mode)"}, {ScanMode::kUpdate, " (update mode)"}, {ScanMode::kFull, " (full)"}};
+  } modes[] = {
+      {ScanMode::kListed, " (check mode)"}, {ScanMode::kUpdate, " (update mode)"}, {ScanMode::kFull, " (full)"}};
   for (const auto& mode : modes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.label) + mode.name);
       const ScanPlan plan = PlanScan({c.record}, pathMap, previous, mode.mode);
       ASSERT_EQ(plan.steps.size(), c.step ? 1u : 0u);
       EXPECT_EQ(plan.withoutMd5, 0);
-      const std::string expected =
-          mode.mode == ScanMode::kFull ? c.full : mode.mode == ScanMode::kUpdate ? c.update : c.check;
+      const std::string expected = mode.mode == ScanMode::kFull     ? c.full
+                                   : mode.mode == ScanMode::kUpdate ? c.update
+                                                                    : c.check;
       if (expected.empty()) {
         EXPECT_TRUE(plan.toRead.empty());
         if (c.step) {

@@ -492,7 +492,7 @@ TEST_F(PebbletEndToEnd, AnEngineWithoutReGameStartLeavesTheSignInPageUp) {
 // ends unsent, and the launcher is gone within 3 s (it waited 5 s for it).
 TEST_F(PebbletEndToEnd, CloseEndsTheLauncherWithinSecondsWhileAHostNeverAnswers) {
   const std::vector<const char*> versionFile = {"VERSION_URL_DOMESTIC", "VERSION_URL_OVERSEAS"};
-  const std::vector<const char*> statistics = {"EVENT_URL_DOMESTIC", "EVENT_URL_TEST", "EVENT_URL_OVERSEAS_A",
+  const std::vector<const char*> statistics = {"EVENT_URL_DOMESTIC",   "EVENT_URL_TEST",     "EVENT_URL_OVERSEAS_A",
                                                "EVENT_URL_OVERSEAS_B", "STATS_URL_DOMESTIC", "STATS_URL_OVERSEAS"};
   struct Case {
     const char* what;

@@ -47,9 +47,7 @@ void KeepRedirectionsSecure(CURL* curl, const std::string& url) {
 
 // A transfer that shutdown cancelled (cancellable_transfer.h) failed on
 // purpose: its caller gets the failure, but no diagnostic line is written.
-bool CancelledOnPurpose(CURLcode result) {
-  return result == CURLE_ABORTED_BY_CALLBACK && LauncherTransfersCancelled();
-}
+bool CancelledOnPurpose(CURLcode result) { return result == CURLE_ABORTED_BY_CALLBACK && LauncherTransfersCancelled(); }
 
 void LogLine(const std::string& text, int level) {
   if (Logger* log = Logger::Instance()) log->Log(text, level);
@@ -75,9 +73,9 @@ CURLcode CheckProxyAnswer(CURL* curl, const std::string& proxy, const std::strin
 // in the log and CURLE_FILESIZE_EXCEEDED.
 CURLcode RefuseOverlongReply(const std::string& url, std::size_t limit, std::string* response) {
   response->clear();
-  LogLine("the reply of " + url.substr(0, url.find('?')) + " is longer than " + std::to_string(limit) +
-              " bytes: refused",
-          0);
+  LogLine(
+      "the reply of " + url.substr(0, url.find('?')) + " is longer than " + std::to_string(limit) + " bytes: refused",
+      0);
   return CURLE_FILESIZE_EXCEEDED;
 }
 

@@ -132,8 +132,8 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
     const std::regex packRecord(marker + "chunks/[^\"]+\\.pack\"");
     const std::regex patchRecord(marker + "[^\"]+-to-[^\"]+\"");
     const auto count = [&records](const std::regex& pattern) {
-      return static_cast<int>(std::distance(std::sregex_iterator(records.begin(), records.end(), pattern),
-                                            std::sregex_iterator()));
+      return static_cast<int>(
+          std::distance(std::sregex_iterator(records.begin(), records.end(), pattern), std::sregex_iterator()));
     };
     EXPECT_EQ(count(packRecord), packRequests) << records;
     EXPECT_EQ(count(patchRecord), 0) << records;

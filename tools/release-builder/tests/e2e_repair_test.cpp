@@ -26,7 +26,8 @@ constexpr char kCheckKey[] = "CHECK_GAME_FILES";
 
 // The engine's final text as the host prints it (UTF-8), with the count.
 std::string FinalText(int fixed) {
-  return "text: \xE6\xB8\xB8\xE6\x88\x8F\xE6\x96\x87\xE4\xBB\xB6\xE6\xA3\x80\xE6\x9F\xA5\xE5\xAE\x8C\xE6\x88\x90\xEF\xBC"
+  return "text: "
+         "\xE6\xB8\xB8\xE6\x88\x8F\xE6\x96\x87\xE4\xBB\xB6\xE6\xA3\x80\xE6\x9F\xA5\xE5\xAE\x8C\xE6\x88\x90\xEF\xBC"
          "\x8C\xE4\xBF\xAE\xE5\xA4\x8D\xE4\xBA\x86 " +
          std::to_string(fixed) + " \xE4\xB8\xAA\xE6\x96\x87\xE4\xBB\xB6\n";
 }
@@ -87,7 +88,8 @@ class RepairEndToEnd : public ::testing::Test {
     for (const GameFile& file : newest_) {
       if (!file.topLevel) listed.insert(file.key);
     }
-    for (const auto& entry : fs::directory_iterator(game_ / "maindata")) present.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(game_ / "maindata"))
+      present.insert(entry.path().filename().string());
     EXPECT_EQ(present, listed);
   }
 
