@@ -298,8 +298,11 @@ TEST_P(ChunkedInterrupted, RecordsNothingAndTheNextRunFetchesOnlyWhatIsMissing) 
   EXPECT_EQ(IniValue(gameConfig, "CurVer"), "1.0.0.3");
   const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
-  // data/bulk/copy.bin is rebuilt from the chunks of the local voxapc.exe.
-  EXPECT_EQ(Occurrences(log, ", 919042 bytes at hand, "), 1) << log;
+  // data/bulk/copy.bin, a copy of voxapc.exe, is rebuilt from the chunks of
+  // the local voxapc.exe: every byte of it is at hand.
+  const std::string atHand =
+      ", " + std::to_string(fs::file_size(fs::path(WorkPath("games/1.0.0.1")) / "voxapc.exe")) + " bytes at hand, ";
+  EXPECT_EQ(Occurrences(log, atHand), 1) << log;
   // The plan names its requests; the kept ranges are not asked for again.
   const size_t at = log.find(" bytes to fetch in ");
   ASSERT_NE(at, std::string::npos) << log;
