@@ -8,6 +8,13 @@ namespace enginetest {
 
 std::string BuiltEnginePath() { return tessaria::test::HostPath(ENGINE_DLL_PATH); }
 
+std::string ShownText(const EngineModule& dll) {
+  char text[512] = {};
+  float step = 0;
+  dll.GetDescAndLoadstep(text, &step);
+  return text;
+}
+
 EngineCopy::EngineCopy(const std::string& copyName) : loadPath_(BuiltEnginePath()) {
   if (copyName.empty()) return;
   // Beside the built engine, not in the temporary folder: the statically

@@ -28,6 +28,9 @@ class EngineDll : private EngineCopy, public EngineModule {
   explicit EngineDll(const std::string& copyName = std::string()) : EngineCopy(copyName), EngineModule(LoadPath()) {}
 };
 
+// The engine's progress text as GetDescAndLoadstep gives it to its host.
+std::string ShownText(const EngineModule& dll);
+
 // The path of the built engine as this program can open it.
 std::string BuiltEnginePath();
 

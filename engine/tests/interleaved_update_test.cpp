@@ -34,12 +34,7 @@ class InterleavedUpdate : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dll_.Loaded()); }
 
-  std::string ShownText() {
-    char text[512] = {};
-    float step = 0;
-    dll_.GetDescAndLoadstep(text, &step);
-    return text;
-  }
+  std::string ShownText() { return enginetest::ShownText(dll_); }
   bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return enginetest::PumpUntil([this] { dll_.MsgHandle(host_.Get()); }, done, timeoutMs);
   }

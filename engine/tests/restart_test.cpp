@@ -28,12 +28,7 @@ class RestartInOneProcess : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dll_.Loaded()); }
 
-  std::string ShownText() {
-    char text[512] = {};
-    float step = 0;
-    dll_.GetDescAndLoadstep(text, &step);
-    return text;
-  }
+  std::string ShownText() { return enginetest::ShownText(dll_); }
   void Pump() { dll_.MsgHandle(host_.Get()); }
 
   // The second engine on the dead server: a few rounds of MsgHandle (the
