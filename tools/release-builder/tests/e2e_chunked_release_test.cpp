@@ -66,6 +66,16 @@ class ChunkedGameCase : public ::testing::Test {
   void TearDown() override {
     if (!game_.empty()) CloseGameStandIn(game_);
   }
+  // Runs the host once on the case's game, which must end at 1.0.0.3 with the
+  // game started; *log is its Launch.log.
+  void UpdateToNewest(const std::string& hostName, std::string* log) {
+    const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    ExpectGameStarted(game_);
+    ExpectGameMatches(game_, "games/1.0.0.3");
+    EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+    *log = reltest::ReadFile((game_ / "Launch.log").string());
+  }
   reltest::ScratchFolder scratch_;
   fs::path game_;
 };
@@ -89,12 +99,8 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
   ASSERT_TRUE(fs::exists(WorkPath("release-chunked/chunks/tessaria-1.0.0.3.manifest")));
   const size_t logStart = AccessLogSize();
 
-  const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
-  ASSERT_EQ(run.exitCode, 0u) << run.output;
-  ExpectGameStarted(game_);
-  ExpectGameMatches(game_, "games/1.0.0.3");
-  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
-  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log));
   EXPECT_EQ(log.find("release signature invalid"), std::string::npos) << log;
   EXPECT_EQ(Occurrences(log, start.logLine), 1) << log;
 
@@ -204,12 +210,8 @@ TEST_P(ChunkedDamagedPack, TheOtherMirrorServesTheChunkElseThePatchesTakeOver) {
   SetIni(game_ / "configload.ini", "SERVERVER_FILENAME_URL2", CaseBaseUrl(fallbackLabel));
   const size_t logStart = AccessLogSize();
 
-  const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
-  ASSERT_EQ(run.exitCode, 0u) << run.output;
-  ExpectGameStarted(game_);
-  ExpectGameMatches(game_, "games/1.0.0.3");
-  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
-  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log));
   const std::vector<Request> primary = CaseRequests(label, logStart);
   const std::vector<Request> second = CaseRequests(fallbackLabel, logStart);
   EXPECT_EQ(CountRequests(primary, kNewestPack), 1);
