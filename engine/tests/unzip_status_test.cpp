@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST_F(Extraction, OnlyThePatchesBelowTheCursorAreExtracted) {
   EXPECT_EQ(enginetest::ReadFile("a.txt"), "three");
   EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.3");
   EXPECT_FALSE(FileExists(second));
+}
+
+// A player who chose English (game_env 10 in "voxa.cfg") reads the
+// extraction's progress in English, counted by the archive's entries.
+TEST_F(Extraction, ProgressTextsFollowTheGameLanguage) {
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\n");
+  Add("p-1.0.0.1-to-1.0.0.2-x.zip");
+  for (const int gameEnv : {0, 10}) {
+    ASSERT_TRUE(enginetest::WriteZip("update\\p-1.0.0.1-to-1.0.0.2-x.zip", {{"a.txt", "two"}, {"b.txt", "two"}}));
+    states_.gameEnv = gameEnv;
+    CUnZipStatus state(&states_, &list_);
+    ASSERT_EQ(state.Enter(), 1);
+    const std::vector<std::string> texts = TextsUntil(engine_texts::kMarkerUnpatchEnd);
+    const std::string expected =
+        gameEnv == 10 ? "Decompression progress(2 / 2)..." : "\xBD\xE2\xD1\xB9\xBD\xF8\xB6\xC8(2 / 2)...";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "game_env " << gameEnv;
+  }
 }
 
 // A kill may come at any instant: whenever the archive is gone, what it

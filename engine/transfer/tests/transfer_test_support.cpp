@@ -75,9 +75,32 @@ std::string PutNginxFile(const std::string& name, const std::string& bytes) {
   return Nginx() + "/" + name;
 }
 
+namespace {
+
+// A folder per process: CTest runs the cases of one program side by side,
+// and a case must never open (or delete) the file another case is writing.
+// Removed when the process ends, so runs leave no folders behind.
+class ProcessWorkFolder {
+ public:
+  ProcessWorkFolder()
+      : path_(tessaria::test::HostPath(TRANSFER_WORK_DIR) + "\\" + std::to_string(GetCurrentProcessId())) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ProcessWorkFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
 std::string WorkFile(const std::string& name) {
-  const std::string folder = tessaria::test::HostPath(TRANSFER_WORK_DIR);
-  std::filesystem::create_directories(folder);
+  static ProcessWorkFolder work;
+  const std::string& folder = work.Path();
   const std::string path = folder + "\\" + name;
   DeleteFileA(path.c_str());
   return path;

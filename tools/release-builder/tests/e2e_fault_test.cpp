@@ -296,11 +296,12 @@ TEST_F(FaultCase, EnglishTextsForGameEnv10AndThePlayersConfigurationKept) {
   EXPECT_EQ(reltest::ReadFile((game_ / "voxa.cfg").string()), config);
 
   // The host prints the text it finds at each tick of its timer, so only
-  // texts that stay for a tick show; these do. ("Updating files..." is shown
-  // only for transfers that report their start before any data arrives,
-  // which the small files here do not.)
-  for (const char* english :
-       {"text: Decompression progress(", "text: Scanning the files that need to be updated: ", "text: start game\n"}) {
+  // texts that stay for a tick show; these do. (The extraction of these small
+  // patches passes within a few milliseconds, often between two ticks: its
+  // English texts are checked by the extraction's own test. "Updating
+  // files..." is shown only for transfers that report their start before any
+  // data arrives, which the small files here do not.)
+  for (const char* english : {"text: Scanning the files that need to be updated: ", "text: start game\n"}) {
     EXPECT_NE(run.output.find(english), std::string::npos) << english << " missing:\n" << run.output;
   }
   // No Chinese text; the one exception is the text shown when the server
