@@ -17,6 +17,9 @@ inline constexpr char kLogTaken[] =
     "%llu bytes to fetch in %u requests";
 // "chunked update failed: " + the reason; the patches take over.
 inline constexpr char kLogFailed[] = "chunked update failed: %s; the patches are used";
+// "chunked update stopped: " + the reason; a full disk: the patches would
+// need more room, the fetched ranges stay for the next run.
+inline constexpr char kLogDiskFull[] = "chunked update stopped: %s; the ranges fetched stay for the next run";
 // Every file in place and the version recorded.
 inline constexpr char kLogDone[] = "chunked update done: %s recorded";
 

@@ -1,6 +1,7 @@
 #include "chunked/chunked_update.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -62,6 +63,14 @@ void CreateParentFolders(const std::string& path) {
 bool SameBytes(const chunks::ChunkId& id, const std::vector<unsigned char>& bytes) {
   return chunks::ChunkIdOf(bytes.data(), bytes.size()) == id;
 }
+
+// Where the rebuild writes the file of needs_.rebuild[index].
+std::string RebuildPath(size_t index) {
+  return std::string(kStoreFolder) + "\\rebuild-" + std::to_string(index) + ".tmp";
+}
+
+// What the C library reports when a write or a new file finds no room.
+bool IsDiskFullError(int error) { return error == ENOSPC; }
 
 bool ReadAt(std::FILE* file, uint64_t offset, std::vector<unsigned char>* bytes, size_t size) {
   bytes->resize(size);
@@ -146,8 +155,18 @@ void ChunkedUpdate::Run() {
     engine_config::WriteCurVer(setup_.choice.server.version.Format());
   }
   if (!Stopped()) {
-    // Recorded, or left to the patches: the store has served either way.
-    RemoveChunkStore();
+    {
+      CsLock hold(progressLock_);
+      outcome.diskFullPath = outcome.done ? std::string() : diskFullPath_;
+    }
+    if (outcome.diskFullPath.empty()) {
+      // Recorded, or left to the patches: the store has served either way.
+      RemoveChunkStore();
+    } else {
+      // Stopped by a full disk: the fetched ranges stay for the next run,
+      // the half-rebuilt files go to give the room back.
+      RemoveRebuiltFiles();
+    }
     DeleteFileA(ManifestLocalPath(setup_.choice.installed).c_str());
     DeleteFileA(ManifestLocalPath(setup_.choice.server).c_str());
     outcome.whyNot = why;
@@ -268,6 +287,7 @@ bool ChunkedUpdate::FetchRange(const Range& range, int slot, std::string* why) {
       return true;
     DeleteFileA(range.path.c_str());
     if (outOfSpace) {
+      NoteDiskFull(range.path);
       *why = "disk full while fetching " + pack;
       return false;
     }
@@ -309,7 +329,10 @@ bool ChunkedUpdate::FetchChecksumList(std::string* why) {
         IsChecksumListFile(setup_.checksumList.c_str()))
       return true;
     DeleteFileA(setup_.checksumList.c_str());
-    if (outOfSpace) break;
+    if (outOfSpace) {
+      NoteDiskFull(setup_.checksumList);
+      break;
+    }
   }
   *why = setup_.checksumList + " could not be fetched";
   return false;
@@ -384,9 +407,10 @@ bool ChunkedUpdate::ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigne
 
 bool ChunkedUpdate::RebuildOne(size_t index, const std::vector<chunks::ChunkRef>& chunkRefs, std::string* why) {
   const RebuildFile& target = needs_.rebuild[index];
-  const std::string temporary = std::string(kStoreFolder) + "\\rebuild-" + std::to_string(index) + ".tmp";
+  const std::string temporary = RebuildPath(index);
   OwnedFile out(std::fopen(temporary.c_str(), "wb"));
   if (!out) {
+    if (IsDiskFullError(errno)) NoteDiskFull(temporary);
     *why = "cannot create " + temporary;
     return false;
   }
@@ -397,6 +421,7 @@ bool ChunkedUpdate::RebuildOne(size_t index, const std::vector<chunks::ChunkRef>
   for (const chunks::ChunkRef& chunk : chunkRefs) {
     if (Stopped() || !ReadChunk(chunk, &bytes, why)) return false;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) {
+      if (IsDiskFullError(errno)) NoteDiskFull(temporary);
       *why = "cannot write " + temporary;
       return false;
     }
@@ -406,7 +431,12 @@ bool ChunkedUpdate::RebuildOne(size_t index, const std::vector<chunks::ChunkRef>
              rebuiltBytes_, rebuildTotal_);
   }
   FileDigest result;
-  if (std::fclose(out.release()) != 0 || !digest.Finish(&result)) {
+  if (std::fclose(out.release()) != 0) {
+    if (IsDiskFullError(errno)) NoteDiskFull(temporary);
+    *why = "cannot write " + temporary;
+    return false;
+  }
+  if (!digest.Finish(&result)) {
     *why = "cannot write " + temporary;
     return false;
   }
@@ -448,6 +478,15 @@ void ChunkedUpdate::DeleteRemovedFiles() {
     const std::string path = InstalledPathOf(file);
     if (!path.empty() && kept.count(AsciiLower(path)) == 0) DeleteFileA(path.c_str());
   }
+}
+
+void ChunkedUpdate::NoteDiskFull(const std::string& path) {
+  CsLock hold(progressLock_);
+  if (diskFullPath_.empty()) diskFullPath_ = path;
+}
+
+void ChunkedUpdate::RemoveRebuiltFiles() {
+  for (size_t i = 0; i < needs_.rebuild.size(); ++i) DeleteFileA(RebuildPath(i).c_str());
 }
 
 void ChunkedUpdate::Progress(const char* text, uint64_t part, uint64_t whole) {

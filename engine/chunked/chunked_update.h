@@ -46,6 +46,10 @@ struct ChunkedUpdateSetup {
 struct ChunkedOutcome {
   bool done = false;   // every file in place, CurVer recorded
   std::string whyNot;  // else: why the patches take over
+  // Else, when a write found the disk full: the file it was writing. The
+  // patches would need more room still, so they do not take over; the
+  // ranges fetched so far stay for the next run.
+  std::string diskFullPath;
 };
 
 class ChunkedUpdate : public CTask {
@@ -81,6 +85,9 @@ class ChunkedUpdate : public CTask {
   bool PlaceFiles(std::string* why);
   void DeleteRemovedFiles();
   void Progress(const char* text, uint64_t part, uint64_t whole);
+  // A write to path found the disk full (the first one is kept).
+  void NoteDiskFull(const std::string& path);
+  void RemoveRebuiltFiles();
   bool Stopped() const { return aborted_; }
   bool Ending() const { return aborted_ || fetchFailed_; }
 
@@ -100,6 +107,7 @@ class ChunkedUpdate : public CTask {
   uint64_t rebuiltBytes_ = 0;
   uint64_t rebuildTotal_ = 0;
   DWORD lastTextTick_ = 0;
+  std::string diskFullPath_;  // under progressLock_
   std::atomic<bool> aborted_{false};
   std::atomic<bool> fetchFailed_{false};  // a range failed: the other transfer ends too
   CriticalSection progressLock_;          // the two transfers report progress

@@ -4,6 +4,7 @@
 
 #include "chunked/chunked_texts.h"
 #include "config/launch_log.h"
+#include "status/disk_full_report.h"
 #include "report/engine_event_queue.h"
 #include "report/engine_texts.h"
 #include "report/status_report.h"
@@ -70,6 +71,15 @@ void CChunkedStatus::OnUpdated(const ChunkedOutcome& outcome) {
     return;
   }
   std::snprintf(line, sizeof line, chunked_texts::kLogFailed, outcome.whyNot.c_str());
+  if (!outcome.diskFullPath.empty()) {
+    // The patches would need more room still: the update stops here, as a
+    // patch download that finds the disk full does, and the next run goes
+    // on with the ranges kept.
+    std::snprintf(line, sizeof line, chunked_texts::kLogDiskFull, outcome.whyNot.c_str());
+    WriteLaunchLog(line);
+    ReportDiskFull(hostWindow_, GameEnv(), outcome.diskFullPath.c_str());
+    return;
+  }
   WriteLaunchLog(line);
   TakePatches();
 }

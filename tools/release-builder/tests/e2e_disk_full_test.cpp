@@ -269,4 +269,78 @@ TEST_F(DiskFull, DownloadRefusedItsFolderStopsAndTheNextRunCompletes) {
   EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 1);
 }
 
+// The chunked update of the larger chunked release (1.0.0.3 adds 24 MiB of
+// data files that do not compress) on a disk with room for less than it
+// needs: the fetched ranges (about 24 MiB) and the rebuilt files beside them
+// (as much again). The update stops on the disk-space text instead of
+// handing over to the patches, which would need more room still; nothing
+// is moved into place or recorded, the half-written file goes and the ranges
+// fetched stay; once there is room the next run completes through the
+// chunked path, fetching only the ranges it does not have.
+struct ChunkedShortage {
+  const char* label;
+  uint64_t leaveMiB;   // room left on the disk for the update
+  const char* fullAt;  // the file being written when the disk filled up (Launch.log)
+  bool rangesAllKept;  // every range was fetched before the disk filled up (else some may be)
+};
+
+class ChunkedDiskFull : public DiskFull, public ::testing::WithParamInterface<ChunkedShortage> {};
+
+TEST_P(ChunkedDiskFull, StopsKeepsTheRangesAndTheNextRunCompletes) {
+  const ChunkedShortage& shortage = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Prepare(shortage.label, "release-chunked-big"));
+  ASSERT_NO_FATAL_FAILURE(Fill(shortage.leaveMiB << 20));
+  RunUntilDiskFull();
+  ASSERT_FALSE(HasFailure());
+
+  const std::string log = LaunchLog();
+  EXPECT_NE(log.find(std::string(kLogDiskFullGbk) + "update\\chunks\\" + shortage.fullAt), std::string::npos) << log;
+  EXPECT_EQ(Occurrences(log, "chunked update stopped: "), 1) << log;
+  EXPECT_EQ(Occurrences(log, "the patches are used"), 0) << log;
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
+  ExpectGameMatches(game_, "games/1.0.0.1");
+  std::vector<std::string> kept;
+  std::error_code noStore;
+  for (const auto& entry : fs::directory_iterator(game_ / "update" / "chunks", noStore)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(entry.path().extension(), ".range") << "left behind: " << name;
+    kept.push_back(name);
+  }
+  if (shortage.rangesAllKept) {
+    EXPECT_FALSE(kept.empty());
+  }
+  for (const Request& request : CaseRequests(label_, logStart_))
+    EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;
+
+  ASSERT_TRUE(fs::remove_all(filler_) > 0);
+  const size_t secondStart = AccessLogSize();
+  const HostRun second = RunHost(game_, HostName(label_), scratch_.Path("host-second.txt"));
+  ASSERT_EQ(second.exitCode, 0u) << second.output;
+  ExpectGameStarted(game_);
+  ExpectGameMatches(game_, "games-chunked-big/1.0.0.3");
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  EXPECT_EQ(Occurrences(LaunchLog(), "chunked update done: 1.0.0.3 recorded"), 1) << LaunchLog();
+  int packRequests = 0;
+  for (const Request& request : CaseRequests(label_, secondStart)) {
+    packRequests += request.file.find(".pack") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;
+  }
+  if (shortage.rangesAllKept) {
+    EXPECT_EQ(packRequests, 0);
+  } else {
+    EXPECT_GT(packRequests, 0);
+  }
+  EXPECT_FALSE(fs::exists(game_ / "update" / "chunks"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortages, ChunkedDiskFull,
+                         ::testing::Values(
+                             // Room for the ranges, not for the files rebuilt from them.
+                             ChunkedShortage{"DiskFullChunkedRebuild", 36, "rebuild-", true},
+                             // Room for less than the ranges.
+                             ChunkedShortage{"DiskFullChunkedFetch", 12, "", false}),
+                         [](const ::testing::TestParamInfo<ChunkedShortage>& info) {
+                           return std::string(info.param.label);
+                         });
+
 }  // namespace

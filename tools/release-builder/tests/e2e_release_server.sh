@@ -190,7 +190,7 @@ ln -s ../release-names "$work/www/ChineseNames"
 for case in ChunkedKeyless ChunkedKeyed ChunkedLocalFileChanged ChunkedFresh; do
   ln -s ../release-chunked "$work/www/$case"
 done
-for case in ChunkedKilledInFetch ChunkedStoppedInRebuild; do
+for case in ChunkedKilledInFetch ChunkedStoppedInRebuild DiskFullChunkedRebuild DiskFullChunkedFetch; do
   ln -s ../release-chunked-big "$work/www/$case"
 done
 # The refused signed cases copy the signed release to their own two paths.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The small disk of the disk-full end-to-end cases: a 64 MiB ext4 file system
-# in an image file ("<folder>.img"), loop-mounted. Not a tmpfs: a full tmpfs
+# The small disk of the disk-full end-to-end cases: a 128 MiB ext4 file system
+# in an image file ("<folder>.img"), loop-mounted (room for a game folder with
+# the engine built with its debug information, about 31 MiB, and the chunked
+# cases' 50 MiB update). Not a tmpfs: a full tmpfs
 # still creates folders, a full ext4 (like NTFS) does not, and the cases need
 # that. 1 KiB blocks, no blocks reserved for root, 8192 inodes.
 #
@@ -24,10 +26,10 @@ case "$action" in
     rm -rf "${dir:?}"/* 2>/dev/null
     image="$dir.img"
     rm -f "$image"
-    if truncate -s 64M "$image" && mkfs.ext4 -q -F -m 0 -b 1024 -N 8192 "$image" 2>/dev/null &&
+    if truncate -s 128M "$image" && mkfs.ext4 -q -F -m 0 -b 1024 -N 8192 "$image" 2>/dev/null &&
       mount -o loop "$image" "$dir" 2>/dev/null; then
       echo mounted >"$dir/small-disk.mounted"
-      echo "small disk: a 64 MiB ext4 image loop-mounted at $dir"
+      echo "small disk: a 128 MiB ext4 image loop-mounted at $dir"
     else
       rm -f "$image"
       echo "small disk: no ext4 image could be loop-mounted at $dir (needs root): the disk-full cases skip themselves"
