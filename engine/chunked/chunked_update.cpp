@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "archive/extract_target.h"
 #include "chunked/chunked_texts.h"
 #include "chunked/file_source.h"
 #include "chunks/chunk_codec.h"
@@ -53,11 +54,6 @@ std::string Md5OfFile(const std::string& path, const std::atomic<bool>* stop) {
 bool IsLocalFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-void CreateParentFolders(const std::string& path) {
-  for (size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1))
-    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
 }
 
 bool SameBytes(const chunks::ChunkId& id, const std::vector<unsigned char>& bytes) {
@@ -451,7 +447,12 @@ bool ChunkedUpdate::RebuildOne(size_t index, const std::vector<chunks::ChunkRef>
 bool ChunkedUpdate::PlaceFiles(std::string* why) {
   for (size_t i = 0; i < needs_.rebuild.size(); ++i) {
     const std::string& target = needs_.rebuild[i].localPath;  // never one of the engine's own files
-    CreateParentFolders(target);
+    archive::CreateParentFolders(target);
+    if (MoveIntoPlace(rebuilt_[i].c_str(), target.c_str())) continue;
+    // A file a running program holds (a library of the game, the launcher's
+    // own) cannot be replaced, only renamed: it goes aside as the patches'
+    // extraction moves it, and the new file takes its name.
+    archive::ClearTarget(target);
     if (!MoveIntoPlace(rebuilt_[i].c_str(), target.c_str())) {
       *why = "cannot put " + target + " in place";
       return false;

@@ -19,6 +19,7 @@
 
 #include "e2e_release_edit.h"
 #include "e2e_support.h"
+#include "held_library.h"
 #include "release_fixture.h"
 
 namespace fs = std::filesystem;
@@ -235,6 +236,44 @@ INSTANTIATE_TEST_SUITE_P(Mirrors, ChunkedDamagedPack,
                          [](const ::testing::TestParamInfo<DamagedStart>& info) {
                            return std::string(info.param.label);
                          });
+
+// A library of the game held by a running program while the chunked update
+// puts its new version in place: the files before it in the manifest's order
+// are already moved, so the step cannot simply give up. The held library is
+// renamed aside (it cannot be deleted while held, so it stays under a
+// "<digits>.dll" name) and the new one takes its name, as the patches'
+// extraction does: the chunked update completes without a patch.
+TEST_F(ChunkedGameCase, AHeldLibraryIsMovedAsideAndTheChunkedUpdateCompletes) {
+  const std::string label = "ChunkedLibraryInUse";
+  const std::string hostName = "tessaria-chunked-" + label + ".exe";
+  game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, "release-chunked"));
+  // render.dll changes by 1.0.0.3. The sample game's libraries are not
+  // loadable images, so the installed one becomes one (a copy of the engine
+  // library) before it is held.
+  const fs::path library = game_ / "render.dll";
+  ASSERT_TRUE(CopyFileA((game_ / "start.tsa").string().c_str(), library.string().c_str(), FALSE));
+  const std::string heldBytes = reltest::ReadFile(library.string());
+  HeldLibrary held(library);
+  ASSERT_TRUE(held.Held());
+  const size_t logStart = AccessLogSize();
+
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log));
+  EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+  for (const Request& request : CaseRequests(label, logStart))
+    EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(game_)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".dll" && name.find_first_not_of("0123456789") == name.size() - 4)
+      aside.push_back(entry.path());
+  }
+  ASSERT_EQ(aside.size(), 1u) << "one library moved aside expected:\n" << log;
+  EXPECT_EQ(reltest::ReadFile(aside[0].string()), heldBytes);
+  held.Release();
+  EXPECT_TRUE(fs::remove(aside[0]));  // an ordinary file again once nothing holds it
+}
 
 // A run of the larger chunked release cut short in the middle of the fetch
 // (the host killed once the first range is kept, the download limit making
