@@ -7,7 +7,8 @@ Every record of the list that takes part (flag bit 0) names a file by its key:
 a top-folder file when the key is the MD5 of one of the build's top-folder
 names (lower case), else "maindata/" + key. Each must exist with the listed
 content MD5; "maindata/" must hold nothing else (removed files are gone, no
-partial downloads are left); "update/" must hold no archive; CurVer of
+partial downloads are left); "update/" must hold nothing but the manifest a
+chunked update keeps ("installed.chunks"); CurVer of
 "gameconfig.ini" must be the given version. Prints "<files> files, <bytes>
 bytes as listed" and exits 0, or names every difference and exits 1.
 """
@@ -17,6 +18,7 @@ import os
 import sys
 
 RECORD = 76
+KEPT_MANIFEST = "installed.chunks"  # the recorded version's manifest, kept by a chunked update
 
 
 def md5_of_file(path):
@@ -73,6 +75,8 @@ def main():
     update = os.path.join(game, "update")
     if os.path.isdir(update):
         for left in sorted(os.listdir(update)):
+            if left == KEPT_MANIFEST and os.path.isfile(os.path.join(update, left)):
+                continue
             problems.append("left in update/: " + left)
     config = configparser.ConfigParser()
     config.read(os.path.join(game, "gameconfig.ini"), encoding="latin-1")

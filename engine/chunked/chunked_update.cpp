@@ -9,6 +9,7 @@
 #include "archive/extract_target.h"
 #include "chunked/chunked_texts.h"
 #include "chunked/file_source.h"
+#include "chunked/manifest_fetch.h"
 #include "chunks/chunk_codec.h"
 #include "chunks/chunk_id.h"
 #include "chunks/range_plan.h"
@@ -164,7 +165,9 @@ void ChunkedUpdate::Run() {
       RemoveRebuiltFiles();
     }
     DeleteFileA(ManifestLocalPath(setup_.choice.installed).c_str());
-    DeleteFileA(ManifestLocalPath(setup_.choice.server).c_str());
+    // The recorded version's manifest stays for the next update.
+    const std::string server = ManifestLocalPath(setup_.choice.server);
+    if (!outcome.done || !KeepRecordedManifest(server)) DeleteFileA(server.c_str());
     outcome.whyNot = why;
     finished_(outcome);
   }

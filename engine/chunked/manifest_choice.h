@@ -24,3 +24,10 @@ ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, con
 // Where a manifest is kept while the update runs: "update\" and the last
 // piece of its source. Empty for a source without a usable last piece.
 std::string ManifestLocalPath(const ChunkManifestRef& manifest);
+
+// The manifest of the version the last chunked update recorded, kept after
+// it so that the next update fetches only the new version's. It is used
+// again only when its SHA-256 and size are those the release names for the
+// installed version (manifest_fetch.h). Its name ends in none of the
+// extensions a new run clears from "update\".
+inline constexpr char kKeptManifestPath[] = "update\\installed.chunks";

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
+#include "chunked/file_source.h"
+#include "digest/stream_digest.h"
 #include "transfer/download_report.h"
 #include "transfer/task_download.h"
 
@@ -9,7 +13,33 @@ namespace {
 
 constexpr int kAttempts = 2;
 
+// The kept manifest copied to where the update reads the installed version's,
+// when it is the one the release names; a kept file that is not (another
+// version's, or changed since) is removed.
+bool TakeKeptManifest(const ChunkManifestRef& manifest, const std::string& localPath) {
+  FileDigest digest;
+  bool read = false;
+  {
+    const OwnedFile kept(std::fopen(kKeptManifestPath, "rb"));
+    if (!kept) return false;
+    DigestKinds kinds;
+    kinds.sha256 = true;
+    StreamDigest stream(kinds);
+    read = stream.UpdateToEndOfFile(kept.get()) && static_cast<uint64_t>(stream.Bytes()) == manifest.size &&
+           stream.Finish(&digest);
+  }
+  if (!read || manifest.sha256.empty() || digest.sha256Hex != manifest.sha256) {
+    DeleteFileA(kKeptManifestPath);
+    return false;
+  }
+  return CopyFileA(kKeptManifestPath, localPath.c_str(), FALSE) != 0;
+}
+
 }  // namespace
+
+bool KeepRecordedManifest(const std::string& fetchedPath) {
+  return MoveFileExA(fetchedPath.c_str(), kKeptManifestPath, MOVEFILE_REPLACE_EXISTING) != 0;
+}
 
 ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice, Finished finished)
     : mirrors_(mirrors), manifests_{choice.installed, choice.server}, finished_(std::move(finished)) {}
@@ -26,6 +56,7 @@ bool ManifestFetch::Start() {
   if (mirrors_.empty()) return false;
   CreateDirectoryA("update", nullptr);
   CsLock hold(lock_);
+  if (TakeKeptManifest(manifests_[0], ManifestLocalPath(manifests_[0]))) index_ = 1;
   StartCurrent();
   return true;
 }

@@ -5,7 +5,10 @@
 // the SHA-256 and size the release names, then read through once to see
 // that every record is well formed and that each describes its version.
 // A manifest is tried on the first mirror, then once on the next one (the
-// same one when there is only one); a second failure ends the fetch.
+// same one when there is only one); a second failure ends the fetch. The
+// installed version's manifest is not fetched when the last chunked update
+// kept it (kKeptManifestPath) and it still has the SHA-256 and size the
+// release names: an update then fetches only the server version's.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -25,6 +28,11 @@ struct ManifestFetchResult {
   ManifestSummary installed;
   ManifestSummary server;
 };
+
+// The manifest of the version just recorded (a fetched and checked file)
+// moved to kKeptManifestPath; false when it cannot be (the next update then
+// fetches it again).
+bool KeepRecordedManifest(const std::string& fetchedPath);
 
 class ManifestFetch : public IDownloadSink {
  public:

@@ -8,7 +8,10 @@
 // both mirrors or forged (not the bytes the signed release names) take the
 // patches, with the reason in Launch.log. A pack with a damaged chunk on the
 // primary mirror is taken from the other; damaged on both, the patches take
-// over. Every case ends with the folder exactly as 1.0.0.3.
+// over. The manifest of the version a chunked update recorded is kept in
+// "update\": the next update fetches only the server version's, unless the
+// kept file is not the one the release names. Every case ends with the
+// folder exactly as 1.0.0.3.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,8 +32,26 @@ namespace {
 
 constexpr char kInstalledManifest[] = "chunks/tessaria-1.0.0.1.manifest";
 constexpr char kServerManifest[] = "chunks/tessaria-1.0.0.3.manifest";
+constexpr char kKeptManifest[] = "installed.chunks";  // in "update\": the recorded version's
 
-enum class Alteration { kNone, kInstalledManifestMissing, kServerManifestForged, kLocalFileChanged };
+enum class Alteration {
+  kNone,
+  kInstalledManifestMissing,
+  kServerManifestForged,
+  kLocalFileChanged,
+  kInstalledManifestKept,  // as the chunked update to 1.0.0.1 left it
+  kKeptManifestChanged,    // the same, one byte of it changed since
+};
+
+// One byte of a file changed, its size kept: only a SHA-256 can tell.
+void FlipByte(const fs::path& path) {
+  std::fstream bytes(path, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(bytes.good());
+  bytes.seekg(40);
+  const char byte = static_cast<char>(bytes.get());
+  bytes.seekp(40);
+  bytes.put(static_cast<char>(byte ^ 0x5a));
+}
 
 struct ChunkedStart {
   const char* label;
@@ -46,19 +67,24 @@ struct ChunkedStart {
 // The release served to a case: the shared one, or an altered copy under
 // the case's own path.
 void ServeRelease(const ChunkedStart& start) {
-  if (start.alteration == Alteration::kNone || start.alteration == Alteration::kLocalFileChanged) return;
+  if (start.alteration != Alteration::kInstalledManifestMissing &&
+      start.alteration != Alteration::kServerManifestForged)
+    return;
   const fs::path release = CopyReleaseForCase(start.label, "release-chunked");
   if (start.alteration == Alteration::kInstalledManifestMissing) {
     ASSERT_TRUE(fs::remove(release / kInstalledManifest));
   } else {
-    // One byte changed, the size kept: only the SHA-256 can tell.
-    std::fstream manifest(release / kServerManifest, std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(manifest.good());
-    manifest.seekg(40);
-    const char byte = static_cast<char>(manifest.get());
-    manifest.seekp(40);
-    manifest.put(static_cast<char>(byte ^ 0x5a));
+    FlipByte(release / kServerManifest);
   }
+}
+
+// The installed version's manifest where the engine keeps it.
+void KeepInstalledManifest(const ChunkedStart& start, const fs::path& game) {
+  if (start.alteration != Alteration::kInstalledManifestKept && start.alteration != Alteration::kKeptManifestChanged)
+    return;
+  fs::create_directories(game / "update");
+  fs::copy_file(WorkPath(std::string("release-chunked/") + kInstalledManifest), game / "update" / kKeptManifest);
+  if (start.alteration == Alteration::kKeptManifestChanged) FlipByte(game / "update" / kKeptManifest);
 }
 
 // A game folder of one case, its stand-in closed at the end.
@@ -90,6 +116,7 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
   ASSERT_NO_FATAL_FAILURE(ServeRelease(start));
   ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, start.label, hostName, start.installed, "release-chunked"));
   if (start.keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
+  ASSERT_NO_FATAL_FAILURE(KeepInstalledManifest(start, game_));
   if (start.alteration == Alteration::kLocalFileChanged) {
     // A file 1.0.0.3 keeps as it was: neither read nor rebuilt by the chunked
     // step, as the patches keep it; the check of the top folder's files after
@@ -149,6 +176,13 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
     EXPECT_EQ(packRequests, 0);
   }
   EXPECT_FALSE(fs::exists(game_ / "update" / "chunks"));
+  // The recorded version's manifest is kept for the next update.
+  const fs::path kept = game_ / "update" / kKeptManifest;
+  ASSERT_EQ(fs::exists(kept), start.chunkedPath);
+  if (start.chunkedPath) {
+    EXPECT_TRUE(reltest::ReadFile(kept.string()) ==
+                reltest::ReadFile(WorkPath(std::string("release-chunked/") + kServerManifest)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,7 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         ChunkedStart{"ChunkedManifestForged", true, true, Alteration::kServerManifestForged,
                      "chunked path not taken: manifest chunks/tessaria-1.0.0.3.manifest could not be fetched", 1, 2,
-                     false}),
+                     false},
+        ChunkedStart{"ChunkedManifestKept", true, true, Alteration::kInstalledManifestKept,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 0, 1,
+                     true},
+        ChunkedStart{"ChunkedKeptManifestChanged", true, false, Alteration::kKeptManifestChanged,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
+                     true}),
     [](const ::testing::TestParamInfo<ChunkedStart>& info) { return std::string(info.param.label); });
 
 // A pack of the release with one byte of a stored chunk changed: the range

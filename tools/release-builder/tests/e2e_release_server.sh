@@ -187,7 +187,8 @@ for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do
   ln -s ../release-slow "$work/www/$case"
 done
 ln -s ../release-names "$work/www/ChineseNames"
-for case in ChunkedKeyless ChunkedKeyed ChunkedLocalFileChanged ChunkedFresh ChunkedLibraryInUse; do
+for case in ChunkedKeyless ChunkedKeyed ChunkedLocalFileChanged ChunkedFresh ChunkedLibraryInUse ChunkedManifestKept \
+            ChunkedKeptManifestChanged; do
   ln -s ../release-chunked "$work/www/$case"
 done
 for case in ChunkedKilledInFetch ChunkedStoppedInRebuild DiskFullChunkedRebuild DiskFullChunkedFetch; do
