@@ -21,6 +21,19 @@ void PutU64(std::uint64_t value, std::string* out) {
   for (int i = 0; i < 8; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+void PutVarint(std::uint64_t value, std::string* out) {
+  while (value >= 0x80) {
+    out->push_back(static_cast<char>((value & 0x7F) | 0x80));
+    value >>= 7;
+  }
+  out->push_back(static_cast<char>(value));
+}
+
+// The compact record's tag.
+constexpr unsigned char kTagCodecMask = 0x03;
+constexpr unsigned char kTagPlaceGiven = 0x04;
+constexpr int kMaxVarintBytes = 10;
+
 void PutText(const std::string& text, std::string* out) {
   PutU16(static_cast<std::uint16_t>(text.size()), out);
   out->append(text);
@@ -61,8 +74,8 @@ bool IsLowerHex32(const std::string& text) {
   return true;
 }
 
-void AppendManifestHeader(const ManifestHeader& header, std::string* out) {
-  out->append(kManifestMagic, 8);
+void AppendManifestHeader(const ManifestHeader& header, std::string* out, ManifestForm form) {
+  out->append(form == ManifestForm::kCompact ? kCompactManifestMagic : kManifestMagic, 8);
   PutText(header.version, out);
   PutU32(static_cast<std::uint32_t>(header.packs.size()), out);
   for (const PackRef& pack : header.packs) {
@@ -91,6 +104,21 @@ void AppendChunkRef(const ChunkRef& chunk, std::string* out) {
 }
 
 void AppendManifestEnd(std::string* out) { out->append(kManifestEnd, 8); }
+
+void CompactChunkWriter::Append(const ChunkRef& chunk, std::string* out) {
+  const bool placeGiven = packEnd_ == 0 || chunk.pack != pack_ || chunk.packOffset != packEnd_;
+  out->push_back(
+      static_cast<char>((static_cast<unsigned char>(chunk.codec) & kTagCodecMask) | (placeGiven ? kTagPlaceGiven : 0)));
+  out->append(reinterpret_cast<const char*>(chunk.id.data()), chunk.id.size());
+  PutVarint(chunk.size, out);
+  if (placeGiven) {
+    PutVarint(chunk.pack, out);
+    PutVarint(chunk.packOffset, out);
+  }
+  if (chunk.codec != ChunkCodec::kStored) PutVarint(chunk.storedSize, out);
+  pack_ = chunk.pack;
+  packEnd_ = chunk.packOffset + chunk.storedSize;
+}
 
 std::size_t MemorySource::Read(void* buffer, std::size_t size) {
   const std::size_t take = size < size_ - position_ ? size : size_ - position_;
@@ -131,6 +159,18 @@ bool ManifestReader::ReadU64(std::uint64_t* value) {
   return true;
 }
 
+bool ManifestReader::ReadVarint(std::uint64_t* value) {
+  *value = 0;
+  for (int i = 0; i < kMaxVarintBytes; ++i) {
+    unsigned char byte = 0;
+    if (!ReadBytes(&byte, 1)) return false;
+    if (i == kMaxVarintBytes - 1 && byte > 1) break;  // past 64 bits
+    *value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
+    if (!(byte & 0x80)) return true;
+  }
+  return Fail("a number of the manifest is longer than 64 bits");
+}
+
 bool ManifestReader::ReadText(std::size_t limit, std::string* text) {
   std::uint16_t length = 0;
   if (!ReadU16(&length)) return false;
@@ -145,7 +185,8 @@ bool ManifestReader::ReadHeader(ManifestHeader* header) {
   headerRead_ = true;
   char magic[8];
   if (!ReadBytes(magic, 8)) return false;
-  if (std::memcmp(magic, kManifestMagic, 8) != 0) return Fail("not a chunk manifest");
+  compact_ = std::memcmp(magic, kCompactManifestMagic, 8) == 0;
+  if (!compact_ && std::memcmp(magic, kManifestMagic, 8) != 0) return Fail("not a chunk manifest");
   if (!ReadText(kMaxVersionBytes, &header->version)) return false;
   std::uint32_t packCount = 0;
   if (!ReadU32(&packCount)) return false;
@@ -188,8 +229,7 @@ bool ManifestReader::NextFile(ManifestFile* file) {
   return true;
 }
 
-bool ManifestReader::NextChunk(ChunkRef* chunk) {
-  if (failed_ || !inFile_) return false;
+bool ManifestReader::ReadPlainChunk(ChunkRef* chunk, const std::string& where) {
   unsigned char record[kChunkRecordSize];
   if (!ReadBytes(record, sizeof record)) return false;
   std::memcpy(chunk->id.data(), record, 32);
@@ -199,13 +239,47 @@ bool ManifestReader::NextChunk(ChunkRef* chunk) {
   chunk->packOffset = GetLE(record + 48, 8);
   chunk->storedSize = static_cast<std::uint32_t>(GetLE(record + 56, 4));
   const unsigned char codec = record[60];
-  const std::string where = "a chunk of file " + std::to_string(fileNumber_) + " of the manifest";
   if (record[61] || record[62] || record[63]) return Fail(where + " has unknown flags");
   if (codec != static_cast<unsigned char>(ChunkCodec::kStored) &&
       codec != static_cast<unsigned char>(ChunkCodec::kZstd)) {
     return Fail(where + " has an unknown codec");
   }
   chunk->codec = static_cast<ChunkCodec>(codec);
+  return true;
+}
+
+bool ManifestReader::ReadCompactChunk(ChunkRef* chunk, const std::string& where) {
+  unsigned char tag = 0;
+  if (!ReadBytes(&tag, 1) || !ReadBytes(chunk->id.data(), chunk->id.size())) return false;
+  if (tag & ~(kTagCodecMask | kTagPlaceGiven)) return Fail(where + " has unknown flags");
+  const unsigned char codec = tag & kTagCodecMask;
+  if (codec != static_cast<unsigned char>(ChunkCodec::kStored) &&
+      codec != static_cast<unsigned char>(ChunkCodec::kZstd)) {
+    return Fail(where + " has an unknown codec");
+  }
+  chunk->codec = static_cast<ChunkCodec>(codec);
+  std::uint64_t size = 0;
+  std::uint64_t pack = lastPack_;
+  std::uint64_t packOffset = lastPackEnd_;
+  if (!ReadVarint(&size)) return false;
+  if ((tag & kTagPlaceGiven) && (!ReadVarint(&pack) || !ReadVarint(&packOffset))) return false;
+  std::uint64_t storedSize = size;
+  if (chunk->codec != ChunkCodec::kStored && !ReadVarint(&storedSize)) return false;
+  if (size > kMaxChunk) return Fail(where + " has an impossible size");
+  if (storedSize > size) return Fail(where + " has an impossible stored size");
+  if (pack >= packSizes_.size()) return Fail(where + " names a pack the manifest does not list");
+  chunk->fileOffset = fileOffset_;
+  chunk->size = static_cast<std::uint32_t>(size);
+  chunk->storedSize = static_cast<std::uint32_t>(storedSize);
+  chunk->pack = static_cast<std::uint32_t>(pack);
+  chunk->packOffset = packOffset;
+  return true;
+}
+
+bool ManifestReader::NextChunk(ChunkRef* chunk) {
+  if (failed_ || !inFile_) return false;
+  const std::string where = "a chunk of file " + std::to_string(fileNumber_) + " of the manifest";
+  if (!(compact_ ? ReadCompactChunk(chunk, where) : ReadPlainChunk(chunk, where))) return false;
   if (chunk->fileOffset != fileOffset_) return Fail(where + " does not follow the one before it");
   if (chunk->size == 0 || chunk->size > kMaxChunk || chunk->size > fileSize_ - fileOffset_) {
     return Fail(where + " has an impossible size");
@@ -222,6 +296,8 @@ bool ManifestReader::NextChunk(ChunkRef* chunk) {
   }
   fileOffset_ += chunk->size;
   inFile_ = fileOffset_ < fileSize_;
+  lastPack_ = chunk->pack;
+  lastPackEnd_ = chunk->packOffset + chunk->storedSize;  // within the pack's size: checked above
   return true;
 }
 

@@ -6,7 +6,8 @@
 // Binary, little-endian, read front to back without holding more than one
 // record (the engine reads it as a stream):
 //
-//   "TSACHMF1"
+//   "TSACHMF2" (the compact form) or "TSACHMF1" (the plain form, as the
+//       first chunked releases were written; still read)
 //   u16 length, the version text ("1.0.0.3")
 //   u32 pack count, then per pack: u16 length, its name relative to the
 //       release folder; u64 its size in bytes
@@ -15,8 +16,8 @@
 //       32 bytes: the key (as the checksum list has it, lower-case hex)
 //       32 bytes: the content MD5 (lower-case hex)
 //       u64 size
-//       the chunk records, 64 bytes each, until their sizes add up to the
-//       file's size (none for an empty file):
+//       the chunk records until their sizes add up to the file's size (none
+//       for an empty file). Plain form, 64 bytes each:
 //         32 bytes SHA-256 of the chunk's bytes
 //         u64 offset of the chunk in the file
 //         u32 its size (1 to kMaxChunk)
@@ -24,7 +25,22 @@
 //         u64 offset of its stored form in that pack
 //         u32 the stored size (1 to the chunk's size)
 //         u8 codec (0 stored, 1 zstd), 3 zero bytes
+//       Compact form, about 40 bytes each (numbers as LEB128 varints, at
+//       most 10 bytes; the offset in the file is where the chunk before it
+//       ended):
+//         u8 tag: bits 0-1 the codec, bit 2 the place in a pack follows,
+//             the other bits zero
+//         32 bytes SHA-256 of the chunk's bytes
+//         varint its size
+//         with bit 2: varint the pack's index, varint the offset of its
+//             stored form in that pack; without: the same pack as the
+//             manifest's chunk record before it, right after that one's
+//             stored form (as a version's new chunks lie in its packs)
+//         with codec zstd: varint the stored size (a stored chunk's is its size)
 //   "TSACHEND"
+//
+// The hashes are most of a manifest and do not compress; the compact form
+// leaves out what follows from the record before.
 //
 // The reader refuses anything that does not fit these rules, so the engine
 // never sizes a buffer or a request by an unchecked number.
@@ -39,7 +55,8 @@
 
 namespace chunks {
 
-inline constexpr char kManifestMagic[] = "TSACHMF1";
+inline constexpr char kManifestMagic[] = "TSACHMF1";         // the plain form
+inline constexpr char kCompactManifestMagic[] = "TSACHMF2";  // the compact form
 inline constexpr char kManifestEnd[] = "TSACHEND";
 inline constexpr std::size_t kChunkRecordSize = 64;
 inline constexpr std::size_t kMaxPathBytes = 1024;
@@ -81,11 +98,26 @@ bool IsPlainPackName(const std::string& name);
 // 32 lower-case hexadecimal digits.
 bool IsLowerHex32(const std::string& text);
 
-// Writers: each appends its record's bytes.
-void AppendManifestHeader(const ManifestHeader& header, std::string* out);
+enum class ManifestForm { kPlain, kCompact };
+
+// Writers: each appends its record's bytes. AppendChunkRef writes the plain
+// form's records; a manifest of the compact form takes CompactChunkWriter's.
+void AppendManifestHeader(const ManifestHeader& header, std::string* out, ManifestForm form = ManifestForm::kPlain);
 void AppendManifestFile(const ManifestFile& file, std::string* out);
 void AppendChunkRef(const ChunkRef& chunk, std::string* out);
 void AppendManifestEnd(std::string* out);
+
+// The chunk records of one compact manifest, in the manifest's order (the
+// place of each in its pack is written only when it does not follow the one
+// before). The file offsets are implied: they must follow one another.
+class CompactChunkWriter {
+ public:
+  void Append(const ChunkRef& chunk, std::string* out);
+
+ private:
+  std::uint32_t pack_ = 0;
+  std::uint64_t packEnd_ = 0;  // 0: no record yet (no stored form starts there)
+};
 
 // Where the reader's bytes come from.
 class ByteSource {
@@ -127,12 +159,18 @@ class ManifestReader {
   bool ReadU16(std::uint16_t* value);
   bool ReadU32(std::uint32_t* value);
   bool ReadU64(std::uint64_t* value);
+  bool ReadVarint(std::uint64_t* value);
   bool ReadText(std::size_t limit, std::string* text);
+  bool ReadPlainChunk(ChunkRef* chunk, const std::string& where);
+  bool ReadCompactChunk(ChunkRef* chunk, const std::string& where);
 
   ByteSource& source_;
   std::string error_;
   bool failed_ = false;
   bool headerRead_ = false;
+  bool compact_ = false;
+  std::uint32_t lastPack_ = 0;  // the compact form: where the record before lies
+  std::uint64_t lastPackEnd_ = 0;
   std::vector<std::uint64_t> packSizes_;
   std::uint32_t filesLeft_ = 0;
   bool inFile_ = false;

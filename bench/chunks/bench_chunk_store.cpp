@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     std::uint64_t fetch = 0, zipPatch = 0;
     const double start = CpuSeconds();
     store.BeginVersion(folder.filename().string());
+    chunks::CompactChunkWriter records;  // the manifest's records as the builder writes them
+    std::string recordBytes;
     for (const fs::path& path : files) {
       StdioFile file(std::fopen(path.c_str(), "rb"));
       const std::string relative = path.lexically_relative(folder).generic_string();
@@ -104,7 +106,9 @@ int main(int argc, char** argv) {
           chunks::ChunkStream(file.get(), [&](const unsigned char* data, std::size_t size, std::uint64_t) {
             chunks::ChunkRef ref;
             if (!store.Add(data, size, &ref)) return false;
-            manifestBytes += chunks::kChunkRecordSize;
+            records.Append(ref, &recordBytes);
+            manifestBytes += recordBytes.size();
+            recordBytes.clear();
             if (current.ids.insert(ref.id).second && v > 2 && !previous.ids.count(ref.id)) fetch += ref.storedSize;
             return true;
           });

@@ -34,6 +34,10 @@ class ManifestBuilder {
   bool ChunkFile(const GameFile& file, std::FILE* body, std::string* records);
 
   const ReleasePlan& plan_;
+  // The version's chunk records in the compact form (chunks/manifest_format.h):
+  // a manifest costs about 40 bytes per chunk instead of 64, which players
+  // fetch with every update.
+  chunks::CompactChunkWriter chunkWriter_;
   fs::path out_;
   chunks::ChunkStore& store_;
   ChunkedRelease& result_;
@@ -57,7 +61,7 @@ bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::stri
         chunks::ChunkRef ref;
         if (!store_.Add(data, size, &ref)) return false;
         ref.fileOffset = offset;
-        chunks::AppendChunkRef(ref, records);
+        chunkWriter_.Append(ref, records);
         progress_.AddBytes(size);
         return records->size() < kFlushBytes || Flush(body, records);
       });
@@ -80,6 +84,7 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   store_.BeginVersion(build.versionText);
+  chunkWriter_ = chunks::CompactChunkWriter();
   {
     // The file records first (the pack table before them is known only once
     // every chunk of the version is stored).
@@ -103,7 +108,7 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
     if (!manifest || !body) return Fail("cannot write \"" + name + "\"");
     std::string bytes;
     chunks::AppendManifestHeader({build.versionText, store_.Packs(), static_cast<std::uint32_t>(tree.files.size())},
-                                 &bytes);
+                                 &bytes, chunks::ManifestForm::kCompact);
     if (!Flush(manifest.get(), &bytes)) return false;
     std::vector<char> buffer(1 << 16);
     std::size_t got;

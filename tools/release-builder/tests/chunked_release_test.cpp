@@ -58,6 +58,8 @@ class ChunkedRelease : public ::testing::Test {
   // records against the file's own MD5 and key on the way.
   FileMap Rebuild(const std::string& manifestName, std::string* version) {
     const std::string bytes = reltest::ReadFile(Out(manifestName));
+    // The compact form: about 40 bytes per chunk record instead of 64.
+    EXPECT_EQ(bytes.compare(0, 8, chunks::kCompactManifestMagic), 0) << manifestName;
     chunks::MemorySource source(bytes.data(), bytes.size());
     chunks::ManifestReader reader(source);
     chunks::ManifestHeader header;
