@@ -4,9 +4,11 @@
   make_chunk_game.py pack OUT SIZE SEED
       one pack file: 1 MiB blocks, half of them noise (already compressed
       data), half text-like (compresses about 3:1)
-  make_chunk_game.py game DIR SEED [--packs N] [--pack-size BYTES] [--small N]
+  make_chunk_game.py game DIR SEED [--packs N] [--pack-size BYTES] [--small N] [--client EXE]
       a build folder: N packs under data/ and N small files under data/small/
-      plus a few top-folder program files
+      plus a few top-folder program files; with --client, the game client is
+      that program (the engine benches start it) with the configuration it
+      reads, else 3 MiB of random bytes
   make_chunk_game.py edit FROM TO SEED [--pack-edit FRACTION] [--small-edit FRACTION]
                      [--changed-out FILE]
       the next version's folder: every pack edited as games are (regions
@@ -65,7 +67,11 @@ def small_file(rng, index):
     return b"file %d\n" % index + body
 
 
-def make_game(folder, seed, packs, pack_size, small):
+# The client's configuration as the engine reads it (game_env 0: Chinese texts).
+CLIENT_CFG = b'<?xml version="1.0"?>\n<Config><GameData><Settinig game_env="0"/></GameData></Config>\n'
+
+
+def make_game(folder, seed, packs, pack_size, small, client=None):
     rng = random.Random(seed)
     os.makedirs(os.path.join(folder, "data", "small"), exist_ok=True)
     for i in range(packs):
@@ -73,10 +79,13 @@ def make_game(folder, seed, packs, pack_size, small):
     for i in range(small):
         with open(os.path.join(folder, "data", "small", "f%05d.dat" % i), "wb") as f:
             f.write(small_file(rng, i))
-    with open(os.path.join(folder, "voxapc.exe"), "wb") as f:
-        f.write(rng.randbytes(3 * BLOCK))
+    if client:
+        shutil.copyfile(client, os.path.join(folder, "voxapc.exe"))
+    else:
+        with open(os.path.join(folder, "voxapc.exe"), "wb") as f:
+            f.write(rng.randbytes(3 * BLOCK))
     with open(os.path.join(folder, "voxa.cfg"), "wb") as f:
-        f.write(b"<config><gameEnv>1</gameEnv></config>\n")
+        f.write(CLIENT_CFG if client else b"<config><gameEnv>1</gameEnv></config>\n")
 
 
 def edit_pack(src, dst, rng, fraction, changed):
@@ -160,7 +169,8 @@ def main(argv):
         packs = option(args, "--packs", 4, int)
         pack_size = option(args, "--pack-size", 256 << 20, int)
         small = option(args, "--small", 3000, int)
-        make_game(args[0], int(args[1]), packs, pack_size, small)
+        client = option(args, "--client", None, str)
+        make_game(args[0], int(args[1]), packs, pack_size, small, client)
     elif command == "edit":
         pack_edit = option(args, "--pack-edit", 0.02, float)
         small_edit = option(args, "--small-edit", 0.10, float)
