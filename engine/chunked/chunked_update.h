@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "chunked/chunk_file_io.h"
 #include "chunked/chunk_needs.h"
 #include "chunked/manifest_choice.h"
+#include "chunked/range_fetch.h"
 #include "handles/win_handles.h"
 #include "transfer/task.h"
-
-class CDownManager;
 
 struct ChunkedUpdateSetup {
   std::vector<std::string> mirrors;
@@ -67,17 +67,8 @@ class ChunkedUpdate : public CTask {
   void Abort();
 
  private:
-  struct Range;
-  struct Readers;  // the files the rebuild reads from, kept open between chunks
   bool Plan(std::string* why);
   bool FetchRanges(std::string* why);
-  bool FetchRange(const Range& range, int slot, std::string* why);
-  // The range file holds every chunk planned in it, each decoding to its id.
-  bool RangeChecksOut(const Range& range) const;
-  // slot: which of the two transfers (0 or 1) this is.
-  bool Fetch(int slot, const std::string& url, const std::string& path, int64_t offset, int64_t length,
-             const std::string& sha256, uint64_t size, bool* outOfSpace);
-  void AbortTransfers();
   bool RebuildAll(std::string* why);
   bool RebuildOne(size_t index, const std::vector<chunks::ChunkRef>& chunkRefs, std::string* why);
   bool ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigned char>* bytes, std::string* why);
@@ -89,33 +80,18 @@ class ChunkedUpdate : public CTask {
   void NoteDiskFull(const std::string& path);
   void RemoveRebuiltFiles();
   bool Stopped() const { return aborted_; }
-  bool Ending() const { return aborted_ || fetchFailed_; }
 
   ChunkedUpdateSetup setup_;
   Finished finished_;
   ChunkNeeds needs_;
-  struct Range {
-    std::uint32_t pack = 0;
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-    std::string path;                 // its file under "update\chunks\"
-    std::vector<std::size_t> chunks;  // indexes into needs_.fetch
-  };
-  std::vector<Range> ranges_;         // sorted by pack, then begin
-  std::vector<std::string> rebuilt_;  // temporary file per needs_.rebuild entry
-  std::unique_ptr<Readers> readers_;
+  RangeFetch ranges_;
+  std::vector<std::string> rebuilt_;           // temporary file per needs_.rebuild entry
+  std::unique_ptr<KeptOpenFile> localReader_;  // the local file the rebuild reads, kept open between chunks
   uint64_t rebuiltBytes_ = 0;
   uint64_t rebuildTotal_ = 0;
   DWORD lastTextTick_ = 0;
   std::string diskFullPath_;  // under progressLock_
   std::atomic<bool> aborted_{false};
-  std::atomic<bool> fetchFailed_{false};  // a range failed: the other transfer ends too
-  CriticalSection progressLock_;          // the two transfers report progress
-  CriticalSection managerLock_;
-  CDownManager* managers_[2] = {nullptr, nullptr};  // the running transfers, under managerLock_
+  CriticalSection progressLock_;  // the two transfers report progress
   ScopedHandle runEnded_;
 };
-
-// Removes "update\chunks\" and what it holds (the chunk store of a chunked
-// update, its temporary files).
-void RemoveChunkStore();
