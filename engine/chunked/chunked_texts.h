@@ -23,4 +23,12 @@ inline constexpr char kLogDiskFull[] = "chunked update stopped: %s; the ranges f
 // Every file in place and the version recorded.
 inline constexpr char kLogDone[] = "chunked update done: %s recorded";
 
+// The repair of damaged files from chunks: the manifest could not be had
+// (the reason, the count of files then fetched whole from maindata/)...
+inline constexpr char kLogRepairNotTaken[] = "chunk repair not taken: %s; %s files fetched whole";
+// ...a file rebuilt from its kept and fetched chunks...
+inline constexpr char kLogRepaired[] = "chunk repair: %s rebuilt from its chunks";
+// ...or one that could not be (its path, the reason), fetched whole.
+inline constexpr char kLogRepairFailed[] = "chunk repair of %s failed: %s; the file is fetched whole";
+
 }  // namespace chunked_texts

@@ -6,14 +6,14 @@ namespace {
 
 bool SameVersion(const CVersion& a, const CVersion& b) { return !CVersion::IsLess(a, b) && !CVersion::IsLess(b, a); }
 
-const ChunkManifestRef* ManifestOf(const std::vector<ChunkManifestRef>& offered, const CVersion& version) {
+}  // namespace
+
+const ChunkManifestRef* OfferedManifest(const std::vector<ChunkManifestRef>& offered, const CVersion& version) {
   for (const ChunkManifestRef& manifest : offered) {
     if (SameVersion(manifest.version, version) && !ManifestLocalPath(manifest).empty()) return &manifest;
   }
   return nullptr;
 }
-
-}  // namespace
 
 ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, const CVersion& installed,
                                const CVersion& server, bool basePatchPending) {
@@ -24,9 +24,9 @@ ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, con
     choice.whyNot = "the base patch is not installed yet";
   } else if (!CVersion::IsLess(installed, server)) {
     choice.whyNot = "the installed version " + installed.Format() + " is not older than " + server.Format();
-  } else if (const ChunkManifestRef* local = ManifestOf(offered, installed)) {
+  } else if (const ChunkManifestRef* local = OfferedManifest(offered, installed)) {
     choice.installed = *local;
-    if (const ChunkManifestRef* target = ManifestOf(offered, server)) {
+    if (const ChunkManifestRef* target = OfferedManifest(offered, server)) {
       choice.server = *target;
     } else {
       choice.whyNot = "no manifest for the server version " + server.Format();

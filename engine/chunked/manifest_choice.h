@@ -16,6 +16,9 @@ struct ManifestChoice {
   bool Taken() const { return whyNot.empty(); }
 };
 
+// The manifest `offered` has for `version` (with a usable local path), or null.
+const ChunkManifestRef* OfferedManifest(const std::vector<ChunkManifestRef>& offered, const CVersion& version);
+
 // basePatchPending: the update still fetches the base patch, so nothing of
 // the installed version is on the disk yet.
 ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, const CVersion& installed,

@@ -44,6 +44,10 @@ bool KeepRecordedManifest(const std::string& fetchedPath) {
 ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice, Finished finished)
     : mirrors_(mirrors), manifests_{choice.installed, choice.server}, finished_(std::move(finished)) {}
 
+ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ChunkManifestRef& manifest,
+                             Finished finished)
+    : mirrors_(mirrors), manifests_{manifest}, finished_(std::move(finished)) {}
+
 ManifestFetch::~ManifestFetch() {
   {
     CsLock hold(lock_);
@@ -85,10 +89,11 @@ void ManifestFetch::Finish(const ManifestFetchResult& result) {
 void ManifestFetch::CheckFetched() {
   ManifestFetchResult result;
   ManifestSummary* summaries[] = {&result.installed, &result.server};
+  const size_t first = manifests_.size() == 1 ? 1 : 0;  // a single manifest is summed up as the server's
   for (size_t i = 0; i < manifests_.size(); ++i) {
     std::string error;
     const std::string path = ManifestLocalPath(manifests_[i]);
-    if (!CheckManifestFile(path, manifests_[i].version, summaries[i], &error)) {
+    if (!CheckManifestFile(path, manifests_[i].version, summaries[first + i], &error)) {
       result.whyNot = "manifest " + manifests_[i].src + " refused: " + error;
       Finish(result);
       return;

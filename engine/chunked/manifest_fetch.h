@@ -40,6 +40,8 @@ class ManifestFetch : public IDownloadSink {
   using Finished = std::function<void(const ManifestFetchResult&)>;
 
   ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice, Finished finished);
+  // One manifest only (a repair's): its summary is the result's `server`.
+  ManifestFetch(const std::vector<std::string>& mirrors, const ChunkManifestRef& manifest, Finished finished);
   // Stops the transfer and waits for the tasks' threads.
   ~ManifestFetch();
   ManifestFetch(const ManifestFetch&) = delete;
@@ -55,7 +57,7 @@ class ManifestFetch : public IDownloadSink {
   void CheckFetched();
 
   std::vector<std::string> mirrors_;
-  std::vector<ChunkManifestRef> manifests_;  // the installed version's, then the server's
+  std::vector<ChunkManifestRef> manifests_;  // the installed version's, then the server's; or one
   Finished finished_;
   size_t index_ = 0;      // of the manifest being fetched
   int attempt_ = 0;       // of that manifest, from 0

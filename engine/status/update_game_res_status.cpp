@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "archive/extract_target.h"
+#include "chunked/manifest_choice.h"
 #include "release/deletion_lists.h"
 #include "codecs/ascii_case.h"
 #include "config/engine_config.h"
@@ -32,6 +33,12 @@ std::string ReadWholeFile(const char* path, bool* exists) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+uint64_t LocalFileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 // A path as the file system compares it: case and the two slashes alike.
 std::string SameFileKey(const std::string& path) {
   std::string key = AsciiLower(path);
@@ -51,7 +58,11 @@ CUpdateGameResStatus::CUpdateGameResStatus(StateContext* context, const CVersion
 }
 
 CUpdateGameResStatus::~CUpdateGameResStatus() {
-  stop_ = true;
+  {
+    CsLock hold(repairLock_);
+    stop_ = true;
+    if (repair_) repair_->Abort();
+  }
   task_.reset();
   queue_.DestroyDownloads();
 }
@@ -66,6 +77,12 @@ bool CUpdateGameResStatus::Decide(const std::string& path, const ResourceFile& f
   if (local.kind != FileMd5::kMissing) {
     // A file that exists but cannot be read has no MD5 and is replaced.
     if (local.md5Hex == file.contentMd5) return false;
+    if (repairManifest_ && local.kind == FileMd5::kDigest && LocalFileSize(path) >= kChunkRepairMinBytes) {
+      // Its intact chunks are kept: it stays as it is until rebuilt.
+      repairTargets_.push_back({file.key, file.contentMd5, path});
+      repairFiles_.push_back(file);
+      return false;
+    }
     archive::ClearTarget(path);  // renamed aside, then deleted
     cleared = true;
   }
@@ -91,10 +108,33 @@ int CUpdateGameResStatus::Work() {
     for (const ChecksumRecord& record : records) listed.insert(record.key);
     removed_ = ReapplyKeptDeletions(listed);
   }
+  repairManifest_ = patchList_ ? OfferedManifest(patchList_->chunkManifests, targetVersion_) : nullptr;
   Scan(PlanScan(records, pathMap, previous, mode_));
+  RepairFromChunks();
 
-  if (!queue_.Start() && !stop_) Complete(/*keepList=*/false);
+  if (!queue_.Start() && !stop_) Complete(/*keepList=*/repaired_ > 0);
   return 0;
+}
+
+void CUpdateGameResStatus::RepairFromChunks() {
+  if (repairTargets_.empty() || stop_) return;
+  ChunkRepair repair(patchList_->baseUrls, *repairManifest_, hostWindow_, GameEnv());
+  {
+    CsLock hold(repairLock_);
+    if (stop_) return;
+    repair_ = &repair;
+  }
+  const std::vector<size_t> whole = repair.Run(repairTargets_);
+  {
+    CsLock hold(repairLock_);
+    repair_ = nullptr;
+  }
+  repaired_ = repair.Repaired();
+  if (stop_) return;
+  for (const size_t index : whole) {
+    archive::ClearTarget(repairTargets_[index].localPath);
+    queue_.Add(repairFiles_[index]);
+  }
 }
 
 void CUpdateGameResStatus::Scan(const ScanPlan& plan) {

@@ -127,6 +127,21 @@ cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/c
   --game 1.0.0.1 "$work/games/1.0.0.1" \
   --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
 
+# A chunked release of one version whose game has a large resource (8 MiB of
+# random bytes) for the repair of a damaged file from chunks
+# (e2e_chunk_repair_test.cpp; each case serves its own copy).
+rm -rf "$work/games-chunk-repair" "$work/release-chunk-repair"
+mkdir -p "$work/games-chunk-repair"
+cp -r "$work/games/1.0.0.1" "$work/games-chunk-repair/1.0.0.1"
+python3 - "$work/games-chunk-repair/1.0.0.1/data/bulk/large.bin" <<'PY'
+import os, random, sys
+os.makedirs(os.path.dirname(sys.argv[1]))
+with open(sys.argv[1], "wb") as f:
+    f.write(random.Random("chunk-repair").randbytes(8 << 20))
+PY
+"$builder" --out "$work/release-chunk-repair" --chunked \
+  --game 1.0.0.1 "$work/games-chunk-repair/1.0.0.1" >/dev/null
+
 # An older signed release (up to 1.0.0.2): what a mirror replays to roll
 # an installed game back.
 rm -rf "$work/release-signed-old"

@@ -24,18 +24,6 @@ namespace {
 constexpr char kNewest[] = "games/1.0.0.3";
 constexpr char kCheckKey[] = "CHECK_GAME_FILES";
 
-// The engine's final text as the host prints it (UTF-8), with the count.
-std::string FinalText(int fixed) {
-  return "text: "
-         "\xE6\xB8\xB8\xE6\x88\x8F\xE6\x96\x87\xE4\xBB\xB6\xE6\xA3\x80\xE6\x9F\xA5\xE5\xAE\x8C\xE6\x88\x90\xEF\xBC"
-         "\x8C\xE4\xBF\xAE\xE5\xA4\x8D\xE4\xBA\x86 " +
-         std::to_string(fixed) + " \xE4\xB8\xAA\xE6\x96\x87\xE4\xBB\xB6\n";
-}
-// The same in Launch.log (GBK).
-std::string FinalLogLine(int fixed) {
-  return "\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE\xBC\xEC\xB2\xE9\xCD\xEA\xB3\xC9\xA3\xAC\xD0\xDE\xB8\xB4\xC1\xCB " +
-         std::to_string(fixed) + " \xB8\xF6\xCE\xC4\xBC\xFE\n";
-}
 // "开始检查全部游戏文件" (GBK).
 constexpr char kCheckStartLogLine[] =
     "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xC8\xAB\xB2\xBF\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE\n";
@@ -98,12 +86,12 @@ class RepairEndToEnd : public ::testing::Test {
   void ExpectCheckCompleted(const HostRun& run, int fixed) {
     ASSERT_EQ(run.exitCode, 0u) << run.output;
     ExpectGameStarted(game_);
-    EXPECT_NE(run.output.find(FinalText(fixed)), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(CheckDoneText(fixed)), std::string::npos) << run.output;
     EXPECT_EQ(IniValue(gameConfig(), kCheckKey), "");
     EXPECT_EQ(IniValue(gameConfig(), "CurVer"), "1.0.0.3");
     const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
     EXPECT_NE(log.find(kCheckStartLogLine), std::string::npos) << log;
-    EXPECT_NE(log.find(FinalLogLine(fixed)), std::string::npos) << log;
+    EXPECT_NE(log.find(CheckDoneLogLine(fixed)), std::string::npos) << log;
     EXPECT_NE(log.find("start game\n"), std::string::npos) << log;
   }
 

@@ -36,6 +36,19 @@ void ExtractBasePatch(const fs::path& game, const std::string& release) {
 
 }  // namespace
 
+// The engine's final text as the host prints it (UTF-8), with the count.
+std::string CheckDoneText(int fixed) {
+  return "text: "
+         "\xE6\xB8\xB8\xE6\x88\x8F\xE6\x96\x87\xE4\xBB\xB6\xE6\xA3\x80\xE6\x9F\xA5\xE5\xAE\x8C\xE6\x88\x90\xEF\xBC"
+         "\x8C\xE4\xBF\xAE\xE5\xA4\x8D\xE4\xBA\x86 " +
+         std::to_string(fixed) + " \xE4\xB8\xAA\xE6\x96\x87\xE4\xBB\xB6\n";
+}
+// The same in Launch.log (GBK).
+std::string CheckDoneLogLine(int fixed) {
+  return "\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE\xBC\xEC\xB2\xE9\xCD\xEA\xB3\xC9\xA3\xAC\xD0\xDE\xB8\xB4\xC1\xCB " +
+         std::to_string(fixed) + " \xB8\xF6\xCE\xC4\xBC\xFE\n";
+}
+
 std::string Fetch(const std::string& url) {
   std::string body;
   CURL* curl = curl_easy_init();

@@ -55,6 +55,11 @@ void SetIni(const fs::path& file, const char* key, const std::string& value);
 
 int Occurrences(const std::string& text, const std::string& part);
 
+// The engine's final text of the check of every game file with the count of
+// files fixed, as the host prints it (UTF-8) and as Launch.log has it (GBK).
+std::string CheckDoneText(int fixed);
+std::string CheckDoneLogLine(int fixed);
+
 // One run of the engine host: started in the game folder with the data text
 // (and further host arguments, if any), its output (progress texts as UTF-8)
 // written to a file. A host still running when the object goes is terminated
