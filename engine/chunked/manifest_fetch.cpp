@@ -61,7 +61,11 @@ bool ManifestFetch::Start() {
   CreateDirectoryA("update", nullptr);
   CsLock hold(lock_);
   if (TakeKeptManifest(manifests_[0], ManifestLocalPath(manifests_[0]))) index_ = 1;
-  StartCurrent();
+  if (index_ < manifests_.size()) {
+    StartCurrent();
+  } else {
+    CheckFetched();  // a single manifest (a repair's), the kept one
+  }
   return true;
 }
 

@@ -40,14 +40,16 @@ class ManifestFetch : public IDownloadSink {
   using Finished = std::function<void(const ManifestFetchResult&)>;
 
   ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice, Finished finished);
-  // One manifest only (a repair's): its summary is the result's `server`.
+  // One manifest only (a repair's): its summary is the result's `server`;
+  // the kept manifest serves when it is this one.
   ManifestFetch(const std::vector<std::string>& mirrors, const ChunkManifestRef& manifest, Finished finished);
   // Stops the transfer and waits for the tasks' threads.
   ~ManifestFetch();
   ManifestFetch(const ManifestFetch&) = delete;
   ManifestFetch& operator=(const ManifestFetch&) = delete;
 
-  // False (and nothing reported) without a mirror.
+  // False (and nothing reported) without a mirror. With the kept manifest
+  // serving a single one, `finished` is called before Start returns.
   bool Start();
   void OnDownloadEvent(DownloadReport* report, CTask* task) override;
 

@@ -34,13 +34,16 @@ constexpr char kManifest[] = "chunks/tessaria-1.0.0.1.manifest";
 constexpr std::streamoff kDamageAt = 3 << 20;
 constexpr std::streamoff kDamageBytes = 64 << 10;
 
-enum class Fault { kNone, kManifestMissing, kPackDamaged };
+// kManifestKept: the manifest a chunked update to this version keeps in the
+// game folder is there, so the repair needs no request for it.
+enum class Fault { kNone, kManifestKept, kManifestMissing, kPackDamaged };
 
 struct RepairCase {
   const char* label;
   Fault fault;
-  const char* logLine;  // the repair's line in Launch.log
-  bool fromChunks;      // else fetched whole from maindata/
+  const char* logLine;   // the repair's line in Launch.log
+  bool fromChunks;       // else fetched whole from maindata/
+  int manifestRequests;  // of the manifest, as nginx logs them
 };
 
 // Every byte of the region inverted: none of its chunks checks out.
@@ -129,6 +132,10 @@ class ChunkRepairGame : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(AlterRelease(CopyReleaseForCase(label, kRelease), fault));
     game_ = scratch_.Path("game");
     ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName_, true, kRelease));
+    if (fault == Fault::kManifestKept) {
+      fs::create_directories(game_ / "update");
+      fs::copy_file(WorkPath(std::string(kRelease) + "/" + kManifest), game_ / "update" / "installed.chunks");
+    }
     ExpectGameMatches(game_, kBuild);
     const GameTree tree = ScanGameFolder(WorkPath(kBuild));
     ASSERT_EQ(tree.error, "");
@@ -176,6 +183,7 @@ TEST_P(ChunkRepairEndToEnd, FetchesOnlyTheDamagedChunksElseTheWholeFile) {
 
   const std::vector<Request> requests = CaseRequests(label_, logStart);
   EXPECT_EQ(CountRequests(requests, LargeRequest()), repair.fromChunks ? 0 : 1);
+  EXPECT_EQ(CountRequests(requests, kManifest), repair.manifestRequests);
   const long long rangeBytes = PackRangeBytes(label_, logStart);
   if (repair.fromChunks) {
     // Exactly the stored chunks over the damaged region: itself and at most
@@ -184,7 +192,6 @@ TEST_P(ChunkRepairEndToEnd, FetchesOnlyTheDamagedChunksElseTheWholeFile) {
     EXPECT_EQ(rangeBytes, static_cast<long long>(damaged.end - damaged.begin));
     EXPECT_GE(rangeBytes, kDamageBytes);
     EXPECT_LE(rangeBytes, kDamageBytes + (128 << 10));
-    EXPECT_EQ(CountRequests(requests, kManifest), 1);
   } else {
     EXPECT_GE(rangeBytes, 0) << "a pack request without a bounded range";
   }
@@ -193,13 +200,15 @@ TEST_P(ChunkRepairEndToEnd, FetchesOnlyTheDamagedChunksElseTheWholeFile) {
 INSTANTIATE_TEST_SUITE_P(
     Releases, ChunkRepairEndToEnd,
     ::testing::Values(
-        RepairCase{"ChunkRepairDamaged", Fault::kNone, "chunk repair: <file> rebuilt from its chunks", true},
+        RepairCase{"ChunkRepairDamaged", Fault::kNone, "chunk repair: <file> rebuilt from its chunks", true, 1},
+        RepairCase{"ChunkRepairManifestKept", Fault::kManifestKept, "chunk repair: <file> rebuilt from its chunks",
+                   true, 0},
         RepairCase{"ChunkRepairNoManifest", Fault::kManifestMissing,
                    "chunk repair not taken: manifest chunks/tessaria-1.0.0.1.manifest could not be fetched; 1 files "
                    "fetched whole",
-                   false},
+                   false, 2},
         RepairCase{"ChunkRepairPackDamaged", Fault::kPackDamaged, "chunk repair of <file> failed: the chunks at ",
-                   false}),
+                   false, 1}),
     [](const ::testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.label); });
 
 // Stopped while the damaged chunks arrive (their range's partial file in the
