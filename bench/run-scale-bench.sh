@@ -34,10 +34,16 @@
 # each per-GiB and per-1 000-files figure of the last size is also given as a
 # ratio to the first size's (target: at most 1.2).
 #
-# Data lives in a temporary folder under TMPDIR (at the peak about five times
-# the game's size), each size's removed once its
-# figures are taken (kept with TESSARIA_BENCH_KEEP=1). nginx, the statistics
-# collector and the Wine harness are stopped by pid.
+# Data lives in a temporary folder under TMPDIR, each size's removed once its
+# figures are taken (kept with TESSARIA_BENCH_KEEP=1). At the peak, the
+# fresh installation, it holds about 5.7 times the game's bytes: the newest
+# version (the older two are removed once the builder has read them), the
+# release (base patch, patches and "maindata/", about 2.7 times the game) and
+# the game being installed with its base patch beside the files it extracts
+# (twice the game). A size is run only when TMPDIR has 6 times its bytes free
+# (large: some 54 GiB), checked before anything is written, so a run never
+# fills the disk half way. nginx, the statistics collector and the Wine
+# harness are stopped by pid.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -81,6 +87,25 @@ RESSCRIPT=$BUILD/native-release/tools/resscript-tool/resscript-tool
 for f in "$HOST" "$BUILD/win/tools/engine-host/start.tsa" "$STANDIN" "$BUILDER" "$RESSCRIPT"; do
   [ -f "$f" ] || { log "missing $f"; exit 1; }
 done
+
+# need_bytes <size>: the free space a size needs under TMPDIR (see above).
+need_bytes() {
+  python3 -c "import sys; sys.path.insert(0, sys.argv[1]); import make_scale_game as m; print(6 * m.SIZES[sys.argv[2]][1])" \
+    "$ROOT/bench" "$1"
+}
+free_bytes() { df --output=avail -B1 "${TMPDIR:-/tmp}" | tail -n1 | tr -d ' '; }
+# enough_room <size>: true when TMPDIR has the room the size needs; else says so.
+enough_room() {
+  local need free
+  need=$(need_bytes "$1") free=$(free_bytes)
+  if [ "$free" -lt "$need" ]; then
+    log "size $1 needs about $((need >> 30)) GiB free under ${TMPDIR:-/tmp}, $((free >> 30)) GiB are: not run"
+    return 1
+  fi
+}
+# Every size asked for is checked before the first one starts: a run of an
+# hour must not stop at its last size for want of room.
+for size in "${SIZE_LIST[@]}"; do enough_room "$size" || exit 1; done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-scale-bench.XXXXXX")
 STATE=$WORK/harness
@@ -174,6 +199,7 @@ misses=0
 # measure <size>: the whole chain on a game of that size; fills fig[<size>.*].
 measure() {
   local size=$1 dir=$WORK/$1 files bytes start line damaged patch replaced
+  enough_room "$size" || return 1  # others may have taken room since the start
   GAMES=$dir/games
   rm -rf "${WWW:?}"/*
   log "$size: writing the game ($OLDEST, $MIDDLE, $NEWEST)"
@@ -194,6 +220,10 @@ import sys; sys.path.insert(0, sys.argv[1]); import make_flow_game as f; print(*
   fig[$size.builder.rss]=$(($(tail -n1 "$dir/builder.time") * 1024))
   fig[$size.builder.disk]=$(du -s --block-size=1 "$WWW/release" | cut -f1)
   make_hotfix "$WWW" "$dir" "$RESSCRIPT" "$NEWEST" "$HOTFIX"
+  # The older versions are needed no more (the installations come from the
+  # release): measured, then removed to give their room to the phases.
+  replaced=$(largest_replaced)
+  rm -rf "${GAMES:?}/$OLDEST" "${GAMES:?}/$MIDDLE"
 
   # install: nothing but the installer's settings.
   local game=$dir/game
@@ -233,7 +263,6 @@ import sys; sys.path.insert(0, sys.argv[1]); import make_flow_game as f; print(*
 
   patch=$(stat -c %s "$WWW/release/tessaria-$OLDEST-to-$MIDDLE-patch.zip" "$WWW/release/tessaria-$MIDDLE-to-$NEWEST-patch.7z" |
     sort -n | tail -n1)
-  replaced=$(largest_replaced)
   fig[$size.update.bound]=$((patch + replaced))
   log "$size: largest patch $(mib "$patch") MiB, largest replaced file $(mib "$replaced") MiB"
   if [ -z "${TESSARIA_BENCH_KEEP:-}" ]; then rm -rf "$dir" "${WWW:?}"/*; fi
