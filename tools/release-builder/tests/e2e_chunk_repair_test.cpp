@@ -192,6 +192,14 @@ TEST_P(ChunkRepairEndToEnd, FetchesOnlyTheDamagedChunksElseTheWholeFile) {
     EXPECT_EQ(rangeBytes, static_cast<long long>(damaged.end - damaged.begin));
     EXPECT_GE(rangeBytes, kDamageBytes);
     EXPECT_LE(rangeBytes, kDamageBytes + (128 << 10));
+    // One statistics record per transfer; those of the ranges name the pack.
+    const std::string marker = CaseMarker(label_);
+    const std::string records = StatisticsRecords(marker, static_cast<int>(requests.size()));
+    EXPECT_EQ(Occurrences(records, marker), static_cast<int>(requests.size())) << records;
+    int packRequests = 0;
+    for (const Request& request : requests) packRequests += request.file.find(".pack") != std::string::npos ? 1 : 0;
+    EXPECT_GT(packRequests, 0);
+    EXPECT_EQ(Occurrences(records, marker + "chunks/tessaria-1.0.0.1-1.pack\""), packRequests) << records;
   } else {
     EXPECT_GE(rangeBytes, 0) << "a pack request without a bounded range";
   }
