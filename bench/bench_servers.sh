@@ -1,7 +1,23 @@
 # Shared by the benchmark scripts that run servers and the Wine harness
-# (source it after setting ROOT, WORK, STATE and PREFIX and defining log):
-# local servers started in the background and stopped by pid, a free port,
-# the INI files of a game folder.
+# (source it after setting ROOT and BUILD and defining log, then call
+# open_bench_work): local servers started in the background and stopped by
+# pid, a free port, the INI files of a game folder.
+
+# open_bench_work <name>: the work folder WORK under TMPDIR
+# ("tessaria-<name>-bench.*"), the harness state STATE in it and the
+# benchmarks' Wine prefix PREFIX; at exit every server and the harness are
+# stopped and WORK is removed (kept with TESSARIA_BENCH_KEEP=1).
+open_bench_work() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-$1-bench.XXXXXX")
+  STATE=$WORK/harness
+  PREFIX=$BUILD/bench-wineprefix
+  trap close_bench_work EXIT
+  trap 'exit 130' INT TERM
+}
+close_bench_work() {
+  stop_bench_servers
+  if [ -n "${TESSARIA_BENCH_KEEP:-}" ]; then log "kept $WORK"; else rm -rf "$WORK"; fi
+}
 
 server_pids=()
 harness_started=

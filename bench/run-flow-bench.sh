@@ -96,17 +96,9 @@ for f in "$HOST" "$BUILD/win/tools/engine-host/start.tsa" "$STANDIN" "$BUILDER" 
   [ -f "$f" ] || { log "missing $f"; exit 1; }
 done
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-flow-bench.XXXXXX")
-STATE=$WORK/harness
-PREFIX=$BUILD/bench-wineprefix
 # shellcheck source=bench_servers.sh
 source "$ROOT/bench/bench_servers.sh"
-cleanup() {
-  stop_bench_servers
-  if [ -n "${TESSARIA_BENCH_KEEP:-}" ]; then log "kept $WORK"; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+open_bench_work flow
 
 # shellcheck source=bench_timing.sh
 source "$ROOT/bench/bench_timing.sh"

@@ -70,23 +70,10 @@ HOST_LIMIT_MS=${TESSARIA_SCALE_LIMIT_MS:-3600000}
 OLDEST=1.0.0.1 MIDDLE=1.0.0.2 NEWEST=1.0.0.3 HOTFIX=1.0.0.4
 ENGINE_RSS_TARGET=$((128 << 20)) BUILDER_RSS_TARGET=$((512 << 20))
 
-if [ ! -f "$BUILD/win/build.ninja" ]; then
-  bash "$ROOT/scripts/build.sh" "$BUILD"
-fi
-cmake --build "$BUILD/win" --target engine-host voxapc
 # The release builder is measured as operators run it: optimised, without
 # the sanitizers of the native test tree.
-if [ ! -f "$BUILD/native-release/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD/native-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARIA_SANITIZE=OFF >/dev/null
-fi
-cmake --build "$BUILD/native-release" --target release-builder resscript-tool
-HOST=$BUILD/win/tools/engine-host/engine-host.exe
-STANDIN=$BUILD/win/testenv/game-standin/voxapc.exe
-BUILDER=$BUILD/native-release/tools/release-builder/release-builder
-RESSCRIPT=$BUILD/native-release/tools/resscript-tool/resscript-tool
-for f in "$HOST" "$BUILD/win/tools/engine-host/start.tsa" "$STANDIN" "$BUILDER" "$RESSCRIPT"; do
-  [ -f "$f" ] || { log "missing $f"; exit 1; }
-done
+# shellcheck source=bench_engine_tools.sh
+source "$ROOT/bench/bench_engine_tools.sh" native-release
 
 # need_bytes <size>: the free space a size needs under TMPDIR (see above).
 need_bytes() {
@@ -107,19 +94,11 @@ enough_room() {
 # hour must not stop at its last size for want of room.
 for size in "${SIZE_LIST[@]}"; do enough_room "$size" || exit 1; done
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-scale-bench.XXXXXX")
-STATE=$WORK/harness
-PREFIX=$BUILD/bench-wineprefix
 # shellcheck source=bench_servers.sh
 source "$ROOT/bench/bench_servers.sh"
+open_bench_work scale
 # shellcheck source=flow_hotfix.sh
 source "$ROOT/bench/flow_hotfix.sh"
-cleanup() {
-  stop_bench_servers
-  if [ -n "${TESSARIA_BENCH_KEEP:-}" ]; then log "kept $WORK"; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 field() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }  # field "<k=v k=v>" k

@@ -64,35 +64,14 @@ HOST_LIMIT_MS=${TESSARIA_BENCH_LIMIT_MS:-3600000}
 OLDEST=1.0.0.1 MIDDLE=1.0.0.2 NEWEST=1.0.0.3
 RSS_TARGET=$((64 << 20))
 
-if [ ! -f "$BUILD/win/build.ninja" ]; then
-  bash "$ROOT/scripts/build.sh" "$BUILD"
-fi
-cmake --build "$BUILD/win" --target engine-host voxapc
 # The release builder as operators run it: optimised, without sanitizers.
-if [ ! -f "$BUILD/native-release/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD/native-release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARIA_SANITIZE=OFF >/dev/null
-fi
-cmake --build "$BUILD/native-release" --target release-builder resscript-tool
-HOST=$BUILD/win/tools/engine-host/engine-host.exe
-STANDIN=$BUILD/win/testenv/game-standin/voxapc.exe
-BUILDER=$BUILD/native-release/tools/release-builder/release-builder
-RESSCRIPT=$BUILD/native-release/tools/resscript-tool/resscript-tool
-for f in "$HOST" "$BUILD/win/tools/engine-host/start.tsa" "$STANDIN" "$BUILDER" "$RESSCRIPT"; do
-  [ -f "$f" ] || { log "missing $f"; exit 1; }
-done
+# shellcheck source=../bench_engine_tools.sh
+source "$ROOT/bench/bench_engine_tools.sh" native-release
 command -v zstd >/dev/null || { log "zstd is needed for the lower bound"; exit 1; }
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessaria-chunk-engine-bench.XXXXXX")
-STATE=$WORK/harness
-PREFIX=$BUILD/bench-wineprefix
 # shellcheck source=../bench_servers.sh
 source "$ROOT/bench/bench_servers.sh"
-cleanup() {
-  stop_bench_servers
-  if [ -n "${TESSARIA_BENCH_KEEP:-}" ]; then log "kept $WORK"; else rm -rf "$WORK"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+open_bench_work chunk-engine
 
 mib() { python3 -c "import sys; print('%.2f' % (int(sys.argv[1]) / 1048576))" "$1"; }
 ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / max(1.0, float(sys.argv[2]))))" "$1" "$2"; }
