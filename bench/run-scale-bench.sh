@@ -127,20 +127,9 @@ configbase() {
 # folder's disk; checks the host's exit, the game start and the folder; sets
 # `phases` and `watch`.
 run_engine() {
-  local phase=$1 game=$2 version=$3 served=$4 out=$WORK/$1.host.txt rc=0 pid _
+  local phase=$1 game=$2 version=$3 served=$4
   ini "$game/configload.ini" "SERVERVER_FILENAME_URL=$URL/$served/" "SERVERVER_FILENAME_URL2=$URL/$served/"
-  rm -f "$game/voxapc.cmdline"
-  (cd "$game" && exec wine "$HOST" --data "baseinfo=YmVuY2g*" --timestamps --time-limit "$HOST_LIMIT_MS" \
-    >"$out" 2>"$WORK/$phase.host.err") &
-  pid=$!
-  watch=$(python3 "$ROOT/bench/watch_run.py" engine-host.exe "$PREFIX" "$game" "$pid" "$((HOST_LIMIT_MS / 1000 + 60))")
-  wait "$pid" || rc=$?
-  if [ "$rc" -ne 0 ]; then
-    log "$phase: the engine host ended with exit code $rc"; tr -d '\r' <"$out" | tail -5 >&2; return 1
-  fi
-  for _ in $(seq 1 100); do [ -f "$game/voxapc.cmdline" ] && break; sleep 0.1; done
-  [ -f "$game/voxapc.cmdline" ] || { log "$phase: the game stand-in did not start"; return 1; }
-  phases=$(python3 "$ROOT/bench/flow_phases.py" "$out")
+  run_watched_host "$phase" "$game" "$WORK/$phase.host.txt" || return 1
   python3 "$ROOT/bench/check_game_folder.py" "$game" "$GAMES/$NEWEST" "$WWW/release/md5filesdata.dat" "$version" \
     >/dev/null || { log "$phase: the game folder is not $version as listed"; return 1; }
   log "$phase: $phases; $watch; game folder checked"

@@ -216,7 +216,7 @@ declare -A fig
 # 1.0.0.1 from <served folder> over <network>; with "kept", the game folder
 # holds the installed version's manifest as a chunked update leaves it.
 run() {
-  local name=$1 net=$2 served=$3 out=$WORK/$1.host.txt game=$WORK/game rc=0 pid first watch phases
+  local name=$1 net=$2 served=$3 out=$WORK/$1.host.txt game=$WORK/game first watch phases
   rm -rf "$game"
   cp -a "$INSTALLED" "$game"
   if [ "${4:-}" = kept ]; then
@@ -226,18 +226,7 @@ run() {
   ini "$game/configload.ini" "SERVERVER_FILENAME_URL=${URL[$net]}/$served/" \
     "SERVERVER_FILENAME_URL2=${URL[$net]}/$served/"
   first=$(($(wc -l <"$ACCESS_LOG") + 1))
-  (cd "$game" && exec wine "$HOST" --data "baseinfo=YmVuY2g*" --timestamps --time-limit "$HOST_LIMIT_MS" \
-    >"$out" 2>"$WORK/$name.host.err") &
-  pid=$!
-  watch=$(python3 "$ROOT/bench/watch_run.py" engine-host.exe "$PREFIX" "$game" "$pid" "$((HOST_LIMIT_MS / 1000 + 60))")
-  wait "$pid" || rc=$?
-  if [ "$rc" -ne 0 ]; then
-    log "$name: the engine host ended with exit code $rc"; tr -d '\r' <"$out" | tail -5 >&2; return 1
-  fi
-  local _
-  for _ in $(seq 1 100); do [ -f "$game/voxapc.cmdline" ] && break; sleep 0.1; done
-  [ -f "$game/voxapc.cmdline" ] || { log "$name: the game stand-in did not start"; return 1; }
-  phases=$(python3 "$ROOT/bench/flow_phases.py" "$out")
+  run_watched_host "$name" "$game" "$out" || return 1
   if [[ $served == release ]]; then
     phases="check=$(field "$phases" check) $(chunked_phases "$out") total=$(field "$phases" total)"
     grep -aq "chunked update done: $NEWEST recorded" "$game/Launch.log" ||
