@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     CloseHandle(file);
     if (i % kStep == 0 || i == total) {
       QueryPerformanceCounter(&after);
-      const double ms = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+      const double ms =
+          static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
       const int made = i % kStep == 0 ? kStep : i % kStep;
       std::printf("files %6d-%6d: %8.0f ms, %7.1f ms per 1000 new names\n", i - made + 1, i, ms, ms * 1000.0 / made);
       std::fflush(stdout);
