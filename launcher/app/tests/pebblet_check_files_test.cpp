@@ -63,6 +63,14 @@ HWND OpenMenu(DWORD processId) {
   return nullptr;
 }
 
+// A key pressed in the open menu: posted to the menu's own thread, which
+// its tracking loop reads, so a window of another test that takes the
+// display's keyboard focus meanwhile cannot take the key.
+void PressMenuKey(HWND menu, WPARAM key) {
+  PostMessageW(menu, WM_KEYDOWN, key, 1);
+  PostMessageW(menu, WM_KEYUP, key, 0xC0000001);
+}
+
 // The check of the game files chosen as a player chooses it: the splash
 // dialog's system menu opened (as Alt+Space opens it), shot into `shot`
 // when given, and its last item chosen with the keyboard (Up from the first
@@ -75,12 +83,12 @@ void ChooseCheckGameFiles(DWORD processId, HWND dialog, const char* shot) {
     if (menu == nullptr) Sleep(50);
   }
   ASSERT_NE(nullptr, menu) << "the launcher has no system menu";
-  ASSERT_TRUE(PressKeys("Up"));
+  PressMenuKey(menu, VK_UP);
   Sleep(600);
   if (shot != nullptr) {
     EXPECT_TRUE(ShootScreen(std::string(CHECK_SHOTS_DIR) + "/" + shot));
   }
-  ASSERT_TRUE(PressKeys("Return"));
+  PressMenuKey(menu, VK_RETURN);
   for (int i = 0; i < 100 && OpenMenu(processId) != nullptr; ++i) Sleep(50);
   EXPECT_EQ(nullptr, OpenMenu(processId)) << "the menu stayed open";
 }
