@@ -1,6 +1,6 @@
 #pragma once
-// Archive entries that name one of the engine's own files (entry_name.h,
-// IsEngineOwnFile) are not extracted: a release never changes the engine's
+// Archive entries that name one of the engine's own files (own_file_alias.h,
+// by name or by the short name of the file present) are not extracted: a release never changes the engine's
 // state, its settings or the key it checks releases with.
 #include <string>
 

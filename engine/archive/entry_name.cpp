@@ -121,30 +121,10 @@ bool IsOwnLongName(const std::string& lower) {
   return false;
 }
 
-// A short (8.3) name Windows may give one of the files: "~" and digits after
-// up to six characters that begin as the file's name does (the first two
-// are kept even in the hashed form "GA1B2C~1.INI"), and the first three
-// characters of its extension.
-bool IsOwnShortName(const std::string& lower) {
-  const size_t tilde = lower.find('~');
-  if (tilde == std::string::npos || tilde == 0 || tilde > 6) return false;
-  size_t digits = tilde + 1;
-  while (digits < lower.size() && lower[digits] >= '0' && lower[digits] <= '9') ++digits;
-  if (digits == tilde + 1) return false;
-  if (digits != lower.size() && lower[digits] != '.') return false;
-  const std::string extension = digits == lower.size() ? std::string() : lower.substr(digits + 1);
-  const std::string start = lower.substr(0, tilde < 2 ? tilde : 2);
-  for (const std::string own : kOwnFiles) {
-    const std::string ownExtension = own.substr(own.rfind('.') + 1, 3);
-    if (own.rfind(start, 0) == 0 && extension == ownExtension) return true;
-  }
-  return false;
-}
-
 template <typename Char>
 bool IsOwnFile(const std::basic_string<Char>& name) {
   const std::string lower = TopLevelLower(name);
-  return !lower.empty() && (IsOwnLongName(lower) || IsOwnShortName(lower));
+  return !lower.empty() && IsOwnLongName(lower);
 }
 
 template <typename Char>
@@ -162,6 +142,9 @@ bool IsSafeEntryName(const std::wstring& name) { return IsSafe(name); }
 
 bool IsWindowsSpecialName(const std::string& path) { return HasSpecialComponent(path); }
 bool IsWindowsSpecialName(const std::wstring& path) { return HasSpecialComponent(path); }
+
+std::string TopLevelNameKey(const std::string& name) { return TopLevelLower(name); }
+std::string TopLevelNameKey(const std::wstring& name) { return TopLevelLower(name); }
 
 bool IsEngineOwnFile(const std::string& name) { return IsOwnFile(name); }
 bool IsEngineOwnFile(const std::wstring& name) { return IsOwnFile(name); }

@@ -28,12 +28,19 @@ bool IsWindowsSpecialName(const std::wstring& path);
 // settings in, in the game folder's top: "gameconfig.ini", "configload.ini",
 // "configbase.ini" (the release public key), "Launch.log", "movedaside.txt"
 // and the checksum lists "md5filesdata*.dat", in any case, with "/" or "\"
-// and "." components, and under their short names ("GAMECO~1.INI"). No
-// archive, server version archive or list of a release writes or deletes
-// them: only the engine itself does (the checksum list arrives as a download
-// of its own).
+// and "." components. No archive, server version archive or list of a
+// release writes or deletes them: only the engine itself does (the checksum
+// list arrives as a download of its own). A short (8.3) name is only known
+// on the disk: own_file_alias.h adds the short names of the files present.
 bool IsEngineOwnFile(const std::string& name);
 bool IsEngineOwnFile(const std::wstring& name);
+
+// The file name a top-level entry gets in the game folder, as the file system
+// compares names: ASCII letters in lower case ("?" for other characters),
+// "." components and either slash ignored ("./ServerVer.dat" gives
+// "serverver.dat"); empty for a name in a folder or with no component.
+std::string TopLevelNameKey(const std::string& name);
+std::string TopLevelNameKey(const std::wstring& name);
 
 // The name with every "/" turned into "\" (the form the game folder uses).
 std::string ToBackslashes(std::string name);

@@ -77,10 +77,31 @@ bool CZipFile::Open(const char* path) {
   return true;
 }
 
+bool CZipFile::LocateEntry(const char* name) {
+  unzFile zip = static_cast<unzFile>(archive_);
+  if (!zip) return false;
+  const std::string wanted = archive::TopLevelNameKey(name);
+  if (wanted.empty()) return false;
+  std::vector<char> rawName(kMaxFieldLength + 1, '\0');
+  unz64_file_pos found = {};
+  bool any = false;
+  for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip, &info, rawName.data(), kMaxFieldLength, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return false;
+    if (archive::TopLevelNameKey(std::string(rawName.data(), info.size_filename)) != wanted) continue;
+    // The last one wins, as in the folder an extraction of every entry leaves.
+    any = unzGetFilePos64(zip, &found) == UNZ_OK;
+  }
+  return any && unzGoToFilePos64(zip, &found) == UNZ_OK;
+}
+
+bool CZipFile::HasEntry(const char* name) { return LocateEntry(name); }
+
 bool CZipFile::ReadEntry(const char* name, size_t maxSize, std::string* bytes) {
   unzFile zip = static_cast<unzFile>(archive_);
   bytes->clear();
-  if (!zip || unzLocateFile(zip, name, 1) != UNZ_OK) return false;
+  if (!LocateEntry(name)) return false;
   unz_file_info64 info;
   if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
   if (info.uncompressed_size > maxSize) return false;

@@ -28,9 +28,14 @@ class CZipFile {
   // system's code page.
   bool ExtractAll(IUnZipSink* sink);
 
-  // Reads the file entry named exactly `name` into memory, nothing written to
-  // disk; false when there is no such entry, it is larger than maxSize, or it
-  // cannot be read whole (a damaged entry fails its CRC-32 at the end).
+  // The file entry that an extraction would leave in the game folder as the
+  // top-level file `name` (an ASCII name): the letter case ignored, as the
+  // file system ignores it, "\\" and "/" alike, leading "./" components
+  // dropped ("ServerVer.dat", "./serverver.dat"); of several, the last one.
+  bool HasEntry(const char* name);
+  // Reads that entry into memory, nothing written to disk; false when there
+  // is no such entry, it is larger than maxSize, or it cannot be read whole
+  // (a damaged entry fails its CRC-32 at the end).
   bool ReadEntry(const char* name, size_t maxSize, std::string* bytes);
 
   // The text of the last error.
@@ -47,6 +52,8 @@ class CZipFile {
   bool ExtractCurrentEntry(const std::wstring& target, unsigned long attributes, unsigned long dosDate,
                            IUnZipSink* sink);
   void Close();
+  // Makes the entry of HasEntry the current one.
+  bool LocateEntry(const char* name);
 
   void* archive_ = nullptr;  // unzFile
   bool emptyArchive_ = false;

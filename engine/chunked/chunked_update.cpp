@@ -14,6 +14,7 @@
 #include "config/launch_log.h"
 #include "digest/stream_digest.h"
 #include "game/game_path.h"
+#include "game/release_writable.h"
 #include "release/checksum_list.h"
 #include "report/engine_event_queue.h"
 #include "report/engine_texts.h"

@@ -8,10 +8,5 @@
 // rooted, no drive letter, no UNC prefix, no ".." component ("/" or "\").
 bool IsInsideGameFolder(const std::string& path);
 
-// True for a path a release may write or delete in the game folder: inside
-// it (above) and none of the engine's own state and settings files
-// ("gameconfig.ini", "configbase.ini", ..., archive/entry_name.h).
-bool IsReleaseWritable(const std::string& path);
-
 // True for a checksum-list key: exactly 32 lower-case hexadecimal digits.
 bool IsChecksumKey(const std::string& key);

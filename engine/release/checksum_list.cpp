@@ -14,11 +14,12 @@ std::vector<ChecksumRecord> ParseChecksumList(const std::string& bytes) {
 }
 
 bool IsChecksumList(const std::string& bytes) {
-  if (bytes.size() % kChecksumRecordSize != 0) return false;
   if (bytes.empty()) return true;
-  // A page a network answers with has no record with a key; a list with
-  // some hostile or damaged records is still a list: those records are
-  // refused one by one where the list is used.
+  // Whole records are read and a remainder after the last one is ignored,
+  // as every reader of the list does. A page a network answers with has no
+  // record with a key (nor one whole record, when it is shorter than one);
+  // a list with some hostile or damaged records is still a list: those
+  // records are refused one by one where the list is used.
   for (const ChecksumRecord& record : ParseChecksumList(bytes)) {
     if (IsChecksumKey(record.key)) return true;
   }

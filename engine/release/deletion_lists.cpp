@@ -12,6 +12,7 @@
 #include "codecs/ascii_case.h"
 #include "digest/file_digest.h"
 #include "game/game_path.h"
+#include "game/release_writable.h"
 #include "config/launch_log.h"
 #include "release/release_records.h"
 #include "handles/win_handles.h"

@@ -181,7 +181,15 @@ int CPatchList::Load(bool requireDigests) {
     }
   }
 
-  if (CVersion::IsLess(localVersion, serverVersion) || fetchChecksumList) {
+  // The checksum list comes with every update that changes the game: a step
+  // to a newer version, a check of every file, and also an installation
+  // through the base patch alone (a release of one version brings the game
+  // straight to the server's version, and its files are checked against the
+  // list like those of any update). A game without its list is current but
+  // cannot be checked: the list is fetched for it too.
+  const bool installing = !patches.empty() && patches.front().des == "firstpatch";
+  const bool listMissing = GetFileAttributesA(kChecksumListFile) == INVALID_FILE_ATTRIBUTES;
+  if (CVersion::IsLess(localVersion, serverVersion) || fetchChecksumList || installing || listMissing) {
     DeleteFileA(kChecksumListFile);
     patches.push_back(MakePatch(kChecksumListFile, "md5filesdata", 0, ""));
     patches.back().sha256 = digest(root, "MD5FILESDATA_SHA256");

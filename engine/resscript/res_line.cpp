@@ -41,11 +41,17 @@ bool ParseMacroLine(const std::string& line, Macro* macro) {
 
 bool SubstituteMacros(const MacroList& macros, std::string* line) {
   for (const Macro& macro : macros) {
+    size_t at = line->find(macro.name);
+    if (at == std::string::npos) continue;
+    if (macro.value.find(macro.name) != std::string::npos) return false;  // would never end
     int replacements = 0;
-    for (size_t at = line->find(macro.name); at != std::string::npos; at = line->find(macro.name)) {
+    while (at != std::string::npos) {
       if (++replacements > kMaxMacroReplacements) return false;
       line->replace(at, macro.name.size(), macro.value);
       if (line->size() > kMaxSubstitutedLine) return false;
+      // The text before the replacement held no occurrence; one may now end
+      // inside it, so the next search starts a name's length back.
+      at = line->find(macro.name, at + 1 > macro.name.size() ? at + 1 - macro.name.size() : 0);
     }
   }
   return true;

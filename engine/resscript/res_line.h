@@ -20,11 +20,16 @@ using MacroList = std::vector<Macro>;
 // Parses a macro definition line; false when it has no separator.
 bool ParseMacroLine(const std::string& line, Macro* macro);
 
-// Replaces every occurrence of each macro's name, macros in definition order.
-// A macro whose value contains its own name would be replaced forever: after
-// kMaxMacroReplacements replacements of one macro in one line the line counts
-// as malformed (false), and so does a line grown beyond kMaxSubstitutedLine.
-constexpr int kMaxMacroReplacements = 256;
+// Replaces every occurrence of each macro's name, macros in definition order
+// (each time the first occurrence from the line's start, so an occurrence
+// that a replacement forms with the text before it is replaced too).
+// A macro whose value contains its own name would be replaced forever: a
+// line that uses one counts as malformed (false). Any other line ends by
+// itself; as a bound against hostile input, kMaxMacroReplacements
+// replacements of one macro in one line, or a line grown beyond
+// kMaxSubstitutedLine, also make it malformed. Neither bound is near a real
+// script's: a line would need tens of thousands of uses of one macro.
+constexpr int kMaxMacroReplacements = 1 << 16;
 constexpr size_t kMaxSubstitutedLine = 1 << 20;
 bool SubstituteMacros(const MacroList& macros, std::string* line);
 

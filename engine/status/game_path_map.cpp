@@ -5,6 +5,7 @@
 #include "codecs/ascii_case.h"
 #include "digest/stream_digest.h"
 #include "game/game_path.h"
+#include "game/release_writable.h"
 #include "game/game_top_files.h"
 #include "handles/win_handles.h"
 

@@ -22,8 +22,12 @@ namespace {
 
 constexpr char kLocalArchive[] = "serverver.zip";
 constexpr char kScriptFile[] = "serverver.dat";
-// Far above any real version script; a bound for what is read into memory.
-constexpr size_t kMaxScriptSize = 16u << 20;
+// The bound of a signed release's script, which is read into memory to be
+// checked against its signature (a keyless one is extracted to the disk and
+// has none): a script lists a few lines per patch, so 64 MiB holds hundreds
+// of thousands of patches, far beyond any real release, while a hostile
+// mirror cannot make a 32-bit engine hold an archive's worth of bytes.
+constexpr size_t kMaxScriptSize = 64u << 20;
 
 bool WriteWholeFile(const char* path, const std::string& bytes) {
   StdioFile file = StdioFile::Open(path, "wb");
@@ -79,12 +83,13 @@ CGetServerVerStatus::Answer CGetServerVerStatus::TakeRelease() {
   // A network that answers every request with a page of its own (a sign-in
   // page) must not pass for a release that names nothing: the archive has
   // to hold a script the resource manager reads.
+  // The script of an earlier run must not pass for this archive's.
   bool isRelease = false;
   {
     CZipFile archive;
-    std::string script;
-    if (archive.Open(kLocalArchive) && archive.ReadEntry(kScriptFile, kMaxScriptSize, &script)) {
+    if (archive.Open(kLocalArchive) && archive.HasEntry(kScriptFile)) {
       isRelease = true;
+      DeleteFileA(kScriptFile);
       archive.ExtractAll(nullptr);
     }
   }

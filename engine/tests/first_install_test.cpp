@@ -72,3 +72,57 @@ TEST(FirstInstall, BasePatchThenIncrementsFromWhicheverMirrorHasThemRight) {
 }
 
 }  // namespace
+
+// A base patch with no step after it: a release of one version (the base
+// patch brings the game to the server's version), the same with the base
+// patch already complete in "update\\" from a killed run, and a base patch
+// with a hotfix (a newer version whose only change is in the checksum list).
+// Each fetches the checksum list, checks the files, records the server's
+// version and ends: none stays waiting after the extraction.
+TEST(FirstInstall, ABasePatchWithoutAStepStillEndsWithTheFilesChecked) {
+  const struct {
+    const char* what;
+    const char* baseVersion;
+    bool baseAlreadyFetched;
+  } cases[] = {{"one version", "1.0.0.3", false},
+               {"one version, base patch left by a killed run", "1.0.0.3", true},
+               {"base patch and a hotfix", "1.0.0.2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    enginetest::GameFolder folder;
+    enginetest::HiddenHostWindow host;
+    enginetest::TestRelease release;
+    const std::string base = std::string("t-0.0.0.0-to-") + c.baseVersion + "-firstpatch.zip";
+    ASSERT_TRUE(enginetest::WriteZip(release.Put(base, ""), {{"data/base.txt", "base"}}));
+    enginetest::ServerVersion server;
+    server.curVer = "1.0.0.3";
+    server.firstPatch = base;
+    server.firstPatchCrc32 = enginetest::Crc32Of(release.Read(base));
+    server.firstPatchVer = c.baseVersion;
+    server.programs = {"bin\\tool.exe"};  // checked whatever the mode: the check fetches it
+    release.PutServerVersion(server);
+    const enginetest::ChecksumEntry tool = release.PutResource("bin\\tool.exe", "tool v3");
+    release.Put("md5filesdata.dat", enginetest::ChecksumListBytes({tool}));
+
+    enginetest::ConfigureGame(release.BaseUrl(), release.BaseUrl(), "0.0.0.0");
+    engine_config::WriteFirstPatch("not-installed", "0");
+    if (c.baseAlreadyFetched) {
+      CreateDirectoryA("update", nullptr);
+      ASSERT_TRUE(CopyFileA((release.Put(base + ".copy", release.Read(base))).c_str(), ("update\\" + base).c_str(),
+                            FALSE));
+    }
+    EngineGameStart(host.Get(), "");
+    EngineContext* context = EngineGlobals::Context();
+    const bool finished = enginetest::PumpUntil(
+        [] { EngineMsgHandle(); },
+        [&] { return dynamic_cast<CSelectWaitingStatus*>(context->currentStatus) != nullptr; }, 30000);
+    EngineGameStop();
+    ASSERT_TRUE(finished) << ReadFile("Launch.log");
+    EXPECT_EQ(ReadFile("data/base.txt"), "base");
+    EXPECT_EQ(ReadFile("bin\\tool.exe"), "tool v3");
+    EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.3");
+    EXPECT_EQ(engine_config::ReadFirstPatchName(), "");
+    EXPECT_EQ(ReadFile("md5filesdatacmp.dat"), ReadFile("md5filesdata.dat"));
+    EXPECT_FALSE(FileExists("update\\" + base));
+  }
+}

@@ -36,10 +36,10 @@ ChecksumEntry TestRelease::PutResource(const std::string& logicalPath, const std
   return {key, Md5Of(bytes), true};
 }
 
-void TestRelease::PutServerVersion(const ServerVersion& version) const {
+void TestRelease::PutServerVersion(const ServerVersion& version, const std::string& entryName) const {
   const std::string file = folder_ + "\\serverver.dat";
   WriteServerVersionFile(file, version);
-  WriteZip(folder_ + "\\serverBQ.zip", {{"serverver.dat", tessaria::test::ReadFile(file)}});
+  WriteZip(folder_ + "\\serverBQ.zip", {{entryName, tessaria::test::ReadFile(file)}});
   DeleteFileA(file.c_str());
 }
 

@@ -21,8 +21,9 @@ class TestRelease {
   std::string Read(const std::string& name) const;
   // "maindata/" + key of the logical path, and the checksum entry for it.
   ChecksumEntry PutResource(const std::string& logicalPath, const std::string& bytes) const;
-  // "serverver.dat" in the server version archive "serverBQ.zip".
-  void PutServerVersion(const ServerVersion& version) const;
+  // "serverver.dat" in the server version archive "serverBQ.zip" (under
+  // another entry name when given: "ServerVer.dat", "./serverver.dat").
+  void PutServerVersion(const ServerVersion& version, const std::string& entryName = "serverver.dat") const;
 
  private:
   std::string tag_;

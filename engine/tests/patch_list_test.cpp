@@ -74,6 +74,22 @@ TEST_F(PatchListLoad, FirstPatchComesFirstAndMovesTheLocalVersion) {
   EXPECT_EQ(IniValue("./gameconfig.ini", "FIRST_PATCH_BQ_CRC32"), "4000000000");
 }
 
+// A release of one version: its base patch brings the game straight to the
+// server's version, with no step after it. The checksum list still follows,
+// so the files of the fresh installation are checked and the update ends.
+TEST_F(PatchListLoad, ABasePatchToTheServersVersionIsFollowedByTheChecksumList) {
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=0.0.0.0\r\nFIRST_PATCH_BQ=not-installed\r\n");
+  WriteFile("md5filesdata.dat", "left by an earlier installation");
+  server_.updates.clear();
+  server_.firstPatch = "t-0.0.0.0-to-1.0.0.3-firstpatch.zip";
+  server_.firstPatchVer = "1.0.0.3";
+  ASSERT_EQ(Load("0.0.0.0"), 1);
+  EXPECT_EQ(Sources(list_),
+            (std::vector<std::string>{"update\\t-0.0.0.0-to-1.0.0.3-firstpatch.zip", "md5filesdata.dat"}));
+  EXPECT_EQ(list_.localVersion.Format(), "1.0.0.3");
+  EXPECT_FALSE(enginetest::FileExists("md5filesdata.dat"));
+}
+
 TEST_F(PatchListLoad, AFirstPatchNameOutsideTheGameFolderIsNotTaken) {
   for (const char* name : {"..\\evil-firstpatch.zip", "C:\\evil-firstpatch.zip", "/evil-firstpatch.zip"}) {
     SCOPED_TRACE(name);
@@ -93,9 +109,19 @@ TEST_F(PatchListLoad, AFirstPatchNameOutsideTheGameFolderIsNotTaken) {
 }
 
 TEST_F(PatchListLoad, CurrentGameNeedsNothingAndMissingPartsFail) {
+  WriteFile("md5filesdata.dat", "kept from the last update");
   ASSERT_EQ(Load("1.0.0.3"), 1);  // no first patch locally: none whatever the server says
   EXPECT_TRUE(list_.patches.empty());
   EXPECT_TRUE(list_.baseUrls.empty());
+  EXPECT_TRUE(enginetest::FileExists("md5filesdata.dat"));
+
+  // A current game whose checksum list is gone gets the list, else its files
+  // could never be checked.
+  DeleteFileA("md5filesdata.dat");
+  list_ = CPatchList();
+  ASSERT_EQ(Load("1.0.0.3"), 1);
+  EXPECT_EQ(Sources(list_), std::vector<std::string>{"md5filesdata.dat"});
+  EXPECT_EQ(list_.baseUrls.size(), 2u);
 
   CPatchList missing;
   DeleteFileA("serverver.dat");

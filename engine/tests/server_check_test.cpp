@@ -25,6 +25,7 @@ TEST(ServerCheck, RefusedPrimaryFallsBackAndKeepsTheFallback) {
   server.curVer = "1.0.0.4";
   release.PutServerVersion(server);
   enginetest::ConfigureGame("http://127.0.0.1:1", release.BaseUrl(), "1.0.0.4");
+  enginetest::WriteFile("md5filesdata.dat", "");  // the list of the installed version
 
   EngineGameStart(host.Get(), "");
   EngineContext* context = EngineGlobals::Context();
@@ -43,6 +44,37 @@ TEST(ServerCheck, RefusedPrimaryFallsBackAndKeepsTheFallback) {
   EXPECT_EQ(log.rfind("download failed: http://127.0.0.1:1/serverBQ.zip?version=", 0), 0u) << log;
   EXPECT_NE(log.find("curl error 7: "), std::string::npos) << log;
   EXPECT_EQ(enginetest::LaunchLogWithoutFailedTransfers(), std::string(engine_texts::kLogCheckGameContent) + "\n");
+}
+
+// The archive's script under any name an extraction leaves in the game folder
+// as "serverver.dat" (the file system ignores the letter case) is the
+// release; a script in a folder of the archive is not.
+TEST(ServerCheck, TheScriptIsFoundUnderEveryNameTheFolderKnowsItBy) {
+  const struct {
+    const char* entry;
+    bool taken;
+  } cases[] = {{"ServerVer.dat", true},  {"SERVERVER.DAT", true},       {"./serverver.dat", true},
+               {".\\serverver.dat", true}, {"data/serverver.dat", false}, {"serverver.dat.txt", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    enginetest::GameFolder folder;
+    enginetest::HiddenHostWindow host;
+    enginetest::TestRelease release;
+    enginetest::ServerVersion server;
+    server.curVer = "1.0.0.4";
+    release.PutServerVersion(server, c.entry);
+    enginetest::ConfigureGame(release.BaseUrl(), release.BaseUrl(), "1.0.0.4");
+    enginetest::WriteFile("md5filesdata.dat", "");
+
+    EngineGameStart(host.Get(), "");
+    EngineContext* context = EngineGlobals::Context();
+    auto taken = [&] { return dynamic_cast<CUpdateGameResStatus*>(context->currentStatus) != nullptr; };
+    auto refused = [] { return enginetest::ReadFile("Launch.log").find("is not a release") != std::string::npos; };
+    ASSERT_TRUE(enginetest::PumpUntil([] { EngineMsgHandle(); }, [&] { return taken() || refused(); }, 20000));
+    EXPECT_EQ(taken(), c.taken);
+    EngineGameStop();
+    EXPECT_EQ(refused(), !c.taken) << enginetest::ReadFile("Launch.log");
+  }
 }
 
 TEST(ServerCheck, PatchesToFetchEnterTheDownload) {

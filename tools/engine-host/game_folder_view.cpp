@@ -91,3 +91,29 @@ std::vector<uint64_t> WinGameFolderView::ListedBytesSoFar() {
   }
   return sofar;
 }
+
+namespace {
+
+// Sizes and write times of the files matched by the pattern; folders are
+// looked into `depth` levels down.
+uint64_t ActivityOf(const std::string& folder, const std::string& pattern, int depth) {
+  uint64_t sum = 0;
+  WIN32_FIND_DATAA found;
+  FindHandle search(FindFirstFileA((folder + pattern).c_str(), &found));
+  if (!search) return sum;
+  do {
+    const std::string name = found.cFileName;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (depth > 0 && name != "." && name != "..") sum += ActivityOf(folder + name + "\\", "*", depth - 1);
+      continue;
+    }
+    sum += SizeOf(found) + found.ftLastWriteTime.dwLowDateTime + 1;
+  } while (FindNextFileA(search.get(), &found));
+  return sum;
+}
+
+}  // namespace
+
+uint64_t WinGameFolderView::WriteActivity() {
+  return ActivityOf("update\\", "*", 1) + ActivityOf("", "Launch.log", 0);
+}

@@ -4,7 +4,7 @@
 
 const char kHostUsage[] =
     "usage: engine-host [--data TEXT] [--regamestart TEXT]... [--time-limit MS] [--timestamps]\n"
-    "                   [--stop-when-exists PATH] [--repair]\n"
+    "                   [--stop-when-exists PATH] [--repair] [--stall-limit MS]\n"
     "Runs start.tsa (beside this program) on the current folder as the launcher would,\n"
     "printing every change of the progress text and fraction (with --timestamps each\n"
     "line begins with the milliseconds since GameStart was called). Exit code 0 when the\n"
@@ -13,7 +13,10 @@ const char kHostUsage[] =
     "--stop-when-exists stops the engine (as a player closing the launcher) as soon as\n"
     "PATH exists, with exit code 4.\n"
     "--repair asks the engine to check every game file against the server's checksum\n"
-    "list (CHECK_GAME_FILES=1 in gameconfig.ini) and to fetch or remove what differs.\n";
+    "list (CHECK_GAME_FILES=1 in gameconfig.ini) and to fetch or remove what differs.\n"
+    "--stall-limit ends the host with exit code 5 when the engine shows no new text or\n"
+    "fraction and writes nothing to update\\ or Launch.log for longer than MS while it\n"
+    "has neither finished nor stopped, naming the state it stalled in.\n";
 
 HostOptions ParseHostOptions(const std::vector<std::string>& args) {
   HostOptions options;
@@ -30,6 +33,14 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
       options.repair = true;
     } else if (arg == "--timestamps") {
       options.timestamps = true;
+    } else if (arg == "--stall-limit" && hasValue) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(args[++i].c_str(), &end, 10);
+      if (!end || *end != '\0') {
+        options.valid = false;
+        options.error = "--stall-limit needs a number of milliseconds (0: no limit)";
+      }
+      options.stallLimitMs = static_cast<unsigned>(value);
     } else if (arg == "--time-limit" && hasValue) {
       char* end = nullptr;
       const unsigned long value = std::strtoul(args[++i].c_str(), &end, 10);

@@ -10,6 +10,7 @@ struct HostOptions {
   bool timestamps = false;               // prefix each output line with the ms since GameStart
   std::string stopWhenExists;            // GameStop as soon as this path exists (empty: never)
   bool repair = false;                   // ask the engine to check every game file (CHECK_GAME_FILES)
+  unsigned stallLimitMs = 0;             // end when the engine stalls this long (0: never)
   bool valid = true;
   std::string error;
 };

@@ -8,6 +8,7 @@
 #include "host_output.h"
 #include "progress_printer.h"
 #include "repair_request.h"
+#include "stall_watch.h"
 
 namespace {
 
@@ -31,13 +32,20 @@ HWND CreateHostWindow() {
                          -32000, -32000, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-void Tick(EngineModule& engine, HWND window, ProgressPrinter& printer) {
+// How often the host looks at what the engine writes for the stall watch.
+constexpr DWORD kActivityLookMs = 500;
+
+EngineActivity Tick(EngineModule& engine, HWND window, ProgressPrinter& printer) {
   engine.MsgHandle(window);
   char text[512] = {};
   float step = 0.0f;
   engine.GetDescAndLoadstep(text, &step);
   text[sizeof text - 1] = '\0';
   printer.Update(text, step);
+  EngineActivity activity;
+  activity.text = text;
+  activity.step = step;
+  return activity;
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -48,6 +56,9 @@ int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostO
   // Asked for now, or still asked for by a check that a stop cut short.
   if (options.repair || engine_config::ReadCheckGameFiles()) lines.ShowFullCheck();
   ProgressPrinter printer(output, &lines);
+  StallWatch stalls(options.stallLimitMs);
+  uint64_t written = folder.WriteActivity();
+  DWORD lastLook = GetTickCount();
   const DWORD start = GetTickCount();
   MSG message;
   for (;;) {
@@ -59,8 +70,19 @@ int RunLoop(EngineModule& engine, HWND window, const HostOptions& options, HostO
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) return kHostQuitRequested;
       if (message.message == WM_TIMER && message.hwnd == window && message.wParam == kTickTimer) {
-        Tick(engine, window, printer);
+        EngineActivity activity = Tick(engine, window, printer);
         if (!options.stopWhenExists.empty() && Exists(options.stopWhenExists)) return kHostStoppedOnFile;
+        if (options.stallLimitMs == 0) continue;
+        const DWORD now = GetTickCount();
+        if (now - lastLook >= kActivityLookMs) {
+          lastLook = now;
+          written = folder.WriteActivity();
+        }
+        activity.folder = written;
+        if (stalls.Stalled(now - start, activity)) {
+          output.Line("stalled: " + stalls.Describe(GbkToUtf8(activity.text.c_str())));
+          return kHostStalled;
+        }
         continue;
       }
       TranslateMessage(&message);

@@ -8,6 +8,7 @@ enum HostExitCode {
   kHostTimeLimit = 2,
   kHostQuitRequested = 3,
   kHostStoppedOnFile = 4,
+  kHostStalled = 5,
 };
 
 // Plays the launcher's part: a hidden top-level window, GameStart, a 1 ms

@@ -68,15 +68,18 @@ TEST(EntryName, NamesWindowsTreatsSpeciallyAreRefused) {
 TEST(EntryName, TheEnginesOwnFilesAreKnownInEveryForm) {
   for (const char* own :
        {"gameconfig.ini", "GameConfig.INI", "configload.ini", "configbase.ini", "./configbase.ini", ".\\configbase.ini",
-        "Launch.log", "LAUNCH.LOG", "movedaside.txt", "md5filesdata.dat", "md5filesdatacmp.dat", "MD5FilesData2.dat",
-        "GAMECO~1.INI", "config~2.ini", "md5fil~1.dat", "moveda~12.txt", "launch~1.log", "GAB1C2~1.INI"}) {
+        "Launch.log", "LAUNCH.LOG", "movedaside.txt", "md5filesdata.dat", "md5filesdatacmp.dat", "MD5FilesData2.dat"}) {
     EXPECT_TRUE(archive::IsEngineOwnFile(std::string(own))) << own;
     const std::string narrow = own;
     EXPECT_TRUE(archive::IsEngineOwnFile(std::wstring(narrow.begin(), narrow.end()))) << own;
   }
   for (const char* other : {"data/gameconfig.ini", "maindata/configbase.ini", "gameconfig.ini.bak", "config.ini",
                             "launch.txt", "md5filesdata.txt", "md5.dat", "voxa.cfg", "start.tsa", "game~1.dll",
-                            "voxapc~1.exe", "gameco~.ini", "gameco~1.info", "update\\p-1.0.0.1-to-1.0.0.2-x.zip", ""}) {
+                            "voxapc~1.exe", "gameco~.ini", "gameco~1.info", "update\\p-1.0.0.1-to-1.0.0.2-x.zip", "",
+                            // Short names are known only from the files present (own_file_alias.h): by
+                            // their form, they are as often the game's own files.
+                            "GAMEPA~1.INI", "CONTRO~1.INI", "MODLIS~1.TXT", "MDATA~1.DAT", "MOVIE~1.TXT",
+                            "GAMECO~1.INI", "md5fil~1.dat", "launch~1.log"}) {
     EXPECT_FALSE(archive::IsEngineOwnFile(std::string(other))) << other;
   }
 }

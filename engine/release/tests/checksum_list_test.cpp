@@ -1,4 +1,5 @@
-// What passes for a checksum list: whole records, at least one with a key;
+// What passes for a checksum list: at least one whole record with a key, a
+// remainder after the last whole record ignored as every reader ignores it;
 // never a page a network answers with in its place.
 #include "release/checksum_list.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 std::string Record(const std::string& key, const std::string& md5) { return ChecksumRecordBytes({key, md5, true}); }
 
-TEST(ChecksumList, OnlyWholeRecordsWithKeysAreAList) {
+TEST(ChecksumList, WholeRecordsWithKeysAreAListWhateverFollowsThem) {
   const std::string key(32, 'a');
   const std::string md5(32, '0');
   const std::string html = "<!DOCTYPE html><html><body>Sign in to the guest network</body></html>\n";
@@ -22,7 +23,10 @@ TEST(ChecksumList, OnlyWholeRecordsWithKeysAreAList) {
       {"record without an MD5 (refused later, per record)", Record(key, ""), true},
       {"a sign-in page", html, false},
       {"a page as long as a record", html.substr(0, 19) + std::string(57, ' '), false},
-      {"a record and a half", Record(key, md5) + Record(key, md5).substr(0, 38), false},
+      {"a record and a half (the half is ignored)", Record(key, md5) + Record(key, md5).substr(0, 38), true},
+      {"records and 30 bytes after the last one", Record(key, md5) + Record(key, md5) + std::string(30, 'x'), true},
+      {"less than one record", Record(key, md5).substr(0, 75), false},
+      {"a page shorter than one record", "<html>portal</html>", false},
       {"an upper-case key", Record(std::string(32, 'A'), md5), false},
       {"a short key", Record(key.substr(1), md5), false},
       {"a record beside one whose key names a path (refused later, per record)",

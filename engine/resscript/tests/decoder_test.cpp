@@ -38,6 +38,8 @@ const DecoderCase kCases[] = {
     {"macro in a header", "#define ID 12\nObject n = ID\n{\n}\n", "Root#0{MaxID=0}[n#12{}]"},
     {"macro line without separator fails", "#define ALONE\n", nullptr},
     {"self-referencing macro fails", "#define A AA\nx = A\n", nullptr},
+    {"a self-referencing macro the line does not use", "#define A AA\nx = 1\n", "Root#0{MaxID=0,x=1}"},
+    {"a replacement forms a new occurrence before it", "#define ab b\nx = aab\n", "Root#0{MaxID=0,x=b}"},
     {"text without = is malformed", "Object a\n{\njust words\n}\n", nullptr},
     {"{ after text is no block", "x {\n", nullptr},
     {"leading = decides nothing", "= 5\n", nullptr},
@@ -73,6 +75,16 @@ std::string CaseName(const ::testing::TestParamInfo<DecoderCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecoderTable, ::testing::ValuesIn(kCases), CaseName);
+
+// A real script may use one macro many times in a line: only a macro that
+// would be replaced for ever makes the line malformed.
+TEST(Decoder, ALineUsingOneMacroHundredsOfTimesLoads) {
+  restest::ScratchFolder folder;
+  LoadedScript loaded;
+  restest::LoadText(&loaded, "#define V 7\nx = " + std::string(3000, 'V') + "\n");
+  ASSERT_NE(loaded.script, nullptr);
+  EXPECT_EQ(Dump(loaded.Root()), "Root#0{MaxID=0,x=" + std::string(3000, '7') + "}");
+}
 
 TEST(Decoder, IgnoreIdsGivesEveryObjectAFreshId) {
   restest::ScratchFolder folder;

@@ -86,6 +86,27 @@ TEST_F(PebbletEndToEnd, UpdatesTheGameStartsItAndEndsAfterItsWindowCameAndWent) 
   EXPECT_NE(std::string::npos, reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("ANSI code page 936"));
 }
 
+// A player installing from the installer while the release holds one version
+// (launch day): the base patch brings the game to the server's version, the
+// checksum list follows, the game starts and the launcher ends with it.
+TEST_F(PebbletEndToEnd, AFreshInstallFromAOneVersionReleaseStartsTheGame) {
+  ScratchFolder scratch;
+  const fs::path game = fs::path(scratch.Path()) / "game";
+  ASSERT_NO_FATAL_FAILURE(PrepareLauncherGame(game, "PebbletOneVersion", Splash::k32Bit, true, /*installed=*/false));
+  const std::string mirror = e2e::CaseBaseUrl("PebbletOneVersion");
+  UseLauncherServices(game, mirror + "," + mirror);
+
+  PebbletProcess launcher;
+  ASSERT_TRUE(launcher.Start(game));
+  ASSERT_TRUE(launcher.Wait(180000)) << "the launcher did not end; Launch.log:\n"
+                                     << reltest::ReadFile((game / "Launch.log").string());
+  EXPECT_EQ(0u, launcher.ExitCode());
+  ASSERT_NO_FATAL_FAILURE(e2e::ExpectGameMatches(game, "games/1.0.0.1"));
+  EXPECT_EQ("1.0.0.1", e2e::IniValue(game / "gameconfig.ini", "CurVer"));
+  const std::string arguments = reltest::ReadFile((game / "voxapc.cmdline").string());
+  EXPECT_NE(std::string::npos, arguments.find(std::string("&") + kEmptyAccountParameter)) << arguments;
+}
+
 // The launcher never outlives the game: a game window that lives only a
 // moment and a game that ends without ever showing one both end the hidden
 // launcher (it stayed hidden for ever), while a window that stays up keeps

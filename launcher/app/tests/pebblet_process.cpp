@@ -36,8 +36,9 @@ std::wstring ClassOf(HWND window) {
 
 }  // namespace
 
-void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash splash, bool withEngine) {
-  ASSERT_NO_FATAL_FAILURE(e2e::PrepareGame(game, label, "engine-host.exe", true));
+void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash splash, bool withEngine,
+                         bool installed) {
+  ASSERT_NO_FATAL_FAILURE(e2e::PrepareGame(game, label, "engine-host.exe", installed));
   fs::remove(game / "engine-host.exe");
   if (!withEngine) fs::remove(game / "start.tsa");
   fs::copy_file(BuildPath(PEBBLET_PATH), game / "Pebblet.exe");

@@ -25,10 +25,12 @@ constexpr int kProgressViewWidth = 760;
 constexpr int kProgressViewHeight = 300;
 
 // A game folder installed at the oldest version of the end-to-end release
-// (see e2e::PrepareGame), with Pebblet.exe, start.tsa (unless withEngine is
-// false) and the launcher's images under "pluginres"; the launcher's event
+// (see e2e::PrepareGame; with installed false, a fresh folder that asks for
+// the server's base patch), with Pebblet.exe, start.tsa (unless withEngine
+// is false) and the launcher's images under "pluginres"; the launcher's event
 // records go to the statistics collector too.
-void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash splash, bool withEngine = true);
+void PrepareLauncherGame(const fs::path& game, const std::string& label, Splash splash, bool withEngine = true,
+                         bool installed = true);
 
 class PebbletProcess : public tessaria::test::ChildProcess {
  public:

@@ -13,7 +13,8 @@ TEST(HostOptions, ParsesAndRejects) {
   EXPECT_FALSE(ParseHostOptions({}).timestamps);
   const HostOptions options =
       ParseHostOptions({"--data", "baseinfo=QQ**", "--regamestart", "a=1", "--timestamps", "--regamestart", "b=2",
-                        "--time-limit", "1500", "--stop-when-exists", "data\\part.bin", "--repair"});
+                        "--time-limit", "1500", "--stop-when-exists", "data\\part.bin", "--repair", "--stall-limit",
+                        "20000"});
   EXPECT_TRUE(options.valid);
   EXPECT_TRUE(options.repair);
   EXPECT_FALSE(ParseHostOptions({}).repair);
@@ -23,8 +24,10 @@ TEST(HostOptions, ParsesAndRejects) {
   EXPECT_EQ(options.data, "baseinfo=QQ**");
   EXPECT_EQ(options.reGameStart, (std::vector<std::string>{"a=1", "b=2"}));
   EXPECT_EQ(options.timeLimitMs, 1500u);
+  EXPECT_EQ(options.stallLimitMs, 20000u);
+  EXPECT_EQ(ParseHostOptions({}).stallLimitMs, 0u);
   for (const auto& bad :
-       std::vector<std::vector<std::string>>{{"--time-limit", "x"}, {"--data"}, {"--what"}, {"--stop-when-exists"}}) {
+       std::vector<std::vector<std::string>>{{"--time-limit", "x"}, {"--data"}, {"--what"}, {"--stop-when-exists"}, {"--stall-limit", "20s"}}) {
     EXPECT_FALSE(ParseHostOptions(bad).valid) << bad[0];
   }
 }

@@ -41,6 +41,7 @@ enum class Alteration {
   kLocalFileChanged,
   kInstalledManifestKept,  // as the chunked update to 1.0.0.1 left it
   kKeptManifestChanged,    // the same, one byte of it changed since
+  kListWithRemainder,      // the checksum list with bytes after its last whole record
 };
 
 // One byte of a file changed, its size kept: only a SHA-256 can tell.
@@ -68,11 +69,15 @@ struct ChunkedStart {
 // the case's own path.
 void ServeRelease(const ChunkedStart& start) {
   if (start.alteration != Alteration::kInstalledManifestMissing &&
-      start.alteration != Alteration::kServerManifestForged)
+      start.alteration != Alteration::kServerManifestForged && start.alteration != Alteration::kListWithRemainder)
     return;
   const fs::path release = CopyReleaseForCase(start.label, "release-chunked");
   if (start.alteration == Alteration::kInstalledManifestMissing) {
     ASSERT_TRUE(fs::remove(release / kInstalledManifest));
+  } else if (start.alteration == Alteration::kListWithRemainder) {
+    // Whole records are read, the rest ignored (the keyless engine names no
+    // digest of the list, so the copy is taken as the operator's).
+    std::ofstream(release / "md5filesdata.dat", std::ios::binary | std::ios::app) << std::string(30, '\x5a');
   } else {
     FlipByte(release / kServerManifest);
   }
@@ -209,6 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 0, 1,
                      true},
         ChunkedStart{"ChunkedKeptManifestChanged", true, false, Alteration::kKeptManifestChanged,
+                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
+                     true},
+        ChunkedStart{"ChunkedListWithRemainder", true, false, Alteration::kListWithRemainder,
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
                      true}),
     [](const ::testing::TestParamInfo<ChunkedStart>& info) { return std::string(info.param.label); });

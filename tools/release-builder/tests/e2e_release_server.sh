@@ -142,6 +142,14 @@ PY
 "$builder" --out "$work/release-chunk-repair" --chunked \
   --game 1.0.0.1 "$work/games-chunk-repair/1.0.0.1" >/dev/null
 
+# Releases of one version, as an operator makes them on launch day or to
+# give new players one base patch instead of a chain: a base patch and no
+# step, unsigned and signed.
+rm -rf "$work/release-one" "$work/release-one-signed"
+"$builder" --out "$work/release-one" --game 1.0.0.1 "$work/games/1.0.0.1" >/dev/null
+"$builder" --out "$work/release-one-signed" --sign-key "$work/keys/release.pem" \
+  --game 1.0.0.1 "$work/games/1.0.0.1" >/dev/null
+
 # An older signed release (up to 1.0.0.2): what a mirror replays to roll
 # an installed game back.
 rm -rf "$work/release-signed-old"
@@ -198,6 +206,8 @@ for case in InstalledOldest FreshWithBasePatch PrimaryRefused LibraryInUse Alrea
             SystemProxy ProxySettingEmpty ProxyCredentials; do
   ln -s ../release "$work/www/$case"
 done
+# The launcher's fresh install from a release of one version.
+ln -s ../release-one "$work/www/PebbletOneVersion"
 for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do
   ln -s ../release-slow "$work/www/$case"
 done

@@ -115,6 +115,9 @@ bool HostProcess::Start(const fs::path& game, const std::string& hostName, const
                         const std::string& extraArguments) {
   std::string command =
       "\"" + (game / hostName).string() + "\" --data " + kData + " --time-limit " + std::to_string(timeLimitMs);
+  // An engine that goes idle without finishing or stopping ends the run as a
+  // stall (exit code 5, the state named in the output), not at the time limit.
+  if (timeLimitMs > kStallLimitMs) command += " --stall-limit " + std::to_string(kStallLimitMs);
   if (!extraArguments.empty()) command += " " + extraArguments;
   // The stand-in closes by itself soon after it started.
   SetEnvironmentVariableA("TESSARIA_VOXAPC_LIFETIME_MS", "1500");

@@ -26,6 +26,11 @@ constexpr char kData[] = "baseinfo=ZTJlLWFjY291bnQ*";
 // Long enough for a whole update on a busy machine; runs that end sooner
 // return at once.
 constexpr int kDefaultTimeLimitMs = 180000;
+// An engine idle this long (no new text or fraction, nothing written to
+// update\ or Launch.log) while neither finished nor stopped has stalled: a
+// run with a longer time limit ends there, with the host's exit code 5.
+constexpr int kStallLimitMs = 20000;
+constexpr DWORD kHostStalledExitCode = 5;
 
 // The body of a GET from a local server (direct, 10 s at most); "" on failure.
 std::string Fetch(const std::string& url);

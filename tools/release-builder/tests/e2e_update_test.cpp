@@ -1,11 +1,18 @@
-// End to end: a game folder at 1.0.0.1 is updated to 1.0.0.3 by the real
-// engine (start.tsa, driven by the headless host) against a release written
-// by the release builder and served by nginx: a zip and a 7z patch with
-// removed, added and changed files; then the game stand-in starts.
+// End to end: the real engine (start.tsa, driven by the headless host)
+// against releases served by nginx, each case ending with the game started.
+// The release builder's three-version release updates a game folder at
+// 1.0.0.1 to 1.0.0.3 (a zip and a 7z patch with removed, added and changed
+// files) and installs a fresh folder through its base patch. Releases that
+// other tools and operators make are taken as well: a release of one version
+// (a base patch, no step), with and without the operator's key; a checksum
+// list with bytes after its last whole record; a server version archive
+// whose script is named "ServerVer.dat".
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "e2e_release_edit.h"
 #include "e2e_support.h"
 #include "game_tree.h"
 #include "release_fixture.h"
@@ -17,10 +24,27 @@ namespace {
 
 constexpr char kDamaged[] = "audio.dll";
 
+// The changes a case makes to its copy of the release.
+void AppendAfterTheLastRecord(const fs::path& release) {
+  std::ofstream(release / "md5filesdata.dat", std::ios::binary | std::ios::app) << std::string(30, '\x5a');
+}
+void NameTheScriptInMixedCase(const fs::path& release) {
+  ArchiveEntries entries;
+  ASSERT_NO_FATAL_FAILURE(ReadServerArchive(release, &entries));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_EQ(entries[0].first, "serverver.dat");
+  entries[0].first = "ServerVer.dat";
+  ASSERT_NO_FATAL_FAILURE(WriteServerArchive(release, entries));
+}
+
 struct Start {
   const char* label;
   bool installed;  // 1.0.0.1 installed (else a fresh folder with a base patch to fetch)
   int transfers;   // statistics records expected
+  const char* release = "release";
+  const char* version = "1.0.0.3";      // the release's newest version
+  bool keyed = false;                   // the operator's key in configbase.ini (the release signed with it)
+  void (*alter)(const fs::path&) = nullptr;  // a change to the case's own copy of the release
 };
 
 class UpdateEndToEnd : public ::testing::TestWithParam<Start> {
@@ -29,7 +53,13 @@ class UpdateEndToEnd : public ::testing::TestWithParam<Start> {
     marker_ = CaseMarker(GetParam().label);
     hostName_ = std::string("tessaria-e2e-") + GetParam().label + ".exe";
     game_ = fs::path(scratch_.Path("game"));
-    ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, GetParam().label, hostName_, GetParam().installed));
+    if (GetParam().alter || std::string(GetParam().release) != "release") {
+      const fs::path copy = CopyReleaseForCase(GetParam().label, GetParam().release);
+      if (GetParam().alter) ASSERT_NO_FATAL_FAILURE(GetParam().alter(copy));
+    }
+    ASSERT_NO_FATAL_FAILURE(
+        PrepareGame(game_, GetParam().label, hostName_, GetParam().installed, GetParam().release));
+    if (GetParam().keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
     // A program library the patches never touch, damaged: the file check
     // after the patches fetches it again.
     if (GetParam().installed) reltest::WriteFile((game_ / kDamaged).string(), "damaged");
@@ -48,13 +78,15 @@ TEST_P(UpdateEndToEnd, UpdatesToTheNewestVersionAndStartsTheGame) {
 
   ExpectGameStarted(game_);
 
-  // Every file of 1.0.0.3 in place, as the release builder lays it out.
-  ExpectGameMatches(game_, "games/1.0.0.3");
+  // Every file of the newest version in place, as the release builder lays
+  // it out.
+  const std::string version = GetParam().version;
+  ExpectGameMatches(game_, "games/" + version);
   // What the steps removed is gone; what 1.0.0.1 kept is not listed twice.
   for (const char* removed : {"data/maps/old.map", "data/sound/intro.snd"}) {
-    EXPECT_FALSE(fs::exists(game_ / "maindata" / Md5OfText(removed))) << removed;
+    if (version == "1.0.0.3") EXPECT_FALSE(fs::exists(game_ / "maindata" / Md5OfText(removed))) << removed;
   }
-  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), version);
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "FIRST_PATCH_BQ"), "");
   if (GetParam().installed) {
     // Written when the last single file arrives (a fresh folder fetches none).
@@ -81,8 +113,15 @@ TEST_P(UpdateEndToEnd, UpdatesToTheNewestVersionAndStartsTheGame) {
   EXPECT_EQ(Occurrences(records, marker_), GetParam().transfers) << records;
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, UpdateEndToEnd,
-                         ::testing::Values(Start{"InstalledOldest", true, 5}, Start{"FreshWithBasePatch", false, 4}),
-                         [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UpdateEndToEnd,
+    ::testing::Values(Start{"InstalledOldest", true, 5}, Start{"FreshWithBasePatch", false, 4},
+                      // The version archive and the checksum list (the base patch posts
+                      // what waits instead of a record of its own).
+                      Start{"OneVersionFresh", false, 2, "release-one", "1.0.0.1"},
+                      Start{"OneVersionFreshKeyed", false, 2, "release-one-signed", "1.0.0.1", true},
+                      Start{"ListWithRemainder", true, 5, "release", "1.0.0.3", false, &AppendAfterTheLastRecord},
+                      Start{"ServerVerMixedCase", true, 5, "release", "1.0.0.3", false, &NameTheScriptInMixedCase}),
+    [](const ::testing::TestParamInfo<Start>& info) { return std::string(info.param.label); });
 
 }  // namespace
