@@ -90,7 +90,7 @@ func operatorHandler(ops *operators, chartJS string) http.Handler {
 	outer.HandleFunc(operatorPrefix+"style.css", func(w http.ResponseWriter, r *http.Request) { servePage(w, "style.css") })
 	outer.Handle(operatorPrefix, ops.guard(inner))
 	outer.Handle("/", http.RedirectHandler(operatorPrefix, http.StatusSeeOther))
-	return securityHeaders(outer)
+	return securityHeaders(sameOriginPosts(outer))
 }
 
 type series struct {

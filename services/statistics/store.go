@@ -64,6 +64,19 @@ func (s *store) exec(ctx context.Context, query string, args ...any) error {
 	return err
 }
 
+// inTx runs f in one transaction, committed when f returns nil.
+func (s *store) inTx(ctx context.Context, f func(tx *sql.Tx) error) error {
+	tx, err := s.db.BeginTx(ctx, nil)
+	if err != nil {
+		return err
+	}
+	defer tx.Rollback() //nolint:errcheck // a no-op after Commit
+	if err := f(tx); err != nil {
+		return err
+	}
+	return tx.Commit()
+}
+
 func (s *store) query(ctx context.Context, query string, args ...any) (*sql.Rows, error) {
 	return s.db.QueryContext(ctx, s.d.rebind(query), args...)
 }
