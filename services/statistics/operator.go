@@ -51,6 +51,9 @@ type operators struct {
 
 	dummyOnce sync.Once
 	dummy     []byte
+	// waited, when set, learns how long each attempt waited for a free
+	// password check (the metrics).
+	waited func(name string, wait time.Duration)
 }
 
 func newOperators(s *store, ttl time.Duration) *operators {
@@ -144,9 +147,13 @@ func (o *operators) endSessions(ctx context.Context, name string) (int64, error)
 func (o *operators) check(ctx context.Context, name, password string) (bool, error) {
 	wait := time.NewTimer(signInQueueWait)
 	defer wait.Stop()
+	queued := time.Now()
 	select {
 	case o.checks <- struct{}{}:
 		defer func() { <-o.checks }()
+		if o.waited != nil {
+			o.waited(name, time.Since(queued))
+		}
 	case <-ctx.Done():
 		return false, ctx.Err()
 	case <-wait.C:

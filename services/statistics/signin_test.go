@@ -47,6 +47,7 @@ func (site *operatorSite) fromAddress(source string) *http.Client {
 	tr := site.srv.Client().Transport.(*http.Transport).Clone()
 	dialer := &net.Dialer{LocalAddr: &net.TCPAddr{IP: net.ParseIP(source)}, Timeout: 5 * time.Second}
 	tr.DialContext = dialer.DialContext
+	tr.MaxIdleConnsPerHost = 32                                // no new handshake per attempt
 	tr.TLSClientConfig = &tls.Config{InsecureSkipVerify: true} //nolint:gosec // the test's own server
 	return &http.Client{Timeout: 30 * time.Second, Transport: tr,
 		CheckRedirect: func(*http.Request, []*http.Request) error { return http.ErrUseLastResponse }}
@@ -137,20 +138,25 @@ func (site *operatorSite) postLogin(t *testing.T, name, password string) (int, s
 }
 
 // Twenty sign-ins at once from one address do not keep the operator
-// waiting: that address gets one password check at a time.
+// waiting: that address gets one password check at a time, so the
+// operator's attempt finds a free check at once (measured as the wait for
+// a check, which does not depend on how busy the machine is).
 func TestSignInFloodFromOneAddressDoesNotStarveTheOperator(t *testing.T) {
 	site := newOperatorSite(t)
-	site.ops.cost = 10
+	site.ops.cost = passwordCost // the checks the flood holds take their real time
 	if err := site.ops.add(context.Background(), "alice", "correct horse battery"); err != nil {
 		t.Fatal(err)
 	}
-	operator := site.fromAddress("127.0.0.3")
-	start := time.Now()
-	if status, loc := signInFrom(t, operator, site, "alice", "correct horse battery"); loc != operatorPrefix {
-		t.Fatalf("sign-in alone: %d %s", status, loc)
+	var mu sync.Mutex
+	waits := map[string]time.Duration{}
+	site.ops.waited = func(name string, wait time.Duration) {
+		mu.Lock()
+		defer mu.Unlock()
+		if wait > waits[name] {
+			waits[name] = wait
+		}
 	}
-	alone := time.Since(start)
-
+	statuses := map[int]int{}
 	stop := make(chan struct{})
 	var wg sync.WaitGroup
 	attacker := site.fromAddress("127.0.0.2")
@@ -164,25 +170,30 @@ func TestSignInFloodFromOneAddressDoesNotStarveTheOperator(t *testing.T) {
 					return
 				default:
 				}
-				if status, _ := signInFrom(t, attacker, site, "mallory", "guess"); status == http.StatusTooManyRequests {
-					time.Sleep(20 * time.Millisecond)
+				status, _ := signInFrom(t, attacker, site, "mallory", "guess")
+				mu.Lock()
+				statuses[status]++
+				mu.Unlock()
+				if status == http.StatusTooManyRequests {
+					time.Sleep(50 * time.Millisecond)
 				}
 			}
 		}()
 	}
 	time.Sleep(300 * time.Millisecond)
-	start = time.Now()
-	status, loc := signInFrom(t, operator, site, "alice", "correct horse battery")
-	during := time.Since(start)
+	status, loc := signInFrom(t, site.fromAddress("127.0.0.3"), site, "alice", "correct horse battery")
 	close(stop)
 	wg.Wait()
 	if loc != operatorPrefix {
 		t.Fatalf("sign-in during the flood: %d %s", status, loc)
 	}
-	if during > 4*alone+300*time.Millisecond {
-		t.Errorf("the sign-in took %v during the flood, %v alone", during, alone)
+	mu.Lock()
+	defer mu.Unlock()
+	// Before, the flood's twenty checks queued ahead of the operator's.
+	if waits["alice"] > 100*time.Millisecond {
+		t.Errorf("the operator waited %v for a password check", waits["alice"])
 	}
-	t.Logf("sign-in alone %v, during the flood %v", alone, during)
+	t.Logf("the operator waited %v for a check; the flood's answers %v", waits["alice"], statuses)
 }
 
 // A password change, a removed operator and end-sessions end the sessions
