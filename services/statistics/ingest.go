@@ -82,16 +82,19 @@ func (in *ingester) writeLoop() {
 	}
 }
 
-// writeBatch stores the posts in one transaction and answers each. When that
-// fails and the batch holds several posts, each post is tried alone, so that
-// a post the database refuses costs only its own records.
+// writeBatch stores the posts in one transaction and answers each. When the
+// database refuses the batch's content and the batch holds several posts,
+// each post is tried alone, so that a post the database refuses costs only
+// its own records. Any other failure (a timeout, a lost connection, an
+// error reported for a COMMIT) may have stored the batch all the same:
+// those posts are answered as not stored and never written a second time.
 func (in *ingester) writeBatch(batch []*pendingPost, records int) {
 	items := make([]batchItem, len(batch))
 	for i, p := range batch {
 		items[i] = p.item
 	}
 	err := in.writeItems(items)
-	if err == nil || len(batch) == 1 {
+	if err == nil || len(batch) == 1 || !refusedContent(err) {
 		if err != nil {
 			log.Printf("writing %d records failed: %v", records, err)
 		}

@@ -2,6 +2,8 @@ package main
 
 import (
 	"context"
+	"database/sql"
+	"database/sql/driver"
 	"io"
 	"net/http"
 	"net/http/httptest"
@@ -157,5 +159,41 @@ BEGIN SELECT RAISE(ABORT, 'refused by the database'); END`); err != nil {
 	}
 	if got := countRows(t, s)["action_reports"]; got != 2 {
 		t.Errorf("%d action reports stored, want 2", got)
+	}
+}
+
+// committedButFailed stores a batch and then reports an error, as a COMMIT
+// that reached the disk but whose answer was lost (a timeout, a dropped
+// connection) looks to the service.
+type committedButFailed struct{ dialect }
+
+func (d committedButFailed) write(ctx context.Context, db *sql.DB, items []batchItem) error {
+	if err := d.dialect.write(ctx, db, items); err != nil {
+		return err
+	}
+	return driver.ErrBadConn
+}
+
+// A batch whose commit may have succeeded is not written again post by
+// post: its records are stored once (and answered as not stored).
+func TestUncertainCommitIsNotWrittenTwice(t *testing.T) {
+	s := openTestSQLite(t)
+	in := &ingester{store: &store{db: s.db, d: committedButFailed{s.d}}}
+	var batch []*pendingPost
+	for _, version := range []string{"1.0.0.1", "1.0.0.2", "1.0.0.3"} {
+		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))
+		if err != nil {
+			t.Fatal(err)
+		}
+		batch = append(batch, &pendingPost{item: batchItem{records: records, receivedAt: 1}, done: make(chan error, 1)})
+	}
+	in.writeBatch(batch, 3)
+	for i := range batch {
+		if err := <-batch[i].done; err == nil {
+			t.Errorf("post %d answered as stored", i)
+		}
+	}
+	if got := countRows(t, s)["action_reports"]; got != 3 {
+		t.Errorf("%d action reports stored, want each of the 3 once", got)
 	}
 }
