@@ -95,7 +95,7 @@ func (o *operators) add(ctx context.Context, name, password string) error {
 	if err != nil {
 		return err
 	}
-	return o.store.inTx(ctx, func(tx *sql.Tx) error {
+	return o.store.inTx(ctx, func(tx sqlTx) error {
 		for _, stmt := range []struct {
 			q    string
 			args []any
@@ -114,7 +114,7 @@ func (o *operators) add(ctx context.Context, name, password string) error {
 
 // remove deletes an operator account and ends its sessions.
 func (o *operators) remove(ctx context.Context, name string) error {
-	return o.store.inTx(ctx, func(tx *sql.Tx) error {
+	return o.store.inTx(ctx, func(tx sqlTx) error {
 		if _, err := tx.ExecContext(ctx, o.store.d.rebind("DELETE FROM sessions WHERE operator = ?"), name); err != nil {
 			return err
 		}

@@ -10,6 +10,7 @@ package main
 import (
 	"context"
 	"database/sql"
+	"errors"
 	"fmt"
 	"strings"
 	"time"
@@ -64,8 +65,15 @@ func (s *store) exec(ctx context.Context, query string, args ...any) error {
 	return err
 }
 
+// sqlTx is a transaction's statements.
+type sqlTx interface {
+	ExecContext(ctx context.Context, query string, args ...any) (sql.Result, error)
+}
+
+func isNoRows(err error) bool { return errors.Is(err, sql.ErrNoRows) }
+
 // inTx runs f in one transaction, committed when f returns nil.
-func (s *store) inTx(ctx context.Context, f func(tx *sql.Tx) error) error {
+func (s *store) inTx(ctx context.Context, f func(tx sqlTx) error) error {
 	tx, err := s.db.BeginTx(ctx, nil)
 	if err != nil {
 		return err
@@ -130,8 +138,10 @@ func rowValues(r record, receivedAt int64) []any {
 	return append(values, nil)
 }
 
-// The operator tables, the same in both databases.
+// The service's own tables (operators, sessions, unfinished copies), the
+// same in both databases.
 var operatorSchema = []string{
+	migrationSchema,
 	`CREATE TABLE IF NOT EXISTS operators (
   name TEXT PRIMARY KEY,
   password_hash TEXT NOT NULL,
