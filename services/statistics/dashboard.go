@@ -130,6 +130,9 @@ type funnelStep struct {
 	Sessions int64  `json:"sessions"`
 }
 
+// The action report the launcher sends when its version file matched.
+const versionMatchAction = 56008
+
 // The launcher's event funnel: the sessions that reached each step.
 var funnelSteps = []struct{ label, comp, code string }{
 	{"viewed the window", "-", "view"},
@@ -147,7 +150,7 @@ func summarize(ctx context.Context, s *store, hours int) (*summary, error) {
 	}
 	for _, k := range allKinds {
 		var n int64
-		if err := s.db.QueryRowContext(ctx, s.d.rebind("SELECT count(*) FROM "+k.table+" WHERE received_at >= ?"), since).Scan(&n); err != nil {
+		if err := s.queryRow(ctx, "SELECT count(*) FROM "+k.table+" WHERE received_at >= ?", since).Scan(&n); err != nil {
 			return nil, err
 		}
 		out.Totals[k.table] = n
@@ -217,8 +220,10 @@ FROM transfer_records WHERE received_at >= ? GROUP BY mirror_host ORDER BY 2 DES
 		return nil, err
 	}
 
-	rows, err = s.query(ctx, `SELECT iversion, count(*) FROM action_reports
-WHERE received_at >= ? AND iversion <> '' GROUP BY iversion ORDER BY 2 DESC LIMIT 20`, since)
+	// Only the launcher's version-match reports: the other action reports
+	// (button clicks, sign-ins) carry the version too.
+	rows, err = s.query(ctx, fmt.Sprintf(`SELECT iversion, count(*) FROM action_reports
+WHERE received_at >= ? AND iactionid = %d AND iversion <> '' GROUP BY iversion ORDER BY 2 DESC LIMIT 20`, versionMatchAction), since)
 	if err != nil {
 		return nil, err
 	}
@@ -248,7 +253,7 @@ WHERE received_at >= ? AND iversion <> '' GROUP BY iversion ORDER BY 2 DESC LIMI
 	for i := range counts {
 		targets[i] = &counts[i]
 	}
-	if err := s.db.QueryRowContext(ctx, s.d.rebind(q), args...).Scan(targets...); err != nil {
+	if err := s.queryRow(ctx, q, args...).Scan(targets...); err != nil {
 		return nil, err
 	}
 	for i, st := range funnelSteps {

@@ -178,7 +178,7 @@ func (d committedButFailed) write(ctx context.Context, db *sql.DB, items []batch
 // post: its records are stored once (and answered as not stored).
 func TestUncertainCommitIsNotWrittenTwice(t *testing.T) {
 	s := openTestSQLite(t)
-	in := &ingester{store: &store{db: s.db, d: committedButFailed{s.d}}}
+	in := &ingester{store: &store{db: s.db, reader: s.reader, d: committedButFailed{s.d}}}
 	var batch []*pendingPost
 	for _, version := range []string{"1.0.0.1", "1.0.0.2", "1.0.0.3"} {
 		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))

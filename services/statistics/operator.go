@@ -160,7 +160,7 @@ func (o *operators) check(ctx context.Context, name, password string) (bool, err
 		return false, errors.New("every password check is busy")
 	}
 	var hash string
-	err := o.store.db.QueryRowContext(ctx, o.store.d.rebind("SELECT password_hash FROM operators WHERE name = ?"), name).Scan(&hash)
+	err := o.store.queryRow(ctx, "SELECT password_hash FROM operators WHERE name = ?", name).Scan(&hash)
 	if errors.Is(err, sql.ErrNoRows) {
 		bcrypt.CompareHashAndPassword(o.dummyHash(), []byte(password)) //nolint:errcheck // only for the time it takes
 		return false, nil
@@ -200,9 +200,9 @@ func (o *operators) sessionOperator(r *http.Request) (string, error) {
 		return "", nil
 	}
 	var name string
-	err = o.store.db.QueryRowContext(r.Context(),
-		o.store.d.rebind(`SELECT s.operator FROM sessions s JOIN operators o ON o.name = s.operator
-WHERE s.token_hash = ? AND s.expires_at > ?`),
+	err = o.store.queryRow(r.Context(),
+		`SELECT s.operator FROM sessions s JOIN operators o ON o.name = s.operator
+WHERE s.token_hash = ? AND s.expires_at > ?`,
 		tokenHash(c.Value), nowSeconds()).Scan(&name)
 	if errors.Is(err, sql.ErrNoRows) {
 		return "", nil

@@ -36,8 +36,13 @@ type dialect interface {
 }
 
 type store struct {
-	db *sql.DB
-	d  dialect
+	db *sql.DB // writes (and everything on PostgreSQL)
+	// reader takes the dashboard's and the sign-in's reads: on SQLite
+	// connections of their own, so that a long summary never holds the one
+	// connection the ingest writes through (WAL lets readers and the
+	// writer run at once). On PostgreSQL the same pool as db.
+	reader *sql.DB
+	d      dialect
 }
 
 func (s *store) init(ctx context.Context) error {
@@ -86,10 +91,19 @@ func (s *store) inTx(ctx context.Context, f func(tx sqlTx) error) error {
 }
 
 func (s *store) query(ctx context.Context, query string, args ...any) (*sql.Rows, error) {
-	return s.db.QueryContext(ctx, s.d.rebind(query), args...)
+	return s.reader.QueryContext(ctx, s.d.rebind(query), args...)
 }
 
-func (s *store) close() error { return s.db.Close() }
+func (s *store) queryRow(ctx context.Context, query string, args ...any) *sql.Row {
+	return s.reader.QueryRowContext(ctx, s.d.rebind(query), args...)
+}
+
+func (s *store) close() error {
+	if s.reader != s.db {
+		s.reader.Close()
+	}
+	return s.db.Close()
+}
 
 // columnType is the SQL type of a member's column.
 func columnType(m member, jsonType string) string {

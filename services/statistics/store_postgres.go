@@ -28,7 +28,7 @@ func openPostgres(dsn string) (*store, error) {
 	}
 	db.SetMaxOpenConns(8)
 	db.SetConnMaxIdleTime(5 * time.Minute)
-	return &store{db: db, d: &postgresDialect{days: map[string]bool{}}}, nil
+	return &store{db: db, reader: db, d: &postgresDialect{days: map[string]bool{}}}, nil
 }
 
 func (*postgresDialect) name() string { return "PostgreSQL" }

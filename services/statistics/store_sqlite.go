@@ -28,7 +28,13 @@ func openSQLite(path string) (*store, error) {
 		return nil, err
 	}
 	db.SetMaxOpenConns(1) // one writer; SQLite serialises writes anyway
-	return &store{db: db, d: sqliteDialect{}}, nil
+	reader, err := sql.Open("sqlite3", "file:"+path+"?_busy_timeout=10000&_query_only=1")
+	if err != nil {
+		db.Close()
+		return nil, err
+	}
+	reader.SetMaxOpenConns(4)
+	return &store{db: db, reader: reader, d: sqliteDialect{}}, nil
 }
 
 func ownerOnly(path string) error {

@@ -6,6 +6,9 @@ import (
 	"path/filepath"
 	"syscall"
 	"testing"
+	"time"
+
+	"./sample"
 )
 
 // The SQLite file (operators' and sessions' hashes in it) and its WAL
@@ -38,4 +41,34 @@ func TestSQLiteFileReadableByOwnerOnly(t *testing.T) {
 		t.Fatal(err)
 	}
 	check(older)
+}
+
+// On SQLite a dashboard query in progress does not hold up the ingest's
+// writes: the reads have connections of their own.
+func TestSQLiteReadsDoNotHoldUpWrites(t *testing.T) {
+	s := openTestSQLite(t)
+	ctx := context.Background()
+	records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, "1.0.0.3", 1))))
+	if err != nil {
+		t.Fatal(err)
+	}
+	for i := 0; i < 3; i++ {
+		if err := s.write(ctx, []batchItem{{records, nowSeconds()}}); err != nil {
+			t.Fatal(err)
+		}
+	}
+	// A summary's query, read one row at a time and not finished.
+	rows, err := s.query(ctx, "SELECT iversion FROM action_reports WHERE received_at >= ?", 0)
+	if err != nil {
+		t.Fatal(err)
+	}
+	defer rows.Close()
+	if !rows.Next() {
+		t.Fatal("no row")
+	}
+	short, cancel := context.WithTimeout(ctx, 3*time.Second)
+	defer cancel()
+	if err := s.write(short, []batchItem{{records, nowSeconds()}}); err != nil {
+		t.Fatalf("a write during a read: %v", err)
+	}
 }
