@@ -75,6 +75,10 @@ func TestIngestAnswersAndWrites(t *testing.T) {
 	for i := range big {
 		big[i] = sample.Transfer("https://m.example/"+strings.Repeat("p", 700), false, 503, 1765000000)
 	}
+	many := make([]sample.Object, 201)
+	for i := range many {
+		many[i] = sample.Action(56001, "1", 1)
+	}
 	refused := []struct {
 		method, path, body string
 		status             int
@@ -85,6 +89,7 @@ func TestIngestAnswersAndWrites(t *testing.T) {
 		{"POST", ingestPath, "json=[{\"iactionid\": 10003", 400},
 		{"POST", ingestPath, sample.ReportBody(transfer, sample.Object{"iactionid": 10003}), 400}, // one bad record
 		{"POST", ingestPath, sample.ReportBody(big...), 413},                                      // over 128 KiB
+		{"POST", ingestPath, sample.ReportBody(many...), 413},                                     // over 200 records
 		{"POST", ingestPath, "json=[" + strings.Repeat(" ", 1<<20) + "]", 413},
 	}
 	for _, r := range refused {

@@ -114,6 +114,7 @@ func serve(args []string) error {
 	burst := fs.Float64("burst", 200, "posts an address may send at once before the rate applies")
 	trusted := fs.String("trusted-proxy", "", "comma-separated proxy addresses whose X-Real-IP names the client")
 	sessionHours := fs.Float64("session-hours", 8, "hours an operator's session lasts")
+	metricsAddr := fs.String("metrics", "", "address of /metrics (Prometheus text format) and /healthz (none when empty; /healthz is on the ingest listener too)")
 	fs.Parse(args) //nolint:errcheck // ExitOnError
 
 	if *operatorAddr != "" && (*cert == "" || *key == "") {
@@ -150,7 +151,7 @@ func serve(args []string) error {
 	}
 
 	var servers []*http.Server
-	errs := make(chan error, 2)
+	errs := make(chan error, 3)
 	listen := func(addr string, h http.Handler, useTLS bool, what string) error {
 		ln, err := net.Listen("tcp", addr)
 		if err != nil {
@@ -185,7 +186,14 @@ func serve(args []string) error {
 		}
 		ops := newOperators(s, time.Duration(*sessionHours*float64(time.Hour)))
 		ops.clients = newClientResolver(proxies)
+		ops.metrics = in.metrics
 		if err := listen(*operatorAddr, operatorHandler(ops, *chartJS), true, "operator dashboard"); err != nil {
+			return err
+		}
+	}
+
+	if *metricsAddr != "" {
+		if err := listen(*metricsAddr, monitoringHandler(in), false, "metrics"); err != nil {
 			return err
 		}
 	}

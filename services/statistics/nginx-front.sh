@@ -139,6 +139,12 @@ $listen    $tls
       proxy_set_header X-Real-IP \$remote_addr;
       proxy_read_timeout 30s;
     }
+    # The service's health, for a load balancer in front.
+    location = /healthz {
+      proxy_pass http://statistics;
+      proxy_http_version 1.1;
+      proxy_set_header Connection "";
+    }
     $operator
     location / {
       return 404;

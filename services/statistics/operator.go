@@ -53,7 +53,14 @@ type operators struct {
 	dummy     []byte
 	// waited, when set, learns how long each attempt waited for a free
 	// password check (the metrics).
-	waited func(name string, wait time.Duration)
+	waited  func(name string, wait time.Duration)
+	metrics *metrics // nil: not counted
+}
+
+func (o *operators) count(outcome string) {
+	if o.metrics != nil {
+		o.metrics.signIn(outcome)
+	}
 }
 
 func newOperators(s *store, ttl time.Duration) *operators {
@@ -261,6 +268,7 @@ func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 		name, password := r.PostForm.Get("name"), r.PostForm.Get("password")
 		address := o.clients.key(r)
 		if admitted, wait := o.signIns.begin(name, address); !admitted {
+			o.count("held_back")
 			w.Header().Set("Retry-After", strconv.Itoa(int(wait.Seconds()+1)))
 			page, _ := webFiles.ReadFile("web/login.html")
 			w.Header().Set("Content-Type", "text/html; charset=utf-8")
@@ -271,11 +279,13 @@ func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 		ok, err := o.check(r.Context(), name, password)
 		if err != nil {
 			o.signIns.abandon(address)
+			o.count("unavailable")
 			http.Error(w, "sign-in is not available", http.StatusServiceUnavailable)
 			return
 		}
 		o.signIns.end(name, address, ok)
 		if !ok {
+			o.count("failed")
 			http.Redirect(w, r, loginPath+"?failed=1", http.StatusSeeOther)
 			return
 		}
@@ -284,6 +294,7 @@ func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 			http.Error(w, "sign-in is not available", http.StatusServiceUnavailable)
 			return
 		}
+		o.count("signed_in")
 		setSessionCookie(w, token, expires)
 		http.Redirect(w, r, operatorPrefix, http.StatusSeeOther)
 	default:
