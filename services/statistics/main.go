@@ -101,6 +101,22 @@ func (f storageFlags) open(ctx context.Context) (*store, error) {
 	return s, nil
 }
 
+// openForReading opens the storage as it is: no table made, nothing
+// migrated, and an SQLite file that does not exist is not made.
+func (f storageFlags) openForReading() (*store, error) {
+	switch {
+	case *f.postgres != "":
+		return openPostgres(*f.postgres)
+	case *f.sqlite != "":
+		if _, err := os.Stat(*f.sqlite); err != nil {
+			return nil, err
+		}
+		return openSQLite(*f.sqlite)
+	default:
+		return nil, errors.New("give --postgres or --sqlite")
+	}
+}
+
 func serve(args []string) error {
 	fs := flag.NewFlagSet("serve", flag.ExitOnError)
 	storage := addStorageFlags(fs)

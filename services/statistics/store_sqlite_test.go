@@ -2,6 +2,7 @@ package main
 
 import (
 	"context"
+	"encoding/json"
 	"os"
 	"path/filepath"
 	"syscall"
@@ -70,5 +71,60 @@ func TestSQLiteReadsDoNotHoldUpWrites(t *testing.T) {
 	defer cancel()
 	if err := s.write(short, []batchItem{{records, nowSeconds()}}); err != nil {
 		t.Fatalf("a write during a read: %v", err)
+	}
+}
+
+// The records command only reads: on an older database it adds no column
+// and makes no table, and a file that does not exist is not made.
+func TestRecordsCommandOnlyReads(t *testing.T) {
+	dir := t.TempDir()
+	path := filepath.Join(dir, "old.sqlite")
+	s, err := openSQLite(path)
+	if err != nil {
+		t.Fatal(err)
+	}
+	makeOldTables(t, s)
+	s.db.Exec("DROP TABLE migrations") //nolint:errcheck // an older service had none
+	if _, err := s.db.Exec(`INSERT INTO transfer_records (received_at, iactionid, "ieventTime", iparam_1, iparam_3, vparam_1, mirror_host)
+VALUES (5, 10003, 1, 1, 206, 'https://h/a', 'h')`); err != nil {
+		t.Fatal(err)
+	}
+	s.close()
+	out, err := os.CreateTemp(dir, "out")
+	if err != nil {
+		t.Fatal(err)
+	}
+	stdout := os.Stdout
+	os.Stdout = out
+	err = dumpRecords([]string{"--sqlite", path})
+	os.Stdout = stdout
+	if err != nil {
+		t.Fatal(err)
+	}
+	text, _ := os.ReadFile(out.Name())
+	var records []exported
+	if err := json.Unmarshal(text, &records); err != nil || len(records) != 1 || records[0].Record["vparam_1"] != "https://h/a" {
+		t.Errorf("records printed %s (%v)", text, err)
+	}
+	s, err = openSQLite(path)
+	if err != nil {
+		t.Fatal(err)
+	}
+	defer s.close()
+	have, err := s.columnsOf(context.Background(), "transfer_records")
+	if err != nil || have["ibytesReceived"] {
+		t.Errorf("the records command migrated the table: %v %v", have, err)
+	}
+	var tables int
+	s.db.QueryRow("SELECT count(*) FROM sqlite_master WHERE name = 'migrations'").Scan(&tables) //nolint:errcheck
+	if tables != 0 {
+		t.Error("the records command made a table")
+	}
+	missing := filepath.Join(dir, "none.sqlite")
+	if err := dumpRecords([]string{"--sqlite", missing}); err == nil {
+		t.Error("records of a file that does not exist")
+	}
+	if _, err := os.Stat(missing); err == nil {
+		t.Error("the records command made a database file")
 	}
 }
