@@ -2,6 +2,10 @@ package main
 
 import (
 	"context"
+	"fmt"
+	"math"
+	"sort"
+	"strings"
 	"testing"
 
 	"./sample"
@@ -32,5 +36,91 @@ func TestSummaryVersionsCountVersionMatchesOnly(t *testing.T) {
 	}
 	if len(got) != 2 || got["1.0.0.3"] != 2 || got["1.0.0.2"] != 1 {
 		t.Errorf("versions %v, want 1.0.0.3: 2, 1.0.0.2: 1", got)
+	}
+}
+
+// The summary of passed hours comes from the roll-ups: it equals what the
+// records gave, and stays so once the records themselves are gone (a
+// view's cost does not grow with them). Speeds of passed hours are within
+// 1 % of the exact percentiles; the open hour's are exact.
+func TestSummaryReadsRollUpsOfPassedHours(t *testing.T) {
+	for _, open := range []func(t *testing.T) *store{openTestSQLite, func(t *testing.T) *store {
+		return openTestPostgres(t, fixtureCluster(t).schemaDSN(t))
+	}} {
+		s := open(t)
+		ctx := context.Background()
+		now := nowSeconds()
+		var items []batchItem
+		add := func(at int64, objects ...sample.Object) {
+			records, err := parseBody([]byte(sample.ReportBody(objects...)))
+			if err != nil {
+				t.Fatal(err)
+			}
+			items = append(items, batchItem{records, at})
+		}
+		addEvent := func(at int64, session, comp, code string) {
+			records, err := parseBody([]byte(sample.EventBody(sample.Event(comp, code, "d", session, 0, 1765000000))))
+			if err != nil {
+				t.Fatal(err)
+			}
+			items = append(items, batchItem{records, at})
+		}
+		var speeds []float64
+		for h := int64(2); h <= 5; h++ { // four passed hours
+			at := now - h*3600
+			for i := int64(1); i <= 25; i++ {
+				bytes := (i + h) * 100000
+				add(at, sample.TimedTransfer(fmt.Sprintf("https://a.example/%d/%d", h, i), i%5 != 0, 206, 1, bytes, 1000))
+				speeds = append(speeds, float64(bytes))
+			}
+			add(at, sample.Transfer("https://b.example/x", false, 503, 1), sample.Action(56008, "1.0.0.3", 1), sample.Action(56001, "1.0.0.3", 1))
+			addEvent(at, fmt.Sprintf("s%d", h), "-", "view")
+			addEvent(at, fmt.Sprintf("s%d", h), "StartGame", "click")
+		}
+		add(now, sample.TimedTransfer("https://a.example/now", true, 206, 1, 2<<20, 1000), sample.Action(56008, "1.0.0.2", 1))
+		addEvent(now, "s-now", "-", "view")
+		if err := s.write(ctx, items); err != nil {
+			t.Fatal(err)
+		}
+		before, err := summarize(ctx, s, 24)
+		if err != nil {
+			t.Fatal(err)
+		}
+		describe := func(sum *summary) string {
+			return fmt.Sprintf("totals %v outcome %v mirrors %v versions %v funnel %v",
+				sum.Totals, sum.Outcome, sum.Mirrors, sum.Versions, sum.Funnel)
+		}
+		want := "totals map[action_reports:9 launcher_events:9 transfer_records:105] "
+		if got := describe(before); !strings.HasPrefix(got, want) || !strings.Contains(got, "versions [{1.0.0.3 4} {1.0.0.2 1}]") ||
+			!strings.Contains(got, "funnel [{viewed the window 5} {clicked start 4}") || !strings.Contains(got, "{a.example 101 20} {b.example 4 4}") {
+			t.Errorf("%s: summary %s", s.d.name(), got)
+		}
+		speeds = append(speeds, 2<<20)
+		sort.Float64s(speeds)
+		for _, sp := range before.Speeds {
+			if sp.Host != "a.example" {
+				continue
+			}
+			for _, c := range []struct{ got, f float64 }{{sp.P50, 0.5}, {sp.P90, 0.9}, {sp.P99, 0.99}} {
+				exact := percentile(speeds, c.f) / bytesPerMiB
+				if math.Abs(c.got-exact) > exact*0.01 {
+					t.Errorf("%s: p%v %.4f MiB/s, exact %.4f", s.d.name(), c.f*100, c.got, exact)
+				}
+			}
+		}
+		// The records of the passed hours go (a dropped partition).
+		for _, k := range allKinds {
+			if _, err := s.db.Exec(s.d.rebind("DELETE FROM "+k.table+" WHERE received_at < ?"), now-3600); err != nil {
+				t.Fatal(err)
+			}
+		}
+		after, err := summarize(ctx, s, 24)
+		if err != nil {
+			t.Fatal(err)
+		}
+		if describe(after) != describe(before) || fmt.Sprint(after.Speeds) != fmt.Sprint(before.Speeds) {
+			t.Errorf("%s: the summary changed with the records of passed hours gone:\n before %s %v\n after  %s %v",
+				s.d.name(), describe(before), before.Speeds, describe(after), after.Speeds)
+		}
 	}
 }

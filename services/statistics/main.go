@@ -203,6 +203,9 @@ func serve(args []string) error {
 		ops := newOperators(s, time.Duration(*sessionHours*float64(time.Hour)))
 		ops.clients = newClientResolver(proxies)
 		ops.metrics = in.metrics
+		rollups, stopRollups := context.WithCancel(ctx)
+		defer stopRollups()
+		go rollUpLoop(rollups, s)
 		if err := listen(*operatorAddr, operatorHandler(ops, *chartJS), true, "operator dashboard"); err != nil {
 			return err
 		}

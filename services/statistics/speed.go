@@ -35,6 +35,12 @@ const (
 
 var speedFractions = []float64{0.5, 0.9, 0.99}
 
+// A transfer's speed in bytes per second, and the transfers that have one.
+var (
+	speedExpr  = `CAST("ibytesReceived" AS DOUBLE PRECISION) * 1000 / "idurationMs"`
+	speedWhere = fmt.Sprintf(`"ibytesReceived" >= %d AND "idurationMs" > 0`, speedFloorBytes)
+)
+
 // mirrorSpeed is one host's percentiles in one period, in MiB/s.
 type mirrorSpeed struct {
 	Host      string  `json:"host"`
@@ -55,8 +61,8 @@ func speedPercentiles(ctx context.Context, s *store, since, period int64) ([]mir
 	if period > 0 {
 		start = fmt.Sprintf("(received_at / %d) * %d", period, period)
 	}
-	speed := `CAST("ibytesReceived" AS DOUBLE PRECISION) * 1000 / "idurationMs"`
-	where := fmt.Sprintf(`received_at >= ? AND "ibytesReceived" >= %d AND "idurationMs" > 0`, speedFloorBytes)
+	speed := speedExpr
+	where := "received_at >= ? AND " + speedWhere
 	var out []mirrorSpeed
 	var err error
 	if _, ok := s.d.(*postgresDialect); ok {

@@ -154,7 +154,7 @@ func rowValues(r record, receivedAt int64) []any {
 
 // The service's own tables (operators, sessions, unfinished copies), the
 // same in both databases.
-var operatorSchema = []string{
+var operatorSchema = append([]string{
 	migrationSchema,
 	`CREATE TABLE IF NOT EXISTS operators (
   name TEXT PRIMARY KEY,
@@ -164,7 +164,7 @@ var operatorSchema = []string{
   token_hash TEXT PRIMARY KEY,
   operator TEXT NOT NULL,
   expires_at BIGINT NOT NULL)`,
-}
+}, rollupSchema...)
 
 // dayOf is the day number (days since 1970, UTC) of a second.
 func dayOf(second int64) int64 { return second / 86400 }
