@@ -4,9 +4,9 @@ package main
 // service's own pages: a page of another site could otherwise post the
 // sign-in form with the attacker's account (the operator then works, and
 // types, in the attacker's session) or sign the operator out. Browsers name
-// the page a form comes from in Origin (and in Sec-Fetch-Site); a post
-// whose Origin is another site's, or "null", or that a browser marks as
-// cross-site, is refused with 403. A post without either header comes from
+// the page a form comes from in Sec-Fetch-Site and in Origin; a post that a
+// browser marks as from another site, or whose Origin is another site's or
+// "null", is refused with 403. A post without either header comes from
 // no browser form and is let through: the form checks still apply to it.
 
 import (
@@ -25,8 +25,11 @@ func sameOriginPosts(next http.Handler) http.Handler {
 }
 
 func fromOwnPage(r *http.Request) bool {
+	// Sec-Fetch-Site is set by the browser alone (no page can change it).
 	switch r.Header.Get("Sec-Fetch-Site") {
-	case "", "same-origin", "none":
+	case "same-origin":
+		return true
+	case "", "none":
 	default:
 		return false
 	}

@@ -274,6 +274,8 @@ func TestSignInFromAnotherSiteRefused(t *testing.T) {
 		{"marked cross-site, no origin", map[string]string{"Sec-Fetch-Site": "cross-site"}, false},
 		{"a referring page elsewhere", map[string]string{"Referer": "https://evil.example/form.html"}, false},
 		{"the service's own page", map[string]string{"Origin": own, "Sec-Fetch-Site": "same-origin"}, true},
+		{"a sibling site", map[string]string{"Origin": "https://other.127.0.0.1.example", "Sec-Fetch-Site": "same-site"}, false},
+		{"own page under a no-referrer policy", map[string]string{"Origin": "null", "Sec-Fetch-Site": "same-origin"}, true},
 		{"own page, referer only", map[string]string{"Referer": own + loginPath}, true},
 		{"not a browser", map[string]string{}, true},
 	}
