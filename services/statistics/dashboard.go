@@ -351,33 +351,52 @@ func windowSpeeds(ctx context.Context, s *store, since, cut, period int64) ([]mi
 		start int64
 	}
 	values := map[key][]weighted{}
-	start := fmt.Sprint(since)
-	if period > 0 {
-		start = fmt.Sprintf("(hour / %d) * %d", period, period)
+	// Whole UTC days inside the window from the days' histograms (unless
+	// the view is per hour), the hours around them from the hours'.
+	firstDay, endDay := (since+86399)/86400*86400, cut/86400*86400
+	if period == 3600 || endDay < firstDay {
+		firstDay, endDay = cut, cut
 	}
-	rows, err := s.query(ctx, fmt.Sprintf(`SELECT host, %s, bucket, sum(n) FROM rollup_speeds
-WHERE hour >= ? AND hour < ? GROUP BY 1, 2, 3`, start), since, cut)
-	if err != nil {
-		return nil, err
+	startOf := func(column string) string {
+		if period > 0 {
+			return fmt.Sprintf("(%s / %d) * %d", column, period, period)
+		}
+		return fmt.Sprint(since)
 	}
-	for rows.Next() {
-		var k key
-		var bucket, n int64
-		if err := rows.Scan(&k.host, &k.start, &bucket, &n); err != nil {
-			rows.Close()
+	histograms := []struct {
+		query string
+		args  []any
+	}{
+		{fmt.Sprintf(`SELECT host, %s, bucket, sum(n) FROM rollup_speeds
+WHERE hour >= ? AND hour < ? AND (hour < ? OR hour >= ? OR NOT EXISTS (SELECT 1 FROM rollup_days WHERE day = (hour / 86400) * 86400))
+GROUP BY 1, 2, 3`, startOf("hour")), []any{since, cut, firstDay, endDay}},
+		{fmt.Sprintf(`SELECT host, %s, bucket, sum(n) FROM rollup_speed_days WHERE day >= ? AND day < ? GROUP BY 1, 2, 3`,
+			startOf("day")), []any{firstDay, endDay}},
+	}
+	for _, h := range histograms {
+		rows, err := s.query(ctx, h.query, h.args...)
+		if err != nil {
 			return nil, err
 		}
-		values[k] = append(values[k], weighted{bucketSpeed(bucket), n})
+		for rows.Next() {
+			var k key
+			var bucket, n int64
+			if err := rows.Scan(&k.host, &k.start, &bucket, &n); err != nil {
+				rows.Close()
+				return nil, err
+			}
+			values[k] = append(values[k], weighted{bucketSpeed(bucket), n})
+		}
+		rows.Close()
+		if err := rows.Err(); err != nil {
+			return nil, err
+		}
 	}
-	rows.Close()
-	if err := rows.Err(); err != nil {
-		return nil, err
-	}
-	start = fmt.Sprint(since)
+	start := fmt.Sprint(since)
 	if period > 0 {
 		start = fmt.Sprintf("(received_at / %d) * %d", period, period)
 	}
-	rows, err = s.query(ctx, fmt.Sprintf(`SELECT mirror_host, %s, %s FROM transfer_records WHERE received_at >= ? AND %s`,
+	rows, err := s.query(ctx, fmt.Sprintf(`SELECT mirror_host, %s, %s FROM transfer_records WHERE received_at >= ? AND %s`,
 		start, speedExpr, speedWhere), cut)
 	if err != nil {
 		return nil, err

@@ -66,7 +66,9 @@ func TestSummaryReadsRollUpsOfPassedHours(t *testing.T) {
 			items = append(items, batchItem{records, at})
 		}
 		var speeds []float64
-		for h := int64(2); h <= 5; h++ { // four passed hours
+		// Four passed hours of today or yesterday, and an hour of a
+		// whole day before (read from the days' histograms).
+		for _, h := range []int64{2, 3, 4, 5, 50} {
 			at := now - h*3600
 			for i := int64(1); i <= 25; i++ {
 				bytes := (i + h) * 100000
@@ -82,7 +84,10 @@ func TestSummaryReadsRollUpsOfPassedHours(t *testing.T) {
 		if err := s.write(ctx, items); err != nil {
 			t.Fatal(err)
 		}
-		before, err := summarize(ctx, s, 24)
+		if err := rollUp(ctx, s, now-4*86400, closedBefore(now)); err != nil { // as the dashboard process does
+			t.Fatal(err)
+		}
+		before, err := summarize(ctx, s, 24*5)
 		if err != nil {
 			t.Fatal(err)
 		}
@@ -90,13 +95,18 @@ func TestSummaryReadsRollUpsOfPassedHours(t *testing.T) {
 			return fmt.Sprintf("totals %v outcome %v mirrors %v versions %v funnel %v",
 				sum.Totals, sum.Outcome, sum.Mirrors, sum.Versions, sum.Funnel)
 		}
-		want := "totals map[action_reports:9 launcher_events:9 transfer_records:105] "
-		if got := describe(before); !strings.HasPrefix(got, want) || !strings.Contains(got, "versions [{1.0.0.3 4} {1.0.0.2 1}]") ||
-			!strings.Contains(got, "funnel [{viewed the window 5} {clicked start 4}") || !strings.Contains(got, "{a.example 101 20} {b.example 4 4}") {
+		want := "totals map[action_reports:11 launcher_events:11 transfer_records:131] "
+		if got := describe(before); !strings.HasPrefix(got, want) || !strings.Contains(got, "versions [{1.0.0.3 5} {1.0.0.2 1}]") ||
+			!strings.Contains(got, "funnel [{viewed the window 6} {clicked start 5}") || !strings.Contains(got, "{a.example 126 25} {b.example 5 5}") {
 			t.Errorf("%s: summary %s", s.d.name(), got)
 		}
 		speeds = append(speeds, 2<<20)
 		sort.Float64s(speeds)
+		var days int64
+		s.db.QueryRow("SELECT count(*) FROM rollup_days").Scan(&days) //nolint:errcheck
+		if days == 0 {
+			t.Errorf("%s: no whole day rolled up", s.d.name())
+		}
 		for _, sp := range before.Speeds {
 			if sp.Host != "a.example" {
 				continue
@@ -114,7 +124,7 @@ func TestSummaryReadsRollUpsOfPassedHours(t *testing.T) {
 				t.Fatal(err)
 			}
 		}
-		after, err := summarize(ctx, s, 24)
+		after, err := summarize(ctx, s, 24*5)
 		if err != nil {
 			t.Fatal(err)
 		}

@@ -29,6 +29,7 @@ import (
 	"log"
 	"math"
 	"sort"
+	"strings"
 	"time"
 )
 
@@ -36,8 +37,6 @@ const (
 	// An hour is rolled up once this long has passed since its end: a post
 	// that arrived in it has committed (or failed) by then.
 	rollupMargin = 2 * time.Minute
-	// Hours rolled up in one transaction (one read of their records).
-	rollupSpan = 24
 	// Ratio of neighbouring speed buckets' bounds.
 	speedBucketRatio = 1.02
 )
@@ -61,6 +60,14 @@ var rollupSchema = []string{
 	`CREATE TABLE IF NOT EXISTS rollup_speeds (
   hour BIGINT NOT NULL, host TEXT NOT NULL, bucket BIGINT NOT NULL, n BIGINT NOT NULL,
   PRIMARY KEY (hour, host, bucket))`,
+	// The speed histogram of whole UTC days, made once each of a day's 24
+	// hours is rolled up: a month's view reads 30 of these per host
+	// instead of 720.
+	`CREATE TABLE IF NOT EXISTS rollup_speed_days (
+  day BIGINT NOT NULL, host TEXT NOT NULL, bucket BIGINT NOT NULL, n BIGINT NOT NULL,
+  PRIMARY KEY (day, host, bucket))`,
+	`CREATE TABLE IF NOT EXISTS rollup_days (
+  day BIGINT PRIMARY KEY)`,
 }
 
 // closedBefore is the first second of the earliest hour not yet rolled up
@@ -69,9 +76,9 @@ func closedBefore(now int64) int64 {
 	return (now - int64(rollupMargin/time.Second)) / 3600 * 3600
 }
 
-func speedBucket(bytesPerSecond float64) int64 {
-	return int64(math.Floor(math.Log(bytesPerSecond) / math.Log(speedBucketRatio)))
-}
+// speedBucketExpr is the speed bucket of a transfer record: floor(log base
+// speedBucketRatio of its speed).
+var speedBucketExpr = fmt.Sprintf("CAST(floor(ln(%s) / ln(%g)) AS BIGINT)", speedExpr, speedBucketRatio)
 
 // bucketSpeed is the speed a bucket stands for: its geometric middle.
 func bucketSpeed(bucket int64) float64 { return math.Pow(speedBucketRatio, float64(bucket)+0.5) }
@@ -99,14 +106,15 @@ func rollUp(ctx context.Context, s *store, from, to int64) error {
 	if err := rows.Err(); err != nil {
 		return err
 	}
-	// Runs of missing hours, at most rollupSpan hours each.
+	// Runs of missing hours within one UTC day each (one transaction and
+	// one read of their records each).
 	for h := from; h < to; {
 		if done[h] {
 			h += 3600
 			continue
 		}
 		end := h + 3600
-		for end < to && !done[end] && end-h < rollupSpan*3600 {
+		for end < to && !done[end] && end%86400 != 0 {
 			end += 3600
 		}
 		if err := rollUpSpan(ctx, s, h, end); err != nil {
@@ -139,19 +147,13 @@ WHERE %s AND iactionid = %d AND iversion IS NOT NULL AND iversion <> '' GROUP BY
 SELECT %s, %d, count(DISTINCT session_id) FROM launcher_events
 WHERE %s AND comp_id = '%s' AND event_code = '%s' GROUP BY 1`+ignore, hour, i, window, st.comp, st.code))
 	}
-	speeds, err := speedHistogram(ctx, s, from, to)
-	if err != nil {
-		return err
-	}
+	statements = append(statements, fmt.Sprintf(`INSERT INTO rollup_speeds (hour, host, bucket, n)
+SELECT %s, mirror_host, %s, count(*) FROM transfer_records WHERE %s AND %s GROUP BY 1, 2, 3`+ignore,
+		hour, speedBucketExpr, window, speedWhere))
+	day := from / 86400 * 86400
 	return s.inTx(ctx, func(tx sqlTx) error {
 		for _, stmt := range statements {
 			if _, err := tx.ExecContext(ctx, s.d.rebind(stmt), from, to); err != nil {
-				return err
-			}
-		}
-		for key, n := range speeds {
-			if _, err := tx.ExecContext(ctx, s.d.rebind("INSERT INTO rollup_speeds (hour, host, bucket, n) VALUES (?, ?, ?, ?)"+ignore),
-				key.hour, key.host, key.bucket, n); err != nil {
 				return err
 			}
 		}
@@ -161,35 +163,30 @@ WHERE %s AND comp_id = '%s' AND event_code = '%s' GROUP BY 1`+ignore, hour, i, w
 				return err
 			}
 		}
+		// The day's histogram once the day is complete.
+		var hours int64
+		if err := tx.QueryRowContext(ctx, s.d.rebind("SELECT count(*) FROM rollup_hours WHERE hour >= ? AND hour < ?"),
+			day, day+86400).Scan(&hours); err != nil {
+			return err
+		}
+		if hours < 24 {
+			return nil
+		}
+		for _, stmt := range []string{
+			`INSERT INTO rollup_speed_days (day, host, bucket, n)
+SELECT ?, host, bucket, sum(n) FROM rollup_speeds WHERE hour >= ? AND hour < ? GROUP BY host, bucket` + ignore,
+			"INSERT INTO rollup_days (day) VALUES (?)" + ignore,
+		} {
+			args := []any{day, day, day + 86400}
+			if strings.HasPrefix(stmt, "INSERT INTO rollup_days") {
+				args = args[:1]
+			}
+			if _, err := tx.ExecContext(ctx, s.d.rebind(stmt), args...); err != nil {
+				return err
+			}
+		}
 		return nil
 	})
-}
-
-type speedKey struct {
-	hour   int64
-	host   string
-	bucket int64
-}
-
-// speedHistogram reads the measured speeds of [from, to) into buckets.
-func speedHistogram(ctx context.Context, s *store, from, to int64) (map[speedKey]int64, error) {
-	rows, err := s.query(ctx, fmt.Sprintf(`SELECT (received_at / 3600) * 3600, mirror_host, %s FROM transfer_records
-WHERE received_at >= ? AND received_at < ? AND %s`, speedExpr, speedWhere), from, to)
-	if err != nil {
-		return nil, err
-	}
-	defer rows.Close()
-	out := map[speedKey]int64{}
-	for rows.Next() {
-		var k speedKey
-		var v float64
-		if err := rows.Scan(&k.hour, &k.host, &v); err != nil {
-			return nil, err
-		}
-		k.bucket = speedBucket(v)
-		out[k]++
-	}
-	return out, rows.Err()
 }
 
 // rollUpLoop keeps the roll-ups of the last 62 days made, every few

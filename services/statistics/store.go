@@ -73,6 +73,7 @@ func (s *store) exec(ctx context.Context, query string, args ...any) error {
 // sqlTx is a transaction's statements.
 type sqlTx interface {
 	ExecContext(ctx context.Context, query string, args ...any) (sql.Result, error)
+	QueryRowContext(ctx context.Context, query string, args ...any) *sql.Row
 }
 
 func isNoRows(err error) bool { return errors.Is(err, sql.ErrNoRows) }
