@@ -2,7 +2,9 @@
 # Load benchmark of the statistics service (services/statistics) on this
 # machine: PostgreSQL (a private cluster, every commit durable), N service
 # processes behind nginx (per-address limit: 500 posts/s), and the load generator
-# (bench/stats_load) posting the realistic mix from 64 connections spread
+# (bench/stats_load) posting the realistic mix (per 9 posts 7 launcher
+# events, 1 action report, 1 engine batch of 21 transfer records: about 3.2
+# records per post) from 64 connections spread
 # over 64 loopback addresses, bounded in time and in posts.
 #
 #   bash bench/run-stats-bench.sh [seconds (60)] [service processes (2)] [connections (64)]
@@ -62,7 +64,7 @@ start() {  # <log> <command...>: in its own process group, pid in last_pid
 mkdir -p "$WORK"
 rm -rf "$WORK/run" && mkdir -p "$WORK/run"
 log "building the service and the load generator"
-cmake --build "$BUILD/native" --target statistics-service >/dev/null
+bash "$STATS/build.sh" "$SERVICE" >/dev/null
 (cd "$ROOT/bench/stats_load" && GOPATH=/usr/share/gocode GO111MODULE=off go build -o "$WORK/stats_load" .)
 
 pg_port=$(free_port)
