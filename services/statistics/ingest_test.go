@@ -139,6 +139,20 @@ func TestIngestAnswers503WhenTheDatabaseFails(t *testing.T) {
 	}
 }
 
+// versionPosts are posts of one version-match report each, queued for a writer.
+func versionPosts(t *testing.T, versions ...string) []*pendingPost {
+	t.Helper()
+	var batch []*pendingPost
+	for _, version := range versions {
+		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))
+		if err != nil {
+			t.Fatal(err)
+		}
+		batch = append(batch, &pendingPost{item: batchItem{records: records, receivedAt: 1}, done: make(chan error, 1)})
+	}
+	return batch
+}
+
 // A post the database refuses inside a batch costs only its own records:
 // the others of the batch are stored and answered as stored.
 func TestOneRefusedPostCostsOnlyItsOwnRecords(t *testing.T) {
@@ -148,14 +162,7 @@ BEGIN SELECT RAISE(ABORT, 'refused by the database'); END`); err != nil {
 		t.Fatal(err)
 	}
 	in := &ingester{store: s}
-	var batch []*pendingPost
-	for _, version := range []string{"1.0.0.1", "poison", "1.0.0.3"} {
-		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))
-		if err != nil {
-			t.Fatal(err)
-		}
-		batch = append(batch, &pendingPost{item: batchItem{records: records, receivedAt: 1}, done: make(chan error, 1)})
-	}
+	batch := versionPosts(t, "1.0.0.1", "poison", "1.0.0.3")
 	in.writeBatch(batch, 3)
 	for i, want := range []bool{true, false, true} {
 		if err := <-batch[i].done; (err == nil) != want {
@@ -184,14 +191,7 @@ func (d committedButFailed) write(ctx context.Context, db *sql.DB, items []batch
 func TestUncertainCommitIsNotWrittenTwice(t *testing.T) {
 	s := openTestSQLite(t)
 	in := &ingester{store: &store{db: s.db, reader: s.reader, d: committedButFailed{s.d}}}
-	var batch []*pendingPost
-	for _, version := range []string{"1.0.0.1", "1.0.0.2", "1.0.0.3"} {
-		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))
-		if err != nil {
-			t.Fatal(err)
-		}
-		batch = append(batch, &pendingPost{item: batchItem{records: records, receivedAt: 1}, done: make(chan error, 1)})
-	}
+	batch := versionPosts(t, "1.0.0.1", "1.0.0.2", "1.0.0.3")
 	in.writeBatch(batch, 3)
 	for i := range batch {
 		if err := <-batch[i].done; err == nil {

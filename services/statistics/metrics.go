@@ -71,21 +71,18 @@ func (m *metrics) write(w io.Writer) {
 	m.mu.Lock()
 	defer m.mu.Unlock()
 	p := func(format string, args ...any) { fmt.Fprintf(w, format+"\n", args...) }
-	p("# HELP tessaria_stats_posts_total Posts to the ingest path, by answer.")
-	p("# TYPE tessaria_stats_posts_total counter")
+	head := func(name, kind, help string) { p("# HELP %s %s\n# TYPE %s %s", name, help, name, kind) }
+	head("tessaria_stats_posts_total", "counter", "Posts to the ingest path, by answer.")
 	for _, code := range sortedKeys(m.posts) {
 		p(`tessaria_stats_posts_total{code="%d"} %d`, code, m.posts[code])
 	}
-	p("# HELP tessaria_stats_records_total Records stored.")
-	p("# TYPE tessaria_stats_records_total counter")
+	head("tessaria_stats_records_total", "counter", "Records stored.")
 	p("tessaria_stats_records_total %d", m.records.Load())
-	p("# HELP tessaria_stats_refusals_total Posts not stored, by reason.")
-	p("# TYPE tessaria_stats_refusals_total counter")
+	head("tessaria_stats_refusals_total", "counter", "Posts not stored, by reason.")
 	for _, reason := range sortedKeys(m.refusals) {
 		p(`tessaria_stats_refusals_total{reason="%s"} %d`, reason, m.refusals[reason])
 	}
-	p("# HELP tessaria_stats_batch_commit_seconds Time to write and commit one batch.")
-	p("# TYPE tessaria_stats_batch_commit_seconds histogram")
+	head("tessaria_stats_batch_commit_seconds", "histogram", "Time to write and commit one batch.")
 	var cumulative int64
 	for i, le := range commitBuckets {
 		cumulative += m.commitCounts[i]
@@ -95,21 +92,17 @@ func (m *metrics) write(w io.Writer) {
 	p(`tessaria_stats_batch_commit_seconds_bucket{le="+Inf"} %d`, cumulative)
 	p("tessaria_stats_batch_commit_seconds_sum %g", m.commitSum)
 	p("tessaria_stats_batch_commit_seconds_count %d", cumulative)
-	p("# HELP tessaria_stats_batch_failures_total Batches the database did not take.")
-	p("# TYPE tessaria_stats_batch_failures_total counter")
+	head("tessaria_stats_batch_failures_total", "counter", "Batches the database did not take.")
 	p("tessaria_stats_batch_failures_total %d", m.commitFailed)
-	p("# HELP tessaria_stats_queue_depth Posts waiting for a writer.")
-	p("# TYPE tessaria_stats_queue_depth gauge")
+	head("tessaria_stats_queue_depth", "gauge", "Posts waiting for a writer.")
 	depth := 0
 	if m.queueDepth != nil {
 		depth = m.queueDepth()
 	}
 	p("tessaria_stats_queue_depth %d", depth)
-	p("# HELP tessaria_stats_queue_capacity Posts the queue holds at most.")
-	p("# TYPE tessaria_stats_queue_capacity gauge")
+	head("tessaria_stats_queue_capacity", "gauge", "Posts the queue holds at most.")
 	p("tessaria_stats_queue_capacity %d", m.queueCapacity)
-	p("# HELP tessaria_stats_sign_ins_total Operator sign-in attempts, by outcome.")
-	p("# TYPE tessaria_stats_sign_ins_total counter")
+	head("tessaria_stats_sign_ins_total", "counter", "Operator sign-in attempts, by outcome.")
 	for _, outcome := range sortedKeys(m.signIns) {
 		p(`tessaria_stats_sign_ins_total{outcome="%s"} %d`, outcome, m.signIns[outcome])
 	}
