@@ -267,7 +267,13 @@ func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 		}
 		name, password := r.PostForm.Get("name"), r.PostForm.Get("password")
 		address := o.clients.key(r)
-		if admitted, wait := o.signIns.begin(name, address); !admitted {
+		// Names no operator can have count together (and keep the
+		// back-off's table small).
+		guarded := name
+		if !validOperatorName(name) {
+			guarded = ""
+		}
+		if admitted, wait := o.signIns.begin(guarded, address); !admitted {
 			o.count("held_back")
 			w.Header().Set("Retry-After", strconv.Itoa(int(wait.Seconds()+1)))
 			page, _ := webFiles.ReadFile("web/login.html")
@@ -283,7 +289,7 @@ func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 			http.Error(w, "sign-in is not available", http.StatusServiceUnavailable)
 			return
 		}
-		o.signIns.end(name, address, ok)
+		o.signIns.end(guarded, address, ok)
 		if !ok {
 			o.count("failed")
 			http.Redirect(w, r, loginPath+"?failed=1", http.StatusSeeOther)
