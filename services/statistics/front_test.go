@@ -53,8 +53,8 @@ func selfSignedPair(t *testing.T, dir string) (certFile, keyFile string, pair tl
 	return certFile, keyFile, pair
 }
 
-// The nginx front counts an IPv6 client by its /64 and limits sign-in
-// posts per client. Players are named by a balancer in front
+// The nginx front listens where it is told, counts an IPv6 client by its
+// /64 and limits sign-in posts per client. Players are named by a balancer in front
 // (X-Forwarded-For from 127.0.0.1), so that any address can be tried.
 func TestFrontLimitsByClientAndSignIn(t *testing.T) {
 	if _, err := exec.LookPath("nginx"); err != nil {
@@ -74,7 +74,7 @@ func TestFrontLimitsByClientAndSignIn(t *testing.T) {
 	operator.StartTLS()
 	defer operator.Close()
 	port := freePort(t)
-	env := []string{"TESSARIA_STATS_RATE=1", "TESSARIA_STATS_BURST=1", "TESSARIA_STATS_REAL_IP_FROM=127.0.0.1",
+	env := []string{"TESSARIA_STATS_LISTEN=127.0.0.1 [::1]", "TESSARIA_STATS_RATE=1", "TESSARIA_STATS_BURST=1", "TESSARIA_STATS_REAL_IP_FROM=127.0.0.1",
 		"TESSARIA_STATS_TLS_CERT=" + certFile, "TESSARIA_STATS_TLS_KEY=" + keyFile,
 		"TESSARIA_STATS_OPERATOR=" + strings.TrimPrefix(operator.URL, "https://127.0.0.1:"), "TESSARIA_STATS_OPERATOR_CA=" + certFile}
 	startProc(t, port, filepath.Join(dir, "nginx.log"), env, "bash", filepath.Join(sourceDir(), "nginx-front.sh"),
@@ -108,6 +108,13 @@ func TestFrontLimitsByClientAndSignIn(t *testing.T) {
 		if got := send("POST", ingestPath, s.from); got != s.want {
 			t.Errorf("a post from %s answered %d, want %d", s.from, got, s.want)
 		}
+	}
+	// Every address it was told to listen on (IPv6 loopback here).
+	resp, err := client.Post(fmt.Sprintf("https://[::1]:%d%s", port, ingestPath), "application/json", strings.NewReader("json=[]"))
+	if err != nil {
+		t.Errorf("the front on [::1]: %v", err)
+	} else if resp.Body.Close(); resp.StatusCode != 200 {
+		t.Errorf("a post to the front on [::1] answered %d", resp.StatusCode)
 	}
 	// Sign-in posts: a burst of 5, then 429; the page itself is not limited.
 	refused := 0
