@@ -357,21 +357,47 @@ func windowSpeeds(ctx context.Context, s *store, since, cut, period int64) ([]mi
 	if period == 3600 || endDay < firstDay {
 		firstDay, endDay = cut, cut
 	}
+	wholeDays := map[int64]bool{}
+	rows, err := s.query(ctx, "SELECT day FROM rollup_days WHERE day >= ? AND day < ?", firstDay, endDay)
+	if err != nil {
+		return nil, err
+	}
+	for rows.Next() {
+		var day int64
+		if err := rows.Scan(&day); err != nil {
+			rows.Close()
+			return nil, err
+		}
+		wholeDays[day] = true
+	}
+	rows.Close()
+	if err := rows.Err(); err != nil {
+		return nil, err
+	}
 	startOf := func(column string) string {
 		if period > 0 {
 			return fmt.Sprintf("(%s / %d) * %d", column, period, period)
 		}
 		return fmt.Sprint(since)
 	}
-	histograms := []struct {
+	type histogram struct {
 		query string
 		args  []any
-	}{
-		{fmt.Sprintf(`SELECT host, %s, bucket, sum(n) FROM rollup_speeds
-WHERE hour >= ? AND hour < ? AND (hour < ? OR hour >= ? OR NOT EXISTS (SELECT 1 FROM rollup_days WHERE day = (hour / 86400) * 86400))
-GROUP BY 1, 2, 3`, startOf("hour")), []any{since, cut, firstDay, endDay}},
-		{fmt.Sprintf(`SELECT host, %s, bucket, sum(n) FROM rollup_speed_days WHERE day >= ? AND day < ? GROUP BY 1, 2, 3`,
-			startOf("day")), []any{firstDay, endDay}},
+	}
+	histograms := []histogram{{fmt.Sprintf(`SELECT host, %s, bucket, sum(n) FROM rollup_speed_days
+WHERE day >= ? AND day < ? GROUP BY 1, 2, 3`, startOf("day")), []any{firstDay, endDay}}}
+	// The runs of passed hours outside the whole days.
+	for h := since; h < cut; {
+		if wholeDays[h] {
+			h += 86400
+			continue
+		}
+		from := h
+		for h < cut && !wholeDays[h] {
+			h += 3600
+		}
+		histograms = append(histograms, histogram{fmt.Sprintf(`SELECT host, %s, bucket, sum(n) FROM rollup_speeds
+WHERE hour >= ? AND hour < ? GROUP BY 1, 2, 3`, startOf("hour")), []any{from, h}})
 	}
 	for _, h := range histograms {
 		rows, err := s.query(ctx, h.query, h.args...)
@@ -396,7 +422,7 @@ GROUP BY 1, 2, 3`, startOf("hour")), []any{since, cut, firstDay, endDay}},
 	if period > 0 {
 		start = fmt.Sprintf("(received_at / %d) * %d", period, period)
 	}
-	rows, err := s.query(ctx, fmt.Sprintf(`SELECT mirror_host, %s, %s FROM transfer_records WHERE received_at >= ? AND %s`,
+	rows, err = s.query(ctx, fmt.Sprintf(`SELECT mirror_host, %s, %s FROM transfer_records WHERE received_at >= ? AND %s`,
 		start, speedExpr, speedWhere), cut)
 	if err != nil {
 		return nil, err
