@@ -6,6 +6,7 @@ import (
 	"log"
 	"net/http"
 	"net/http/httptest"
+	"os"
 	"strings"
 	"testing"
 	"time"
@@ -89,7 +90,7 @@ func TestHealthAndMetrics(t *testing.T) {
 func TestOutageLogIsRateLimited(t *testing.T) {
 	var out bytes.Buffer
 	log.SetOutput(&out)
-	defer log.SetOutput(io.Discard)
+	defer log.SetOutput(os.Stderr)
 	s := openTestSQLite(t)
 	in := newIngester(s, nil)
 	now := time.Unix(1_800_000_000, 0)
