@@ -2,7 +2,9 @@
 # Load benchmark of the statistics service (services/statistics) on this
 # machine: PostgreSQL (a private cluster, every commit durable), N service
 # processes behind nginx (per-address limit: 500 posts/s), and the load generator
-# (bench/stats_load) posting the realistic mix from 64 connections spread
+# (bench/stats_load) posting the realistic mix (per 9 posts 7 launcher
+# events, 1 action report, 1 engine batch of 21 transfer records: about 3.2
+# records per post) from 64 connections spread
 # over 64 loopback addresses, bounded in time and in posts.
 #
 #   bash bench/run-stats-bench.sh [seconds (60)] [service processes (2)] [connections (64)]
@@ -28,41 +30,13 @@ STATS="$ROOT/services/statistics"
 
 log() { printf '[stats-bench] %s\n' "$*"; }
 
-pids=()
-# Stopped last to first (PostgreSQL after its clients); SIGINT is
-# PostgreSQL's fast shutdown and ends the others as SIGTERM does.
-cleanup() {
-  local pid i n
-  for ((n = ${#pids[@]} - 1; n >= 0; n--)); do
-    pid=${pids[$n]}
-    kill -INT -- "-$pid" 2>/dev/null || kill -INT "$pid" 2>/dev/null || true
-    for i in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL -- "-$pid" 2>/dev/null || true
-  done
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'; }
-wait_port() {
-  local i
-  for i in $(seq 1 300); do
-    python3 -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1',$1)))" && return 0
-    sleep 0.1
-  done
-  log "nothing answers on port $1"; return 1
-}
-start() {  # <log> <command...>: in its own process group, pid in last_pid
-  local out=$1; shift
-  setsid "$@" >"$out" 2>&1 </dev/null &
-  last_pid=$!
-  pids+=("$last_pid")
-}
+# shellcheck source=bench/stats_bench_lib.sh
+source "$ROOT/bench/stats_bench_lib.sh"
 
 mkdir -p "$WORK"
 rm -rf "$WORK/run" && mkdir -p "$WORK/run"
 log "building the service and the load generator"
-cmake --build "$BUILD/native" --target statistics-service >/dev/null
+bash "$STATS/build.sh" "$SERVICE" >/dev/null
 (cd "$ROOT/bench/stats_load" && GOPATH=/usr/share/gocode GO111MODULE=off go build -o "$WORK/stats_load" .)
 
 pg_port=$(free_port)

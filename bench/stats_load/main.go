@@ -37,16 +37,17 @@ type post struct {
 	records int
 }
 
-// realistic: per 10 posts, 6 launcher events, 1 action report and 3 engine
-// batches of 21 transfer records (7 records per post on average); mirrors,
-// outcomes, versions and funnel steps vary.
+// realistic: what a player sends in a day, as docs/statistics.md estimates
+// it: per 9 posts, 7 launcher events, 1 action report and 1 engine batch of
+// 21 transfer records (29 records, about 3.2 per post); mirrors, outcomes,
+// versions and funnel steps vary.
 func realistic(rng *rand.Rand, worker, n int) post {
 	now := time.Now().Unix()
 	// a player's session lasts about 12 posts of its connection; fewer
 	// sessions reach each further step of the funnel
 	device := fmt.Sprintf("%016x%016x", worker, n/12)
-	switch k := rng.Intn(10); {
-	case k < 6:
+	switch k := rng.Intn(9); {
+	case k < 7:
 		steps := [][2]string{{"-", "view"}, {"-", "view"}, {"-", "view"}, {"HomePage", "click"}, {"StartGame", "click"},
 			{"StartGame", "click"}, {"StartGame", "request"}, {"StartGame", "request"}, {"StartGame", "success"}}
 		s := steps[rng.Intn(len(steps))]
@@ -54,7 +55,7 @@ func realistic(rng *rand.Rand, worker, n int) post {
 			s = [2]string{"-", "view"}
 		}
 		return post{sample.EventBody(sample.Event(s[0], s[1], device, device, int64(worker)<<32|int64(n), now)), 1}
-	case k < 7:
+	case k < 8:
 		versions := []string{"1.0.0.3", "1.0.0.3", "1.0.0.2", "1.0.0.1"}
 		return post{sample.ReportBody(sample.Action(56008, versions[rng.Intn(len(versions))], now)), 1}
 	default:

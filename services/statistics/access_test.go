@@ -21,12 +21,15 @@ import (
 type operatorSite struct {
 	srv    *httptest.Server
 	store  *store
+	path   string // the SQLite file
 	ops    *operators
 	client *http.Client
 }
 
 func newOperatorSite(t *testing.T) *operatorSite {
-	s := openTestSQLite(t)
+	path := filepath.Join(t.TempDir(), "stats.sqlite")
+	s, err := openSQLite(path)
+	s = readyStore(t, s, err)
 	chart := filepath.Join(t.TempDir(), "chart.umd.js")
 	os.WriteFile(chart, []byte("/* chart */"), 0o600) //nolint:errcheck
 	ops := newOperators(s, time.Hour)
@@ -36,7 +39,7 @@ func newOperatorSite(t *testing.T) *operatorSite {
 	client := srv.Client()
 	client.Jar = jar
 	client.CheckRedirect = func(*http.Request, []*http.Request) error { return http.ErrUseLastResponse }
-	return &operatorSite{srv: srv, store: s, ops: ops, client: client}
+	return &operatorSite{srv: srv, store: s, path: path, ops: ops, client: client}
 }
 
 func (site *operatorSite) get(t *testing.T, method, path string) (int, string, http.Header) {
@@ -137,10 +140,15 @@ func TestAccessNeedsASession(t *testing.T) {
 	if status, _, _ := site.get(t, "GET", operatorPrefix); status != http.StatusOK {
 		t.Fatal("a second sign-in did not work")
 	}
+	signedIn := site.client.Jar.Cookies(mustURL(site.srv.URL + "/operator/"))
 	if status, _, _ := site.get(t, "POST", logoutPath); status != http.StatusSeeOther {
 		t.Fatal("sign-out failed")
 	}
 	site.refusedEverywhere(t, "after signing out")
+	// The browser drops the cookie at sign-out; a copy of the token taken
+	// before must not work either.
+	site.client.Jar.SetCookies(mustURL(site.srv.URL+"/operator/"), signedIn)
+	site.refusedEverywhere(t, "the token of a signed-out session replayed")
 }
 
 func mustURL(s string) *url.URL {
@@ -171,3 +179,5 @@ func TestOperatorSideOnlyOverHTTPS(t *testing.T) {
 		t.Error("a 5-character password was accepted")
 	}
 }
+
+func newJar() (http.CookieJar, error) { return cookiejar.New(nil) }

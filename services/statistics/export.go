@@ -1,12 +1,17 @@
 package main
 
 // Every stored record as the programs sent it (stored columns and kept
-// members together), for scripts such as the demo's summary.
+// members together), for scripts such as the demo's summary. The command
+// only reads: it makes no table and migrates nothing, and it writes each
+// record as it reads it, so a database of any size goes through in little
+// memory.
 
 import (
+	"bufio"
 	"context"
 	"encoding/json"
 	"flag"
+	"io"
 	"os"
 	"strings"
 )
@@ -18,8 +23,15 @@ type exported struct {
 	Record     map[string]any `json:"record"`
 }
 
+// readRecords reads every record into memory (for tests and small databases).
 func readRecords(ctx context.Context, s *store) ([]exported, error) {
 	var out []exported
+	err := eachRecord(ctx, s, func(e exported) error { out = append(out, e); return nil })
+	return out, err
+}
+
+// eachRecord hands every stored record to f, table after table.
+func eachRecord(ctx context.Context, s *store, f func(exported) error) error {
 	for _, k := range allKinds {
 		cols := append([]string{"received_at"}, append(k.columnNames(), "extra")...)
 		quoted := make([]string, len(cols))
@@ -28,7 +40,7 @@ func readRecords(ctx context.Context, s *store) ([]exported, error) {
 		}
 		rows, err := s.query(ctx, "SELECT "+strings.Join(quoted, ", ")+" FROM "+k.table+" ORDER BY received_at")
 		if err != nil {
-			return nil, err
+			return err
 		}
 		for rows.Next() {
 			values := make([]any, len(cols))
@@ -38,7 +50,7 @@ func readRecords(ctx context.Context, s *store) ([]exported, error) {
 			}
 			if err := rows.Scan(targets...); err != nil {
 				rows.Close()
-				return nil, err
+				return err
 			}
 			e := exported{Form: "json", Table: k.table, Record: map[string]any{}}
 			if k == eventKind {
@@ -62,32 +74,47 @@ func readRecords(ctx context.Context, s *store) ([]exported, error) {
 					e.Record[c] = values[i]
 				}
 			}
-			out = append(out, e)
+			if err := f(e); err != nil {
+				rows.Close()
+				return err
+			}
 		}
 		rows.Close()
 		if err := rows.Err(); err != nil {
-			return nil, err
+			return err
 		}
 	}
-	return out, nil
+	return nil
 }
 
 func dumpRecords(args []string) error {
 	fs := flag.NewFlagSet("records", flag.ExitOnError)
 	storage := addStorageFlags(fs)
 	fs.Parse(args) //nolint:errcheck
-	ctx := context.Background()
-	s, err := storage.open(ctx)
+	s, err := storage.openForReading()
 	if err != nil {
 		return err
 	}
 	defer s.close()
-	records, err := readRecords(ctx, s)
+	return writeRecords(context.Background(), s, os.Stdout)
+}
+
+// writeRecords writes the records as one JSON array, one record a line.
+func writeRecords(ctx context.Context, s *store, w io.Writer) error {
+	out := bufio.NewWriter(w)
+	enc := json.NewEncoder(out)
+	sep := "["
+	err := eachRecord(ctx, s, func(e exported) error {
+		out.WriteString(sep) //nolint:errcheck // the error stays in the writer
+		sep = ","
+		return enc.Encode(e)
+	})
 	if err != nil {
 		return err
 	}
-	if records == nil {
-		records = []exported{}
+	if sep == "[" {
+		out.WriteString("[") //nolint:errcheck
 	}
-	return json.NewEncoder(os.Stdout).Encode(records)
+	out.WriteString("]\n") //nolint:errcheck
+	return out.Flush()
 }

@@ -2,6 +2,8 @@ package main
 
 import (
 	"context"
+	"database/sql"
+	"database/sql/driver"
 	"io"
 	"net/http"
 	"net/http/httptest"
@@ -73,6 +75,10 @@ func TestIngestAnswersAndWrites(t *testing.T) {
 	for i := range big {
 		big[i] = sample.Transfer("https://m.example/"+strings.Repeat("p", 700), false, 503, 1765000000)
 	}
+	many := make([]sample.Object, 201)
+	for i := range many {
+		many[i] = sample.Action(56001, "1", 1)
+	}
 	refused := []struct {
 		method, path, body string
 		status             int
@@ -83,6 +89,7 @@ func TestIngestAnswersAndWrites(t *testing.T) {
 		{"POST", ingestPath, "json=[{\"iactionid\": 10003", 400},
 		{"POST", ingestPath, sample.ReportBody(transfer, sample.Object{"iactionid": 10003}), 400}, // one bad record
 		{"POST", ingestPath, sample.ReportBody(big...), 413},                                      // over 128 KiB
+		{"POST", ingestPath, sample.ReportBody(many...), 413},                                     // over 200 records
 		{"POST", ingestPath, "json=[" + strings.Repeat(" ", 1<<20) + "]", 413},
 	}
 	for _, r := range refused {
@@ -132,6 +139,20 @@ func TestIngestAnswers503WhenTheDatabaseFails(t *testing.T) {
 	}
 }
 
+// versionPosts are posts of one version-match report each, queued for a writer.
+func versionPosts(t *testing.T, versions ...string) []*pendingPost {
+	t.Helper()
+	var batch []*pendingPost
+	for _, version := range versions {
+		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))
+		if err != nil {
+			t.Fatal(err)
+		}
+		batch = append(batch, &pendingPost{item: batchItem{records: records, receivedAt: 1}, done: make(chan error, 1)})
+	}
+	return batch
+}
+
 // A post the database refuses inside a batch costs only its own records:
 // the others of the batch are stored and answered as stored.
 func TestOneRefusedPostCostsOnlyItsOwnRecords(t *testing.T) {
@@ -141,14 +162,7 @@ BEGIN SELECT RAISE(ABORT, 'refused by the database'); END`); err != nil {
 		t.Fatal(err)
 	}
 	in := &ingester{store: s}
-	var batch []*pendingPost
-	for _, version := range []string{"1.0.0.1", "poison", "1.0.0.3"} {
-		records, err := parseBody([]byte(sample.ReportBody(sample.Action(56008, version, 1))))
-		if err != nil {
-			t.Fatal(err)
-		}
-		batch = append(batch, &pendingPost{item: batchItem{records: records, receivedAt: 1}, done: make(chan error, 1)})
-	}
+	batch := versionPosts(t, "1.0.0.1", "poison", "1.0.0.3")
 	in.writeBatch(batch, 3)
 	for i, want := range []bool{true, false, true} {
 		if err := <-batch[i].done; (err == nil) != want {
@@ -157,5 +171,34 @@ BEGIN SELECT RAISE(ABORT, 'refused by the database'); END`); err != nil {
 	}
 	if got := countRows(t, s)["action_reports"]; got != 2 {
 		t.Errorf("%d action reports stored, want 2", got)
+	}
+}
+
+// committedButFailed stores a batch and then reports an error, as a COMMIT
+// that reached the disk but whose answer was lost (a timeout, a dropped
+// connection) looks to the service.
+type committedButFailed struct{ dialect }
+
+func (d committedButFailed) write(ctx context.Context, db *sql.DB, items []batchItem) error {
+	if err := d.dialect.write(ctx, db, items); err != nil {
+		return err
+	}
+	return driver.ErrBadConn
+}
+
+// A batch whose commit may have succeeded is not written again post by
+// post: its records are stored once (and answered as not stored).
+func TestUncertainCommitIsNotWrittenTwice(t *testing.T) {
+	s := openTestSQLite(t)
+	in := &ingester{store: &store{db: s.db, reader: s.reader, d: committedButFailed{s.d}}}
+	batch := versionPosts(t, "1.0.0.1", "1.0.0.2", "1.0.0.3")
+	in.writeBatch(batch, 3)
+	for i := range batch {
+		if err := <-batch[i].done; err == nil {
+			t.Errorf("post %d answered as stored", i)
+		}
+	}
+	if got := countRows(t, s)["action_reports"]; got != 3 {
+		t.Errorf("%d action reports stored, want each of the 3 once", got)
 	}
 }

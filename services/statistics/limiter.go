@@ -7,7 +7,6 @@ package main
 // address that finds no room is refused rather than let through unlimited.
 
 import (
-	"net"
 	"net/http"
 	"sync"
 	"time"
@@ -21,20 +20,15 @@ type bucket struct {
 }
 
 type addressLimiter struct {
-	rate  float64 // posts per second per address
-	burst float64
-	mu    sync.Mutex
-	seen  map[string]*bucket
-	// trusted proxies whose X-Real-IP header names the client (nginx in front)
-	trusted map[string]bool
+	rate    float64 // posts per second per address
+	burst   float64
+	mu      sync.Mutex
+	seen    map[string]*bucket
+	clients clientResolver
 }
 
 func newAddressLimiter(rate, burst float64, trusted []string) *addressLimiter {
-	l := &addressLimiter{rate: rate, burst: burst, seen: map[string]*bucket{}, trusted: map[string]bool{}}
-	for _, t := range trusted {
-		l.trusted[t] = true
-	}
-	return l
+	return &addressLimiter{rate: rate, burst: burst, seen: map[string]*bucket{}, clients: newClientResolver(trusted)}
 }
 
 func (l *addressLimiter) allow(addr string, now time.Time) bool {
@@ -73,22 +67,5 @@ func (l *addressLimiter) forgetFull(now time.Time) {
 	}
 }
 
-// clientAddress is the address a post comes from: the peer, or the address
-// a trusted proxy in front names in X-Real-IP.
-func clientAddress(r *http.Request) string {
-	host, _, err := net.SplitHostPort(r.RemoteAddr)
-	if err != nil {
-		host = r.RemoteAddr
-	}
-	return host
-}
-
-func (l *addressLimiter) clientOf(r *http.Request) string {
-	host := clientAddress(r)
-	if l.trusted[host] {
-		if real := r.Header.Get("X-Real-IP"); net.ParseIP(real) != nil {
-			return real
-		}
-	}
-	return host
-}
+// clientOf is the key the request's client is limited by (client.go).
+func (l *addressLimiter) clientOf(r *http.Request) string { return l.clients.key(r) }

@@ -117,3 +117,28 @@ func TestLimiterTableAndProxy(t *testing.T) {
 		t.Error("X-Real-IP of an untrusted peer believed")
 	}
 }
+
+// An IPv6 client counts by its /64: every address of a /64 shares one allowance.
+func TestLimiterKeysIPv6ByPrefix(t *testing.T) {
+	l := newAddressLimiter(1, 2, []string{"127.0.0.1"})
+	now := time.Unix(1000, 0)
+	key := func(addr string) string {
+		r := httptest.NewRequest("POST", "/tessaria", nil)
+		r.RemoteAddr = net.JoinHostPort(addr, "5555")
+		return l.clientOf(r)
+	}
+	for i, addr := range []string{"2001:db8:1:2::1", "2001:db8:1:2:aaaa::9"} {
+		if !l.allow(key(addr), now) {
+			t.Fatalf("post %d of the /64 refused", i+1)
+		}
+	}
+	if l.allow(key("2001:db8:1:2:ffff:ffff:ffff:ffff"), now) {
+		t.Error("a third address of the same /64 got an allowance of its own")
+	}
+	if !l.allow(key("2001:db8:1:3::1"), now) || !l.allow(key("198.51.100.7"), now) || !l.allow(key("::ffff:198.51.100.8"), now) {
+		t.Error("another /64 or an IPv4 address shares the allowance")
+	}
+	if key("::ffff:198.51.100.8") != "198.51.100.8" || key("2001:db8:1:2::1") != "2001:db8:1:2::/64" {
+		t.Errorf("keys %q %q", key("::ffff:198.51.100.8"), key("2001:db8:1:2::1"))
+	}
+}

@@ -4,7 +4,10 @@
 // them to signed-in operators on a dashboard.
 //
 //	tessaria-stats serve [storage] --ingest ADDR [--operator ADDR --tls-cert F --tls-key F] ...
-//	tessaria-stats add-operator [storage] NAME      (the password is read from standard input)
+//	tessaria-stats add-operator [storage] NAME      (the password is read from standard input;
+//	                                                 a new password ends the operator's sessions)
+//	tessaria-stats remove-operator [storage] NAME   (the account and its sessions)
+//	tessaria-stats end-sessions [storage] NAME|--all
 //	tessaria-stats records [storage]                (every stored record as JSON, for scripts)
 //
 // storage: --postgres "host=… port=… dbname=… user=…" (the password from
@@ -30,7 +33,7 @@ import (
 )
 
 func usage() {
-	fmt.Fprintln(os.Stderr, "usage: tessaria-stats serve|add-operator|records [options]  (-h after the command for its options)")
+	fmt.Fprintln(os.Stderr, "usage: tessaria-stats serve|add-operator|remove-operator|end-sessions|records [options]  (-h after the command for its options)")
 	os.Exit(2)
 }
 
@@ -45,6 +48,10 @@ func main() {
 		err = serve(os.Args[2:])
 	case "add-operator":
 		err = addOperator(os.Args[2:])
+	case "remove-operator":
+		err = removeOperator(os.Args[2:])
+	case "end-sessions":
+		err = endSessions(os.Args[2:])
 	case "records":
 		err = dumpRecords(os.Args[2:])
 	default:
@@ -94,6 +101,22 @@ func (f storageFlags) open(ctx context.Context) (*store, error) {
 	return s, nil
 }
 
+// openForReading opens the storage as it is: no table made, nothing
+// migrated, and an SQLite file that does not exist is not made.
+func (f storageFlags) openForReading() (*store, error) {
+	switch {
+	case *f.postgres != "":
+		return openPostgres(*f.postgres)
+	case *f.sqlite != "":
+		if _, err := os.Stat(*f.sqlite); err != nil {
+			return nil, err
+		}
+		return openSQLite(*f.sqlite)
+	default:
+		return nil, errors.New("give --postgres or --sqlite")
+	}
+}
+
 func serve(args []string) error {
 	fs := flag.NewFlagSet("serve", flag.ExitOnError)
 	storage := addStorageFlags(fs)
@@ -107,10 +130,14 @@ func serve(args []string) error {
 	burst := fs.Float64("burst", 200, "posts an address may send at once before the rate applies")
 	trusted := fs.String("trusted-proxy", "", "comma-separated proxy addresses whose X-Real-IP names the client")
 	sessionHours := fs.Float64("session-hours", 8, "hours an operator's session lasts")
+	metricsAddr := fs.String("metrics", "", "address of /metrics (Prometheus text format) and /healthz (none when empty; /healthz is on the ingest listener too)")
 	fs.Parse(args) //nolint:errcheck // ExitOnError
 
 	if *operatorAddr != "" && (*cert == "" || *key == "") {
 		return errors.New("the operator's dashboard is served over HTTPS only: give --tls-cert and --tls-key")
+	}
+	if *ingestTLS && (*cert == "" || *key == "") {
+		return errors.New("--ingest-tls serves the ingest endpoint over HTTPS: give --tls-cert and --tls-key")
 	}
 	ctx := context.Background()
 	s, err := storage.open(ctx)
@@ -119,14 +146,14 @@ func serve(args []string) error {
 	}
 	defer s.close()
 
+	var proxies []string
+	for _, p := range strings.Split(*trusted, ",") {
+		if p = strings.TrimSpace(p); p != "" {
+			proxies = append(proxies, p)
+		}
+	}
 	var limiter *addressLimiter
 	if *rate > 0 {
-		var proxies []string
-		for _, p := range strings.Split(*trusted, ",") {
-			if p = strings.TrimSpace(p); p != "" {
-				proxies = append(proxies, p)
-			}
-		}
 		limiter = newAddressLimiter(*rate, *burst, proxies)
 	}
 	in := newIngester(s, limiter)
@@ -140,7 +167,7 @@ func serve(args []string) error {
 	}
 
 	var servers []*http.Server
-	errs := make(chan error, 2)
+	errs := make(chan error, 3)
 	listen := func(addr string, h http.Handler, useTLS bool, what string) error {
 		ln, err := net.Listen("tcp", addr)
 		if err != nil {
@@ -174,7 +201,18 @@ func serve(args []string) error {
 			return fmt.Errorf("the charting library: %w", err)
 		}
 		ops := newOperators(s, time.Duration(*sessionHours*float64(time.Hour)))
+		ops.clients = newClientResolver(proxies)
+		ops.metrics = in.metrics
+		rollups, stopRollups := context.WithCancel(ctx)
+		defer stopRollups()
+		go rollUpLoop(rollups, s)
 		if err := listen(*operatorAddr, operatorHandler(ops, *chartJS), true, "operator dashboard"); err != nil {
+			return err
+		}
+	}
+
+	if *metricsAddr != "" {
+		if err := listen(*metricsAddr, monitoringHandler(in), false, "metrics"); err != nil {
 			return err
 		}
 	}
@@ -219,5 +257,52 @@ func addOperator(args []string) error {
 		return err
 	}
 	fmt.Printf("operator %s saved\n", fs.Arg(0))
+	return nil
+}
+
+// operatorCommand opens the storage for a command on one operator name.
+func operatorCommand(command string, args []string, allowAll bool) (*store, string, error) {
+	fs := flag.NewFlagSet(command, flag.ExitOnError)
+	storage := addStorageFlags(fs)
+	all := false
+	if allowAll {
+		fs.BoolVar(&all, "all", false, "every operator")
+	}
+	fs.Parse(args) //nolint:errcheck
+	if all && fs.NArg() == 0 {
+		s, err := storage.open(context.Background())
+		return s, "", err
+	}
+	if fs.NArg() != 1 || all {
+		return nil, "", fmt.Errorf("usage: tessaria-stats %s [storage] NAME", command)
+	}
+	s, err := storage.open(context.Background())
+	return s, fs.Arg(0), err
+}
+
+func removeOperator(args []string) error {
+	s, name, err := operatorCommand("remove-operator", args, false)
+	if err != nil {
+		return err
+	}
+	defer s.close()
+	if err := newOperators(s, 0).remove(context.Background(), name); err != nil {
+		return err
+	}
+	fmt.Printf("operator %s removed, with its sessions\n", name)
+	return nil
+}
+
+func endSessions(args []string) error {
+	s, name, err := operatorCommand("end-sessions", args, true)
+	if err != nil {
+		return err
+	}
+	defer s.close()
+	n, err := newOperators(s, 0).endSessions(context.Background(), name)
+	if err != nil {
+		return err
+	}
+	fmt.Printf("%d sessions ended\n", n)
 	return nil
 }

@@ -10,7 +10,18 @@ import (
 	"strconv"
 	"strings"
 	"testing"
+	"time"
 )
+
+// openTestPostgresRaw opens a PostgreSQL store without making its schema.
+func openTestPostgresRaw(t *testing.T, dsn string) *store {
+	s, err := openPostgres(dsn)
+	if err != nil {
+		t.Fatal(err)
+	}
+	t.Cleanup(func() { s.close() })
+	return s
+}
 
 // checkMigration makes the record tables as a service without the speed
 // columns made them, stores rows the way that service did (the members it
@@ -19,17 +30,7 @@ import (
 // pass the members' checks are copied into the new columns.
 func checkMigration(t *testing.T, s *store) {
 	ctx := context.Background()
-	for _, stmt := range s.d.schema() {
-		for _, name := range []string{"ibytesReceived", "idurationMs"} {
-			stmt = strings.Replace(stmt, ",\n  "+quoteIdent(name)+" BIGINT", "", 1)
-		}
-		if _, err := s.db.ExecContext(ctx, stmt); err != nil {
-			t.Fatal(err)
-		}
-	}
-	if have, err := s.columnsOf(ctx, "transfer_records"); err != nil || have["ibytesReceived"] {
-		t.Fatalf("the old table has the new column (%v)", err)
-	}
+	makeOldTables(t, s)
 	at := int64(20000 * 86400)
 	if d, ok := s.d.(*postgresDialect); ok {
 		if err := d.ensurePartitions(ctx, s.db, []batchItem{{[]record{{kind: transferKind}}, at}}); err != nil {
@@ -103,6 +104,24 @@ func checkMigration(t *testing.T, s *store) {
 	}
 }
 
+// makeOldTables makes the record tables as a service without the speed
+// columns made them.
+func makeOldTables(t *testing.T, s *store) {
+	t.Helper()
+	ctx := context.Background()
+	for _, stmt := range s.d.schema() {
+		for _, name := range []string{"ibytesReceived", "idurationMs"} {
+			stmt = strings.Replace(stmt, ",\n  "+quoteIdent(name)+" BIGINT", "", 1)
+		}
+		if _, err := s.db.ExecContext(ctx, stmt); err != nil {
+			t.Fatal(err)
+		}
+	}
+	if have, err := s.columnsOf(ctx, "transfer_records"); err != nil || have["ibytesReceived"] {
+		t.Fatalf("the old table has the new column (%v)", err)
+	}
+}
+
 func nullText(v sql.NullInt64) string {
 	if !v.Valid {
 		return "-"
@@ -131,4 +150,87 @@ func TestPostgresOlderDatabaseMigrated(t *testing.T) {
 	}
 	t.Cleanup(func() { s.close() })
 	checkMigration(t, s)
+}
+
+// A rolling upgrade: while a newer process adds the columns and copies
+// 200 000 kept values, an older process goes on storing records, each
+// insert allowed to wait at most a second for a lock (the older service's
+// batches time out and answer 503 otherwise). A start stopped half-way
+// through the copy is continued by the next one.
+func TestPostgresMigrationLeavesWritersThrough(t *testing.T) {
+	dsn := fixtureCluster(t).schemaDSN(t)
+	s := openTestPostgresRaw(t, dsn)
+	ctx := context.Background()
+	makeOldTables(t, s)
+	at := int64(20000 * 86400)
+	if err := s.d.(*postgresDialect).ensurePartitions(ctx, s.db, []batchItem{{[]record{{kind: transferKind}}, at}}); err != nil {
+		t.Fatal(err)
+	}
+	const rows = 200000
+	if _, err := s.db.ExecContext(ctx, fmt.Sprintf(`INSERT INTO transfer_records
+  (received_at, iactionid, "ieventTime", iparam_1, iparam_3, vparam_1, mirror_host, extra)
+  SELECT %d + i %% 80000, 10003, 1, 1, 206, 'https://h/' || i, 'h', jsonb_build_object('ibytesReceived', i, 'idurationMs', 10)
+  FROM generate_series(1, %d) AS i`, at, rows)); err != nil {
+		t.Fatal(err)
+	}
+	pages, rowsPerBatch := copyBatchPages, copyBatchRows
+	copyBatchPages = 64
+	t.Cleanup(func() { copyBatchPages, copyBatchRows = pages, rowsPerBatch })
+
+	// The older process's writes, from a connection of its own.
+	old := openTestPostgresRaw(t, dsn)
+	done, stopWriter := make(chan struct{}), make(chan struct{})
+	var failures []string
+	var writes int
+	var slowest time.Duration
+	go func() {
+		defer close(done)
+		for n := 0; n < 100000; n++ {
+			select {
+			case <-stopWriter:
+				return
+			default:
+			}
+			started := time.Now()
+			err := old.inTx(ctx, func(tx sqlTx) error {
+				if _, err := tx.ExecContext(ctx, "SET LOCAL lock_timeout = '1s'"); err != nil {
+					return err
+				}
+				_, err := tx.ExecContext(ctx, `INSERT INTO transfer_records
+  (received_at, iactionid, "ieventTime", iparam_1, iparam_3, vparam_1, mirror_host) VALUES ($1, 10003, 1, 1, 206, 'https://old/', 'old')`, at+5)
+				return err
+			})
+			if d := time.Since(started); d > slowest {
+				slowest = d
+			}
+			writes++
+			if err != nil {
+				failures = append(failures, err.Error())
+			}
+			time.Sleep(10 * time.Millisecond)
+		}
+	}()
+
+	// A first start stopped during the copy, then a whole one.
+	short, cancel := context.WithTimeout(ctx, 1500*time.Millisecond)
+	firstErr := s.init(short)
+	cancel()
+	var left int
+	s.db.QueryRow("SELECT count(*) FROM migrations").Scan(&left) //nolint:errcheck
+	if err := s.init(ctx); err != nil {
+		t.Fatal(err)
+	}
+	close(stopWriter)
+	<-done
+	t.Logf("first start: %v (%d copies left); the older process stored %d posts, the slowest in %v", firstErr, left, writes, slowest)
+	if len(failures) > 0 {
+		t.Errorf("%d of %d posts of the older process failed during the migration, e.g. %s", len(failures), writes, failures[0])
+	}
+	var copied, waiting int
+	if err := s.db.QueryRow(`SELECT count("ibytesReceived"), (SELECT count(*) FROM migrations) FROM transfer_records WHERE vparam_1 <> 'https://old/'`).Scan(&copied, &waiting); err != nil {
+		t.Fatal(err)
+	}
+	if copied != rows || waiting != 0 {
+		t.Errorf("%d of %d kept values copied, %d copies not finished", copied, rows, waiting)
+	}
 }

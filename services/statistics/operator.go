@@ -17,7 +17,9 @@ import (
 	"errors"
 	"fmt"
 	"net/http"
+	"strconv"
 	"strings"
+	"sync"
 	"time"
 
 	"golang.org/x/crypto/bcrypt"
@@ -33,9 +35,9 @@ const (
 	maxPasswordLen = 72 // bcrypt reads no further
 )
 
-// A password check every sign-in attempt pays even for an unknown name, so
-// the answer time does not tell which names exist.
-var dummyHash, _ = bcrypt.GenerateFromPassword([]byte("no such operator, no such password"), bcrypt.MinCost)
+// signInQueueWait is how long an attempt waits for a free password check
+// before it is answered 503.
+const signInQueueWait = 10 * time.Second
 
 type operators struct {
 	store      *store
@@ -43,11 +45,36 @@ type operators struct {
 	cost       int
 	// at most this many password checks at once: a flood of sign-in
 	// attempts cannot take every core.
-	checks chan struct{}
+	checks  chan struct{}
+	signIns *signInGuard
+	clients clientResolver
+
+	dummyOnce sync.Once
+	dummy     []byte
+	// waited, when set, learns how long each attempt waited for a free
+	// password check (the metrics).
+	waited  func(name string, wait time.Duration)
+	metrics *metrics // nil: not counted
+}
+
+func (o *operators) count(outcome string) {
+	if o.metrics != nil {
+		o.metrics.signIn(outcome)
+	}
 }
 
 func newOperators(s *store, ttl time.Duration) *operators {
-	return &operators{store: s, sessionTTL: ttl, cost: passwordCost, checks: make(chan struct{}, 2)}
+	return &operators{store: s, sessionTTL: ttl, cost: passwordCost, checks: make(chan struct{}, 2), signIns: newSignInGuard()}
+}
+
+// dummyHash is the hash an unknown name's password is checked against: a
+// check every sign-in attempt pays at the cost of a real one, so the answer
+// time does not tell which names exist.
+func (o *operators) dummyHash() []byte {
+	o.dummyOnce.Do(func() {
+		o.dummy, _ = bcrypt.GenerateFromPassword([]byte("no such operator, no such password"), o.cost)
+	})
+	return o.dummy
 }
 
 func validOperatorName(name string) bool {
@@ -62,7 +89,8 @@ func validOperatorName(name string) bool {
 	return true
 }
 
-// add makes an operator account, or sets a new password for an existing one.
+// add makes an operator account, or sets a new password for an existing one
+// (which ends every session of that operator).
 func (o *operators) add(ctx context.Context, name, password string) error {
 	if !validOperatorName(name) {
 		return errors.New("an operator name is 1 to 64 letters, digits and . _ - @")
@@ -74,25 +102,74 @@ func (o *operators) add(ctx context.Context, name, password string) error {
 	if err != nil {
 		return err
 	}
-	if err := o.store.exec(ctx, "DELETE FROM operators WHERE name = ?", name); err != nil {
-		return err
+	return o.store.inTx(ctx, func(tx sqlTx) error {
+		for _, stmt := range []struct {
+			q    string
+			args []any
+		}{
+			{"DELETE FROM sessions WHERE operator = ?", []any{name}},
+			{"DELETE FROM operators WHERE name = ?", []any{name}},
+			{"INSERT INTO operators (name, password_hash, created_at) VALUES (?, ?, ?)", []any{name, string(hash), nowSeconds()}},
+		} {
+			if _, err := tx.ExecContext(ctx, o.store.d.rebind(stmt.q), stmt.args...); err != nil {
+				return err
+			}
+		}
+		return nil
+	})
+}
+
+// remove deletes an operator account and ends its sessions.
+func (o *operators) remove(ctx context.Context, name string) error {
+	return o.store.inTx(ctx, func(tx sqlTx) error {
+		if _, err := tx.ExecContext(ctx, o.store.d.rebind("DELETE FROM sessions WHERE operator = ?"), name); err != nil {
+			return err
+		}
+		res, err := tx.ExecContext(ctx, o.store.d.rebind("DELETE FROM operators WHERE name = ?"), name)
+		if err != nil {
+			return err
+		}
+		if n, err := res.RowsAffected(); err == nil && n == 0 {
+			return fmt.Errorf("there is no operator %q", name)
+		}
+		return nil
+	})
+}
+
+// endSessions ends the sessions of one operator, or of every operator when
+// name is empty, and says how many ended.
+func (o *operators) endSessions(ctx context.Context, name string) (int64, error) {
+	q, args := "DELETE FROM sessions", []any{}
+	if name != "" {
+		q, args = "DELETE FROM sessions WHERE operator = ?", []any{name}
 	}
-	return o.store.exec(ctx, "INSERT INTO operators (name, password_hash, created_at) VALUES (?, ?, ?)",
-		name, string(hash), nowSeconds())
+	res, err := o.store.db.ExecContext(ctx, o.store.d.rebind(q), args...)
+	if err != nil {
+		return 0, err
+	}
+	return res.RowsAffected()
 }
 
 // check tells whether name and password belong to an operator.
 func (o *operators) check(ctx context.Context, name, password string) (bool, error) {
+	wait := time.NewTimer(signInQueueWait)
+	defer wait.Stop()
+	queued := time.Now()
 	select {
 	case o.checks <- struct{}{}:
 		defer func() { <-o.checks }()
+		if o.waited != nil {
+			o.waited(name, time.Since(queued))
+		}
 	case <-ctx.Done():
 		return false, ctx.Err()
+	case <-wait.C:
+		return false, errors.New("every password check is busy")
 	}
 	var hash string
-	err := o.store.db.QueryRowContext(ctx, o.store.d.rebind("SELECT password_hash FROM operators WHERE name = ?"), name).Scan(&hash)
+	err := o.store.queryRow(ctx, "SELECT password_hash FROM operators WHERE name = ?", name).Scan(&hash)
 	if errors.Is(err, sql.ErrNoRows) {
-		bcrypt.CompareHashAndPassword(dummyHash, []byte(password)) //nolint:errcheck // only for the time it takes
+		bcrypt.CompareHashAndPassword(o.dummyHash(), []byte(password)) //nolint:errcheck // only for the time it takes
 		return false, nil
 	}
 	if err != nil {
@@ -122,15 +199,17 @@ func (o *operators) startSession(ctx context.Context, name string) (string, time
 	return token, expires, err
 }
 
-// sessionOperator is the operator of the request's session, "" when it has none.
+// sessionOperator is the operator of the request's session, "" when it has
+// none. A session counts only while its operator exists.
 func (o *operators) sessionOperator(r *http.Request) (string, error) {
 	c, err := r.Cookie(sessionCookie)
 	if err != nil || len(c.Value) != 64 {
 		return "", nil
 	}
 	var name string
-	err = o.store.db.QueryRowContext(r.Context(),
-		o.store.d.rebind("SELECT operator FROM sessions WHERE token_hash = ? AND expires_at > ?"),
+	err = o.store.queryRow(r.Context(),
+		`SELECT s.operator FROM sessions s JOIN operators o ON o.name = s.operator
+WHERE s.token_hash = ? AND s.expires_at > ?`,
 		tokenHash(c.Value), nowSeconds()).Scan(&name)
 	if errors.Is(err, sql.ErrNoRows) {
 		return "", nil
@@ -187,12 +266,32 @@ func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 			return
 		}
 		name, password := r.PostForm.Get("name"), r.PostForm.Get("password")
+		address := o.clients.key(r)
+		// Names no operator can have count together (and keep the
+		// back-off's table small).
+		guarded := name
+		if !validOperatorName(name) {
+			guarded = ""
+		}
+		if admitted, wait := o.signIns.begin(guarded, address); !admitted {
+			o.count("held_back")
+			w.Header().Set("Retry-After", strconv.Itoa(int(wait.Seconds()+1)))
+			page, _ := webFiles.ReadFile("web/login.html")
+			w.Header().Set("Content-Type", "text/html; charset=utf-8")
+			w.WriteHeader(http.StatusTooManyRequests)
+			w.Write(bytes.Replace(page, []byte(` id="wait" hidden`), []byte(` id="wait"`), 1)) //nolint:errcheck
+			return
+		}
 		ok, err := o.check(r.Context(), name, password)
 		if err != nil {
+			o.signIns.abandon(address)
+			o.count("unavailable")
 			http.Error(w, "sign-in is not available", http.StatusServiceUnavailable)
 			return
 		}
+		o.signIns.end(guarded, address, ok)
 		if !ok {
+			o.count("failed")
 			http.Redirect(w, r, loginPath+"?failed=1", http.StatusSeeOther)
 			return
 		}
@@ -201,6 +300,7 @@ func (o *operators) handleLogin(w http.ResponseWriter, r *http.Request) {
 			http.Error(w, "sign-in is not available", http.StatusServiceUnavailable)
 			return
 		}
+		o.count("signed_in")
 		setSessionCookie(w, token, expires)
 		http.Redirect(w, r, operatorPrefix, http.StatusSeeOther)
 	default:

@@ -66,7 +66,7 @@ func TestPostgresPartitionsAndCopy(t *testing.T) {
 }
 
 // The service is killed (SIGKILL) in the middle of a load and started again:
-// every post it answered 200 is in the database.
+// every post it answered 200 is in the database, and no record twice.
 func TestServiceKilledUnderLoadLosesNothingAcknowledged(t *testing.T) {
 	bin := needEnv(t, "TESSARIA_STATS_BIN")
 	cluster := fixtureCluster(t)
@@ -88,9 +88,7 @@ func TestServiceKilledUnderLoadLosesNothingAcknowledged(t *testing.T) {
 		t.Error("the service did not end within 20 s of SIGTERM")
 	}
 	s := openTestPostgres(t, dsn)
-	if missing := load.missing(t, s); len(missing) > 0 {
-		t.Fatalf("%d acknowledged records are missing, e.g. %s", len(missing), missing[0])
-	}
+	load.check(t, s)
 	if load.ackedSince(restarted) == 0 || len(load.acked) < 100 {
 		t.Fatalf("too little was acknowledged to tell (%d records, %d posts after the restart)", len(load.acked), load.ackedSince(restarted))
 	}
@@ -98,8 +96,9 @@ func TestServiceKilledUnderLoadLosesNothingAcknowledged(t *testing.T) {
 }
 
 // PostgreSQL stops (fast shutdown) in the middle of a load and starts again:
-// every post answered 200 is in the database, and the service takes posts
-// again once the database is back.
+// every post answered 200 is in the database, none twice (a batch whose
+// commit met the shutdown is not written again post by post), and the
+// service takes posts again once the database is back.
 func TestDatabaseRestartUnderLoadLosesNothingAcknowledged(t *testing.T) {
 	bin := needEnv(t, "TESSARIA_STATS_BIN")
 	// The server's user (postgres, when the tests run as root) must reach the folder.
@@ -128,9 +127,7 @@ func TestDatabaseRestartUnderLoadLosesNothingAcknowledged(t *testing.T) {
 	service.stop(syscall.SIGTERM)
 	os.Setenv("PGPASSWORD", cluster.password)
 	s := openTestPostgres(t, cluster.dsn)
-	if missing := load.missing(t, s); len(missing) > 0 {
-		t.Fatalf("%d acknowledged records are missing, e.g. %s", len(missing), missing[0])
-	}
+	load.check(t, s)
 	if load.ackedSince(back) == 0 {
 		t.Fatal("no post was stored after the database came back")
 	}

@@ -250,26 +250,42 @@ func (l *loader) ackedSince(at time.Time) int {
 	return n
 }
 
-// missing are the acknowledged URLs the database does not hold.
-func (l *loader) missing(t *testing.T, s *store) []string {
+// check fails the test when an acknowledged URL is missing from the
+// database or any URL is stored more than once (each post's URLs are unique).
+func (l *loader) check(t *testing.T, s *store) {
+	t.Helper()
+	missing, doubled := l.missing(t, s)
+	if len(missing) > 0 {
+		t.Errorf("%d acknowledged records are missing, e.g. %s", len(missing), missing[0])
+	}
+	if len(doubled) > 0 {
+		t.Errorf("%d records are stored more than once, e.g. %s", len(doubled), doubled[0])
+	}
+}
+
+// missing are the acknowledged URLs the database does not hold; doubled
+// the URLs it holds more than once.
+func (l *loader) missing(t *testing.T, s *store) (missing, doubled []string) {
 	rows, err := s.db.Query("SELECT vparam_1 FROM transfer_records")
 	if err != nil {
 		t.Fatal(err)
 	}
 	defer rows.Close()
-	stored := map[string]bool{}
+	stored := map[string]int{}
 	for rows.Next() {
 		var u string
 		if err := rows.Scan(&u); err != nil {
 			t.Fatal(err)
 		}
-		stored[u] = true
+		stored[u]++
+		if stored[u] == 2 {
+			doubled = append(doubled, u)
+		}
 	}
-	var missing []string
 	for u := range l.acked {
-		if !stored[u] {
+		if stored[u] == 0 {
 			missing = append(missing, u)
 		}
 	}
-	return missing
+	return missing, doubled
 }

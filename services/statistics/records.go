@@ -19,6 +19,7 @@ import (
 	"errors"
 	"fmt"
 	"io"
+	"net/http"
 	"net/url"
 	"sort"
 	"strconv"
@@ -159,6 +160,22 @@ func (e *checkError) Error() string { return e.msg }
 
 func refuse(format string, args ...any) error { return &checkError{fmt.Sprintf(format, args...)} }
 
+// tooManyRecords refuses a body of more records than one post may hold:
+// answered 413, as a body over the size limit.
+type tooManyRecords struct{ limit int }
+
+func (e tooManyRecords) Error() string {
+	return fmt.Sprintf("the body holds more than %d records", e.limit)
+}
+
+// bodyErrorStatus is the answer to a body parseBody refused.
+func bodyErrorStatus(err error) int {
+	if errors.As(err, &tooManyRecords{}) {
+		return http.StatusRequestEntityTooLarge
+	}
+	return http.StatusBadRequest
+}
+
 // parseBody checks a whole body and returns its records, or the first fault.
 func parseBody(body []byte) ([]record, error) {
 	if !utf8.Valid(body) {
@@ -175,6 +192,9 @@ func parseBody(body []byte) ([]record, error) {
 		return nil, refuse(`the body starts with neither "json3=" nor "json="`)
 	}
 	elements, err := scanRecords(rest, maxBodyRecords)
+	if errors.As(err, &tooManyRecords{}) {
+		return nil, err
+	}
 	if errors.Is(err, errGrammar) {
 		return nil, refuse("the body is not a JSON array of objects: %v", err)
 	}

@@ -74,7 +74,7 @@ func TestSchemaTable(t *testing.T) {
 		{"zero character in unknown", `json=[{"iactionid":56001,"ieventTime":1,"x":"\u0000"}]`, nil, "zero character"},
 		{"unpaired surrogate in unknown", `json=[{"iactionid":56001,"ieventTime":1,"x":"a\ud800b"}]`, nil, "surrogate"},
 		{"lone low surrogate in unknown", `json=[{"iactionid":56001,"ieventTime":1,"x":["\udc00"]}]`, nil, "surrogate"},
-		{"paired surrogates kept", `json=[{"iactionid":56001,"ieventTime":1,"x":"\ud83d\ude00 \\u d800"}]`, []string{"action_reports"}, ""},
+		{"paired surrogates, an escaped backslash before u kept", `json=[{"iactionid":56001,"ieventTime":1,"x":"\ud83d\ude00 \\ud800"}]`, []string{"action_reports"}, ""},
 		{"huge number in unknown", `json=[{"iactionid":56001,"ieventTime":1,"x":{"y":[1e1000000]}}]`, nil, "out of range"},
 		{"not UTF-8", "json=[{\"iactionid\":56001,\"ieventTime\":1,\"iversion\":\"\xb0\xe6\"}]", nil, "UTF-8"},
 		{"SQL-looking text is only text", sample.ReportBody(with(action, "iversion", "'); DROP TABLE action_reports;--")),

@@ -268,7 +268,7 @@ func scanRecords(text []byte, limit int) ([][]rawMember, error) {
 				return nil, fmt.Errorf("record %d is not an object", len(records))
 			}
 			if len(records) == limit {
-				return nil, fmt.Errorf("the body holds more than %d records", limit)
+				return nil, tooManyRecords{limit}
 			}
 			members, err := s.object(1, true)
 			if err != nil {

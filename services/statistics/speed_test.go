@@ -15,7 +15,9 @@ func timedTransfer(url string, ok bool, bytes, ms int64) sample.Object {
 }
 
 // checkSpeedPercentiles stores transfers with known speeds and reads the
-// percentiles per host, over the window and per hour.
+// percentiles per host, over the window and per hour, from the records
+// themselves (as for the hours still open; the roll-ups of passed hours
+// are held to these in dashboard_test.go).
 func checkSpeedPercentiles(t *testing.T, s *store) {
 	ctx := context.Background()
 	const mib = 1 << 20
@@ -82,7 +84,7 @@ func checkSpeedPercentiles(t *testing.T, s *store) {
 		tail = append(tail, mirrorSpeed{fmt.Sprintf("d%d.example", i), since + 3600, 1, 1, 1, 1})
 	}
 
-	window, err := speedPercentiles(ctx, s, since, 0)
+	window, err := windowSpeeds(ctx, s, since, since, 0)
 	if err != nil {
 		t.Fatal(err)
 	}
@@ -98,7 +100,7 @@ func checkSpeedPercentiles(t *testing.T, s *store) {
 		{"b.example:8443", since, 3, 3, 3.8, 3.98},
 	}, at(tail, since)...))
 
-	hourly, err := speedPercentiles(ctx, s, since, 3600)
+	hourly, err := windowSpeeds(ctx, s, since, since, 3600)
 	if err != nil {
 		t.Fatal(err)
 	}
@@ -115,4 +117,18 @@ func TestSpeedPercentilesPerMirror(t *testing.T) {
 
 func TestPostgresPercentilesPerMirror(t *testing.T) {
 	checkSpeedPercentiles(t, openTestPostgres(t, fixtureCluster(t).schemaDSN(t)))
+}
+
+// percentile of sorted values, interpolated between the two nearest ranks
+// (PostgreSQL's percentile_cont): rank f * (n - 1).
+func percentile(sorted []float64, f float64) float64 {
+	if len(sorted) == 0 {
+		return 0
+	}
+	rank := f * float64(len(sorted)-1)
+	lo := int(math.Floor(rank))
+	if lo+1 >= len(sorted) {
+		return sorted[len(sorted)-1]
+	}
+	return sorted[lo] + (rank-float64(lo))*(sorted[lo+1]-sorted[lo])
 }

@@ -10,6 +10,7 @@ package main
 import (
 	"context"
 	"database/sql"
+	"errors"
 	"fmt"
 	"strings"
 	"time"
@@ -35,8 +36,13 @@ type dialect interface {
 }
 
 type store struct {
-	db *sql.DB
-	d  dialect
+	db *sql.DB // writes (and everything on PostgreSQL)
+	// reader takes the dashboard's and the sign-in's reads: on SQLite
+	// connections of their own, so that a long summary never holds the one
+	// connection the ingest writes through (WAL lets readers and the
+	// writer run at once). On PostgreSQL the same pool as db.
+	reader *sql.DB
+	d      dialect
 }
 
 func (s *store) init(ctx context.Context) error {
@@ -64,11 +70,41 @@ func (s *store) exec(ctx context.Context, query string, args ...any) error {
 	return err
 }
 
-func (s *store) query(ctx context.Context, query string, args ...any) (*sql.Rows, error) {
-	return s.db.QueryContext(ctx, s.d.rebind(query), args...)
+// sqlTx is a transaction's statements.
+type sqlTx interface {
+	ExecContext(ctx context.Context, query string, args ...any) (sql.Result, error)
+	QueryRowContext(ctx context.Context, query string, args ...any) *sql.Row
 }
 
-func (s *store) close() error { return s.db.Close() }
+func isNoRows(err error) bool { return errors.Is(err, sql.ErrNoRows) }
+
+// inTx runs f in one transaction, committed when f returns nil.
+func (s *store) inTx(ctx context.Context, f func(tx sqlTx) error) error {
+	tx, err := s.db.BeginTx(ctx, nil)
+	if err != nil {
+		return err
+	}
+	defer tx.Rollback() //nolint:errcheck // a no-op after Commit
+	if err := f(tx); err != nil {
+		return err
+	}
+	return tx.Commit()
+}
+
+func (s *store) query(ctx context.Context, query string, args ...any) (*sql.Rows, error) {
+	return s.reader.QueryContext(ctx, s.d.rebind(query), args...)
+}
+
+func (s *store) queryRow(ctx context.Context, query string, args ...any) *sql.Row {
+	return s.reader.QueryRowContext(ctx, s.d.rebind(query), args...)
+}
+
+func (s *store) close() error {
+	if s.reader != s.db {
+		s.reader.Close()
+	}
+	return s.db.Close()
+}
 
 // columnType is the SQL type of a member's column.
 func columnType(m member, jsonType string) string {
@@ -117,8 +153,10 @@ func rowValues(r record, receivedAt int64) []any {
 	return append(values, nil)
 }
 
-// The operator tables, the same in both databases.
-var operatorSchema = []string{
+// The service's own tables (operators, sessions, unfinished copies), the
+// same in both databases.
+var operatorSchema = append([]string{
+	migrationSchema,
 	`CREATE TABLE IF NOT EXISTS operators (
   name TEXT PRIMARY KEY,
   password_hash TEXT NOT NULL,
@@ -127,7 +165,7 @@ var operatorSchema = []string{
   token_hash TEXT PRIMARY KEY,
   operator TEXT NOT NULL,
   expires_at BIGINT NOT NULL)`,
-}
+}, rollupSchema...)
 
 // dayOf is the day number (days since 1970, UTC) of a second.
 func dayOf(second int64) int64 { return second / 86400 }

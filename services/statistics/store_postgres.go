@@ -28,7 +28,7 @@ func openPostgres(dsn string) (*store, error) {
 	}
 	db.SetMaxOpenConns(8)
 	db.SetConnMaxIdleTime(5 * time.Minute)
-	return &store{db: db, d: &postgresDialect{days: map[string]bool{}}}, nil
+	return &store{db: db, reader: db, d: &postgresDialect{days: map[string]bool{}}}, nil
 }
 
 func (*postgresDialect) name() string { return "PostgreSQL" }
@@ -91,8 +91,22 @@ func (d *postgresDialect) ensurePartitions(ctx context.Context, db *sql.DB, item
 			continue
 		}
 		table, day := v[0].(string), v[1].(int64)
+		name := partitionName(table, day)
+		var existed bool
+		if err := db.QueryRowContext(ctx, "SELECT to_regclass($1) IS NOT NULL", name).Scan(&existed); err != nil {
+			return err
+		}
 		stmt := fmt.Sprintf("CREATE TABLE IF NOT EXISTS %s PARTITION OF %s FOR VALUES FROM (%d) TO (%d)",
-			partitionName(table, day), table, day*86400, (day+1)*86400)
+			name, table, day*86400, (day+1)*86400)
+		if !existed {
+			// A partition made now is empty (or nearly): its index on the
+			// arrival time costs nothing to make, and lets the dashboard
+			// read the open hours and the roll-ups read each passed hour
+			// without reading the whole day. Partitions made by an older
+			// service stay without (an index built on a full partition
+			// would hold its writers up).
+			stmt = fmt.Sprintf("%s;\nCREATE INDEX IF NOT EXISTS %s_received ON %s (received_at)", stmt, name, name)
+		}
 		if _, err := db.ExecContext(ctx, stmt); err != nil {
 			// Another process may have made it at the same moment.
 			var exists bool

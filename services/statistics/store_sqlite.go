@@ -4,6 +4,8 @@ import (
 	"context"
 	"database/sql"
 	"fmt"
+	"log"
+	"os"
 	"strings"
 
 	_ "github.com/mattn/go-sqlite3"
@@ -12,6 +14,13 @@ import (
 type sqliteDialect struct{}
 
 func openSQLite(path string) (*store, error) {
+	// The file holds the operators' password hashes and the session hashes:
+	// only its owner reads it. SQLite gives its -wal and -shm files the
+	// database file's mode, so the file is made (or narrowed) before SQLite
+	// opens it.
+	if err := ownerOnly(path); err != nil {
+		return nil, err
+	}
 	// WAL with full synchronisation: a committed batch survives a crash of
 	// the process and of the machine.
 	db, err := sql.Open("sqlite3", "file:"+path+"?_journal_mode=WAL&_synchronous=FULL&_busy_timeout=10000&_foreign_keys=on")
@@ -19,7 +28,34 @@ func openSQLite(path string) (*store, error) {
 		return nil, err
 	}
 	db.SetMaxOpenConns(1) // one writer; SQLite serialises writes anyway
-	return &store{db: db, d: sqliteDialect{}}, nil
+	reader, err := sql.Open("sqlite3", "file:"+path+"?_busy_timeout=10000&_query_only=1")
+	if err != nil {
+		db.Close()
+		return nil, err
+	}
+	reader.SetMaxOpenConns(4)
+	return &store{db: db, reader: reader, d: sqliteDialect{}}, nil
+}
+
+func ownerOnly(path string) error {
+	f, err := os.OpenFile(path, os.O_RDWR|os.O_CREATE, 0o600)
+	if err != nil {
+		return err
+	}
+	f.Close()
+	for _, name := range []string{path, path + "-wal", path + "-shm"} {
+		info, err := os.Stat(name)
+		if err != nil {
+			continue
+		}
+		if mode := info.Mode().Perm(); mode&0o077 != 0 {
+			if err := os.Chmod(name, mode&^0o077); err != nil {
+				return err
+			}
+			log.Printf("%s was readable by others: now by its owner only", name)
+		}
+	}
+	return nil
 }
 
 func (sqliteDialect) name() string { return "SQLite" }
