@@ -36,8 +36,8 @@ RequestExecutionLevel user
 !define FILE_ATTRIBUTE_REPARSE_POINT 0x400
 
 !ifdef SIGN
-  !uninstfinalize '${SIGN}'
-  !finalize '${SIGN}'
+  !uninstfinalize '${SIGN}' = 0
+  !finalize '${SIGN}' = 0
 !endif
 
 Name "$(ProductName)"
