@@ -80,8 +80,9 @@ pluginres=$win_build/launcher/pluginres
 engine=$win_build/engine/start.tsa
 veneer=$win_build/skin/Veneer.dll
 icon=$win_build/launcher/app/art/pebblet.ico
+plugin=$win_build/installer/uninstaller/TessariaUninstall.dll
 defaults=$win_build/installer/host-defaults.ini
-for f in "$launcher" "$engine" "$icon" "$defaults" "$licence"; do [ -f "$f" ] || die "missing $f (build the Windows tree first)"; done
+for f in "$launcher" "$engine" "$icon" "$defaults" "$licence" "$plugin"; do [ -f "$f" ] || die "missing $f (build the Windows tree first)"; done
 [ -d "$pluginres" ] || die "missing $pluginres (build the Windows tree first)"
 [ -z "$settings" ] || [ -f "$settings" ] || die "no settings file $settings"
 
@@ -127,8 +128,15 @@ PY
 # Python the launcher's images are drawn with).
 ${TESSARIA_ART_PYTHON:-/usr/bin/python3} "$HERE/make_wizard_art.py" "$pluginres" "$work/wizard.bmp"
 
+# What the installer writes into the game folder's top, by name: the
+# uninstaller removes exactly that (and the rest of what is Tessaria's).
+installer_files=$(cd "$stage" && find . -mindepth 1 -maxdepth 1 -type f -printf '%f|')uninstall.exe
+installer_folders=$(cd "$stage" && find . -mindepth 1 -maxdepth 1 -type d -printf '%f|')
+mkdir -p "$work/plugins"
+cp "$plugin" "$work/plugins/"
 defines=(-DSTAGE="$stage" -DOUTFILE="$out" -DVERSION="$version" -DLICENCE="$work/licence.txt"
-  -DICON="$icon" -DART="$work/wizard.bmp" -DPUBLISHER="$publisher")
+  -DICON="$icon" -DART="$work/wizard.bmp" -DPUBLISHER="$publisher" -DPLUGINDIR="$work/plugins"
+  -DINSTALLER_FILES="$installer_files" -DINSTALLER_FOLDERS="${installer_folders%|}")
 if [ -n "$compressor" ]; then defines+=(-DCOMPRESSOR="$compressor"); fi
 
 sign() { bash "$HERE/sign.sh" "${sign_args[@]}" "$@" >/dev/null || die "signing failed: nothing is built"; }
@@ -168,7 +176,7 @@ verify_signed() {
 
 if [ -n "$signing" ]; then
   trust_and_leaf
-  sign "$stage/Pebblet.exe" "$stage/start.tsa"
+  sign "$stage/Pebblet.exe" "$stage/start.tsa" "$work/plugins/TessariaUninstall.dll"
   # makensis runs the command that signs the uninstaller and the installer
   # through the shell, after turning every backslash into a slash: quoting
   # with backslashes breaks, so the command lives in a script of this build
@@ -190,7 +198,8 @@ makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$HERE/tessaria.nsi" >"$work/mak
 if [ -n "$signing" ]; then
   7zz x -y -o"$work/unpacked" "$out" uninstall.exe >"$work/7zz.log" 2>&1 ||
     { cat "$work/7zz.log" >&2; die "cannot take the uninstaller out of $out"; }
-  verify_signed "$out" "$work/unpacked/uninstall.exe" "$stage/Pebblet.exe" "$stage/start.tsa" "$programs"/*
+  verify_signed "$out" "$work/unpacked/uninstall.exe" "$stage/Pebblet.exe" "$stage/start.tsa" \
+    "$work/plugins/TessariaUninstall.dll" "$programs"/*
 fi
 finished=1
 echo "installer written to $out (version $version${signing:+, signed and verified})"
