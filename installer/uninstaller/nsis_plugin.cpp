@@ -77,8 +77,7 @@ extern "C" __declspec(dllexport) void __cdecl FolderSize(HWND, int stringSize, w
   Push(top, stringSize, KiB(uninstall::FolderBytes(folder)));
 }
 
-extern "C" __declspec(dllexport) void __cdecl GameDataSize(HWND, int stringSize, wchar_t*, StackEntry** top,
-                                                           void*) {
+extern "C" __declspec(dllexport) void __cdecl GameDataSize(HWND, int stringSize, wchar_t*, StackEntry** top, void*) {
   std::wstring folder;
   const uninstall::RemovalOptions options = PopOptions(top, false, &folder);
   Push(top, stringSize, KiB(uninstall::GameDataBytes(folder, options)));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,11 @@ class InstallationRemoval : public ::testing::Test {
     // The release's, named by the checksum lists of the installed and the
     // previous version: top-folder files of any type by the key of their
     // name, whatever its case on disk, resources by key, partial downloads.
-    WriteFile(folder_.Path("md5filesdata.dat"),
-              Record(Md5Hex("voxapc.exe")) + Record(Md5Hex("readme.txt")) + Record(Md5Hex("sound.pak")) +
-                  Record(kResource) + std::string(10, 'x'));  // a remainder is ignored
+    WriteFile(folder_.Path("md5filesdata.dat"), Record(Md5Hex("voxapc.exe")) + Record(Md5Hex("readme.txt")) +
+                                                    Record(Md5Hex("sound.pak")) + Record(kResource) +
+                                                    std::string(10, 'x'));  // a remainder is ignored
     WriteFile(folder_.Path("md5filesdatacmp.dat"), Record(kOldResource));
-    for (const std::string name : {"voxapc.exe", "ReadMe.txt", "sound.pak", "sound.pak.tmp"}) {
+    for (const char* name : {"voxapc.exe", "ReadMe.txt", "sound.pak", "sound.pak.tmp"}) {
       WriteFile(folder_.Path(name), "game");
     }
     WriteFile(folder_.Path("maindata/" + kResource), std::string(3000, 'r'));
@@ -75,8 +76,8 @@ class InstallationRemoval : public ::testing::Test {
     }
     WriteFile(folder_.Path("movedaside.txt"), "held-copy.dll\r\n");
     // The player's: files of the same types as ours, in the top folder and in ours.
-    for (const char* name : {"notes.txt", "mods.pak", "mymod.dll", "tool.exe", "my.ini", "screenshots/shot.png",
-                             "maindata/player.txt"}) {
+    for (const char* name :
+         {"notes.txt", "mods.pak", "mymod.dll", "tool.exe", "my.ini", "screenshots/shot.png", "maindata/player.txt"}) {
       WriteFile(folder_.Path(name), "player");
     }
   }
@@ -86,9 +87,8 @@ class InstallationRemoval : public ::testing::Test {
 
 TEST_F(InstallationRemoval, RemovesWhatIsOursByListAndNameAndKeepsThePlayers) {
   const uninstall::RemovalResult result = uninstall::RemoveInstallation(folder_.WidePath(), Options(false));
-  EXPECT_EQ(Left(folder_), (std::set<std::string>{"maindata", "maindata/player.txt", "mods.pak", "my.ini",
-                                                  "mymod.dll", "notes.txt", "screenshots", "screenshots/shot.png",
-                                                  "tool.exe"}));
+  EXPECT_EQ(Left(folder_), (std::set<std::string>{"maindata", "maindata/player.txt", "mods.pak", "my.ini", "mymod.dll",
+                                                  "notes.txt", "screenshots", "screenshots/shot.png", "tool.exe"}));
   EXPECT_EQ(result.removedFiles, 27u);
   EXPECT_EQ(result.failedFiles, 0u);
 }
@@ -100,8 +100,9 @@ TEST_F(InstallationRemoval, KeepingTheGameDataRemovesOnlyTheInstallersFiles) {
   for (const char* gone : {"Pebblet.exe", "start.tsa", "configbase.ini", "uninstall.exe", "pluginres"}) {
     EXPECT_EQ(left.count(gone), 0u) << gone;
   }
-  for (const std::string kept : {"TessariaInstall.ini", "gameconfig.ini", "md5filesdata.dat", "voxapc.exe",
-                                 "ReadMe.txt", "maindata/" + kResource, "update/patch-1.0.0.2.zip", "notes.txt"}) {
+  for (const std::string& kept :
+       std::vector<std::string>{"TessariaInstall.ini", "gameconfig.ini", "md5filesdata.dat", "voxapc.exe", "ReadMe.txt",
+                                "maindata/" + kResource, "update/patch-1.0.0.2.zip", "notes.txt"}) {
     EXPECT_EQ(left.count(kept), 1u) << kept;
   }
   // The size told to the player: every kept file of ours (the resource's 3000 bytes among them).
