@@ -134,6 +134,7 @@ installer_files=$(cd "$stage" && find . -mindepth 1 -maxdepth 1 -type f -printf 
 installer_folders=$(cd "$stage" && find . -mindepth 1 -maxdepth 1 -type d -printf '%f|')
 mkdir -p "$work/plugins"
 cp "$plugin" "$work/plugins/"
+i686-w64-mingw32-strip "$work/plugins/TessariaUninstall.dll"
 defines=(-DSTAGE="$stage" -DOUTFILE="$out" -DVERSION="$version" -DLICENCE="$work/licence.txt"
   -DICON="$icon" -DART="$work/wizard.bmp" -DPUBLISHER="$publisher" -DPLUGINDIR="$work/plugins"
   -DINSTALLER_FILES="$installer_files" -DINSTALLER_FOLDERS="${installer_folders%|}")

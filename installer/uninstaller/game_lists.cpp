@@ -1,10 +1,10 @@
 #include "uninstaller/game_lists.h"
 
-#include <fstream>
-#include <iterator>
+#include <windows.h>
 
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
+#include "handles/win_handles.h"
 
 namespace uninstall {
 namespace {
@@ -13,9 +13,20 @@ namespace {
 constexpr size_t kChecksumRecordSize = 76;
 constexpr size_t kKeyLength = 32;
 
+// The file's bytes; empty when it cannot be read. (No iostreams: they would
+// triple the plugin the uninstaller carries.)
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size;
+  if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > (1LL << 30)) return std::string();
+  std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!bytes.empty() && !ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+    return std::string();
+  }
+  bytes.resize(read);
+  return bytes;
 }
 
 bool IsKey(const std::string& text) {
@@ -44,11 +55,15 @@ bool StartsWith(const std::string& text, const std::string& start) { return text
 GameLists ReadGameLists(const std::string& folder) {
   GameLists lists;
   for (const char* name : {"md5filesdata.dat", "md5filesdatacmp.dat"}) AddKeys(ReadAll(folder + name), &lists.keys);
-  std::ifstream record(folder + "movedaside.txt", std::ios::binary);
-  std::string line;
-  while (std::getline(record, line)) {
+  const std::string record = ReadAll(folder + "movedaside.txt");
+  size_t start = 0;
+  while (start < record.size()) {
+    size_t end = record.find('\n', start);
+    if (end == std::string::npos) end = record.size();
+    std::string line = record.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) lists.movedAside.insert(AsciiLower(line));
+    start = end + 1;
   }
   return lists;
 }
