@@ -71,14 +71,14 @@ GameLists ReadGameLists(const std::string& folder) {
 std::string TopFileKey(const std::string& ansiName) { return Md5Hex(AsciiLower(ansiName)); }
 
 bool IsEngineFileName(const std::string& lowerName) {
-  static const std::set<std::string> names = {
-      // the engine's settings, lists, logs and server files
-      "gameconfig.ini", "configload.ini", "launch.log", "transfer.log", "movedaside.txt", "md5filesdata.dat",
-      "md5filesdatacmp.dat", "serverver.dat", "serverbq.zip",
-      // the launcher's log and device record
-      "microruzuduzulog.txt", "achive_profile",
-      // the run-time libraries the launcher copies beside the game
-      "d3dx9_36.dll", "msvcp120.dll", "msvcr120.dll", "msvcp100.dll", "msvcr100.dll"};
+  static const std::set<std::string> names = {// the engine's settings, lists, logs and server files
+                                              "gameconfig.ini", "configload.ini", "launch.log", "transfer.log",
+                                              "movedaside.txt", "serverver.dat", "serverbq.zip",
+                                              // the launcher's log and device record
+                                              "microruzuduzulog.txt", "achive_profile",
+                                              // the run-time libraries the launcher copies beside the game
+                                              "d3dx9_36.dll", "msvcp120.dll", "msvcr120.dll", "msvcp100.dll",
+                                              "msvcr100.dll"};
   if (names.count(lowerName)) return true;
   // A library the engine moved aside while it was held: "<digits>.dll".
   if (EndsWith(lowerName, ".dll") && lowerName.size() > 4) {
@@ -86,7 +86,9 @@ bool IsEngineFileName(const std::string& lowerName) {
     for (size_t i = 0; i + 4 < lowerName.size(); ++i) digits = digits && lowerName[i] >= '0' && lowerName[i] <= '9';
     if (digits) return true;
   }
-  return StartsWith(lowerName, "delfiles") && EndsWith(lowerName, ".dat");  // a patch's deletion list
+  // The checksum lists and the deletion records kept ("md5filesdata*.dat"),
+  // a patch's deletion lists ("DelFiles*.dat").
+  return (StartsWith(lowerName, "md5filesdata") || StartsWith(lowerName, "delfiles")) && EndsWith(lowerName, ".dat");
 }
 
 }  // namespace uninstall

@@ -70,8 +70,9 @@ class InstallationRemoval : public ::testing::Test {
     WriteFile(folder_.Path("update/patch-1.0.0.2.zip"), "patch");
     WriteFile(folder_.Path("update/chunks/a.tmp"), "chunk");
     // The engine's and the launcher's own files.
-    for (const char* name : {"gameconfig.ini", "configload.ini", "Launch.log", "MicroRuzuduzuLog.txt", "achive_profile",
-                             "12345678.dll", "DelFiles1.0.0.2.dat", "msvcr120.dll", "held-copy.dll"}) {
+    for (const char* name :
+         {"gameconfig.ini", "configload.ini", "Launch.log", "MicroRuzuduzuLog.txt", "achive_profile", "12345678.dll",
+          "DelFiles1.0.0.2.dat", "md5filesdatadeleted.dat", "msvcr120.dll", "held-copy.dll"}) {
       WriteFile(folder_.Path(name), "engine");
     }
     WriteFile(folder_.Path("movedaside.txt"), "held-copy.dll\r\n");
@@ -89,7 +90,7 @@ TEST_F(InstallationRemoval, RemovesWhatIsOursByListAndNameAndKeepsThePlayers) {
   const uninstall::RemovalResult result = uninstall::RemoveInstallation(folder_.WidePath(), Options(false));
   EXPECT_EQ(Left(folder_), (std::set<std::string>{"maindata", "maindata/player.txt", "mods.pak", "my.ini", "mymod.dll",
                                                   "notes.txt", "screenshots", "screenshots/shot.png", "tool.exe"}));
-  EXPECT_EQ(result.removedFiles, 27u);
+  EXPECT_EQ(result.removedFiles, 28u);
   EXPECT_EQ(result.failedFiles, 0u);
 }
 
