@@ -17,12 +17,18 @@ private-profile functions, so it is written in the players' code page, GBK
 (936), with CR LF line ends. A value the code page cannot spell, a line break
 or other control character in a value, an unknown key (a typo would be
 ignored by the programs), a key the installer sets itself, an address that is
-not http(s) or a malformed release key is refused with a message and exit
-code 2; nothing is written then.
+not http(s) with a host (the account service's only https), a malformed proxy,
+number or release key is refused with a message and exit code 2; nothing is
+written then. With --settings every host key must be named there or have a
+build default other than the "nothing listens" address (127.0.0.1 port 9):
+an installer for players never points them at it. A warning (the file is
+written) says when the update mirrors are plain http and no release key
+protects what they serve.
 """
 import argparse
 import re
 import sys
+import urllib.parse
 
 HOST_KEYS = [
     "SERVERVER_FILENAME_URL", "SERVERVER_FILENAME_URL2",
@@ -43,6 +49,12 @@ OTHER_KEYS = [
     "AUTH_ENVELOPE_SALT", "AUTH_QUESTION_SALT", "STATS_DEVICE_SALT", "SERVERVER_FILENAME_URL_BQ",
 ]
 FIRST_START = [("CurVer", "0.0.0.0"), ("FIRST_PATCH_BQ", "not-installed")]
+# The launcher refuses to sign in anywhere but over https.
+HTTPS_ONLY = ["AUTH_URL_DOMESTIC", "AUTH_URL_OVERSEAS", "AUTH_URL_TEST"]
+NUMBERS = ["dev", "apiid", "DOWNLOAD_LIMIT_KIB", "RETRY_PAUSE_MS", "RETRY_PAUSE_MAX_MS", "TRANSFER_LOG"]
+MIRRORS = ["SERVERVER_FILENAME_URL", "SERVERVER_FILENAME_URL2"]
+# Where the build's defaults point when nobody named a host: nothing listens.
+PLACEHOLDER = ("127.0.0.1", 9)
 
 
 class SettingsError(Exception):
@@ -70,28 +82,80 @@ def read_pairs(path):
     return pairs
 
 
+def host_and_port(url, schemes):
+    """(host, port) of an address with one of the schemes, a host and no blank;
+    None for anything else."""
+    if re.search(r"\s", url):
+        return None
+    try:
+        parts = urllib.parse.urlsplit(url)
+        port = parts.port
+    except ValueError:  # a port that is no number, or out of range
+        return None
+    if parts.scheme not in schemes or not parts.hostname:
+        return None
+    return parts.hostname, port
+
+
+def is_placeholder(url):
+    return host_and_port(url, ("http", "https")) == PLACEHOLDER
+
+
+def check_proxy(value):
+    """PROXY: empty (direct), host:port, http://host:port, or per scheme
+    http=host:port;https=host:port."""
+    if not value:
+        return
+    for part in value.split(";"):
+        scheme, sep, address = part.partition("=")
+        if not sep:
+            address = part
+        elif scheme.strip().lower() not in ("http", "https"):
+            raise SettingsError(f"PROXY: {part!r}: only http= and https= name a proxy per scheme")
+        address = address.strip()
+        if "://" not in address:
+            address = "http://" + address
+        found = host_and_port(address, ("http",))
+        if not found or not found[1]:
+            raise SettingsError(f"PROXY: {part!r} is not host:port or http://host:port")
+
+
 def check(key, value):
     if any(ord(c) < 32 or ord(c) == 127 for c in value):
         raise SettingsError(f"{key}: the value holds a control character")
-    if key in HOST_KEYS and not re.match(r"https?://[^/\s]", value):
-        raise SettingsError(f"{key}: {value!r} is not an http or https address")
+    if key in HOST_KEYS:
+        schemes = ("https",) if key in HTTPS_ONLY else ("http", "https")
+        if not host_and_port(value, schemes):
+            kind = "an https address (the launcher signs in over https only)" if key in HTTPS_ONLY else \
+                "an http or https address with a host and no blank"
+            raise SettingsError(f"{key}: {value!r} is not {kind}")
+    if key == "PROXY":
+        check_proxy(value)
     if key == "RELEASE_PUBLIC_KEY" and value and not re.fullmatch(r"[0-9a-fA-F]{64}", value):
         raise SettingsError("RELEASE_PUBLIC_KEY: 64 hexadecimal digits expected (what release-builder keygen prints)")
-    if key in ("dev", "apiid") and not value.isdigit():
-        raise SettingsError(f"{key}: digits expected, found {value!r}")
+    # str.isdigit() would take full-width and other digits the programs do not read.
+    if key in NUMBERS and not re.fullmatch(r"[0-9]+", value):
+        raise SettingsError(f"{key}: digits 0-9 expected, found {value!r}")
     try:
         value.encode("gbk")
     except UnicodeEncodeError:
         raise SettingsError(f"{key}: {value!r} has characters the players' code page (GBK) cannot spell")
 
 
-def merge(defaults, settings):
+def merge(defaults, settings, operator=False):
+    """The lines of configbase.ini. operator: the settings are an operator's,
+    who must name every host the build's defaults leave at the placeholder."""
     known = set(HOST_KEYS) | set(OTHER_KEYS)
     for key in settings:
         if key in dict(FIRST_START):
             raise SettingsError(f"{key} is set by the installer (the first start installs the game); remove it")
         if key not in known:
             raise SettingsError(f"{key} is not a key of configbase.ini; known keys: " + ", ".join(sorted(known)))
+    if operator:
+        unnamed = [key for key in HOST_KEYS if key not in settings and is_placeholder(defaults.get(key, ""))]
+        if unnamed:
+            raise SettingsError("no host named for " + ", ".join(unnamed) + ": the build's default "
+                                f"http://{PLACEHOLDER[0]}:{PLACEHOLDER[1]} reaches nothing (name each in the settings)")
     merged = []
     for key in HOST_KEYS:
         value = settings.get(key, defaults.get(key, ""))
@@ -107,6 +171,15 @@ def merge(defaults, settings):
     return merged + FIRST_START
 
 
+def warnings(merged):
+    values = dict(merged)
+    plain = [key for key in MIRRORS if values.get(key, "").lower().startswith("http://")]
+    if plain and not values.get("RELEASE_PUBLIC_KEY"):
+        return [", ".join(plain) + " plain http and no RELEASE_PUBLIC_KEY: anyone on the way to the players can change "
+                "the game they download (sign the releases: release-builder keygen)"]
+    return []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--defaults", required=True)
@@ -116,10 +189,13 @@ def main():
     try:
         defaults = read_pairs(args.defaults)
         settings = read_pairs(args.settings) if args.settings else {}
-        lines = ["[OPTION]"] + [f"{key}={value}" for key, value in merge(defaults, settings)]
+        merged = merge(defaults, settings, operator=args.settings is not None)
     except SettingsError as e:
         sys.stderr.write(f"make_configbase: {e}\n")
         return 2
+    for warning in warnings(merged):
+        sys.stderr.write(f"make_configbase: warning: {warning}\n")
+    lines = ["[OPTION]"] + [f"{key}={value}" for key, value in merged]
     with open(args.out, "wb") as f:
         f.write(("\r\n".join(lines) + "\r\n").encode("gbk"))
     return 0

@@ -12,7 +12,12 @@
 ;   COMPRESSOR (optional) NSIS compressor instead of solid LZMA (zlib
 ;              builds in a few seconds, for tests and trials)
 ;   SIGN       (optional) command that signs the file named by %1 in place;
-;              the uninstaller and the installer are signed with it
+;              the uninstaller and the installer are signed with it (a
+;              failure stops makensis)
+;   PLUGINDIR  folder of the uninstaller's plugin TessariaUninstall.dll
+;   INSTALLER_FILES, INSTALLER_FOLDERS
+;              the top-folder files and folders the installer writes, names
+;              separated by "|" (the uninstaller removes them)
 ;
 ; Per-user: the game folder is under the player's own application data
 ; folder, where the launcher and the engine may write (the engine updates the
@@ -33,16 +38,27 @@ RequestExecutionLevel user
 
 !define PRODUCT_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaria"
 !define MENU_FOLDER "$SMPROGRAMS\Tessaria"
-!define FILE_ATTRIBUTE_REPARSE_POINT 0x400
+; Marks a folder as a Tessaria installation (many installers write an
+; "uninstall.exe"; this name is ours). It stays with kept game data, so that
+; installing again finds the game.
+!define MARKER "TessariaInstall.ini"
+; Exit codes of a silent run (README): a folder the player cannot write,
+; Tessaria's launcher or game running.
+!define EXIT_NOT_WRITABLE 2
+!define EXIT_RUNNING 3
+
+!addplugindir /x86-unicode "${PLUGINDIR}"
 
 !ifdef SIGN
-  !uninstfinalize '${SIGN}'
-  !finalize '${SIGN}'
+  !uninstfinalize '${SIGN}' = 0
+  !finalize '${SIGN}' = 0
 !endif
 
 Name "$(ProductName)"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Tessaria"
+; A newer installer goes where Tessaria already is: no second copy.
+InstallDirRegKey HKCU "${PRODUCT_KEY}" "InstallLocation"
 BrandingText "$(ProductName) ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
@@ -72,7 +88,12 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN_TEXT "$(StartTessaria)"
 !insertmacro MUI_PAGE_FINISH
 
-!insertmacro MUI_UNPAGE_CONFIRM
+; The uninstaller's one choice: the downloaded game data (its size shown)
+; goes unless the player unticks it.
+!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_COMPONENTSPAGE_TEXT_TOP "$(UninstallTop)"
+!define MUI_COMPONENTSPAGE_TEXT_COMPLIST "$(UninstallChoose)"
+!insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 
 ; The first language is the default; .onInit picks English for a system
@@ -95,8 +116,23 @@ LangString KeptItems ${LANG_ENGLISH} "These items were not put there by Tessaria
 
 LangString Kept ${LANG_SIMPCHINESE} "保留："
 LangString Kept ${LANG_ENGLISH} "Kept:"
+LangString TessariaRunning ${LANG_SIMPCHINESE} "泰萨利亚（启动器或游戏）正在运行。请先关闭它，然后点击“重试”。"
+LangString TessariaRunning ${LANG_ENGLISH} "Tessaria (its launcher or the game) is running. Close it, then click Retry."
+LangString UninstallTop ${LANG_SIMPCHINESE} "将从“$INSTDIR”卸载泰萨利亚。下载的游戏数据（$GameDataMiB MB）也会被删除；如要保留它以便再次安装时使用，请取消勾选。"
+LangString UninstallTop ${LANG_ENGLISH} "Tessaria will be removed from $\"$INSTDIR$\". The downloaded game data ($GameDataMiB MB) is deleted too; untick it to keep it for a later installation."
+LangString UninstallChoose ${LANG_SIMPCHINESE} "要删除的内容："
+LangString UninstallChoose ${LANG_ENGLISH} "What is removed:"
+LangString ProgramSection ${LANG_SIMPCHINESE} "泰萨利亚（启动器、快捷方式）"
+LangString ProgramSection ${LANG_ENGLISH} "Tessaria (launcher, shortcuts)"
+LangString GameDataSection ${LANG_SIMPCHINESE} "下载的游戏数据"
+LangString GameDataSection ${LANG_ENGLISH} "Downloaded game data"
+LangString GameDataKept ${LANG_SIMPCHINESE} "下载的游戏数据（$GameDataMiB MB）已保留在“$INSTDIR”中：再次运行安装程序即可继续使用。"
+LangString GameDataKept ${LANG_ENGLISH} "The downloaded game data ($GameDataMiB MB) stays in $\"$INSTDIR$\": running the installer again uses it."
+LangString RemovedCount ${LANG_SIMPCHINESE} "已删除 $0 个文件。"
+LangString RemovedCount ${LANG_ENGLISH} "$0 files removed."
 
 Var Found  ; FindFirst handle of the folder being looked at
+Var GameDataMiB  ; the uninstaller: the size of the downloaded game data, in MB (rounded up)
 
 Function .onInit
   SetShellVarContext current
@@ -111,12 +147,66 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; A folder that already holds files other than a Tessaria installation gets
-; a Tessaria folder of its own inside it: the uninstaller removes the game's
-; program files from the folder it was installed to.
+; Waits until neither Tessaria's launcher (the engine's single-instance
+; mutex, named after the program that loaded it) nor the game (its window
+; class) runs: files in use would be neither replaced nor removed. The
+; player closes them and retries; a silent run ends with EXIT_RUNNING.
+!macro CLOSE_TESSARIA un
+Function ${un}CloseTessaria
+  ${Do}
+    StrCpy $1 0
+    FindWindow $0 "RenderWindow_ClassName"
+    ${If} $0 <> 0
+      StrCpy $1 1
+    ${EndIf}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "pebblet.exe") p .r0'
+    ${If} $0 P<> 0
+      System::Call 'kernel32::CloseHandle(p r0)'
+      StrCpy $1 1
+    ${EndIf}
+    ${If} $1 = 0
+      Return
+    ${EndIf}
+    ${If} ${Silent}
+      SetErrorLevel ${EXIT_RUNNING}
+      Quit
+    ${EndIf}
+    MessageBox MB_ICONEXCLAMATION|MB_RETRYCANCEL "$(TessariaRunning)" IDRETRY +3
+    SetErrorLevel ${EXIT_RUNNING}
+    Quit
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro CLOSE_TESSARIA ""
+!insertmacro CLOSE_TESSARIA "un."
+
+; Tessaria's own installation: its marker, or the folder the entry of the
+; list of installed programs names (installations made before the marker).
+; Sets $0 to 1 or 0.
+!macro IS_OUR_FOLDER un
+Function ${un}IsOurFolder
+  StrCpy $0 0
+  ${If} ${FileExists} "$INSTDIR\${MARKER}"
+    StrCpy $0 1
+  ${Else}
+    ReadRegStr $1 HKCU "${PRODUCT_KEY}" "InstallLocation"
+    ${If} $1 != ""
+    ${AndIf} $1 == $INSTDIR
+      StrCpy $0 1
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro IS_OUR_FOLDER ""
+!insertmacro IS_OUR_FOLDER "un."
+
+; Our own installation is installed over (an upgrade keeps the game); any
+; other folder that already holds files gets a Tessaria folder of its own
+; inside it: an "uninstall.exe" there may be another program's.
 Function UseOwnFolder
-  ${If} ${FileExists} "$INSTDIR\*.*"
-  ${AndIfNot} ${FileExists} "$INSTDIR\uninstall.exe"
+  Call IsOurFolder
+  ${If} $0 = 0
+  ${AndIf} ${FileExists} "$INSTDIR\*.*"
     FindFirst $Found $0 "$INSTDIR\*.*"
     ${Do}
       ${If} $0 != "."
@@ -162,13 +252,15 @@ Section "Tessaria" SectionMain
     Call UseOwnFolder
     Call CheckWritable
     ${If} ${Errors}
-      SetErrorLevel 2
+      SetErrorLevel ${EXIT_NOT_WRITABLE}
       Abort "$(FolderNotWritable)"
     ${EndIf}
   ${EndIf}
+  Call CloseTessaria
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteINIStr "$INSTDIR\${MARKER}" "Tessaria" "InstalledVersion" "${VERSION}"
 
   ; The shortcuts start the launcher in the game folder, as the engine expects.
   CreateDirectory "${MENU_FOLDER}"
@@ -177,8 +269,10 @@ Section "Tessaria" SectionMain
   CreateShortcut "$DESKTOP\$(ProductName).lnk" "$INSTDIR\Pebblet.exe" "" "$INSTDIR\Pebblet.exe" 0
 
   ; The entry of the list of installed programs. The size is that of the
-  ; installed folder now; the game itself arrives with the first start.
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ; installed folder now (a fresh install: the game itself arrives with the
+  ; first start; over an installation: the game too).
+  TessariaUninstall::FolderSize "$INSTDIR"
+  Pop $0
   WriteRegStr HKCU "${PRODUCT_KEY}" "DisplayName" "$(ProductName)"
   WriteRegStr HKCU "${PRODUCT_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${PRODUCT_KEY}" "Publisher" "${PUBLISHER}"
@@ -193,6 +287,17 @@ SectionEnd
 
 ; ---------------------------------------------------------------- uninstaller
 
+; The removal plugin's parameters after the folder: the installer's files
+; and folders, the marker.
+!define REMOVAL_LISTS '"${INSTALLER_FILES}" "${INSTALLER_FOLDERS}" "${MARKER}"'
+
+Section "un.$(ProgramSection)" SectionProgram
+  SectionIn RO
+SectionEnd
+
+Section "un.$(GameDataSection)" SectionGameData
+SectionEnd
+
 Function un.onInit
   SetShellVarContext current
   System::Call 'kernel32::GetUserDefaultUILanguage() i .r0'
@@ -202,172 +307,62 @@ Function un.onInit
   ${Else}
     StrCpy $LANGUAGE ${LANG_ENGLISH}
   ${EndIf}
-  ${IfNot} ${FileExists} "$INSTDIR\uninstall.exe"
-  ${OrIfNot} ${FileExists} "$INSTDIR\configbase.ini"
+  Call un.IsOurFolder
+  ${If} $0 = 0
     MessageBox MB_ICONSTOP|MB_OK "$(NotInstalledHere)" /SD IDOK
     SetErrorLevel 2
     Quit
   ${EndIf}
-FunctionEnd
-
-; Under Wine deleting a link deletes what it points to, and on Windows a
-; link's target may lie anywhere: the uninstaller deletes nothing that
-; resolves (links followed) outside the game folder, and never enters or
-; deletes a link (a reparse point: symbolic link, junction). Such items stay,
-; and the player is told.
-
-Var GameFolder  ; the game folder as the file system resolves it, with "\"
-
-; The path on the stack as the file system resolves it (links followed), or
-; "" when it cannot be opened.
-Function un.FinalPath
-  Exch $R6
-  Push $R7
-  Push $R8
-  System::Call 'kernel32::CreateFileW(w R6, i 0, i 7, p 0, i 3, i 0x02000000, p 0) p .R7'
-  StrCpy $R6 ""
-  ${If} $R7 <> -1
-    System::Call 'kernel32::GetFinalPathNameByHandleW(p R7, w .R6, i ${NSIS_MAX_STRLEN}, i 0) i .R8'
-    ${If} $R8 = 0
-    ${OrIf} $R8 >= ${NSIS_MAX_STRLEN}
-      StrCpy $R6 ""
-    ${EndIf}
-    System::Call 'kernel32::CloseHandle(p R7)'
+  Call un.CloseTessaria
+  TessariaUninstall::GameDataSize "$INSTDIR" ${REMOVAL_LISTS}
+  Pop $0
+  IntOp $GameDataMiB $0 + 1023
+  IntOp $GameDataMiB $GameDataMiB / 1024
+  SectionSetText ${SectionGameData} "$(GameDataSection) ($GameDataMiB MB)"
+  ; Silent: "/KEEPDATA" keeps the game data.
+  ${un.GetParameters} $0
+  ClearErrors
+  ${un.GetOptions} $0 "/KEEPDATA" $1
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SectionGameData}
   ${EndIf}
-  Pop $R8
-  Pop $R7
-  Exch $R6
 FunctionEnd
 
-; "1" when the path on the stack is no link and resolves inside the game
-; folder, else "0".
-Function un.SafeToRemove
-  Exch $R5
-  Push $R6
-  System::Call 'kernel32::GetFileAttributesW(w R5) i .R6'
-  IntOp $R6 $R6 & ${FILE_ATTRIBUTE_REPARSE_POINT}
-  ${If} $R6 <> 0
-    StrCpy $R5 0
-  ${Else}
-    Push $R5
-    Call un.FinalPath
-    Pop $R5
-    StrLen $R6 $GameFolder
-    StrCpy $R6 $R5 $R6
-    ${If} $R5 != ""
-    ${AndIf} $GameFolder != ""
-    ${AndIf} $R6 == $GameFolder
-      StrCpy $R5 1
-    ${Else}
-      StrCpy $R5 0
-    ${EndIf}
+; Removes by list what is Tessaria's (the installer's files, the engine's
+; and the launcher's own files, the files the installed version's checksum
+; lists name, the engine's update folder), never by file type, and nothing
+; that is a link or resolves outside the game folder (the plugin,
+; installer/uninstaller). The game data stays when the player unticked it,
+; with the marker, so that installing again finds it.
+Section "-un.Remove"
+  ; The entry and the shortcuts are this folder's only when the entry names
+  ; it: another copy's stay.
+  ReadRegStr $1 HKCU "${PRODUCT_KEY}" "InstallLocation"
+  ${If} $1 == ""
+  ${OrIf} $1 == $INSTDIR
+    Delete "${MENU_FOLDER}\泰萨利亚.lnk"
+    Delete "${MENU_FOLDER}\Tessaria.lnk"
+    Delete "${MENU_FOLDER}\卸载泰萨利亚.lnk"
+    Delete "${MENU_FOLDER}\Uninstall Tessaria.lnk"
+    RMDir "${MENU_FOLDER}"
+    Delete "$DESKTOP\泰萨利亚.lnk"
+    Delete "$DESKTOP\Tessaria.lnk"
   ${EndIf}
-  Pop $R6
-  Exch $R5
-FunctionEnd
 
-; Removes the folder on the stack and everything in it that is safe to remove.
-Function un.RemoveTree
-  Exch $R0
-  Push $R1
-  Push $R2
-  Push $R3
-  Push $R0
-  Call un.SafeToRemove
-  Pop $R1
-  ${If} ${FileExists} "$R0\*.*"
-  ${AndIf} $R1 = 1
-    FindFirst $R1 $R2 "$R0\*.*"
-    ${DoWhile} $R2 != ""
-      ${If} $R2 != "."
-      ${AndIf} $R2 != ".."
-        ${If} ${FileExists} "$R0\$R2\*.*"
-          Push "$R0\$R2"
-          Call un.RemoveTree
-        ${Else}
-          Push "$R0\$R2"
-          Call un.SafeToRemove
-          Pop $R3
-          ${If} $R3 = 1
-            Delete "$R0\$R2"
-          ${EndIf}
-        ${EndIf}
-      ${EndIf}
-      FindNext $R1 $R2
-    ${Loop}
-    FindClose $R1
-    RMDir "$R0"
+  StrCpy $2 0
+  ${IfNot} ${SectionIsSelected} ${SectionGameData}
+    StrCpy $2 1
   ${EndIf}
-  Pop $R3
-  Pop $R2
-  Pop $R1
-  Pop $R0
-FunctionEnd
-
-; Deletes the files of the top folder that the installer and the updates
-; put there: the game's and our programs and libraries, their settings and
-; lists (the types the engine treats as the game's program files), the logs
-; and the launcher's state. Links are left.
-Function un.RemoveTopFiles
-  FindFirst $R1 $R2 "$INSTDIR\*.*"
-  ${DoWhile} $R2 != ""
-    ${IfNot} ${FileExists} "$INSTDIR\$R2\*.*"
-      StrCpy $R4 $R2 "" -4
-      ${If} $R4 == ".exe"
-      ${OrIf} $R4 == ".dll"
-      ${OrIf} $R4 == ".tsa"
-      ${OrIf} $R4 == ".ico"
-      ${OrIf} $R4 == ".cfg"
-      ${OrIf} $R4 == ".ini"
-      ${OrIf} $R4 == ".dat"
-      ${OrIf} $R4 == ".log"
-      ${OrIf} $R4 == ".tmp"
-      ${OrIf} $R2 == "MicroRuzuduzuLog.txt"
-      ${OrIf} $R2 == "movedaside.txt"
-      ${OrIf} $R2 == "achive_profile"
-        Push "$INSTDIR\$R2"
-        Call un.SafeToRemove
-        Pop $R3
-        ${If} $R3 = 1
-          Delete "$INSTDIR\$R2"
-        ${EndIf}
-      ${EndIf}
-    ${EndIf}
-    FindNext $R1 $R2
-  ${Loop}
-  FindClose $R1
-FunctionEnd
-
-Section "Uninstall"
-  Delete "${MENU_FOLDER}\泰萨利亚.lnk"
-  Delete "${MENU_FOLDER}\Tessaria.lnk"
-  Delete "${MENU_FOLDER}\卸载泰萨利亚.lnk"
-  Delete "${MENU_FOLDER}\Uninstall Tessaria.lnk"
-  RMDir "${MENU_FOLDER}"
-  Delete "$DESKTOP\泰萨利亚.lnk"
-  Delete "$DESKTOP\Tessaria.lnk"
-
-  ; What the installer and the updates put here: the launcher and the
-  ; engine, the game's program files (the engine's file types of the top
-  ; folder), the logs and state files of both programs, the game's
-  ; resources, the patches and the launcher's images.
-  Push "$INSTDIR"
-  Call un.FinalPath
-  Pop $GameFolder
-  ${If} $GameFolder != ""
-    StrCpy $GameFolder "$GameFolder\"
-  ${EndIf}
-  Call un.RemoveTopFiles
-  Push "$INSTDIR\maindata"
-  Call un.RemoveTree
-  Push "$INSTDIR\update"
-  Call un.RemoveTree
-  Push "$INSTDIR\pluginres"
-  Call un.RemoveTree
+  TessariaUninstall::Remove "$INSTDIR" $2 ${REMOVAL_LISTS}
+  Pop $0
+  Pop $3
+  DetailPrint "$(RemovedCount)"
   RMDir "$INSTDIR"
 
-  ; Anything left was the player's: say what was kept.
-  ${If} ${FileExists} "$INSTDIR\*.*"
+  ${If} $2 = 1
+    MessageBox MB_ICONINFORMATION|MB_OK "$(GameDataKept)" /SD IDOK
+  ${ElseIf} ${FileExists} "$INSTDIR\*.*"
+    ; Anything left was the player's (or held by a program): say what was kept.
     StrCpy $1 ""
     StrCpy $2 0
     FindFirst $Found $0 "$INSTDIR\*.*"
@@ -388,5 +383,9 @@ Section "Uninstall"
     MessageBox MB_ICONINFORMATION|MB_OK "$(KeptItems)$1" /SD IDOK
   ${EndIf}
 
-  DeleteRegKey HKCU "${PRODUCT_KEY}"
+  ReadRegStr $1 HKCU "${PRODUCT_KEY}" "InstallLocation"
+  ${If} $1 == ""
+  ${OrIf} $1 == $INSTDIR
+    DeleteRegKey HKCU "${PRODUCT_KEY}"
+  ${EndIf}
 SectionEnd

@@ -56,9 +56,25 @@ bool ReadCheckGameFiles() {
 
 bool ClearCheckGameFiles() { return WriteText(kGameConfig, kCheckGameFilesKey, nullptr); }  // removes the key
 
-std::string ReadServerBaseUrl(const char* def) { return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL", def, 128); }
+namespace {
+// The mirror of the first file that has the key (an empty value included:
+// "no second mirror"): configload.ini, which the launcher writes from the
+// settings service's list, else configbase.ini, the installer's (a fresh
+// install whose settings service does not answer still reaches the
+// operator's mirrors), else the default.
+std::string ReadMirror(const char* key, const char* def) {
+  constexpr char kMissing[] = "\x01";  // no URL holds a control character
+  for (const char* file : {kConfigLoad, kConfigBase}) {
+    std::string url = ReadText(file, key, kMissing, 128);
+    if (url != kMissing) return url;
+  }
+  return def;
+}
+}  // namespace
 
-std::string ReadServerBaseUrl2(const char* def) { return ReadText(kConfigLoad, "SERVERVER_FILENAME_URL2", def, 128); }
+std::string ReadServerBaseUrl(const char* def) { return ReadMirror("SERVERVER_FILENAME_URL", def); }
+
+std::string ReadServerBaseUrl2(const char* def) { return ReadMirror("SERVERVER_FILENAME_URL2", def); }
 
 bool WriteServerBaseUrl(const std::string& url) {
   return WriteText(kConfigLoad, "SERVERVER_FILENAME_URL", url.c_str());

@@ -43,8 +43,10 @@ inline constexpr char kCheckGameFilesKey[] = "CHECK_GAME_FILES";
 bool ReadCheckGameFiles();
 bool ClearCheckGameFiles();
 
-// configload: the update server's base URLs. The patch-list reader passes an
-// empty default instead of DefaultServerBaseUrl.
+// The update server's base URLs from the first file that has the key:
+// configload.ini (the settings service's list), else configbase.ini (the
+// installer's), else the default. The patch-list reader passes an empty
+// default instead of DefaultServerBaseUrl. Written only into configload.ini.
 std::string ReadServerBaseUrl(const char* def = DefaultServerBaseUrl);   // SERVERVER_FILENAME_URL
 std::string ReadServerBaseUrl2(const char* def = DefaultServerBaseUrl);  // SERVERVER_FILENAME_URL2
 bool WriteServerBaseUrl(const std::string& url);

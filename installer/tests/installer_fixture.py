@@ -33,9 +33,9 @@ def make_certificate(folder, password=None):
     return cert, key
 
 
-def build_installer(out, *options, settings_lines=None):
-    """Runs build-installer.sh (quick compression); the completed process
-    (output captured)."""
+def build_installer(out, *options, settings_lines=None, **environment):
+    """Runs build-installer.sh (quick compression), with the environment's
+    variables changed as given; the completed process (output captured)."""
     command = ["bash", os.path.join(INSTALLER, "build-installer.sh"), "--win-build", WIN_BUILD, "--out", out, "--quick"]
     if settings_lines is not None:
         settings = out + ".settings.ini"
@@ -43,7 +43,7 @@ def build_installer(out, *options, settings_lines=None):
             f.write("\n".join(settings_lines) + "\n")
         command += ["--settings", settings]
     return subprocess.run(command + list(options), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          timeout=300)
+                          timeout=300, env=dict(os.environ, **environment))
 
 
 def verify_signature(path, cert):

@@ -10,7 +10,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tools", "release-builder"))
+sys.path.insert(0, os.path.join(SOURCE, "installer"))
 from demo_summary import build_files  # noqa: E402
+from make_configbase import HOST_KEYS, HTTPS_ONLY  # noqa: E402
 
 
 def free_port():
@@ -37,6 +39,12 @@ class LocalRelease:
         games = os.path.join(self.folder, "games")
         subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "release-builder", "sample_game.py"), games,
                         self.voxapc, "--resource-kib", "16"], check=True, stdout=subprocess.DEVNULL)
+        # Top-folder files of types the programs do not use, as a release may
+        # bring them (the uninstaller must know them as the game's).
+        for version in ("1.0.0.2", "1.0.0.3"):
+            for name, text in (("readme.txt", "about the game"), ("sound.pak", "packed sounds")):
+                with open(os.path.join(games, version, name), "w") as f:
+                    f.write(text)
         subprocess.run([self.release_builder, "--out", os.path.join(self.folder, "release"),
                         "--game", "1.0.0.1", os.path.join(games, "1.0.0.1"),
                         "--game", "1.0.0.2", os.path.join(games, "1.0.0.2"),
@@ -70,10 +78,15 @@ class LocalRelease:
                                                 str(settings_port), "--mirrors", f"{self.mirror},{self.mirror}"])
         self.settings_url = f"http://127.0.0.1:{settings_port}"
 
-    def settings_lines(self):
-        """The operator's settings of an installer for this release."""
-        return [f"SERVERVER_FILENAME_URL={self.mirror}", f"SERVERVER_FILENAME_URL2={self.mirror}",
-                f"SETTINGS_URL_DOMESTIC={self.settings_url}", f"SETTINGS_URL_OVERSEAS={self.settings_url}"]
+    def settings_lines(self, settings_url=None):
+        """The operator's settings of an installer for this release: the
+        mirrors and the settings service (settings_url instead, e.g. one where
+        nothing answers); every other host where nothing listens."""
+        named = {"SERVERVER_FILENAME_URL": self.mirror, "SERVERVER_FILENAME_URL2": self.mirror,
+                 "SETTINGS_URL_DOMESTIC": settings_url or self.settings_url,
+                 "SETTINGS_URL_OVERSEAS": settings_url or self.settings_url}
+        return [f"{key}={named.get(key, 'https://127.0.0.1:9' if key in HTTPS_ONLY else 'http://127.0.0.1:9')}"
+                for key in HOST_KEYS]
 
     def stop(self):
         for process in self.servers:

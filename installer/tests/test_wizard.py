@@ -2,8 +2,9 @@
 under Wine, a screenshot of every page in <work>/wizard/screenshots: Chinese
 on a Chinese system, through welcome, licence, folder and progress to the
 finish page, whose ticked "start" box starts the launcher, which installs the
-game from the local release; then the uninstaller's pages, which say what
-they kept. English on other systems."""
+game from the local release; then the uninstaller's pages (the game data's
+size and the choice to keep it), which say what they kept. English on other
+systems."""
 import configparser
 import os
 import shutil
@@ -128,7 +129,8 @@ class WizardTest(unittest.TestCase):
         self.run_wine(self.wine.windows_path(os.path.join(self.folder, "uninstall.exe")))
         wizard = self.window(UNINSTALL)
         wait_until(lambda: False, 1.5)
-        self.shoot(wizard, "6-uninstall-confirm.png")
+        # Its one page: the folder and the game data with its size, ticked.
+        self.shoot(wizard, "6-uninstall-choice.png")
         self.click_next(wizard)
         notice = self.window(UNINSTALL, other_than=[wizard])
         wait_until(lambda: False, 1)

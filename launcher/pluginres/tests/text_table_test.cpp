@@ -54,6 +54,17 @@ TEST_F(TextTableTest, HasTheColumnsTheLanguagesSelectAndTwoHeadingRows) {
   EXPECT_EQ(parser_.Cell(1, "No"), "编号");
 }
 
+// Without its engine the launcher cannot update or repair anything, so a
+// start again cannot help: the player is sent to the installer, which keeps
+// the game.
+TEST_F(TextTableTest, AMissingEngineSendsThePlayerToTheInstaller) {
+  const std::map<std::string, std::string> installer = {
+      {"Name", "安装程序"}, {"ENName", "installer"}, {"TWName", "安裝程式"}};
+  for (const auto& [column, word] : installer) {
+    EXPECT_NE(Text(62, column.c_str()).find(word), std::string::npos) << column << ": " << Text(62, column.c_str());
+  }
+}
+
 TEST_F(TextTableTest, EveryTextTheLauncherUsesIsThereInEveryColumn) {
   for (int number : LauncherTextNumbers()) {
     for (const char* column : kColumns) EXPECT_FALSE(Text(number, column).empty()) << number << " " << column;
