@@ -69,11 +69,20 @@ TEST(ServerCheck, TheScriptIsFoundUnderEveryNameTheFolderKnowsItBy) {
     EngineGameStart(host.Get(), "");
     EngineContext* context = EngineGlobals::Context();
     auto taken = [&] { return dynamic_cast<CUpdateGameResStatus*>(context->currentStatus) != nullptr; };
-    auto refused = [] { return enginetest::ReadFile("Launch.log").find("is not a release") != std::string::npos; };
-    ASSERT_TRUE(enginetest::PumpUntil([] { EngineMsgHandle(); }, [&] { return taken() || refused(); }, 20000));
+    // A refused archive shows the text of a server that cannot be reached
+    // (Launch.log, which names it, is read once the engine has stopped).
+    auto refused = [&] {
+      return context->progressText == engine_texts::kServerUnreachableZh ||
+             context->progressText == engine_texts::kServerUnreachableEn;
+    };
+    const bool judged = enginetest::PumpUntil([] { EngineMsgHandle(); }, [&] { return taken() || refused(); }, 20000);
+    if (!judged) EngineGameStop();
+    ASSERT_TRUE(judged) << enginetest::ReadFile("Launch.log");
     EXPECT_EQ(taken(), c.taken);
+    EXPECT_EQ(refused(), !c.taken);
     EngineGameStop();
-    EXPECT_EQ(refused(), !c.taken) << enginetest::ReadFile("Launch.log");
+    const std::string log = enginetest::ReadFile("Launch.log");
+    EXPECT_EQ(log.find("is not a release") != std::string::npos, !c.taken) << log;
   }
 }
 

@@ -23,17 +23,18 @@ std::wstring ShortNameOf(const std::wstring& name) {
 
 TEST(OwnFileAlias, ShortNamesAreOursOnlyWhenTheyNameOneOfOurFiles) {
   ScratchGameFolder folder;
-  for (const char* name : {"gameconfig.ini", "gameparams.ini", "controls.ini", "modlist.txt", "launch.log"}) {
+  // Names longer than 8.3, which the file system gives a short name of its own.
+  for (const char* name : {"gameconfig.ini", "configload.ini", "gameparams.ini", "controlsettings.ini", "modlist-a.txt"}) {
     WriteFile(name, "x");
   }
   struct Case {
     const wchar_t* file;
     bool ours;
   } cases[] = {{L"gameconfig.ini", true},
-               {L"launch.log", true},
+               {L"configload.ini", true},
                {L"gameparams.ini", false},
-               {L"controls.ini", false},
-               {L"modlist.txt", false}};
+               {L"controlsettings.ini", false},
+               {L"modlist-a.txt", false}};
   for (const Case& c : cases) {
     const std::wstring alias = ShortNameOf(c.file);
     ASSERT_FALSE(alias.empty());

@@ -55,7 +55,9 @@ class UpdateEndToEnd : public ::testing::TestWithParam<Start> {
     game_ = fs::path(scratch_.Path("game"));
     if (GetParam().alter || std::string(GetParam().release) != "release") {
       const fs::path copy = CopyReleaseForCase(GetParam().label, GetParam().release);
-      if (GetParam().alter) ASSERT_NO_FATAL_FAILURE(GetParam().alter(copy));
+      if (GetParam().alter) {
+        ASSERT_NO_FATAL_FAILURE(GetParam().alter(copy));
+      }
     }
     ASSERT_NO_FATAL_FAILURE(
         PrepareGame(game_, GetParam().label, hostName_, GetParam().installed, GetParam().release));
@@ -83,8 +85,10 @@ TEST_P(UpdateEndToEnd, UpdatesToTheNewestVersionAndStartsTheGame) {
   const std::string version = GetParam().version;
   ExpectGameMatches(game_, "games/" + version);
   // What the steps removed is gone; what 1.0.0.1 kept is not listed twice.
-  for (const char* removed : {"data/maps/old.map", "data/sound/intro.snd"}) {
-    if (version == "1.0.0.3") EXPECT_FALSE(fs::exists(game_ / "maindata" / Md5OfText(removed))) << removed;
+  if (version == "1.0.0.3") {
+    for (const char* removed : {"data/maps/old.map", "data/sound/intro.snd"}) {
+      EXPECT_FALSE(fs::exists(game_ / "maindata" / Md5OfText(removed))) << removed;
+    }
   }
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), version);
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "FIRST_PATCH_BQ"), "");
