@@ -175,7 +175,7 @@ func serve(args []string) error {
 		}
 		srv := &http.Server{Handler: h, ReadHeaderTimeout: 10 * time.Second, ReadTimeout: 30 * time.Second,
 			WriteTimeout: 30 * time.Second, IdleTimeout: 120 * time.Second, MaxHeaderBytes: 16 << 10,
-			ErrorLog: log.New(os.Stderr, what+": ", log.LstdFlags|log.LUTC)}
+			ErrorLog: log.New(serverLog{in.logs, what}, what+": ", 0)}
 		if useTLS {
 			srv.TLSConfig = tlsConfig
 			ln = tls.NewListener(ln, tlsConfig)

@@ -113,3 +113,18 @@ func TestOutageLogIsRateLimited(t *testing.T) {
 		t.Errorf("%d log lines for 41 failed posts:\n%s", len(lines), out.String())
 	}
 }
+
+// The HTTP servers' own error lines (one per broken connection) go out at
+// the same rate.
+func TestServerErrorLinesAreRateLimited(t *testing.T) {
+	var out bytes.Buffer
+	log.SetOutput(&out)
+	defer log.SetOutput(os.Stderr)
+	errorLog := log.New(serverLog{newRateLog(), "ingest"}, "ingest: ", 0)
+	for i := 0; i < 50; i++ {
+		errorLog.Printf("http: TLS handshake error from 198.51.100.7:%d: EOF", 40000+i)
+	}
+	if lines := strings.Count(out.String(), "\n"); lines != 1 || !strings.Contains(out.String(), "ingest: http: TLS handshake error") {
+		t.Errorf("%d lines for 50 handshake errors:\n%s", lines, out.String())
+	}
+}

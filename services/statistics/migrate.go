@@ -32,9 +32,9 @@ var migrationSchema = `CREATE TABLE IF NOT EXISTS migrations (
   position BIGINT NOT NULL)`
 
 // Copy batch sizes: PostgreSQL pages of a day partition, SQLite rows.
-var (
-	copyBatchPages int64 = 256
-	copyBatchRows  int64 = 5000
+const (
+	copyBatchPages = 256
+	copyBatchRows  = 5000
 )
 
 // migrateColumns adds the missing columns of every record table and

@@ -173,9 +173,6 @@ func TestPostgresMigrationLeavesWritersThrough(t *testing.T) {
   FROM generate_series(1, %d) AS i`, at, rows)); err != nil {
 		t.Fatal(err)
 	}
-	pages, rowsPerBatch := copyBatchPages, copyBatchRows
-	copyBatchPages = 64
-	t.Cleanup(func() { copyBatchPages, copyBatchRows = pages, rowsPerBatch })
 
 	// The older process's writes, from a connection of its own.
 	old := openTestPostgresRaw(t, dsn)

@@ -7,6 +7,7 @@ package main
 import (
 	"fmt"
 	"log"
+	"strings"
 	"sync"
 	"time"
 )
@@ -46,4 +47,17 @@ func (l *rateLog) printf(kind, format string, args ...any) {
 		line += fmt.Sprintf(" (and %d more like it in the last %v)", left, logInterval)
 	}
 	log.Print(line)
+}
+
+// serverLog takes an HTTP server's own error lines (a failed TLS handshake,
+// a broken connection: one per connection when something goes wrong at
+// scale) at the same rate.
+type serverLog struct {
+	logs *rateLog
+	kind string
+}
+
+func (w serverLog) Write(p []byte) (int, error) {
+	w.logs.printf(w.kind, "%s", strings.TrimRight(string(p), "\n"))
+	return len(p), nil
 }
