@@ -73,9 +73,6 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
     ShowNotice(Utf8ToWide(kTooLongNotice));
     return false;
   }
-  if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
-  Report("request", "StartGame");
-  clickTime_ = NowMs();
   ClientNetTask*& slot = RequestSlot(messageId);
   if (slot != nullptr) return false;
   if (!IsHttpsUrl(url)) {
@@ -86,6 +83,9 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
     ShowGenericFailure();
     return false;
   }
+  if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
+  Report("request", "StartGame");
+  clickTime_ = NowMs();
   slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
   QueueOrRun(slot);
   signInPending_ = true;
