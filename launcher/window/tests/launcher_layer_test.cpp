@@ -238,7 +238,7 @@ TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForThe
   std::wstring shown;
   dlgtest::TickWatcher watcher(
       [&] {
-        HWND box = ::FindWindowW(L"#32770", L"提示");
+        HWND box = ::FindWindowW(L"#32770", L"Notice");  // the English player's box
         if (box == nullptr) return false;
         wchar_t text[128] = {};
         ::GetDlgItemTextW(box, 0xFFFF, text, 128);
@@ -249,7 +249,7 @@ TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForThe
       5000);
   ::SendMessageW(::GetDlgItem(layer_->m_hWnd, IDC_LAYER_POLICY_CHILD), BM_CLICK, 0, 0);
   EXPECT_TRUE(watcher.finished());
-  EXPECT_EQ(L"用户协议页面还未开放", shown);
+  EXPECT_EQ(L"Not open yet", shown);
   EXPECT_EQ(1u, recorder_.opened.size());
   Shot(L"layer_password_overseas_en");
 }
