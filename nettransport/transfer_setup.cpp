@@ -1,8 +1,30 @@
 #include "nettransport/transfer_setup.h"
 
+#include <cstddef>
+
 #include "nettransport/proxy_choice.h"
 
 namespace nettransport {
+
+namespace {
+
+// The schemes a transfer may use, and those it may be redirected to.
+constexpr char kWebSchemes[] = "http,https";
+constexpr char kSecureSchemes[] = "https";
+
+}  // namespace
+
+bool IsHttpsAddress(const char* url) {
+  if (url == nullptr) return false;
+  static const char kScheme[] = "https://";
+  for (std::size_t i = 0; kScheme[i] != '\0'; ++i) {
+    const char c = url[i];
+    if (c == '\0') return false;
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != kScheme[i]) return false;
+  }
+  return true;
+}
 
 void ApplyTransferSetup(CURL* easy, const TransferSetup& setup) {
   if (!easy) return;
@@ -15,6 +37,10 @@ void ApplyTransferSetup(CURL* easy, const TransferSetup& setup) {
 
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, setup.followRedirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirections);
+  // Only the web's schemes; redirections to https until SetTransferUrl
+  // knows the address (libcurl's default would allow http and ftp).
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kWebSchemes);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kSecureSchemes);
 
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -32,6 +58,8 @@ std::string SetTransferUrl(CURL* easy, const TransferSetup& setup, const char* u
   if (!easy || !url) return std::string();
   const std::string proxy = ProxyForUrl(setup.proxy, url);
   curl_easy_setopt(easy, CURLOPT_URL, url);
+  // An https transfer stays https; a plain one may move up to https.
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttpsAddress(url) ? kSecureSchemes : kWebSchemes);
   curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
   curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
   curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));

@@ -9,6 +9,12 @@
 // TLS is always verified, peer and host name, against the Windows certificate
 // store plus an optional CA file (PEM) whose certificates are trusted as well
 // (test environments, private deployments). Nothing turns verification off.
+//
+// One redirection rule for every transfer: only http and https at all (the
+// address given and every redirection; never ftp, file or another scheme),
+// and an https transfer stays https (scheme in any case: "Https://" is
+// https too). A redirection the rule refuses ends the transfer with
+// CURLE_UNSUPPORTED_PROTOCOL; nothing of the other address is received.
 #include <curl/curl.h>
 
 #include <string>
@@ -48,8 +54,13 @@ void ApplyTransferSetup(CURL* easy, const TransferSetup& setup);
 // (an HTTP proxy; https is tunnelled with CONNECT and verified against the
 // real host as without a proxy), or a direct connection. Returns the proxy
 // chosen ("http://host:port"), "" for a direct connection. Redirections are
-// followed over the same connection choice.
+// followed over the same connection choice, by the rule above: a plain http
+// address may be redirected to http or https, an https one only to https.
+// (ApplyTransferSetup alone allows redirections to https only.)
 std::string SetTransferUrl(CURL* easy, const TransferSetup& setup, const char* url);
+
+// Whether `url` starts with "https://" in any case.
+bool IsHttpsAddress(const char* url);
 
 // After a transfer through a proxy: the proxy answered 407, it asks for a
 // user name and password. None are ever sent, so the transfer failed.

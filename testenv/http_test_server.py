@@ -6,7 +6,8 @@ Paths:
                    line, names in lower case) and, after a blank line, the body
   /big?n=<count>   answers <count> bytes of "x"
   /redirect        302 to /echo
-  /redirect?to=<u> 302 to the address u
+  /redirect?to=<u> 302 to the address u (&code=<c>: that status instead, e.g.
+                   307, which keeps a POST a POST)
   /notfound        404 with a small error page
   /stall           reads the request and answers only after 15 s
   /partial?n=<c>   promises <c> bytes of "x", sends the first half of them at
@@ -50,8 +51,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             count = int(urllib.parse.parse_qs(url.query).get("n", ["0"])[0])
             self._send(200, b"x" * min(count, 1 << 20))
         elif url.path == "/redirect":
-            target = urllib.parse.parse_qs(url.query).get("to", ["/echo"])[0]
-            self._send(302, b"", [("Location", target)])
+            query = urllib.parse.parse_qs(url.query)
+            target = query.get("to", ["/echo"])[0]
+            self._send(int(query.get("code", ["302"])[0]), b"", [("Location", target)])
         elif url.path == "/notfound":
             self._send(404, b"<html>not found</html>")
         elif url.path == "/reply":

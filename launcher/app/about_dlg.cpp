@@ -1,5 +1,22 @@
 #include "app/about_dlg.h"
 
 #include "app/pebblet_resource.h"
+#include "app/system_menu.h"
+#include "dialogs/ui_text_numbers.h"
+#include "services/text/utf_conversion.h"
+#include "settings/launcher_settings.h"
 
 CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  const auto translate = [](HWND window, int number) {
+    wchar_t shown[128] = {};
+    ::GetWindowTextW(window, shown, 128);
+    ::SetWindowTextW(window, TableText(gLauncherSettings, number, WideToUtf8(shown).c_str()).c_str());
+  };
+  translate(m_hWnd, kTextAboutTitle);
+  translate(::GetDlgItem(m_hWnd, IDC_ABOUT_PRODUCT), kTextAboutProduct);
+  translate(::GetDlgItem(m_hWnd, IDOK), kTextConfirm);
+  return TRUE;
+}

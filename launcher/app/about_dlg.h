@@ -5,4 +5,9 @@
 class CAboutDlg : public CDialog {
  public:
   explicit CAboutDlg(CWnd* parent = nullptr);
+
+ protected:
+  // The caption, product name and OK button in the launcher's language (the
+  // template's Chinese texts where the table has none).
+  BOOL OnInitDialog() override;
 };

@@ -20,14 +20,26 @@ namespace {
 
 constexpr wchar_t kSplashDomestic[] = L"./pluginres/start1_ch.png";
 constexpr wchar_t kSplashOverseas[] = L"./pluginres/start1_en.png";
-constexpr wchar_t kSplashNotLoaded[] = L"启动界面图像装载失败，按确定将退出本程序。";
+// "启动界面图像装载失败，按确定将退出本程序。", for a table without the text.
+constexpr char kSplashNotLoadedDefault[] =
+    "\xe5\x90\xaf\xe5\x8a\xa8\xe7\x95\x8c\xe9\x9d\xa2\xe5\x9b\xbe\xe5\x83\x8f\xe8\xa3\x85\xe8\xbd\xbd"
+    "\xe5\xa4\xb1\xe8\xb4\xa5\xef\xbc\x8c\xe6\x8c\x89\xe7\xa1\xae\xe5\xae\x9a\xe5\xb0\x86\xe9\x80\x80"
+    "\xe5\x87\xba\xe6\x9c\xac\xe7\xa8\x8b\xe5\xba\x8f\xe3\x80\x82";
 // "更新程序无法加载，请重新运行安装程序（游戏会保留）", for a table without the text:
 // starting again cannot bring a missing engine back; the installer can.
 constexpr char kEngineNotReloadedDefault[] =
     "\xe6\x9b\xb4\xe6\x96\xb0\xe7\xa8\x8b\xe5\xba\x8f\xe6\x97\xa0\xe6\xb3\x95\xe5\x8a\xa0\xe8\xbd\xbd\xef\xbc\x8c"
     "\xe8\xaf\xb7\xe9\x87\x8d\xe6\x96\xb0\xe8\xbf\x90\xe8\xa1\x8c\xe5\xae\x89\xe8\xa3\x85\xe7\xa8\x8b\xe5\xba\x8f"
     "\xef\xbc\x88\xe6\xb8\xb8\xe6\x88\x8f\xe4\xbc\x9a\xe4\xbf\x9d\xe7\x95\x99\xef\xbc\x89";
-constexpr wchar_t kSplashNot32Bit[] = L"启动界面图像文件不是有效的32位像素色彩位图，按确定将退出本程序。";
+// "启动界面图像文件不是有效的32位像素色彩位图，按确定将退出本程序。", for a table
+// without the text.
+constexpr char kSplashNot32BitDefault[] =
+    "\xe5\x90\xaf\xe5\x8a\xa8\xe7\x95\x8c\xe9\x9d\xa2\xe5\x9b\xbe\xe5\x83\x8f\xe6\x96\x87\xe4\xbb\xb6"
+    "\xe4\xb8\x8d\xe6\x98\xaf\xe6\x9c\x89\xe6\x95\x88\xe7\x9a\x84"
+    "32"
+    "\xe4\xbd\x8d\xe5\x83\x8f\xe7\xb4\xa0\xe8\x89\xb2\xe5\xbd\xa9\xe4\xbd\x8d\xe5\x9b\xbe\xef\xbc\x8c"
+    "\xe6\x8c\x89\xe7\xa1\xae\xe5\xae\x9a\xe5\xb0\x86\xe9\x80\x80\xe5\x87\xba\xe6\x9c\xac\xe7\xa8\x8b"
+    "\xe5\xba\x8f\xe3\x80\x82";
 
 void LogLine(const std::string& text, int level) {
   if (Logger* logger = Logger::Instance()) logger->Log(text, level);
@@ -123,11 +135,11 @@ OpenTextHandOff CPebbletDlg::SendOpenStringBinding(const std::string& openText) 
 bool CPebbletDlg::ShowSplash() {
   const bool overseas = gLauncherSettings.IsOverseas();
   if (!splash_.Load(overseas ? kSplashOverseas : kSplashDomestic)) {
-    FailSplash(kSplashNotLoaded);
+    FailSplash(TableText(gLauncherSettings, kTextSplashNotLoaded, kSplashNotLoadedDefault));
     return false;
   }
   if (splash_.fileBitsPerPixel() != 32) {
-    FailSplash(kSplashNot32Bit);
+    FailSplash(TableText(gLauncherSettings, kTextSplashNot32Bit, kSplashNot32BitDefault));
     return false;
   }
   splash_.Premultiply();
@@ -140,10 +152,11 @@ bool CPebbletDlg::ShowSplash() {
   return true;
 }
 
-void CPebbletDlg::FailSplash(const wchar_t* message) {
+void CPebbletDlg::FailSplash(const std::wstring& message) {
   LogLine("the splash image cannot be shown", 0);
   const CWinApp* app = AfxGetApp();
-  ::MessageBoxW(m_hWnd, message, app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : L"", MB_OK);
+  ::MessageBoxW(m_hWnd, message.c_str(), app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : L"",
+                MB_OK);
   ::PostQuitMessage(kSplashFailureExitCode);
 }
 

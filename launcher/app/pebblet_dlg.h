@@ -71,7 +71,7 @@ class CPebbletDlg : public CDialog {
   // Loads and shows the splash; false (after the message and the quit) when
   // it cannot be shown.
   bool ShowSplash();
-  void FailSplash(const wchar_t* message);
+  void FailSplash(const std::wstring& message);
   // Loads "start.tsa", starts it and the engine timer; false when it cannot
   // be bound.
   bool BindEngine();

@@ -18,7 +18,10 @@ bool AddSystemMenuItems(HWND window, const std::wstring& aboutText, const Launch
   HMENU menu = ::GetSystemMenu(window, FALSE);
   if (menu == nullptr) return false;
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  if (!aboutText.empty()) ::AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, aboutText.c_str());
+  if (!aboutText.empty()) {
+    const std::wstring about = TableText(settings, kTextAboutItem, WideToUtf8(aboutText).c_str());
+    ::AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+  }
   const std::wstring check = TableText(settings, kTextCheckGameFiles, kCheckGameFilesDefault);
   ::AppendMenuW(menu, MF_STRING, IDM_CHECK_GAME_FILES, check.c_str());
   return true;

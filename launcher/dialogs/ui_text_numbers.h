@@ -56,4 +56,15 @@ enum UiTextNumber {
   kTextVerify = 58,
   kTextService = 59,
   kTextPrivacy = 60,
+  // (61 and 62 are the program's: app/system_menu.h.)
+  // The login window again: the agreement links' images (by language), the
+  // message boxes of its buttons and notices that used to be built in.
+  kTextPolicyNormalImage = 63,
+  kTextPolicyChildImage = 64,
+  kTextPolicyServerImage = 65,
+  kTextPageNotOpen = 66,       // an agreement page the overseas edition does not have yet
+  kTextRechargeClosed = 67,    // the hidden top-up button
+  kTextComingSoon = 68,        // the hidden "coming soon" button
+  kTextInputTooLong = 69,      // a password or answer longer than a request carries
+  kTextSignedInNoEngine = 70,  // signed in, but no update engine to start the game
 };

@@ -46,7 +46,7 @@ def images():
         "policy_img.png": controls.policy_button,
         "bg_popup.png": popup.popup_background,
     }
-    for name, image in controls.labels().items():
+    for name, image in list(controls.labels().items()) + list(controls.policy_links().items()):
         made[name] = (lambda image=image: image)
     for kind in ("min", "quit"):
         for state in buttons.STATES:

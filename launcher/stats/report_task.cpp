@@ -17,10 +17,7 @@ void ReportTask::Execute() {
   CurlEasy curl;
   if (!curl) return;
   CURL* handle = curl.get();
-  nettransport::TransferSetup setup = LauncherTransferSetup();
-  setup.connectTimeoutSeconds = 15;
-  setup.timeoutSeconds = 20;
-  setup.lowSpeedSeconds = 8;  // below 1 byte per second
+  const nettransport::TransferSetup setup = StatisticsTransferSetup();
   nettransport::ApplyTransferSetup(handle, setup);
   curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_);

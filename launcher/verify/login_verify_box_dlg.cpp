@@ -47,6 +47,7 @@ LoginVerifyBoxDlg::LoginVerifyBoxDlg(CWnd* parent, VerifyServices services, std:
                                      DWORD value)
     : CPopupBoxDlg(IDD_LOGIN_VERIFY_BOX, parent),
       services_(std::move(services)),
+      owner_(VerifyRequestSlots::Get().NewOwner()),
       account_(std::move(account)),
       confirm_(std::move(confirm)),
       frameValue_(value) {}
@@ -86,10 +87,13 @@ BOOL LoginVerifyBoxDlg::OnInitDialog() {
   ApplyChannel();
   MakeSeeThrough();
   GotoDlgCtrl(&phoneEdit_);
-  // The replies of the requests come here while the box is on view.
-  VerifyRequestSlots::Get().SetListener([this](int message, const NetPack* pack) {
+  // The replies of this box's requests come here while it is on view.
+  VerifyRequestSlots::Get().SetListener(owner_, [this](int message, const NetPack* pack) {
     if (m_hWnd != nullptr) OnReply(message, pack);
   });
+  // A closed box's request still under way: its reply is pumped here too, so
+  // that its slot is free for this box as soon as it has come.
+  if (VerifyRequestSlots::Get().AnyOutstanding()) SetTimer(kReplyTimer, kReplyPumpMs);
   return FALSE;  // the focus is in the phone box
 }
 
@@ -222,10 +226,15 @@ void LoginVerifyBoxDlg::ShowMessage(int textNumber) {
 
 bool LoginVerifyBoxDlg::Send(int message) {
   VerifyRequestSlots& slots = VerifyRequestSlots::Get();
-  if (slots.Outstanding(message)) return false;
+  // This box's own request under way: its reply is coming. A closed box's:
+  // nothing can be sent until its reply has come.
+  if (slots.Outstanding(message)) {
+    SetTimer(kReplyTimer, kReplyPumpMs);  // the reply that frees it is pumped here too
+    return slots.OwnerOf(message) == owner_;
+  }
   const std::string url =
       VerifyRequestUrl(services_.serviceBase ? services_.serviceBase() : std::string(), message, Fields());
-  if (!slots.Send(message, url)) return false;
+  if (!slots.Send(message, url, owner_)) return false;
   SetTimer(kReplyTimer, kReplyPumpMs);
   return true;
 }
@@ -236,7 +245,12 @@ void LoginVerifyBoxDlg::OnSendPhoneCode() {
     ShowMessage(kTextInvalidInput);
     return;
   }
-  Send(kVerifySendPhoneCode);
+  if (!Send(kVerifySendPhoneCode)) {
+    // Nothing went out (a closed box's request still waits for its reply):
+    // the player may try again at once, no countdown.
+    ShowMessage(kTextPhoneFailed);
+    return;
+  }
   phoneCountdown_.Start();
   SetTimer(kPhoneTimer, kCountdownMs);
   ShowSendText(kPhone);
@@ -248,7 +262,10 @@ void LoginVerifyBoxDlg::OnSendMailCode() {
     ShowMessage(kTextInvalidInput);
     return;
   }
-  Send(kVerifySendMailCode);
+  if (!Send(kVerifySendMailCode)) {
+    ShowMessage(kTextMailFailed);
+    return;
+  }
   mailCountdown_.Start();
   SetTimer(kMailTimer, kCountdownMs);
   ShowSendText(kMail);
@@ -262,7 +279,8 @@ void LoginVerifyBoxDlg::OnVerify() {
     ShowMessage(kTextInvalidInput);
     return;
   }
-  Send(phone ? kVerifyCheckPhoneCode : kVerifyCheckMailCode);
+  if (!Send(phone ? kVerifyCheckPhoneCode : kVerifyCheckMailCode))
+    ShowMessage(phone ? kTextPhoneFailed : kTextMailFailed);
 }
 
 void LoginVerifyBoxDlg::ShowSendText(Channel channel) {
@@ -329,7 +347,7 @@ void LoginVerifyBoxDlg::OnCloseButton() { EndDialog(IDCANCEL); }
 
 void LoginVerifyBoxDlg::OnDestroy() {
   // A reply that arrives from now on only frees its request's slot.
-  VerifyRequestSlots::Get().SetListener(nullptr);
+  VerifyRequestSlots::Get().RemoveListener(owner_);
   for (UINT_PTR timer : {kMessageTimer, kPhoneTimer, kMailTimer, kReplyTimer}) KillTimer(timer);
   CPopupBoxDlg::OnDestroy();
 }

@@ -17,6 +17,7 @@
 #include "skin/skin_button.h"
 #include "skin/skin_edit.h"
 #include "verify/hyper_link.h"
+#include "verify/verify_request_slots.h"
 #include "verify/verify_requests.h"
 #include "verify/verify_services.h"
 
@@ -62,7 +63,10 @@ class LoginVerifyBoxDlg : public CPopupBoxDlg {
   void ApplyChannel();
   // A table text in the message line for one second.
   void ShowMessage(int textNumber);
-  // Sends request `message` unless it is under way; false when nothing was sent.
+  // Sends request `message` unless it is under way. True when this box's
+  // request is on its way (sent now or before); false when nothing could be
+  // sent (no service address, or a closed box's request still waits for its
+  // reply).
   bool Send(int message);
   void OnReply(int message, const NetPack* pack);
   void CountDown(SendCountdown& countdown, UINT_PTR timer, Channel channel);
@@ -71,6 +75,7 @@ class LoginVerifyBoxDlg : public CPopupBoxDlg {
   VerifyFields Fields();
 
   VerifyServices services_;
+  VerifyRequestSlots::Owner owner_;  // this box's requests, told apart from a closed box's
   std::wstring account_;
   ConfirmAction confirm_;
   DWORD frameValue_;  // handed over by the frame; kept, not used by the dialog

@@ -17,30 +17,34 @@ VerifyRequestSlots& VerifyRequestSlots::Get() {
 }
 
 bool VerifyRequestSlots::Outstanding(int message) const {
-  return IsVerifyMessage(message) && slots_[message] != nullptr;
+  return IsVerifyMessage(message) && slots_[message].request != nullptr;
 }
 
 bool VerifyRequestSlots::AnyOutstanding() const {
   for (int message = kVerifySendPhoneCode; message <= kVerifyCheckMailCode; ++message) {
-    if (slots_[message] != nullptr) return true;
+    if (slots_[message].request != nullptr) return true;
   }
   return false;
 }
 
-bool VerifyRequestSlots::Send(int message, const std::string& url) {
-  if (!IsVerifyMessage(message) || slots_[message] != nullptr || url.empty()) return false;
+bool VerifyRequestSlots::Send(int message, const std::string& url, Owner owner) {
+  if (!IsVerifyMessage(message) || Outstanding(message) || url.empty()) return false;
   GetNetPackDispatcher().AddHandler(this);
-  slots_[message] = new ClientNetTask(ClientNetTask::kGet, message, url);
+  Slot& slot = slots_[message];
+  slot.request = new ClientNetTask(ClientNetTask::kGet, message, url);
+  slot.owner = owner;
   // Without a pool the request runs here and its reply is queued at once.
-  QueueOrRun(slots_[message]);
+  QueueOrRun(slot.request);
   return true;
 }
 
 void VerifyRequestSlots::OnNetPack(const NetPack* pack) {
   if (pack == nullptr || !Outstanding(pack->messageId)) return;
+  Slot& slot = slots_[pack->messageId];
+  const Owner sender = slot.owner;
   // The reply is a copy: the request has completed and is no longer the pool's.
-  delete slots_[pack->messageId];
-  slots_[pack->messageId] = nullptr;
+  delete slot.request;
+  slot = Slot();
   if (!AnyOutstanding()) GetNetPackDispatcher().RemoveHandler(this);
-  if (listener_) listener_(pack->messageId, pack);
+  if (listener_ && sender == listenerOwner_) listener_(pack->messageId, pack);
 }

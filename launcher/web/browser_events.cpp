@@ -41,6 +41,25 @@ std::wstring TextArgument(const VARIANT* value) {
   return text != nullptr ? std::wstring(text, ::SysStringLen(text)) : std::wstring();
 }
 
+// A 32-bit number argument (the events' flags), given directly or by
+// reference; 0 otherwise.
+std::uint32_t NumberArgument(const VARIANT* value) {
+  while (value != nullptr && value->vt == (VT_VARIANT | VT_BYREF)) value = value->pvarVal;
+  if (value == nullptr) return 0;
+  switch (value->vt) {
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+      return static_cast<std::uint32_t>(value->lVal);
+    case VT_I4 | VT_BYREF:
+    case VT_UI4 | VT_BYREF:
+      return value->plVal != nullptr ? static_cast<std::uint32_t>(*value->plVal) : 0;
+    default:
+      return 0;
+  }
+}
+
 // Sets a by-reference boolean argument (the events' Cancel).
 void SetFlag(VARIANT* value, bool on) {
   if (value != nullptr && value->vt == (VT_BOOL | VT_BYREF) && value->pboolVal != nullptr)
@@ -113,7 +132,13 @@ void CBrowserEventSink::OnBeforeNavigate(DISPPARAMS* params) {
 // flags, referring address, address): cancelled either way.
 void CBrowserEventSink::OnNewWindow(DISPID dispid, DISPPARAMS* params) {
   SetFlag(Argument(params, 1), true);
-  listener_->OnNewWindow(dispid == kDispidNewWindow3 ? TextArgument(Argument(params, 4)) : std::wstring());
+  NewWindowRequest request;
+  if (dispid == kDispidNewWindow3) {
+    request.flags = NumberArgument(Argument(params, 2));
+    request.referrer = TextArgument(Argument(params, 3));
+    request.address = TextArgument(Argument(params, 4));
+  }
+  listener_->OnNewWindow(request);
 }
 
 STDMETHODIMP CBrowserEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,

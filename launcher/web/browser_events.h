@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <oaidl.h>
 #include <ocidl.h>
+#include <cstdint>
 #include <string>
 #include "handles/com_handles.h"
 
@@ -25,6 +26,14 @@ constexpr DISPID kDispidDocumentComplete = 259;
 constexpr DISPID kDispidNavigateError = 271;
 constexpr DISPID kDispidNewWindow3 = 273;
 
+// A page's request for a new window, as the browser tells it (NewWindow3;
+// NewWindow2 tells nothing of it).
+struct NewWindowRequest {
+  std::wstring address;     // the window's address; empty when the browser does not say
+  std::wstring referrer;    // the page (or frame) that asks
+  std::uint32_t flags = 0;  // the browser's NWMF_* flags
+};
+
 class IBrowserEventListener {
  public:
   // The top page (`topPage`) or a frame is about to go to `address`: false
@@ -34,9 +43,8 @@ class IBrowserEventListener {
   virtual void OnNavigated(const std::wstring& address, bool topPage) = 0;
   virtual void OnTopPageLoaded() = 0;
   virtual void OnTopPageFailed() = 0;
-  // A page asked for a new window on `address` (empty when the browser does
-  // not say); the window is never opened.
-  virtual void OnNewWindow(const std::wstring& address) = 0;
+  // A page asked for a new window; the window is never opened.
+  virtual void OnNewWindow(const NewWindowRequest& request) = 0;
 
  protected:
   ~IBrowserEventListener() = default;

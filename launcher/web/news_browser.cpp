@@ -60,9 +60,19 @@ void CNewsBrowser::OnNavigated(const std::wstring& address, bool topPage) {
             1);
 }
 
-void CNewsBrowser::OnNewWindow(const std::wstring& address) {
-  if (address.empty()) return;  // NewWindow2 names no address; NewWindow3 does
-  if (external_ != nullptr) external_->OpenChecked(address, "news page: new window");
+void CNewsBrowser::OnNewWindow(const NewWindowRequest& request) {
+  if (request.address.empty()) return;  // NewWindow2 names no address; NewWindow3 does
+  std::string why;
+  if (!gate_.MayOpenWindow(request.referrer, request.flags, ::GetTickCount64(), &why)) {
+    // A script asking in a loop writes a bounded number of lines.
+    if (++windowRefusals_ > kLoggedWindowRefusals) return;
+    if (windowRefusals_ == kLoggedWindowRefusals) why += "; further refusals are not logged";
+    LogLine("news page: new window refused (" + why + "): " + AddressForLog(request.address) + " asked by " +
+                AddressForLog(request.referrer),
+            1);
+    return;
+  }
+  if (external_ != nullptr) external_->OpenChecked(request.address, "news page: new window");
 }
 
 void CNewsBrowser::OnTopPageFailed() {

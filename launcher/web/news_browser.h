@@ -7,9 +7,9 @@
 //
 // What the pages may reach is the gate's (CNewsPageGate): the control goes
 // only to http(s) addresses, a page asking for a new window gets none (a web
-// address it names opens in the player's browser, through the same check as
-// "fnOpenurl"), and window.external answers only pages of the news page's
-// origin.
+// address the player's click on the news page asks for opens in the player's
+// browser, within a limit, through the same check as "fnOpenurl"), and
+// window.external answers only pages of the news page's origin.
 #pragma once
 #include <string>
 #include "framework/geometry.h"
@@ -49,11 +49,13 @@ class CNewsBrowser : public CWebBrowser2, private IBrowserEventListener {
   void OnNavigated(const std::wstring& address, bool topPage) override;
   void OnTopPageLoaded() override;
   void OnTopPageFailed() override;
-  void OnNewWindow(const std::wstring& address) override;
+  void OnNewWindow(const NewWindowRequest& request) override;
 
   CBrowserEventSink events_{this};
   CNewsPageGate gate_;
   CImpIDispatch* external_ = nullptr;  // the site's window.external, which the gate vouches for
+  static constexpr int kLoggedWindowRefusals = 20;
+  int windowRefusals_ = 0;  // new windows refused so far
   bool pageLoaded_ = false;
   bool failed_ = false;
   bool retired_ = false;

@@ -39,9 +39,11 @@ void CLauncherHelper::FillTextSlots() {
     const int number = TextNumberOfSlot(slot);
     texts_[slot] = UiText(number, DefaultOfText(number));
   }
-  texts_[kPolicyNormalSlot] = L"pluginres/btn_policy_normal_ch.png";
-  texts_[kPolicyChildSlot] = L"pluginres/btn_policy_child_ch.png";
-  texts_[kPolicyServerSlot] = L"pluginres/btn_policy_server_ch.png";
+  // Drawn per language like the other button images; a table without them
+  // gets the Chinese links.
+  texts_[kPolicyNormalSlot] = UiText(kTextPolicyNormalImage, L"pluginres/btn_policy_normal_ch.png");
+  texts_[kPolicyChildSlot] = UiText(kTextPolicyChildImage, L"pluginres/btn_policy_child_ch.png");
+  texts_[kPolicyServerSlot] = UiText(kTextPolicyServerImage, L"pluginres/btn_policy_server_ch.png");
 }
 
 const std::wstring& CLauncherHelper::Slot(int slot) const {

@@ -1,5 +1,6 @@
 // CLauncherHelper: the login window's texts from the UI table, held in 38
-// slots (the last three are the agreement link images).
+// slots (the last three are the agreement link images, texts 63 to 65, by
+// default the Chinese ones).
 #pragma once
 #include <string>
 #include "dialogs/ui_text_numbers.h"
@@ -8,7 +9,7 @@ class CLauncherHelper {
  public:
   static constexpr int kSlots = 38;
   static constexpr int kTableSlots = 35;  // slots filled from the table
-  // The agreement link images (not from the table).
+  // The agreement link images (texts 63 to 65 of the table).
   static constexpr int kPolicyNormalSlot = 35, kPolicyChildSlot = 36, kPolicyServerSlot = 37;
 
   // The text number of a table slot (slot 0 -> 1, 1 -> 2, 2 -> 4, 3 -> 3,

@@ -154,7 +154,8 @@ class CLauncherLayer : public CSkinDialog, public CLauncherHelper, public Mapped
 
   void Report(const char* eventCode, const char* element);
   void OpenPage(WebPageRole role);
-  void NoticeBox(const wchar_t* text);
+  // A message box titled text 36 with the table's text `textNumber`.
+  void NoticeBox(int textNumber, const wchar_t* fallback);
   void PlaceAgreementRow(const struct LayoutRect& labelRow, const struct LayoutRect& linksRow);
   std::vector<CWnd*> SignInControls();
 

@@ -1,4 +1,5 @@
 // The login window's buttons.
+#include "dialogs/ui_texts.h"
 #include "stats/action_report.h"
 #include "settings/address_refusal.h"
 #include "window/launcher_layer.h"
@@ -21,7 +22,9 @@ void CLauncherLayer::OpenPage(WebPageRole role) {
   }
 }
 
-void CLauncherLayer::NoticeBox(const wchar_t* text) { ::MessageBoxW(m_hWnd, text, L"提示", MB_OK); }
+void CLauncherLayer::NoticeBox(int textNumber, const wchar_t* fallback) {
+  ::MessageBoxW(m_hWnd, UiText(textNumber, fallback).c_str(), UiText(kTextNoticeTitle, L"提示").c_str(), MB_OK);
+}
 
 void CLauncherLayer::OnCloseButton() {
   Report("click", "Close");
@@ -46,9 +49,9 @@ void CLauncherLayer::OnCustomerService() {
   OpenPage(WebPageRole::kCustomerService);
 }
 
-void CLauncherLayer::OnRecharge() { NoticeBox(L"充值暂未开放"); }
+void CLauncherLayer::OnRecharge() { NoticeBox(kTextRechargeClosed, L"充值暂未开放"); }
 
-void CLauncherLayer::OnComingSoon() { NoticeBox(L"敬请期待"); }
+void CLauncherLayer::OnComingSoon() { NoticeBox(kTextComingSoon, L"敬请期待"); }
 
 void CLauncherLayer::OnUserAgreement() {
   Report("click", "UserAgreement");
@@ -58,7 +61,7 @@ void CLauncherLayer::OnUserAgreement() {
 void CLauncherLayer::OnChildrenAgreement() {
   Report("click", "ChildrenAgreement");
   if (GetLayerServices().isOverseas())
-    NoticeBox(L"用户协议页面还未开放");
+    NoticeBox(kTextPageNotOpen, L"用户协议页面还未开放");
   else
     OpenPage(WebPageRole::kChildrenPrivacy);
 }
@@ -66,7 +69,7 @@ void CLauncherLayer::OnChildrenAgreement() {
 void CLauncherLayer::OnLicenceAgreement() {
   Report("click", "GameLicenseAgreement");
   if (GetLayerServices().isOverseas())
-    NoticeBox(L"用户协议页面还未开放");
+    NoticeBox(kTextPageNotOpen, L"用户协议页面还未开放");
   else
     OpenPage(WebPageRole::kLicence);
 }

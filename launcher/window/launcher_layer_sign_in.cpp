@@ -10,6 +10,7 @@
 #include "account/auth_reply.h"
 #include "account/login_rules.h"
 #include "dialogs/pop_box_frame_dlg.h"
+#include "dialogs/ui_texts.h"
 #include "services/net/client_net_task.h"
 #include "services/net/http_transfer.h"
 #include "services/threads/thread_globals.h"
@@ -20,10 +21,15 @@
 
 namespace {
 
-// Shown when a sign-in succeeded but no update engine could be bound.
+// Shown when a sign-in succeeded but no update engine could be bound (text
+// 70; this for a table without it).
 const char kEngineMissingNotice[] =
     "\xe7\x99\xbb\xe5\xbd\x95\xe6\x88\x90\xe5\x8a\x9f\xef\xbc\x8c\xe4\xbd\x86\xe6\x97\xa0\xe6\xb3\x95"
     "\xe5\x90\xaf\xe5\x8a\xa8\xe6\xb8\xb8\xe6\x88\x8f";  // 登录成功，但无法启动游戏
+
+// A secret or body too long to send (text 69; kTooLongNotice for a table
+// without it).
+std::wstring TooLongNotice() { return UiText(kTextInputTooLong, Utf8ToWide(kTooLongNotice)); }
 
 // A box's text, or empty when it shows its hint.
 std::string InputText(const CWnd& box, const std::wstring& hint) {
@@ -56,7 +62,7 @@ LoginInputs CLauncherLayer::ReadLoginInputs() {
 }
 
 std::wstring CLauncherLayer::ProblemText(LoginProblem problem) const {
-  if (problem == LoginProblem::kTooLong) return Utf8ToWide(kTooLongNotice);
+  if (problem == LoginProblem::kTooLong) return TooLongNotice();
   return TextOf(ProblemTextNumber(problem));
 }
 
@@ -70,12 +76,9 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
       SerializeAuthRequest(request, static_cast<std::uint32_t>(std::time(nullptr)), salts.envelope);
   // A request that cannot be sent is no request: nothing is reported.
   if (body.size() > kMaxPostBody) {
-    ShowNotice(Utf8ToWide(kTooLongNotice));
+    ShowNotice(TooLongNotice());
     return false;
   }
-  if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
-  Report("request", "StartGame");
-  clickTime_ = NowMs();
   ClientNetTask*& slot = RequestSlot(messageId);
   if (slot != nullptr) return false;
   if (!IsHttpsUrl(url)) {
@@ -86,6 +89,9 @@ bool CLauncherLayer::SendAuthRequest(int messageId, const AuthRequest& request, 
     ShowGenericFailure();
     return false;
   }
+  if (!HasRequest(actionMessage)) SendActionReport(actionCode, actionMessage);
+  Report("request", "StartGame");
+  clickTime_ = NowMs();
   slot = new ClientNetTask(ClientNetTask::kPostJson, messageId, url, body);
   QueueOrRun(slot);
   signInPending_ = true;
@@ -187,7 +193,7 @@ bool CLauncherLayer::StartGameWith(const AuthReply& reply) {
   services.reportStartGame("success", AccountNumber(reply.uin), MillisSinceClick(), "");
   if (handOff == OpenTextHandOff::kNoEngine) {
     services.log("signed in, but the update engine could not be bound: the game is not started", 0);
-    ShowNotice(Utf8ToWide(kEngineMissingNotice));
+    ShowNotice(UiText(kTextSignedInNoEngine, Utf8ToWide(kEngineMissingNotice)));
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The shared set-up against real HTTPS servers on 127.0.0.1: verification of
 // the peer (trusted CA file, system store only, a certificate from another
-// CA) and of the host name, the time limits and redirections.
+// CA) and of the host name, the time limits and redirections (to a plain
+// HTTP server too).
 #include "nettransport/transfer_setup.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ Outcome Get(const std::string& url, const TransferSetup& setup, const std::strin
     resolve.Append(resolveTo127.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_RESOLVE, resolve.get());
   }
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Append);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &outcome.body);
   outcome.result = curl_easy_perform(curl.get());
@@ -125,6 +126,51 @@ TEST(TransferSetup, RedirectionsAreFollowedOnlyWhenAsked) {
   const Outcome kept = Get(redirect, setup);
   EXPECT_EQ(kept.result, CURLE_OK);
   EXPECT_EQ(kept.status, 302);
+}
+
+// One rule for every transfer of the engine and the launcher: the web's two
+// schemes only, and an https transfer stays https whatever the case of its
+// scheme; a plain http one may move up to https.
+TEST(TransferSetup, RedirectionsKeepHttpsAndTheWebsSchemes) {
+  const std::string secure = "127.0.0.1:" + Port("nettransport_tls");
+  const std::string plain = "http://127.0.0.1:" + Port("nettransport_http");
+  struct Case {
+    std::string url;
+    CURLcode expected;
+  } cases[] = {
+      {"https://" + secure + "/redirect?to=" + plain + "/echo", CURLE_UNSUPPORTED_PROTOCOL},
+      {"Https://" + secure + "/redirect?to=" + plain + "/echo", CURLE_UNSUPPORTED_PROTOCOL},
+      {"HTTPS://" + secure + "/redirect?to=" + plain + "/echo", CURLE_UNSUPPORTED_PROTOCOL},
+      {"hTtPs://" + secure + "/redirect?to=" + plain + "/echo&code=301", CURLE_UNSUPPORTED_PROTOCOL},
+      {"https://" + secure + "/redirect?to=https://" + secure + "/echo", CURLE_OK},
+      {plain + "/redirect?to=https://" + secure + "/echo", CURLE_OK},
+      {plain + "/redirect?to=" + plain + "/echo", CURLE_OK},
+      {plain + "/redirect?to=ftp://127.0.0.1:" + Port("nettransport_http") + "/echo", CURLE_UNSUPPORTED_PROTOCOL},
+      {plain + "/redirect?to=ftps://127.0.0.1:9/x", CURLE_UNSUPPORTED_PROTOCOL},
+      {plain + "/redirect?to=file:///c:/windows/win.ini", CURLE_UNSUPPORTED_PROTOCOL},
+      {"ftp://127.0.0.1:" + Port("nettransport_http") + "/echo", CURLE_UNSUPPORTED_PROTOCOL},
+      {"file:///c:/windows/win.ini", CURLE_UNSUPPORTED_PROTOCOL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    TransferSetup setup;
+    setup.caFile = TestCa();
+    const Outcome outcome = Get(c.url, setup);
+    EXPECT_EQ(outcome.result, c.expected);
+    if (c.expected == CURLE_OK) {
+      EXPECT_EQ(outcome.body.rfind("GET /echo\n", 0), 0u) << outcome.body;
+    } else {
+      EXPECT_EQ(outcome.body.find("GET /echo"), std::string::npos) << outcome.body;
+    }
+  }
+}
+
+TEST(TransferSetup, TheHttpsSchemeInAnyCase) {
+  for (const char* url : {"https://a", "HTTPS://a", "Https://a", "hTTps://"})
+    EXPECT_TRUE(nettransport::IsHttpsAddress(url)) << url;
+  for (const char* url : {"http://a", "https:/a", "https", "", " https://a", "httpsx://a"})
+    EXPECT_FALSE(nettransport::IsHttpsAddress(url)) << url;
+  EXPECT_FALSE(nettransport::IsHttpsAddress(nullptr));
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ const Text kAgreement = {L"你还未同意用户协议", L"Please accept the use
 const Text kAnswerEmpty = {L"答案不能为空", L"Please enter the answer"};
 const Text kGenericFailure = {L"网络异常，请稍后再试", L"Network error, please try again later"};
 const Text kPending = {L"正在登录，请稍候……", L"Signing in, please wait..."};
-const Text kTooLong = {L"输入的内容过长", L"输入的内容过长"};
-const Text kEngineMissing = {L"登录成功，但无法启动游戏", L"登录成功，但无法启动游戏"};
+const Text kTooLong = {L"输入的内容过长", L"The text entered is too long"};
+const Text kEngineMissing = {L"登录成功，但无法启动游戏", L"Signed in, but the game cannot be started"};
 
 std::string Service(const char* server = "pebblet_account_service") { return TlsUrl(server); }
 

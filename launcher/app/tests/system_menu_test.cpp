@@ -37,8 +37,12 @@ TEST(SystemMenu, HoldsTheCheckOfTheGameFilesInTheLaunchersLanguageAfterTheAboutI
   // 14 German (no column of its own: English).
   const struct {
     int language;
+    const wchar_t* about;
     const wchar_t* check;
-  } cases[] = {{0, L"检查游戏文件"}, {1, L"Check game files"}, {2, L"檢查遊戲檔案"}, {14, L"Check game files"}};
+  } cases[] = {{0, L"关于 泰萨利亚(&A)...", L"检查游戏文件"},
+               {1, L"About Tessaria(&A)...", L"Check game files"},
+               {2, L"關於 泰薩利亞(&A)...", L"檢查遊戲檔案"},
+               {14, L"About Tessaria(&A)...", L"Check game files"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     LauncherSettings settings;
@@ -47,10 +51,10 @@ TEST(SystemMenu, HoldsTheCheckOfTheGameFilesInTheLaunchersLanguageAfterTheAboutI
     PopupWindow window;
     ASSERT_NE(nullptr, window.get());
     const int before = GetMenuItemCount(GetSystemMenu(window.get(), FALSE));
-    ASSERT_TRUE(AddSystemMenuItems(window.get(), L"About", settings));
+    ASSERT_TRUE(AddSystemMenuItems(window.get(), L"关于 泰萨利亚(&A)...", settings));  // the string resource
     HMENU menu = GetSystemMenu(window.get(), FALSE);
     EXPECT_EQ(before + 3, GetMenuItemCount(menu));
-    EXPECT_EQ(L"About", ItemText(menu, IDM_ABOUTBOX));
+    EXPECT_EQ(c.about, ItemText(menu, IDM_ABOUTBOX));
     EXPECT_EQ(c.check, ItemText(menu, IDM_CHECK_GAME_FILES));
     // Separator, About, the check: in that order at the end.
     EXPECT_EQ(static_cast<UINT>(IDM_CHECK_GAME_FILES), GetMenuItemID(menu, before + 2));
@@ -71,6 +75,10 @@ TEST(SystemMenu, ATableWithoutTheTextGivesTheChineseItem) {
   EXPECT_EQ(L"检查游戏文件", ItemText(menu, IDM_CHECK_GAME_FILES));
   // No About item without its text.
   EXPECT_EQ(L"", ItemText(menu, IDM_ABOUTBOX));
+  // With it, the string resource's item.
+  PopupWindow other;
+  ASSERT_TRUE(AddSystemMenuItems(other.get(), L"关于 泰萨利亚(&A)...", settings));
+  EXPECT_EQ(L"关于 泰萨利亚(&A)...", ItemText(GetSystemMenu(other.get(), FALSE), IDM_ABOUTBOX));
 }
 
 }  // namespace

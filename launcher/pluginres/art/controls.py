@@ -49,12 +49,24 @@ def labels():
         # centred, and the label must start right after its check box.
         "btn_member_acc_ch_h.png": text_image("记住账号", "ch", P.TEXT_LIGHT, 12, width=108),
         "btn_did_read_ch_h.png": text_image("我已阅读并同意", "ch", P.TEXT_LIGHT, 12),
-        # The three links follow the second label on its line and must fit the
-        # board beside it (from about x 774 to 926): small, underlined.
-        "btn_policy_normal_ch.png": text_image("隐私政策", "ch", P.LINK, 11, underline=True),
-        "btn_policy_child_ch.png": text_image("儿童隐私", "ch", P.LINK, 11, underline=True),
-        "btn_policy_server_ch.png": text_image("用户协议", "ch", P.LINK, 11, underline=True),
     }
+
+
+# The agreement links' words by language (texts 63 to 65 name the images).
+POLICY_LINKS = {
+    "normal": {"ch": "隐私政策", "tw": "隱私政策", "en": "Privacy Policy"},
+    "child": {"ch": "儿童隐私", "tw": "兒童隱私", "en": "Children's Privacy"},
+    "server": {"ch": "用户协议", "tw": "用戶協議", "en": "User Agreement"},
+}
+
+
+def policy_links():
+    """btn_policy_<kind>_<language>.png: the three agreement links. They follow
+    the second label on its line (the Chinese ones fit the board beside it,
+    from about x 774 to 926; a longer one starts a line of its own under the
+    label): small, underlined."""
+    return {"btn_policy_%s_%s.png" % (kind, language): text_image(text, language, P.LINK, 11, underline=True)
+            for kind, texts in POLICY_LINKS.items() for language, text in texts.items()}
 
 
 def mode_switch(kind, language):

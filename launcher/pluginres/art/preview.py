@@ -57,14 +57,24 @@ def login_window(images, language):
     _keyed(window, images["btn_mode_question_%s.png" % language], MODE_SWITCH)
     _keyed(window, images["icon_tick_1.png"], CHECK_1)
     _keyed(window, images["board_check.png"], CHECK_2)
-    _keyed(window, images["btn_member_acc_ch_h.png"], LABEL_1)
-    label = images["btn_did_read_ch_h.png"]
+    if language == "en":
+        # Other languages show their labels as text (texts 4 and 5).
+        from .controls import text_image
+        first = text_image("Remember me", "en", P.TEXT_LIGHT, 12)
+        label = text_image("I have read and agree to", "en", P.TEXT_LIGHT, 12)
+    else:
+        first, label = images["btn_member_acc_ch_h.png"], images["btn_did_read_ch_h.png"]
+    _keyed(window, first, LABEL_1)
     _keyed(window, label, LABEL_2)
-    # The links follow the label on its line, as the login window places them.
-    x = LABEL_2[0] + label.size[0] + 2
-    for name in ("btn_policy_normal_ch.png", "btn_policy_child_ch.png", "btn_policy_server_ch.png"):
-        _keyed(window, images[name], (x, LABEL_2[1]))
-        x += images[name].size[0] + 2
+    # The links follow the label on its line, as the login window places
+    # them; a link that would pass the panel (x 922) starts a line under it.
+    x, y = LABEL_2[0] + label.size[0] + 2, LABEL_2[1]
+    for kind in ("normal", "child", "server"):
+        link = images["btn_policy_%s_%s.png" % (kind, language)]
+        if x + link.size[0] > 922 and x > LABEL_2[0]:
+            x, y = LABEL_2[0], y + link.size[1] + 2
+        _keyed(window, link, (x, y))
+        x += link.size[0] + 2
     sign_in = images["btn_start_%s_n.png" % language]
     _keyed(window, sign_in, SIGN_IN[:2])
     register = images["btn_register_%s_n.png" % language]

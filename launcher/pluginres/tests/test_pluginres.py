@@ -23,14 +23,14 @@ FIXED = {
     "img_input_decorate_1.png": (64, 39), "img_input_decorate_2.png": (64, 39),
     "board_input.png": None, "icon_pulldown.png": None,
     "btn_member_acc_ch_h.png": None, "btn_did_read_ch_h.png": None,
-    "btn_policy_normal_ch.png": None, "btn_policy_child_ch.png": None, "btn_policy_server_ch.png": None,
     "policy_img.png": (130, 23), "bg_popup.png": None,
     "btn_login_s.png": (147, 54), "btn_login_h.png": (147, 54), "btn_login_p.png": (147, 54),
 }
 
 # Text numbers whose texts name image files, and the size the layout gives them.
 IMAGE_TEXTS = {3: (105, 16), 9: (105, 16), 19: (244, 82), 33: (244, 82), 34: (244, 82),
-               20: None, 21: None, 22: None, 23: None, 24: None, 25: None, 26: None, 27: None}
+               20: None, 21: None, 22: None, 23: None, 24: None, 25: None, 26: None, 27: None,
+               63: None, 64: None, 65: None}
 COLUMNS = ("Name", "ENName", "TWName")
 
 

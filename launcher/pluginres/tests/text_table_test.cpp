@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/tests/cjk_text.h"
 #include "services/text/csv_parser.h"
 #include "settings/launcher_settings.h"
 
 namespace {
 
 // Every text number the launcher asks the table for: the window's slots
-// (1 to 35), the notice box (36 to 38), the verification dialog (46 to 60)
-// and the check of the game files (61 and 62).
+// (1 to 35), the notice box (36 to 38), the verification dialog (46 to 60),
+// the check of the game files (61 and 62), the agreement links' images (63
+// to 65), the window's message boxes and notices (66 to 70) and the
+// program's About item and box and splash failures (71 to 75).
 std::vector<int> LauncherTextNumbers() {
   std::vector<int> numbers;
   for (int n = 1; n <= 38; ++n) numbers.push_back(n);
-  for (int n = 46; n <= 62; ++n) numbers.push_back(n);
+  for (int n = 46; n <= 75; ++n) numbers.push_back(n);
   return numbers;
 }
 
@@ -69,6 +72,21 @@ TEST_F(TextTableTest, EveryTextTheLauncherUsesIsThereInEveryColumn) {
   for (int number : LauncherTextNumbers()) {
     for (const char* column : kColumns) EXPECT_FALSE(Text(number, column).empty()) << number << " " << column;
   }
+}
+
+// An English player (and every language that reads the English column)
+// meets no Chinese: no text of the English column holds a CJK character, and
+// its images are the English ones.
+TEST_F(TextTableTest, TheEnglishColumnHoldsNoChinese) {
+  for (const auto& [number, row] : rows_) {
+    (void)row;
+    const std::string text = Text(number, "ENName");
+    EXPECT_EQ(std::string::npos, cjktest::FirstCjkUtf8(text)) << number << ": " << text;
+    if (text.rfind("./pluginres/", 0) == 0) EXPECT_NE(std::string::npos, text.find("_en")) << number << ": " << text;
+  }
+  // The checker itself sees Chinese where there is some.
+  EXPECT_EQ(0u, cjktest::FirstCjkUtf8(Text(1, "Name")));
+  EXPECT_NE(std::string::npos, cjktest::FirstCjkUtf8(Text(74, "TWName")));
 }
 
 TEST_F(TextTableTest, FormatTextsHoldExactlyTheirOnePlaceholderAndOthersNone) {

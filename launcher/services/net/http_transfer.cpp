@@ -38,13 +38,6 @@ size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
-// A redirection never leaves https for a weaker scheme: the answer of an
-// https request must come from a verified host.
-void KeepRedirectionsSecure(CURL* curl, const std::string& url) {
-  const bool secure = url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0;
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-}
-
 // A transfer that shutdown cancelled (cancellable_transfer.h) failed on
 // purpose: its caller gets the failure, but no diagnostic line is written.
 bool CancelledOnPurpose(CURLcode result) { return result == CURLE_ABORTED_BY_CALLBACK && LauncherTransfersCancelled(); }
@@ -102,19 +95,41 @@ nettransport::TransferSetup LauncherTransferSetup() {
   return setup;
 }
 
+nettransport::TransferSetup GetTransferSetup() {
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
+  setup.timeoutSeconds = kGetTimeoutSeconds;
+  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  return setup;
+}
+
+nettransport::TransferSetup ServerListTransferSetup() { return GetTransferSetup(); }
+
+nettransport::TransferSetup PostTransferSetup(long timeoutSeconds) {
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.timeoutSeconds = timeoutSeconds > 0 ? timeoutSeconds : kGetTimeoutSeconds;
+  setup.connectTimeoutSeconds = std::min(setup.timeoutSeconds, kConnectTimeoutSeconds);
+  setup.followRedirects = false;
+  return setup;
+}
+
+nettransport::TransferSetup StatisticsTransferSetup() {
+  nettransport::TransferSetup setup = LauncherTransferSetup();
+  setup.connectTimeoutSeconds = 15;
+  setup.timeoutSeconds = 20;
+  setup.lowSpeedSeconds = 8;  // below 1 byte per second
+  return setup;
+}
+
 const std::string& HttpCaFile() { return CaFileSetting(); }
 
 int HttpGet(const std::string& url, std::string* response) {
   EnsureCurlGlobalInit();
   CurlEasy curl;
   if (!curl) return CURLE_FAILED_INIT;
-  nettransport::TransferSetup setup = LauncherTransferSetup();
-  setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
-  setup.timeoutSeconds = kGetTimeoutSeconds;
-  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  const nettransport::TransferSetup setup = GetTransferSetup();
   nettransport::ApplyTransferSetup(curl.get(), setup);
   const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
-  KeepRedirectionsSecure(curl.get(), url);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 1L);
   BoundedReply reply{response, kMaxGetReply};
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
@@ -146,10 +161,7 @@ int HttpPostJson(const std::string& url, const std::string& body, std::string* r
   if (!curl) return CURLE_FAILED_INIT;
   CurlHeaderList headers;
   headers.Append("content-type:application/json");
-  nettransport::TransferSetup setup = LauncherTransferSetup();
-  setup.timeoutSeconds = timeoutSeconds > 0 ? timeoutSeconds : kGetTimeoutSeconds;
-  setup.connectTimeoutSeconds = std::min(setup.timeoutSeconds, kConnectTimeoutSeconds);
-  setup.followRedirects = false;
+  const nettransport::TransferSetup setup = PostTransferSetup(timeoutSeconds);
   nettransport::ApplyTransferSetup(curl.get(), setup);
   const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
@@ -175,10 +187,7 @@ std::string HttpGetSync(const std::string& url) {
   std::string reply;
   BoundedReply bounded{&reply, kMaxSyncReply};
   char errorText[CURL_ERROR_SIZE] = {};
-  nettransport::TransferSetup setup = LauncherTransferSetup();
-  setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
-  setup.timeoutSeconds = kGetTimeoutSeconds;
-  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  const nettransport::TransferSetup setup = ServerListTransferSetup();
   nettransport::ApplyTransferSetup(curl.get(), setup);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &bounded);

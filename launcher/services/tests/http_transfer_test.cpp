@@ -2,6 +2,7 @@
 #include <curl/curl.h>
 
 #include "services/net/http_transfer.h"
+#include "services/net/launcher_transfer_setup.h"
 
 #include <windows.h>
 
@@ -159,21 +160,72 @@ TEST_F(HttpTransferTest, TlsIsAcceptedOnlyWithTheTestCaConfigured) {
 }
 
 // The answer of an https request comes from a verified host: a redirection
-// to plain http is not followed; http may move up to https.
+// to plain http is not followed, whatever the case of the scheme; http may
+// move up to https. The server list at start-up keeps the same rule.
 TEST_F(HttpTransferTest, AnHttpsGetIsNeverRedirectedToPlainHttp) {
   SetHttpCaFile(TestCaFile());
   const std::string plain = ServerUrl("services_http");
+  const std::string secureHost = "127.0.0.1:" + std::to_string(ServerPort("services_tls"));
   std::string reply;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(HttpGet(TlsUrl() + "/redirect?to=" + plain + "/echo", &reply), CURLE_UNSUPPORTED_PROTOCOL);
+  for (const char* scheme : {"https://", "Https://", "HTTPS://"}) {
+    reply.clear();
+    EXPECT_EQ(HttpGet(scheme + secureHost + "/redirect?to=" + plain + "/echo", &reply), CURLE_UNSUPPORTED_PROTOCOL)
+        << scheme;
+    EXPECT_EQ(reply.find("GET /echo"), std::string::npos) << reply;
+    EXPECT_EQ(HttpGetSync(scheme + secureHost + "/redirect?to=" + plain + "/echo"), "") << scheme;
+  }
+  EXPECT_EQ(HttpGet(plain + "/redirect?to=ftp://127.0.0.1:9/x", &reply), CURLE_UNSUPPORTED_PROTOCOL);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(reply.find("GET /echo"), std::string::npos) << reply;
+  EXPECT_EQ(HttpGetSync(TlsUrl() + "/redirect?to=" + TlsUrl() + "/echo").rfind("GET /echo\n", 0), 0u);
+  EXPECT_EQ(HttpGetSync(plain + "/redirect?to=" + TlsUrl() + "/echo").rfind("GET /echo\n", 0), 0u);
+  reply.clear();
   reply.clear();
   EXPECT_EQ(HttpGet(TlsUrl() + "/redirect?to=" + TlsUrl() + "/echo", &reply), CURLE_OK);
   EXPECT_EQ(reply.rfind("GET /echo\n", 0), 0u) << reply;
   reply.clear();
   EXPECT_EQ(HttpGet(plain + "/redirect?to=" + TlsUrl() + "/echo", &reply), CURLE_OK);
   EXPECT_EQ(reply.rfind("GET /echo\n", 0), 0u) << reply;
+}
+
+// The time limits of every kind of launcher transfer, pinned (a stalled
+// service holds the player's sign-in, the server list his start-up).
+TEST_F(HttpTransferTest, EachKindOfTransferHasItsTimeLimits) {
+  struct Case {
+    const char* what;
+    nettransport::TransferSetup setup;
+    long connect, whole, lowSpeed;
+    bool follows;
+  } cases[] = {
+      {"GET", GetTransferSetup(), 10, 30, 6, true},
+      {"server list", ServerListTransferSetup(), 10, 30, 6, true},
+      {"statistics", StatisticsTransferSetup(), 15, 20, 8, true},
+      {"post of 6 s", PostTransferSetup(6), 6, 6, 0, false},
+      {"post of 45 s", PostTransferSetup(45), 10, 45, 0, false},
+      {"post without a limit of its own", PostTransferSetup(0), 10, 30, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.connect, c.setup.connectTimeoutSeconds);
+    EXPECT_EQ(c.whole, c.setup.timeoutSeconds);
+    EXPECT_EQ(c.lowSpeed, c.setup.lowSpeedSeconds);
+    EXPECT_EQ(1, c.setup.lowSpeedBytesPerSecond);
+    EXPECT_EQ(c.follows, c.setup.followRedirects);
+  }
+}
+
+// The limits take effect: a GET whose answer stalls ends after its low-speed
+// time, long before its whole-transfer limit.
+TEST_F(HttpTransferTest, AStalledGetEndsAfterItsLowSpeedTime) {
+  std::string reply;
+  const DWORD start = GetTickCount();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(HttpGet(ServerUrl("services_http") + "/stall", &reply), CURLE_OPERATION_TIMEDOUT);
+  testing::internal::GetCapturedStdout();
+  const DWORD took = GetTickCount() - start;
+  EXPECT_GE(took, 5000u);   // not an early failure
+  EXPECT_LT(took, 14000u);  // the server would answer after 15 s
+  EXPECT_EQ(reply, "");
 }
 
 }  // namespace

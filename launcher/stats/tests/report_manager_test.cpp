@@ -10,6 +10,7 @@
 #include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
 #include "stats/report_manager.h"
+#include "stats/report_task.h"
 #include "stats/stats_device.h"
 #include "tests/support/test_paths.h"
 
@@ -111,6 +112,26 @@ TEST_F(ReportManagerTest, AnUnreachableEndpointLosesTheRecordQuietly) {
   for (int i = 0; i < 200 && manager.InFlight() != 0; ++i) Sleep(50);
   EXPECT_EQ(0u, manager.InFlight());
   EXPECT_EQ(0, Count(PostsWith(tag_), "\"id\":"));
+}
+
+// A post over https is never redirected to plain http (whatever the case of
+// its scheme): the record does not travel in the clear. A plain post may be
+// redirected (307 keeps it a post).
+TEST_F(ReportManagerTest, APostOverHttpsIsNeverRedirectedToPlainHttp) {
+  SetHttpCaFile(tessaria::test::FixturePath("tls_test_ca.pem"));
+  const std::string secure = "127.0.0.1:" + std::to_string(tessaria::test::ServerPort("services_tls"));
+  const std::string body = "json3=[{\"tag\":\"" + tag_ + "\"}]";
+  const auto post = [&](const std::string& url) {
+    ReportTask task([](ReportTask*) {});
+    task.Prepare(url, body, nullptr);
+    task.Execute();
+  };
+  for (const char* scheme : {"https://", "Https://", "HTTPS://"})
+    post(scheme + secure + "/redirect?code=307&to=" + Collector() + "/tessaria");
+  EXPECT_EQ(0, Count(PostsWith(tag_), "\"id\":"));
+  post(tessaria::test::ServerUrl("services_http") + "/redirect?code=307&to=" + Collector() + "/tessaria");
+  EXPECT_EQ(1, Count(PostsWith(tag_), "\"id\":"));
+  SetHttpCaFile("");
 }
 
 TEST_F(ReportManagerTest, RecordsTravelOverVerifiedHttps) {

@@ -255,6 +255,73 @@ TEST_F(VerifyBoxTest, AReplyAfterTheBoxClosedFreesItsRequestWhoeverPumps) {
   EXPECT_EQ(2u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000002&"));
 }
 
+// Holds the pool's one worker until released, so that the requests queued
+// behind it wait (bounded: 20 s).
+class HeldWorker : public FQueuedWork {
+ public:
+  HeldWorker() : release_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~HeldWorker() override { ::CloseHandle(release_); }
+  void Execute() override { ::WaitForSingleObject(release_, 20000); }
+  void Discard() override {}
+  void Complete() override {}
+  void Release() { ::SetEvent(release_); }
+
+ private:
+  HANDLE release_;
+};
+
+// A reply belongs to the box that sent its request. A box closed before the
+// reply of its check: the reply neither ends the next box nor calls its
+// confirmation (it may be about another account, no code typed). A box closed
+// before the reply of its "send code": the next box's send cannot go out yet
+// and says so, without starting its countdown, and the late "sent" is not
+// shown there.
+TEST_F(VerifyBoxTest, ALateReplyBelongsToTheBoxThatSentIt) {
+  HeldWorker held[2];
+  const auto openAndCloseAfter = [this](HeldWorker& worker, int button, const wchar_t* code) {
+    pool_.QueueWork(&worker);  // the box's request waits behind it
+    Open(L"10001");
+    Type(IDC_VERIFY_PHONE, L"13800000004");
+    Type(IDC_VERIFY_PHONE_CODE, code);
+    Click(button);
+    ASSERT_TRUE(AnyOutstanding());
+    box_->DestroyWindow();
+    delete box_;
+    box_ = nullptr;
+  };
+
+  openAndCloseAfter(held[0], IDC_VERIFY_CHECK, L"246810");
+  Open(L"10002");
+  held[0].Release();
+  AwaitReply(kVerifyCheckPhoneCode);
+  EXPECT_TRUE(::IsWindowVisible(Box()));
+  EXPECT_EQ(0, confirmed_);
+  EXPECT_EQ(L"", Message());
+  box_->DestroyWindow();
+  delete box_;
+  box_ = nullptr;
+
+  openAndCloseAfter(held[1], IDC_VERIFY_SEND_PHONE, L"");
+  Open(L"10002");
+  Type(IDC_VERIFY_PHONE, L"13800000005");
+  ::SendMessageW(::GetDlgItem(Box(), IDC_VERIFY_SEND_PHONE), BM_CLICK, 0, 0);
+  box_->KillTimer(LoginVerifyBoxDlg::kMessageTimer);  // what shows stays until the next message
+  EXPECT_EQ(L"SMS failed", Message());
+  EXPECT_TRUE(box_->phoneCountdown().sendAllowed());
+  EXPECT_EQ(L"Send code", TextOf(Box(), IDC_VERIFY_SEND_PHONE));
+  ::ShowWindow(::GetDlgItem(Box(), IDC_VERIFY_MESSAGE), SW_HIDE);
+  held[1].Release();
+  AwaitReply(kVerifySendPhoneCode);  // the closed box's reply
+  EXPECT_EQ(L"", Message()) << "the closed box's reply was shown here";
+  // Now the send goes out, and its own reply shows.
+  Click(IDC_VERIFY_SEND_PHONE);
+  box_->KillTimer(LoginVerifyBoxDlg::kPhoneTimer);
+  AwaitReply(kVerifySendPhoneCode);
+  EXPECT_EQ(L"Code sent", Message());
+  EXPECT_EQ(1u, CountOf(RequestLog(), "/sms/smssend/?phone=13800000005&"));
+  EXPECT_EQ(0, confirmed_);
+}
+
 TEST_F(VerifyBoxTest, EveryQueryValueArrivesEncoded) {
   Open(L"10001&checktype=9");
   Click(IDC_VERIFY_CHOOSE_MAIL);

@@ -50,6 +50,12 @@ class BrowserEvent {
     v.bstrVal = ::SysAllocString(text.c_str());
     return *this;
   }
+  BrowserEvent& Number(std::uint32_t number) {
+    VARIANT& v = Add();
+    v.vt = VT_I4;
+    v.lVal = static_cast<LONG>(number);
+    return *this;
+  }
   BrowserEvent& Nothing() {
     Add();
     return *this;
@@ -217,34 +223,72 @@ TEST_F(NewsPageReachTest, WindowExternalAnswersOnlyTheNewsPagesOrigin) {
   EXPECT_TRUE(MainWindowClosed());
 }
 
-TEST_F(NewsPageReachTest, NewWindowsNeverOpenAndWebAddressesGoToThePlayersBrowser) {
+// A page's request for a new window never opens one; a web address that the
+// player's click on the news page asks for opens in the player's browser, a
+// few at a time. A script of the page (no click), a frame of another origin,
+// or a loop of requests opens nothing.
+TEST_F(NewsPageReachTest, NewWindowsOpenOnlyWhatThePlayersClickOnTheNewsPageAsksFor) {
+  const std::wstring news = StandIn(L"/newspage/");
+  Navigated(news, true);
+  Navigated(L"https://127.0.0.2:9/ad/", false);
   // NewWindow3 (new browser, cancel, flags, referring page, address).
+  const auto asks = [this](const std::wstring& referrer, std::uint32_t flags, const std::wstring& address) {
+    return BrowserEvent(kDispidNewWindow3)
+        .Nothing()
+        .Cancel()
+        .Number(flags)
+        .Text(referrer)
+        .Text(address)
+        .FireInto(news_.EventSink());
+  };
   struct Case {
+    std::wstring referrer;
+    std::uint32_t flags;
     std::wstring address;
     bool opened;
   } cases[] = {
-      {StandIn(L"/newspage/article/3"), true},
-      {L"https://127.0.0.2:9/elsewhere/", true},
-      {L"file:///c:/windows/win.ini", false},
-      {L"javascript:window.external.fnClose(1)", false},
+      {news, kNewWindowUserInitiated, StandIn(L"/newspage/article/3"), true},
+      {news, kNewWindowUserInitiated, L"https://127.0.0.2:9/elsewhere/", true},
+      {news, kNewWindowUserInitiated, L"file:///c:/windows/win.ini", false},
+      {news, 0, L"https://127.0.0.2:9/popup/", false},  // the page's script, no click
+      {L"https://127.0.0.2:9/ad/", kNewWindowUserInitiated, L"https://127.0.0.2:9/ad/landing", false},
   };
   for (const Case& c : cases) {
     gOpened.clear();
-    EXPECT_TRUE(BrowserEvent(kDispidNewWindow3)
-                    .Nothing()
-                    .Cancel()
-                    .Nothing()
-                    .Text(StandIn(L"/newspage/"))
-                    .Text(c.address)
-                    .FireInto(news_.EventSink()))
-        << c.address;
+    EXPECT_TRUE(asks(c.referrer, c.flags, c.address)) << c.address;
     EXPECT_EQ(c.opened ? std::vector<std::wstring>{c.address} : std::vector<std::wstring>{}, gOpened) << c.address;
   }
   EXPECT_TRUE(log_.Has("new window refused (not an http or https address): file:"));
+  EXPECT_TRUE(log_.Has("new window refused (not started by the player): https://127.0.0.2:9/popup/"));
+  EXPECT_TRUE(log_.Has("new window refused (not asked by the news page): https://127.0.0.2:9/ad/landing"));
+
+  // Clicks in a loop (the first three above count): one more, then nothing,
+  // and the log does not grow without bound.
+  gOpened.clear();
+  log_.lines.clear();
+  for (int i = 0; i < 100; ++i)
+    asks(news, kNewWindowUserInitiated, StandIn(L"/newspage/article/") + std::to_wstring(i));
+  EXPECT_GE(1u, gOpened.size());
+  EXPECT_GT(30u, log_.lines.size());
+
   // NewWindow2 (new browser, cancel) names no address: only cancelled.
   gOpened.clear();
   EXPECT_TRUE(BrowserEvent(kDispidNewWindow2).Nothing().Cancel().FireInto(news_.EventSink()));
   EXPECT_TRUE(gOpened.empty());
+}
+
+// A jump within the news page (its "#..." part, which a frame of another
+// origin may ask for) does not hand window.external back to that frame.
+TEST_F(NewsPageReachTest, AJumpWithinThePageKeepsWindowExternalFromAForeignFrame) {
+  const std::wstring news = StandIn(L"/newspage/");
+  Navigated(news, true);
+  Navigated(L"https://127.0.0.2:9/ad/", false);
+  Navigated(news + L"#comments", true);
+  EXPECT_EQ(E_ACCESSDENIED, PageCalls(CImpIDispatch::kClose, L"1"));
+  EXPECT_FALSE(MainWindowClosed());
+  Navigated(news, true);  // the page loaded anew, without the frame
+  EXPECT_EQ(S_OK, PageCalls(CImpIDispatch::kClose, L"1"));
+  EXPECT_TRUE(MainWindowClosed());
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForThe
   std::wstring shown;
   dlgtest::TickWatcher watcher(
       [&] {
-        HWND box = ::FindWindowW(L"#32770", L"提示");
+        HWND box = ::FindWindowW(L"#32770", L"Notice");  // the English player's box
         if (box == nullptr) return false;
         wchar_t text[128] = {};
         ::GetDlgItemTextW(box, 0xFFFF, text, 128);
@@ -249,7 +249,7 @@ TEST_F(LauncherLayerTest, OverseasEditionShowsItsAgreementButtonAndANoticeForThe
       5000);
   ::SendMessageW(::GetDlgItem(layer_->m_hWnd, IDC_LAYER_POLICY_CHILD), BM_CLICK, 0, 0);
   EXPECT_TRUE(watcher.finished());
-  EXPECT_EQ(L"用户协议页面还未开放", shown);
+  EXPECT_EQ(L"Not open yet", shown);
   EXPECT_EQ(1u, recorder_.opened.size());
   Shot(L"layer_password_overseas_en");
 }
@@ -302,8 +302,9 @@ void TypeSignIn(CLauncherLayer* layer) {
 }
 
 // A password goes only to an https address: anything else is logged and the
-// player sees the network failure, with nothing sent. (Nothing listens at
-// port 9: the https request goes out and fails as a transfer.)
+// player sees the network failure, with nothing sent, and so nothing reported
+// either (neither the "request" event nor the action report 56006). (Nothing
+// listens at port 9: the https request goes out and fails as a transfer.)
 std::string AddressCaseName(const ::testing::TestParamInfo<std::pair<const char*, bool>>& info) {
   static const char* const kNames[] = {"PlainHttp", "PlainHttpInCapitals", "NoAddress", "Https"};
   return kNames[info.index];
@@ -332,6 +333,8 @@ TEST_P(AccountServiceAddressTest, ThePasswordGoesOnlyOverHttps) {
     EXPECT_TRUE(recorder_.startGame.empty());
   }
   EXPECT_EQ(!sent, recorder_.Logged("account service address is not https, nothing sent"));
+  EXPECT_EQ(sent, recorder_.Saw("request", "StartGame"));
+  EXPECT_EQ(sent ? std::vector<int>{kActionSignIn} : std::vector<int>{}, recorder_.actionCodes);
   EXPECT_TRUE(Visible(layer_, IDC_LAYER_NOTICE));
   EXPECT_EQ(L"网络异常，请稍后再试", TextOfControl(layer_, IDC_LAYER_NOTICE));
 }

@@ -5,7 +5,9 @@
 #include "dialogs/ui_texts.h"
 #include "services/net/net_pack_dispatcher.h"
 #include "skin/image_cache.h"
+#include "services/text/utf_conversion.h"
 #include "skin/tests/skin_test_support.h"
+#include "tests/support/test_paths.h"
 #include "window/launcher_layer_resource.h"
 #include "window/login_layout.h"
 
@@ -131,6 +133,10 @@ void Recorder::InstallTexts() {
                          return L"pluginres/btn_service_n.png";
                        case 27:
                          return L"pluginres/btn_service_d.png";
+                       case 36:
+                         return Text(lang, L"提示", L"Notice");
+                       case 66:
+                         return Text(lang, L"用户协议页面还未开放", L"Not open yet");
                        case 33:
                          return L"pluginres/btn_start_d.png";
                        case 34:
@@ -229,6 +235,13 @@ void WriteLayerArt() {
   dlgtest::WriteSolidPng(p + L"img_input_decorate_2.png", 64, 39, kDecorLeft);
   Background(p + L"start3.png", 760, 300);
   Background(p + L"start2.png", 900, 320);
+}
+
+void CopyLauncherPluginres() {
+  const std::u16string host = Utf8ToUtf16(tessaria::test::HostPath(PLUGINRES_DIR));
+  const std::wstring from(host.begin(), host.end());
+  dlgtest::CopyFolderFiles(from, L"pluginres");
+  dlgtest::CopyFolderFiles(from + L"\\font", L"pluginres\\font");
 }
 
 void LayerTest::SetUp() {

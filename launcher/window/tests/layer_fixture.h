@@ -83,6 +83,10 @@ CRect PinnedRect(int mode, int row);
 // Every image the window loads, written under ./pluginres.
 void WriteLayerArt();
 
+// The launcher's own drawn folder (images, font, text table) copied under
+// ./pluginres, over the written art.
+void CopyLauncherPluginres();
+
 class LayerTest : public ::testing::Test {
  protected:
   static constexpr int kX = 10, kY = 10, kW = 960, kH = 640;

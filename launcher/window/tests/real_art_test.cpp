@@ -19,13 +19,6 @@ std::wstring Wide(const std::string& utf8) {
   return std::wstring(u.begin(), u.end());
 }
 
-// Copies the drawn folder (and its font folder) under ./pluginres.
-void CopyPluginres() {
-  const std::wstring from = Wide(tessaria::test::HostPath(PLUGINRES_DIR));
-  dlgtest::CopyFolderFiles(from, L"pluginres");
-  dlgtest::CopyFolderFiles(from + L"\\font", L"pluginres\\font");
-}
-
 // The text table's column, the splash and sign-in button images and the
 // screenshot names of a language: simplified and traditional Chinese have
 // their own, every other language reads English.
@@ -51,7 +44,7 @@ class RealArtTest : public LayerTest, public ::testing::WithParamInterface<int> 
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    CopyPluginres();
+    CopyLauncherPluginres();
     auto table = std::make_shared<TESSA::CSVParser>();
     ASSERT_TRUE(table->Load("pluginres/pebblet_ui_def_back.csv", 1));
     const std::string column = ArtOf(GetParam()).column;
