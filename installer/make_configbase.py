@@ -193,7 +193,7 @@ def main():
     except SettingsError as e:
         sys.stderr.write(f"make_configbase: {e}\n")
         return 2
-    for warning in warnings(merged):
+    for warning in warnings(merged) if args.settings else []:  # the build's own installer stays on 127.0.0.1
         sys.stderr.write(f"make_configbase: warning: {warning}\n")
     lines = ["[OPTION]"] + [f"{key}={value}" for key, value in merged]
     with open(args.out, "wb") as f:

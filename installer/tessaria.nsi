@@ -62,6 +62,8 @@ InstallDirRegKey HKCU "${PRODUCT_KEY}" "InstallLocation"
 BrandingText "$(ProductName) ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
+; The uninstaller's choice page needs no "space required".
+SpaceTexts none
 
 VIProductVersion "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductName" "Tessaria"

@@ -4,7 +4,7 @@ on a Chinese system, through welcome, licence, folder and progress to the
 finish page, whose ticked "start" box starts the launcher, which installs the
 game from the local release; then the uninstaller's pages (the game data's
 size and the choice to keep it), which say what they kept. English on other
-systems."""
+systems, the uninstaller's page and the notice of a running game included."""
 import configparser
 import os
 import shutil
@@ -74,7 +74,9 @@ class WizardTest(unittest.TestCase):
 
     def window(self, pattern, other_than=()):
         found = wait_until(lambda: [w for w in windows_named(pattern) if w not in other_than], 90)
-        self.assertTrue(found, f"no window matching {pattern}")
+        shown = [subprocess.run(["xdotool", "getwindowname", w], stdout=subprocess.PIPE, text=True).stdout.strip()
+                 for w in windows_named(".")]
+        self.assertTrue(found, f"no window matching {pattern}; the windows shown: {shown}")
         return found[0]
 
     def shoot(self, window, name):
@@ -155,6 +157,36 @@ class WizardTest(unittest.TestCase):
             installer.kill()
             installer.wait(timeout=20)
             self.assertTrue(wait_until(lambda: not windows_named("^Tessaria Setup$"), 30))
+
+    def test_4_english_uninstaller_and_the_notice_of_a_running_game(self):
+        # Installed silently under an English system (into a folder without
+        # the player's notes of test 2), the game running from it.
+        locale = "C.UTF-8"
+        shutil.rmtree(self.folder, ignore_errors=True)
+        self.assertEqual(self.wine.wine(self.wine.windows_path_of_scratch(self.setup), "/S", locale=locale).returncode, 0)
+        standin = os.path.join(self.folder, "voxapc.exe")
+        shutil.copy(fx.VOXAPC, standin)
+        game = self.wine.start(self.wine.windows_path(standin), cwd=self.folder, TESSARIA_VOXAPC_LIFETIME_MS="60000",
+                               TESSARIA_VOXAPC_WINDOW="shown")
+        self.processes.append(game)
+        self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(self.folder, "voxapc.cmdline")), 60))
+        self.run_wine(self.wine.windows_path(os.path.join(self.folder, "uninstall.exe")), locale=locale)
+        notice = self.window("^Tessaria Uninstall ?$")
+        wait_until(lambda: False, 1)
+        self.shoot(notice, "10-running-english.png")
+        # Retry once the game is gone: the uninstaller's page follows.
+        game.kill()
+        game.wait(timeout=20)
+        width, height = geometry(notice)
+        self.click(notice, width // 2 - 45, height - 26)  # Retry, the left of its two buttons
+        self.assertTrue(wait_until(lambda: notice not in windows_named("^Tessaria Uninstall ?$"), 20))
+        wizard = self.window("^Tessaria Uninstall ?$")
+        wait_until(lambda: False, 1.5)
+        self.shoot(wizard, "11-uninstall-choice-english.png")
+        width, height = geometry(wizard)
+        self.click(wizard, width - 67, height - 29)  # Cancel: nothing is removed
+        self.assertTrue(wait_until(lambda: not windows_named("^Tessaria Uninstall ?$"), 30))
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, "Pebblet.exe")))
 
 
 if __name__ == "__main__":
