@@ -194,13 +194,8 @@ TEST_F(EnglishWalkTest, TheNoticesOfTheSignIn) {
   recorder_.deviceId = "WIN-TEST";
   Click(IDC_LAYER_REGISTER);  // plain http: not sent, the network failure
   notices.push_back(Notice());
-  // An accepted sign-in without an engine to start the game (the reply of
-  // AnAcceptedReplyKeepsItsBaseInfo in launcher_layer_test.cpp).
-  NetPack accepted{5, 0,
-                   "{\"code\": 0, \"iv\": \"a1b2\", \"authinfo\": "
-                   "\"65BF8vcNWIYCZq9x1qh/1WNSnhV+gY0B5Bb5wf0ZCiLqkFPpN8pjTfDrWmhI/ywu/ssEglUrtA==An8WIi5HrSw/\", "
-                   "\"baseinfo\": "
-                   "\"5YMwuilUU1nN4z/k9mlWPxQHpkLqQaglVb+GcOMOgxpwyXFpTd5+OSxnvOB3xyLz9GAUGt703g==DDLDNrFeDJ/S\"}"};
+  // An accepted sign-in without an engine to start the game.
+  NetPack accepted{5, 0, kAcceptedSignInReply};
   layer_->OnNetPack(&accepted);
   notices.push_back(Notice());
   NetPack refused{5, 0, "{\"code\": 1001}"};

@@ -346,9 +346,8 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AccountServiceAddressTest,
                                            std::make_pair("https://127.0.0.1:9/login/auth_security", true)),
                          AddressCaseName);
 
-// LastLoginTime and isloginsafeverify of an accepted reply are kept (its
-// "baseinfo": {"LastLoginTime": 1700000000, "isloginsafeverify": true},
-// "authinfo": {"Uin": 123456789, "token": "tk1", "sign": "sg1"}, iv "a1b2").
+// LastLoginTime and isloginsafeverify of an accepted reply are kept
+// (kAcceptedSignInReply).
 TEST_F(LauncherLayerTest, AnAcceptedReplyKeepsItsBaseInfo) {
   Open();
   EXPECT_EQ(0, layer_->lastLoginTime());
@@ -356,11 +355,7 @@ TEST_F(LauncherLayerTest, AnAcceptedReplyKeepsItsBaseInfo) {
   NetPack refused{5, 0, "{\"code\": 1001, \"msg\": \"wrong\"}"};
   layer_->OnNetPack(&refused);
   EXPECT_EQ(0, layer_->lastLoginTime());
-  NetPack accepted{5, 0,
-                   "{\"code\": 0, \"iv\": \"a1b2\", \"authinfo\": "
-                   "\"65BF8vcNWIYCZq9x1qh/1WNSnhV+gY0B5Bb5wf0ZCiLqkFPpN8pjTfDrWmhI/ywu/ssEglUrtA==An8WIi5HrSw/\", "
-                   "\"baseinfo\": "
-                   "\"5YMwuilUU1nN4z/k9mlWPxQHpkLqQaglVb+GcOMOgxpwyXFpTd5+OSxnvOB3xyLz9GAUGt703g==DDLDNrFeDJ/S\"}"};
+  NetPack accepted{5, 0, kAcceptedSignInReply};
   layer_->OnNetPack(&accepted);
   EXPECT_EQ(1700000000, layer_->lastLoginTime());
   EXPECT_TRUE(layer_->loginSafeVerify());

@@ -40,6 +40,12 @@ std::wstring Text(int language, const wchar_t* zh, const wchar_t* en) { return l
 
 }  // namespace
 
+const char kAcceptedSignInReply[] =
+    "{\"code\": 0, \"iv\": \"a1b2\", \"authinfo\": "
+    "\"65BF8vcNWIYCZq9x1qh/1WNSnhV+gY0B5Bb5wf0ZCiLqkFPpN8pjTfDrWmhI/ywu/ssEglUrtA==An8WIi5HrSw/\", "
+    "\"baseinfo\": "
+    "\"5YMwuilUU1nN4z/k9mlWPxQHpkLqQaglVb+GcOMOgxpwyXFpTd5+OSxnvOB3xyLz9GAUGt703g==DDLDNrFeDJ/S\"}";
+
 bool Recorder::Logged(const std::string& part) const {
   for (const std::string& line : logLines)
     if (line.find(part) != std::string::npos) return true;

@@ -80,6 +80,11 @@ class SplashStandIn : public CWnd {
 // wrong entry there fails.
 CRect PinnedRect(int mode, int row);
 
+// An accepted sign-in reply (message 5) of the account service: its
+// "baseinfo": {"LastLoginTime": 1700000000, "isloginsafeverify": true},
+// "authinfo": {"Uin": 123456789, "token": "tk1", "sign": "sg1"}, iv "a1b2".
+extern const char kAcceptedSignInReply[];
+
 // Every image the window loads, written under ./pluginres.
 void WriteLayerArt();
 
