@@ -85,8 +85,8 @@ TEST(ScratchFolder, AFolderLeftBehindFailsTheTest) {
     ScratchFolder folder;
     path = folder.Path();
     WriteFile(folder.Path("held.bin"), "held");
-    file = CreateFileA(folder.Path("held.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                       nullptr);
+    file =
+        CreateFileA(folder.Path("held.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
   }
   CloseHandle(file);
