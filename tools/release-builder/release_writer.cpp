@@ -1,4 +1,4 @@
-#include "release_writer.h"
+#include "tools/release-builder/release_writer.h"
 
 #include "codecs/ascii_case.h"
 
@@ -12,16 +12,16 @@
 #include <memory>
 #include <sstream>
 
-#include "checksum_list.h"
-#include "game_tree.h"
+#include "tools/release-builder/checksum_list.h"
+#include "tools/release-builder/game_tree.h"
 #include "handles/file_handles.h"
-#include "patch_names.h"
-#include "process_run.h"
+#include "tools/release-builder/patch_names.h"
+#include "tools/release-builder/process_run.h"
 #include "release/release_signature.h"
-#include "release_signing.h"
-#include "server_version_script.h"
-#include "utf8_file.h"
-#include "zip_writer.h"
+#include "tools/release-builder/release_signing.h"
+#include "tools/release-builder/server_version_script.h"
+#include "tools/release-builder/utf8_file.h"
+#include "tools/release-builder/zip_writer.h"
 
 namespace fs = std::filesystem;
 

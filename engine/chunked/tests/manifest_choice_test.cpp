@@ -10,7 +10,7 @@
 #include "chunked/manifest_check.h"
 #include "chunked/manifest_choice.h"
 #include "chunks/manifest_format.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

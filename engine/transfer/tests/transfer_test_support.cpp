@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "transfer/downloader.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace transfer_test {
 

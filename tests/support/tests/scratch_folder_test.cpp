@@ -1,6 +1,6 @@
 // The scratch folder of the tests removes itself with everything in it, also
 // what a test leaves hard to delete, and gives the current folder back.
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "e2e_support.h"
-#include "game_tree.h"
-#include "release_fixture.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/game_tree.h"
+#include "tools/release-builder/tests/release_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
