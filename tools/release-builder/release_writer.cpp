@@ -190,7 +190,7 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
   // 16 MiB (the engine's look-ahead holds up to 16 MiB of the next block, so
   // both its cores decode) and two compression threads (7-Zip's memory does
   // not grow with the build machine's cores). Measured figures:
-  // docs/performance.md, "Performance at the size of a real game".
+  // docs/performance-journal.md, "Performance at the size of a real game".
   std::vector<std::string> args = {"a",   "-t7z",  "-mx=7", "-md=16m", "-ms=16m",   "-mmt=2",
                                    "-bd", "-bso0", "-bsp0", "-y",      "../" + name};
   std::vector<std::string> topEntries;
