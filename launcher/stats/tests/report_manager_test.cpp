@@ -12,6 +12,7 @@
 #include "stats/report_manager.h"
 #include "stats/stats_device.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(ReportManagerTest, RecordsReachTheEndpointOfTheirEnvWithoutTheDeviceIdent
   EXPECT_EQ(3, Count(posts, StatsDeviceKey(deviceId, "test-salt"))) << posts;
 
   // Finished tasks come back and are reused: never more than were in flight.
-  for (int i = 0; i < 100 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 5000);
   EXPECT_EQ(0u, manager.InFlight());
   EXPECT_LE(manager.TaskCount(), 4u);
   manager.Report(tag_ + "again", kLoginWindowCard, "click", 0, 0, "110");
@@ -99,7 +100,7 @@ TEST_F(ReportManagerTest, ABurstOfRecordsArrivesWholeOnReusedTasks) {
   for (int i = 0; i < kBurst; ++i) {
     EXPECT_EQ(1, Count(posts, "burst-" + std::to_string(i) + "-end")) << i;  // each once, none mixed up
   }
-  for (int i = 0; i < 100 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 5000);
   EXPECT_EQ(0u, manager.InFlight());
   EXPECT_LE(manager.TaskCount(), static_cast<std::size_t>(kBurst) + 1);
 }
@@ -108,7 +109,7 @@ TEST_F(ReportManagerTest, AnUnreachableEndpointLosesTheRecordQuietly) {
   tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nEVENT_URL_DOMESTIC=http://127.0.0.1:9/tessaria\r\n");
   ReportManager& manager = ReportManager::Get();
   manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "110");
-  for (int i = 0; i < 200 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 10000);
   EXPECT_EQ(0u, manager.InFlight());
   EXPECT_EQ(0, Count(PostsWith(tag_), "\"id\":"));
 }
@@ -128,7 +129,7 @@ TEST_F(ReportManagerTest, RecordsTravelOverVerifiedHttps) {
   // Untrusted: the post is refused by the launcher's own verification.
   SetHttpCaFile("");
   manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "untrusted");
-  for (int i = 0; i < 200 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 10000);
   SetHttpCaFile(caFile);
   EXPECT_EQ(0, Count(listing(), "\"id\":"));
 
