@@ -49,10 +49,6 @@ void KeepRedirectionsSecure(CURL* curl, const std::string& url) {
 // purpose: its caller gets the failure, but no diagnostic line is written.
 bool CancelledOnPurpose(CURLcode result) { return result == CURLE_ABORTED_BY_CALLBACK && LauncherTransfersCancelled(); }
 
-void LogLine(const std::string& text, int level) {
-  if (Logger* log = Logger::Instance()) log->Log(text, level);
-}
-
 // A proxy that asks for credentials fails the transfer with a line in the
 // log: no user name or password is ever sent. The result is
 // CURLE_COULDNT_CONNECT for http and https alike (libcurl ends a refused
@@ -62,7 +58,7 @@ CURLcode CheckProxyAnswer(CURL* curl, const std::string& proxy, const std::strin
                           std::string* body) {
   if (proxy.empty() || !nettransport::ProxyAskedForCredentials(curl)) return result;
   const std::string line = nettransport::ProxyCredentialsLine(proxy, url.c_str());
-  LogLine(line, 0);
+  LogLine(line, kLogError);
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   if (body) body->clear();
@@ -75,7 +71,7 @@ CURLcode RefuseOverlongReply(const std::string& url, std::size_t limit, std::str
   response->clear();
   LogLine(
       "the reply of " + url.substr(0, url.find('?')) + " is longer than " + std::to_string(limit) + " bytes: refused",
-      0);
+      kLogError);
   return CURLE_FILESIZE_EXCEEDED;
 }
 
@@ -96,7 +92,7 @@ nettransport::TransferSetup LauncherTransferSetup() {
   // system's), read for every transfer like the engine does.
   const nettransport::ProxySettingsRead proxy = nettransport::ReadProxySettings();
   if (proxy.autoConfigIgnored && !autoConfigLogged.exchange(true)) {
-    LogLine("proxy: the system names an automatic configuration script, which is not supported", 1);
+    LogLine("proxy: the system names an automatic configuration script, which is not supported", kLogWarning);
   }
   setup.proxy = proxy.settings;
   return setup;
@@ -111,7 +107,7 @@ int HttpGet(const std::string& url, std::string* response) {
   nettransport::TransferSetup setup = LauncherTransferSetup();
   setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
   setup.timeoutSeconds = kGetTimeoutSeconds;
-  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  setup.lowSpeedSeconds = kLowSpeedSeconds;
   nettransport::ApplyTransferSetup(curl.get(), setup);
   const std::string proxy = nettransport::SetTransferUrl(curl.get(), setup, url.c_str());
   KeepRedirectionsSecure(curl.get(), url);
@@ -178,7 +174,7 @@ std::string HttpGetSync(const std::string& url) {
   nettransport::TransferSetup setup = LauncherTransferSetup();
   setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
   setup.timeoutSeconds = kGetTimeoutSeconds;
-  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  setup.lowSpeedSeconds = kLowSpeedSeconds;
   nettransport::ApplyTransferSetup(curl.get(), setup);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendBounded);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &bounded);
