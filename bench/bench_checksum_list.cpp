@@ -22,11 +22,11 @@
 #include <cstring>
 #include <string>
 
-#include "bench_support.h"
-#include "case_folder.h"
+#include "bench/bench_support.h"
+#include "bench/case_folder.h"
 #include "release/checksum_list.h"
 #include "report/engine_event_queue.h"
-#include "scan_reports.h"
+#include "bench/scan_reports.h"
 #include "release/patch_list.h"
 #include "release/release_records.h"
 #include "status/update_game_res_status.h"

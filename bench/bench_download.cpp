@@ -2,7 +2,7 @@
 // update does it, for comparison with curl.exe -o <file> <url>.
 #include <cstdio>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "transfer/downloader.h"
 
 int main(int argc, char** argv) {

@@ -39,7 +39,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "transfer/download_report.h"
 #include "transfer/download_sink.h"
 #include "transfer/task_download.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "transfer/down_real.h"
 
 int main(int argc, char** argv) {

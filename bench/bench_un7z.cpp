@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "archive/seven_zip_file.h"
 
 int main(int argc, char** argv) {

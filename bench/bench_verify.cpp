@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "transfer/down_manager.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <set>
 #include <string>
 
-#include "byte_mutation.h"
+#include "bench/byte_mutation.h"
 #include "archive/seven_zip_file.h"
 #include "archive/zip_file.h"
 

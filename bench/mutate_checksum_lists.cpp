@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "byte_mutation.h"
-#include "case_folder.h"
+#include "bench/byte_mutation.h"
+#include "bench/case_folder.h"
 #include "report/engine_event_queue.h"
-#include "scan_reports.h"
+#include "bench/scan_reports.h"
 #include "release/patch_list.h"
 #include "release/release_records.h"
 #include "status/update_game_res_status.h"

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "byte_mutation.h"
+#include "bench/byte_mutation.h"
 #include "release/deletion_lists.h"
 
 namespace fs = std::filesystem;

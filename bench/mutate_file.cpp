@@ -13,8 +13,8 @@
 #include <iterator>
 #include <string>
 
-#include "byte_mutation.h"
-#include "script_cipher.h"
+#include "bench/byte_mutation.h"
+#include "bench/script_cipher.h"
 
 int main(int argc, char** argv) {
   const bool scriptText = argc == 5 && std::strcmp(argv[1], "--script-text") == 0;

@@ -20,12 +20,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "byte_mutation.h"
-#include "case_folder.h"
+#include "bench/byte_mutation.h"
+#include "bench/case_folder.h"
 #include "game/game_path.h"
 #include "release/patch_list.h"
-#include "script_cipher.h"
-#include "server_version_script.h"
+#include "bench/script_cipher.h"
+#include "tools/release-builder/server_version_script.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // likelier, which keeps sizes close to the average.
 //
 // The sizes were chosen by measurement (bench/chunks/run-chunk-builder-bench.sh,
-// docs/performance.md "Chunked releases"): with a 64 KiB average a client
+// docs/performance-journal.md "Chunked releases"): with a 64 KiB average a client
 // fetched 1.8 to 2.0 times the compressed size of the bytes that really
 // changed, with 32 KiB 1.47 times, with 16 KiB 1.2 to 1.3 times, for a
 // manifest of 4 bytes per KiB of game instead of 1.

@@ -3,7 +3,7 @@
 // share handle and a header list.
 #include <curl/curl.h>
 
-#include "unique_handle.h"
+#include "handles/unique_handle.h"
 
 struct CurlEasyTraits {
   using Type = CURL*;

@@ -2,7 +2,7 @@
 // An owned C stream (FILE*), closed when it goes. Portable.
 #include <cstdio>
 
-#include "unique_handle.h"
+#include "handles/unique_handle.h"
 
 struct StdioFileTraits {
   using Type = std::FILE*;

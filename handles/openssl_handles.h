@@ -5,7 +5,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 
-#include "unique_handle.h"
+#include "handles/unique_handle.h"
 
 namespace handles_detail {
 

@@ -2,7 +2,7 @@
 // An owned Winsock socket (Windows only; the caller has started Winsock).
 #include <winsock2.h>
 
-#include "unique_handle.h"
+#include "handles/unique_handle.h"
 
 struct SocketTraits {
   using Type = SOCKET;

@@ -7,7 +7,7 @@
 // com_handles.h.
 #include <windows.h>
 
-#include "unique_handle.h"
+#include "handles/unique_handle.h"
 
 // --- kernel objects -------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: the launcher updates a sample game against local servers.
 #
-# Installs what is missing and builds the trees, then: builds a sample game in
+# Installs what is missing and builds what the demo runs (scripts/build.sh
+# --demo; the test command builds the rest), then: builds a sample game in
 # three versions and its release with the release builder, serves the release
 # with nginx, starts the stand-in services on free ports of 127.0.0.1 (the
 # settings service with the mirror list and the version file over HTTPS with
@@ -48,7 +49,7 @@ TIME_LIMIT_MS=${TESSARIA_DEMO_TIME_LIMIT_MS:-180000}
 RESOURCE_KIB=${TESSARIA_DEMO_RESOURCE_KIB:-512}
 
 bash "$ROOT/scripts/install-system.sh"
-bash "$ROOT/scripts/build.sh" "$BUILD"
+bash "$ROOT/scripts/build.sh" --demo "$BUILD"
 
 DEMO="$BUILD/demo"
 STATE="$BUILD/demo-harness"

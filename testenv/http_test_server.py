@@ -10,16 +10,25 @@ Paths:
                    307, which keeps a POST a POST)
   /notfound        404 with a small error page
   /stall           reads the request and answers only after 15 s
-  /partial?n=<c>   promises <c> bytes of "x", sends the first half of them at
+  /partial?n=<c>[&tag=<t>]
+                   promises <c> bytes of "x", sends the first half of them at
                    once and the rest only after 15 s
+  /_halves?tag=<t> answers how many /partial answers of tag t have sent their
+                   first half
   /reply?text=<t>  answers the text t (URL-decoded) as it stands
 """
+import collections
 import http.server
 import os
 import socketserver
 import sys
+import threading
 import time
 import urllib.parse
+
+# Per tag: the /partial answers whose first half has been sent.
+halves_sent = collections.Counter()
+halves_lock = threading.Lock()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -66,8 +75,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"x" * (count // 2))
             self.wfile.flush()
+            tag = urllib.parse.parse_qs(url.query).get("tag", [""])[0]
+            with halves_lock:
+                halves_sent[tag] += 1
             time.sleep(15)
             self.wfile.write(b"x" * (count - count // 2))
+        elif url.path == "/_halves":
+            tag = urllib.parse.parse_qs(url.query).get("tag", [""])[0]
+            with halves_lock:
+                count = halves_sent[tag]
+            self._send(200, str(count).encode())
         elif url.path == "/stall":
             time.sleep(15)
             self._send(200, b"late")

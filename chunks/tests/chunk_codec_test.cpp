@@ -2,7 +2,7 @@
 // is, and a stored form that does not decode to its chunk is refused.
 #include <gtest/gtest.h>
 
-#include "chunk_test_data.h"
+#include "chunks/tests/chunk_test_data.h"
 #include "chunks/chunk_codec.h"
 #include "chunks/content_chunker.h"
 

@@ -3,10 +3,10 @@
 // their size limit.
 #include <gtest/gtest.h>
 
-#include "chunk_test_data.h"
+#include "chunks/tests/chunk_test_data.h"
 #include "chunks/chunk_store.h"
 #include "chunks/pack_layout.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace chunks {
 namespace {

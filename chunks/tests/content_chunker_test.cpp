@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <set>
 
-#include "chunk_test_data.h"
+#include "chunks/tests/chunk_test_data.h"
 #include "chunks/chunk_id.h"
 #include "chunks/content_chunker.h"
 #include "chunks/file_chunker.h"
 #include "codecs/md5.h"
 #include "handles/file_handles.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace chunks {
 namespace {

@@ -228,9 +228,10 @@ bool CZipFile::ExtractCurrentEntry(const std::wstring& target, unsigned long att
   if (failure == kZipResultOk && result != UNZ_OK) failure = kZipResultCorrupt;
   SetFileTimeFromDos(file.get(), dosDate);
   file.reset();
-  // A file cut short by a full disk is of no use: its room goes back to the
-  // disk (for the log line, for the next try, which writes it anew).
-  if (outOfSpace_) DeleteFileW(target.c_str());
+  // A file that failed is of no use: a damaged one must not look installed,
+  // and the room of one cut short by a full disk goes back to the disk (for
+  // the log line, for the next try, which writes it anew).
+  if (failure != kZipResultOk) DeleteFileW(target.c_str());
   SetLastZipResult(failure);
   return failure == kZipResultOk;
 }

@@ -226,8 +226,9 @@ void ChunkRepair::Progress(std::uint64_t part, std::uint64_t whole) {
   PostStatusReport(hostWindow_, kProgressMain, text, value);
   // The overall bar: the files before this one and the part of this one.
   const int files = static_cast<int>(files_ ? files_ : 1);
-  PostStatusReport(hostWindow_, kProgressOverall, "",
-                   (progress_values::FilesValue(static_cast<int>(file_), files) * (10000 - value) +
-                    progress_values::FilesValue(static_cast<int>(file_) + 1, files) * value) /
-                       10000);
+  PostStatusReport(
+      hostWindow_, kProgressOverall, "",
+      (progress_values::FilesValue(static_cast<int>(file_), files) * (progress_values::kProgressWhole - value) +
+       progress_values::FilesValue(static_cast<int>(file_) + 1, files) * value) /
+          progress_values::kProgressWhole);
 }

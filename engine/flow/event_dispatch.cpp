@@ -6,6 +6,7 @@
 #include "report/engine_event_queue.h"
 #include "flow/host_window.h"
 #include "flow/update_flow.h"
+#include "report/progress_values.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void ApplyProgress(EngineContext* context, const StatusReportRecord& record) {
   if (record.code != kProgressMain && record.code != kProgressOverall) return;
   if (record.text[0] != '\0') context->progressText = record.text;
   if (record.value < 0) return;
-  const float fraction = static_cast<float>(record.value) / 10000.0f;
+  const float fraction = static_cast<float>(record.value) / progress_values::kProgressWhole;
   if (record.code == kProgressMain) {
     context->primaryFraction = fraction;
     if (fraction >= 1.0f) InvalidateHostWindow(context->hostWindow, false);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

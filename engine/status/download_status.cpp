@@ -95,17 +95,17 @@ void CDownLoadStatus::StartNext(bool rotate, DWORD pauseMs) {
     if (patchIndex_ < count) {
       PostStatusReport(hostWindow_, kProgressOverall, engine_texts::kLoading,
                        progress_values::Fraction(patchIndex_, count));
-      PostStatusReport(hostWindow_, kProgressMain, "", 10000);
+      PostStatusReport(hostWindow_, kProgressMain, "", progress_values::kProgressWhole);
     }
   }
-  PostFileEnd(10000);
+  PostFileEnd(progress_values::kProgressWhole);
 }
 
 void CDownLoadStatus::PostFileEnd(int value) {
   patchList_->readyPatches = patchIndex_;
   done_ = true;
   if (patchList_->AllReady()) {
-    PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
+    PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::kProgressWhole);
     PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, value);
     return;
   }
@@ -113,7 +113,7 @@ void CDownLoadStatus::PostFileEnd(int value) {
   // next one is fetched. The overall fraction goes back to 0, so the bar
   // shows the extraction's own progress at once, as between two archives.
   PostStatusReport(hostWindow_, kProgressOverall, "", 0);
-  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, 10000);
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerFileEnd, progress_values::kProgressWhole);
 }
 
 void CDownLoadStatus::OnStarted(const DownloadReport& report) {
@@ -156,7 +156,7 @@ void CDownLoadStatus::OnDone(const DownloadReport& report) {
   const int count = patchList_->PatchCount();
   if (patchIndex_ < count && !archive) {
     PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::Fraction(patchIndex_, count));
-    PostStatusReport(hostWindow_, kProgressMain, "", 10000);
+    PostStatusReport(hostWindow_, kProgressMain, "", progress_values::kProgressWhole);
     CsLock hold(lock_);
     if (!stop_) StartNext(false);
   } else {

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Downloads in flight at once.
+constexpr int kFetchesAtOnce = 2;
+
 std::string WithSlash(std::string base) {
   if (base.empty() || base.back() != '/') base += '/';
   return base;
@@ -66,7 +69,7 @@ bool ResourceFetchQueue::Start() {
   filesToFetch_ = static_cast<int>(pending_.size());
   filesDone_ = 0;
   const bool empty = pending_.empty();
-  for (int i = 0; i < 2 && !pending_.empty() && !stop_; ++i) {
+  for (int i = 0; i < kFetchesAtOnce && !pending_.empty() && !stop_; ++i) {
     const ResourceFile file = pending_.front();
     pending_.pop_front();
     StartDownload(file, primaryBase_);

@@ -159,7 +159,8 @@ void CUpdateGameResStatus::Scan(const ScanPlan& plan) {
     char text[kStatusTextSize];
     std::snprintf(text, sizeof text,
                   engine_texts::ByLanguage(env, engine_texts::kScanningZh, engine_texts::kScanningEn), index, count);
-    PostStatusReport(hostWindow_, kProgressOverall, text, static_cast<int>(int64_t{index} * 10000 / count));
+    PostStatusReport(hostWindow_, kProgressOverall, text,
+                     static_cast<int>(int64_t{index} * progress_values::kProgressWhole / count));
     if (step.read < 0) continue;
     const std::string& path = plan.toRead[step.read];
     // Two records may name one file (a key listed twice, a program file
@@ -177,7 +178,7 @@ void CUpdateGameResStatus::OnDone(CTask* task) {
   if (!queue_.OnDone(task, &done, &toFetch)) return;
   if (done < toFetch) {
     PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::FilesValue(done, toFetch));
-    PostStatusReport(hostWindow_, kProgressMain, "", 10000);
+    PostStatusReport(hostWindow_, kProgressMain, "", progress_values::kProgressWhole);
     return;
   }
   Complete(/*keepList=*/true);
@@ -186,8 +187,8 @@ void CUpdateGameResStatus::OnDone(CTask* task) {
 void CUpdateGameResStatus::Complete(bool keepList) {
   if (!targetVersion_.IsZero()) engine_config::WriteCurVer(targetVersion_.Format());
   if (keepList) CopyFileA(kChecksumList, kPreviousChecksumList, FALSE);
-  PostStatusReport(hostWindow_, kProgressOverall, "", 10000);
-  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUpdateEnd, 10000);
+  PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::kProgressWhole);
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUpdateEnd, progress_values::kProgressWhole);
 }
 
 void CUpdateGameResStatus::OnProgress(const DownloadReport& report) {

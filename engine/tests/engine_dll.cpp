@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace enginetest {
 

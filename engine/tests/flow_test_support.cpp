@@ -9,8 +9,8 @@
 
 #include "report/engine_event_queue.h"
 #include "tests/game_folder.h"
-#include "scratch_folder.h"
-#include "test_paths.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 #include "transfer/tests/transfer_test_support.h"
 
 namespace enginetest {

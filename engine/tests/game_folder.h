@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace enginetest {
 

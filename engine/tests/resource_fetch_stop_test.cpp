@@ -16,7 +16,7 @@
 #include "tests/host_window_fixture.h"
 #include "release/patch_list.h"
 #include "status/update_game_res_status.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 #include "transfer/tests/transfer_test_support.h"
 
 namespace {

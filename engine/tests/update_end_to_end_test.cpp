@@ -12,7 +12,7 @@
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "framework/framework.h"
-#include "framework_test_resource.h"
-#include "ui_test_support.h"
+#include "framework/tests/framework_test_resource.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

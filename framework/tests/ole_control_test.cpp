@@ -7,7 +7,7 @@
 #include "framework/framework.h"
 #include "framework/ole_container.h"
 #include "framework/ole_control_site.h"
-#include "ui_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // them, and the parent still hearing the ones the control lets through.
 #include <gtest/gtest.h>
 #include "framework/framework.h"
-#include "framework_test_resource.h"
-#include "ui_test_support.h"
+#include "framework/tests/framework_test_resource.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

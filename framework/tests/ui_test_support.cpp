@@ -1,4 +1,4 @@
-#include "ui_test_support.h"
+#include "framework/tests/ui_test_support.h"
 #include <cstdlib>
 #include "framework/gdi_objects.h"
 #include "framework/wnd.h"

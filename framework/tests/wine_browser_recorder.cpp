@@ -1,4 +1,4 @@
-#include "wine_browser_recorder.h"
+#include "framework/tests/wine_browser_recorder.h"
 
 namespace uitest {
 

@@ -1,11 +1,11 @@
 // Building and reading an Array.
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 #include <utility>
 
-#include "check.h"
-#include "defaults.h"
-#include "writer.h"
+#include "json/src/check.h"
+#include "json/src/defaults.h"
+#include "json/src/writer.h"
 
 namespace jsonv {
 

@@ -1,4 +1,4 @@
-#include "check.h"
+#include "json/src/check.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // container. The values are built once and never change.
 #pragma once
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace jsonv::detail {
 

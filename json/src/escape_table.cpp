@@ -1,4 +1,4 @@
-#include "escape_table.h"
+#include "json/src/escape_table.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "json/src/number_text.h"
 
 #include <charconv>
 #include <cmath>

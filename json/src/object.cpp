@@ -1,12 +1,12 @@
 // Building and reading an Object.
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 #include <utility>
 
-#include "check.h"
-#include "defaults.h"
-#include "parser.h"
-#include "writer.h"
+#include "json/src/check.h"
+#include "json/src/defaults.h"
+#include "json/src/parser.h"
+#include "json/src/writer.h"
 
 namespace jsonv {
 

@@ -2,11 +2,11 @@
 // comments wherever a token is expected, strings between apostrophes, a
 // missing value before "," reads as null, and a trailing comma before "]" or
 // "}" is accepted.
-#include "parser.h"
+#include "json/src/parser.h"
 
 #include <utility>
 
-#include "number_text.h"
+#include "json/src/number_text.h"
 
 namespace jsonv::detail {
 

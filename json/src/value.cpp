@@ -1,10 +1,10 @@
 // The value model: construction, deep copies and typed reads of a Value.
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 #include <utility>
 
-#include "check.h"
-#include "defaults.h"
+#include "json/src/check.h"
+#include "json/src/defaults.h"
 
 namespace jsonv {
 

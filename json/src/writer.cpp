@@ -5,10 +5,10 @@
 //
 // {"a": 1, "b": "x"} is written as
 //   "{\n\t\"a\": 1,\n\t\"b\": \"x\" \n} \n"
-#include "writer.h"
+#include "json/src/writer.h"
 
-#include "escape_table.h"
-#include "number_text.h"
+#include "json/src/escape_table.h"
+#include "json/src/number_text.h"
 
 namespace jsonv::detail {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace jsonv::detail {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

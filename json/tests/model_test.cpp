@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

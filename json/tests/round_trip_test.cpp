@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 
 namespace {
 

@@ -58,23 +58,23 @@ BOOL CPebbletApp::InitInstance() {
   auto logger = std::make_unique<DefaultLogger>();
   logger->set_threshold(kLauncherLogThreshold);
   logger->Open(kLauncherLogFile, false);
-  if (!inProgramFolder) logger->Log("could not enter the program folder", 0);
+  if (!inProgramFolder) logger->Log("could not enter the program folder", kLogError);
   // The engine's texts arrive in this code page (936, GBK, on the target systems).
-  logger->Log("ANSI code page " + std::to_string(GetACP()), 2);
+  logger->Log("ANSI code page " + std::to_string(GetACP()), kLogStandard);
 
   InstallWin32ThreadFactories();
   FQueuedThreadPoolWin pool;
   if (pool.Create(kApplicationPoolThreads, 0, kApplicationPoolStack) == 1) {
     GThreadPool = &pool;
   } else {
-    logger->Log("the application thread pool could not be created; requests run on the window thread", 0);
+    logger->Log("the application thread pool could not be created; requests run on the window thread", kLogError);
   }
 
   // The object the web pages reach as "window.external", carried to the
   // login window's news browser by the control container's sites.
   dispatch_ = std::make_unique<CImpIDispatch>();
   OleApartment ole;
-  if (!ole.ok()) logger->Log("OLE could not be initialised; the news page stays empty", 1);
+  if (!ole.ok()) logger->Log("OLE could not be initialised; the news page stays empty", kLogWarning);
   CCustomOccManager occ(dispatch_.get());
   AfxEnableControlContainer(&occ);
 
@@ -83,13 +83,13 @@ BOOL CPebbletApp::InitInstance() {
   CWinApp::InitInstance();
 
   ProfileStore& store = SystemProfileStore();
-  ReadLauncherSettings(store);
-  BindLoginWindowToLauncher();
+  ReadLauncherSettings(store, &settings_);
+  BindLoginWindowToLauncher(settings_);
 
   // The engine's update servers, from the settings service.
-  FetchServerList(store, gApiid);
+  FetchServerList(store, settings_.apiid());
 
-  auto dialog = std::make_unique<CPebbletDlg>(nullptr, std::string(), std::string(), std::string());
+  auto dialog = std::make_unique<CPebbletDlg>(nullptr, settings_, std::string(), std::string(), std::string());
   m_pMainWnd = dialog.get();
   dispatch_->SetMainWindow(dialog.get());
   dialog->DoModal();
@@ -112,7 +112,7 @@ BOOL CPebbletApp::InitInstance() {
       // A worker still runs (a transfer that did not end): it would touch a
       // destroyed pool and request. The process ends here, destroying
       // nothing under it.
-      logger->Log("a request was still running at exit: the process ends without its clean-up", 0);
+      logger->Log("a request was still running at exit: the process ends without its clean-up", kLogError);
       ::ExitProcess(static_cast<UINT>(m_exitCode));
     }
     pool.Destroy();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/win_app.h"
+#include "settings/launcher_settings.h"
 
 class CImpIDispatch;
 
@@ -21,4 +22,7 @@ class CPebbletApp : public CWinApp {
 
  private:
   std::unique_ptr<CImpIDispatch> dispatch_;
+  // Read at start-up; the windows and the engine's binding read them while
+  // the process runs.
+  LauncherSettings settings_;
 };

@@ -41,10 +41,6 @@ constexpr char kSplashNot32BitDefault[] =
     "\xe6\x8c\x89\xe7\xa1\xae\xe5\xae\x9a\xe5\xb0\x86\xe9\x80\x80\xe5\x87\xba\xe6\x9c\xac\xe7\xa8\x8b"
     "\xe5\xba\x8f\xe3\x80\x82";
 
-void LogLine(const std::string& text, int level) {
-  if (Logger* logger = Logger::Instance()) logger->Log(text, level);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPebbletDlg, CDialog)
@@ -61,8 +57,14 @@ BEGIN_MESSAGE_MAP(CPebbletDlg, CDialog)
   ON_MESSAGE(WM_QUERYDRAGICON, OnQueryDragIconMessage)
 END_MESSAGE_MAP()
 
-CPebbletDlg::CPebbletDlg(CWnd* parent, const std::string& text1, const std::string& text2, const std::string& text3)
-    : CDialog(IDD_PEBBLET_DIALOG, parent), text1_(text1), text2_(text2), openString_(text3), layer_(this) {
+CPebbletDlg::CPebbletDlg(CWnd* parent, const LauncherSettings& settings, const std::string& text1,
+                         const std::string& text2, const std::string& text3)
+    : CDialog(IDD_PEBBLET_DIALOG, parent),
+      settings_(settings),
+      text1_(text1),
+      text2_(text2),
+      openString_(text3),
+      layer_(this) {
   icon_ = static_cast<HICON>(
       LoadImageW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 32, 32, LR_SHARED));
   smallIcon_ = static_cast<HICON>(
@@ -85,7 +87,7 @@ BOOL CPebbletDlg::OnInitDialog() {
   for (const wchar_t* name : {L"texiao.png", L"loadBK.png", L"progressBk.png", L"progress.png"}) {
     cache->GetBitmap(name);
   }
-  if (!gLauncherSettings.IsOverseas()) {
+  if (!settings_.IsOverseas()) {
     cache->GetBitmap(L"progressBk1.png");
     cache->GetBitmap(L"progress1.png");
   }
@@ -99,7 +101,7 @@ BOOL CPebbletDlg::OnInitDialog() {
                         SWP_NOZORDER | SWP_NOACTIVATE);
     layer_.ShowWindow(SW_SHOW);
   } else {
-    LogLine("the login window could not be created", 0);
+    LogLine("the login window could not be created", kLogError);
   }
 
   // An accepted sign-in hands its open text to the engine.
@@ -112,13 +114,13 @@ BOOL CPebbletDlg::OnInitDialog() {
 bool CPebbletDlg::BindEngine() {
   if (!engine_.IsStopBound()) {
     if (!engine_.Load(PathBesideProgram(EngineBinding::kFileName), m_hWnd)) {
-      LogLine("start.tsa could not be loaded or has no GameStart", 0);
+      LogLine("start.tsa could not be loaded or has no GameStart", kLogError);
       return false;
     }
   }
   engineTimer_ = SetTimer(kEngineTimer, kEngineTimerMs) != 0;
   for (const std::wstring& name : ProvideRuntimeLibraries(GameRuntimeLibraries())) {
-    LogLine("runtime library copied beside the game: " + std::string(name.begin(), name.end()), 2);
+    LogLine("runtime library copied beside the game: " + std::string(name.begin(), name.end()), kLogStandard);
   }
   return true;
 }
@@ -133,7 +135,7 @@ OpenTextHandOff CPebbletDlg::SendOpenStringBinding(const std::string& openText) 
 }
 
 bool CPebbletDlg::ShowSplash() {
-  const bool overseas = gLauncherSettings.IsOverseas();
+  const bool overseas = settings_.IsOverseas();
   if (!splash_.Load(overseas ? kSplashOverseas : kSplashDomestic)) {
     FailSplash(TableText(gLauncherSettings, kTextSplashNotLoaded, kSplashNotLoadedDefault));
     return false;
@@ -153,7 +155,7 @@ bool CPebbletDlg::ShowSplash() {
 }
 
 void CPebbletDlg::FailSplash(const std::wstring& message) {
-  LogLine("the splash image cannot be shown", 0);
+  LogLine("the splash image cannot be shown", kLogError);
   const CWinApp* app = AfxGetApp();
   ::MessageBoxW(m_hWnd, message.c_str(), app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : L"",
                 MB_OK);
@@ -163,7 +165,7 @@ void CPebbletDlg::FailSplash(const std::wstring& message) {
 void CPebbletDlg::AddSystemMenuItems() {
   wchar_t about[128] = {};
   LoadStringW(AfxGetInstanceHandle(), IDS_ABOUTBOX, about, 128);
-  ::AddSystemMenuItems(m_hWnd, about, gLauncherSettings);
+  ::AddSystemMenuItems(m_hWnd, about, settings_);
 }
 
 // No question is asked when an update is under way: the engine stops safely
@@ -177,10 +179,10 @@ void CPebbletDlg::CheckGameFiles() {
   // Without an engine (the sign-in page) there is nothing to restart.
   if (!engine_.IsLoaded()) return;
   if (!RequestGameFilesCheck(SystemProfileStore())) {
-    LogLine("the check of the game files could not be asked for: gameconfig.ini cannot be written", 0);
+    LogLine("the check of the game files could not be asked for: gameconfig.ini cannot be written", kLogError);
     return;
   }
-  LogLine("check of the game files asked for: the engine starts again", 2);
+  LogLine("check of the game files asked for: the engine starts again", kLogStandard);
   // As at start-up and at shutdown: GameStop, the library freed, loaded
   // again and GameStart with this window and "".
   engine_.Unload();
@@ -192,7 +194,7 @@ void CPebbletDlg::CheckGameFiles() {
     // offers Close.
     progressActive_ = false;
     if (layer_.GetSafeHwnd() != nullptr) {
-      layer_.ShowEngineLost(TableText(gLauncherSettings, kTextEngineNotReloaded, kEngineNotReloadedDefault));
+      layer_.ShowEngineLost(TableText(settings_, kTextEngineNotReloaded, kEngineNotReloadedDefault));
     }
     return;
   }
@@ -229,9 +231,9 @@ void CPebbletDlg::OnTimer(UINT_PTR) {
 
 bool CPebbletDlg::SendOpenString(const std::string& text) {
   if (!engine_.IsLoaded()) return false;
-  const std::string parameter = openString_.Append(text, gLauncherSettings.ChannelName(), gApiid);
+  const std::string parameter = openString_.Append(text, settings_.ChannelName(), settings_.apiid());
   if (parameter.empty()) {
-    LogLine("open text refused: the account text would be longer than the engine accepts", 0);
+    LogLine("open text refused: the account text would be longer than the engine accepts", kLogError);
     return false;
   }
   // Once: the progress view centres the dialog on the login window, and
@@ -239,7 +241,7 @@ bool CPebbletDlg::SendOpenString(const std::string& text) {
   // files) would move the window down and to the right each time.
   if (layer_.GetSafeHwnd() != nullptr && !layer_.inProgressView()) layer_.ShowProgressView();
   if (!engine_.ReGameStart(parameter)) {
-    LogLine("start.tsa has no ReGameStart: the open string was not sent", 0);
+    LogLine("start.tsa has no ReGameStart: the open string was not sent", kLogError);
     return false;
   }
   progressActive_ = true;

@@ -14,12 +14,15 @@
 #include "app/open_string.h"
 #include "dialogs/layer_image.h"
 #include "framework/dialog.h"
+#include "settings/launcher_settings.h"
 #include "window/launcher_layer.h"
 
 class CPebbletDlg : public CDialog {
  public:
   // The splash texts are kept as given; the application passes empty ones.
-  CPebbletDlg(CWnd* parent, const std::string& text1, const std::string& text2, const std::string& text3);
+  // The settings are the program's, read at start-up; they outlive the dialog.
+  CPebbletDlg(CWnd* parent, const LauncherSettings& settings, const std::string& text1, const std::string& text2,
+              const std::string& text3);
   ~CPebbletDlg() override;
 
   // Appends text to the open texts handed to the engine so far and sends the
@@ -78,6 +81,7 @@ class CPebbletDlg : public CDialog {
   // The login window's sink for an accepted sign-in's open text.
   OpenTextHandOff SendOpenStringBinding(const std::string& openText);
 
+  const LauncherSettings& settings_;
   std::string text1_;
   std::string text2_;
   pebblet::OpenStringBuilder openString_;

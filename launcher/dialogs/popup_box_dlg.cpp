@@ -5,11 +5,11 @@
 #include "dialogs/ui_texts.h"
 #include "dialogs/window_font.h"
 #include "handles/win_handles.h"
+#include "settings/language.h"
 
 namespace {
 const POINT kClosePosition = {491, 13};
 const RECT kConfirmPlace = {196, CPopupBoxDlg::kConfirmTop, 196 + 147, CPopupBoxDlg::kConfirmTop + 54};
-const int kLanguageRussian = 11;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPopupBoxDlg, CSkinDialog)

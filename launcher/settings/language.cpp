@@ -11,19 +11,19 @@ struct PrimaryCode {
   int code;
 };
 constexpr PrimaryCode kPrimaryCodes[] = {
-    {0x01, 7},   // Arabic
-    {0x07, 14},  // German
-    {0x0a, 4},   // Spanish
-    {0x0c, 6},   // French
-    {0x10, 13},  // Italian
-    {0x11, 8},   // Japanese
-    {0x12, 9},   // Korean
-    {0x16, 5},   // Portuguese
-    {0x19, 11},  // Russian
-    {0x1e, 3},   // Thai
-    {0x1f, 12},  // Turkish
-    {0x21, 15},  // Indonesian
-    {0x2a, 10},  // Vietnamese
+    {0x01, kLanguageArabic},      // Arabic
+    {0x07, kLanguageGerman},      // German
+    {0x0a, kLanguageSpanish},     // Spanish
+    {0x0c, kLanguageFrench},      // French
+    {0x10, kLanguageItalian},     // Italian
+    {0x11, kLanguageJapanese},    // Japanese
+    {0x12, kLanguageKorean},      // Korean
+    {0x16, kLanguagePortuguese},  // Portuguese
+    {0x19, kLanguageRussian},     // Russian
+    {0x1e, kLanguageThai},        // Thai
+    {0x1f, kLanguageTurkish},     // Turkish
+    {0x21, kLanguageIndonesian},  // Indonesian
+    {0x2a, kLanguageVietnamese},  // Vietnamese
 };
 
 constexpr const char* kPrefixes[] = {"",    "EN",  "TW",  "THA", "ESN", "PTB", "FRA", "ARA",
@@ -35,14 +35,14 @@ int LanguageFromLangId(std::uint16_t langId) {
   const int primary = langId & 0x3ff;
   const int sub = langId >> 10;
   if (primary == kChinese) {
-    if (sub == kSubPrc || sub == kSubSingapore) return 0;
-    if (sub == kSubTaiwan || sub == kSubHongKong || sub == kSubMacau) return 2;
-    return 1;
+    if (sub == kSubPrc || sub == kSubSingapore) return kLanguageSimplifiedChinese;
+    if (sub == kSubTaiwan || sub == kSubHongKong || sub == kSubMacau) return kLanguageTraditionalChinese;
+    return kLanguageEnglish;
   }
   for (const PrimaryCode& entry : kPrimaryCodes) {
     if (entry.primary == primary) return entry.code;
   }
-  return 1;
+  return kLanguageEnglish;
 }
 
 const char* LanguagePrefix(int code) {

@@ -8,9 +8,6 @@
 #include "settings/partner_channels.h"
 #include "settings/profile_store.h"
 
-LauncherSettings gLauncherSettings;
-std::string gApiid = kDefaultApiid;
-
 namespace {
 
 constexpr int kShortValueSize = 10;  // at most 9 characters
@@ -18,7 +15,7 @@ constexpr int kShortValueSize = 10;  // at most 9 characters
 int LeadingInteger(const std::string& text) { return std::atoi(text.c_str()); }
 
 void LogWarning(const std::string& line) {
-  if (Logger* logger = Logger::Instance()) logger->Log(line, 1);
+  if (Logger* logger = Logger::Instance()) logger->Log(line, kLogWarning);
 }
 
 }  // namespace
@@ -40,7 +37,7 @@ bool LauncherSettings::LoadTexts(const std::string& path, int flag) {
   std::string column = std::string(prefix ? prefix : "EN") + "Name";
   // Languages beyond the first three fall back to English when the table has
   // no column of their own.
-  if (language_ > 2 && !table.HasColumn(column)) column = "ENName";
+  if (language_ > kLanguageTraditionalChinese && !table.HasColumn(column)) column = "ENName";
   // Rows 0 and 1 are headings.
   for (int row = 2; row < table.RowCount(); ++row) {
     const std::string number = table.Cell(row, "No");
@@ -74,7 +71,4 @@ std::string ReadApiidSetting(ProfileStore& store) {
   return kDefaultApiid;
 }
 
-void LoadApiid(ProfileStore& store) {
-  gApiid = ReadApiidSetting(store);
-  gLauncherSettings.SetApiid(gApiid);
-}
+void LoadApiid(ProfileStore& store, LauncherSettings* settings) { settings->SetApiid(ReadApiidSetting(store)); }

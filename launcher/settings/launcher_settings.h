@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "settings/language.h"
+
 class ProfileStore;
 
 // The user-interface texts by text number.
@@ -47,24 +49,19 @@ class LauncherSettings {
   void set_dev(const std::string& dev) { dev_ = dev; }
 
  private:
-  std::int32_t language_ = 1;
+  std::int32_t language_ = kLanguageEnglish;
   std::string apiid_ = kDefaultApiid;
   std::string dev_ = kDefaultDev;
   UiTextTable texts_;
 };
-
-// The process's settings and the apiid as read (the open string and the
-// request builders read the latter).
-extern LauncherSettings gLauncherSettings;
-extern std::string gApiid;
 
 // Key "apiid" of [OPTION] in "./configbase.ini" (default "110", at most 9
 // characters). The apiid goes into paths and requests, so only digits are
 // accepted: anything else is logged and replaced by the default.
 std::string ReadApiidSetting(ProfileStore& store);
 
-// Reads the apiid and stores it in gApiid and in gLauncherSettings.
-void LoadApiid(ProfileStore& store);
+// Reads the apiid into the settings.
+void LoadApiid(ProfileStore& store, LauncherSettings* settings);
 
 // True for 1 or more ASCII digits and nothing else.
 bool IsDigitsOnly(const std::string& text);

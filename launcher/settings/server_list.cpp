@@ -14,7 +14,7 @@ constexpr char kServerKey2[] = "SERVERVER_FILENAME_URL2";
 
 void LogRefusal(const std::string& piece) {
   if (Logger* logger = Logger::Instance()) {
-    logger->Log("Settings service reply refused: \"" + Printable(piece) + "\" is not an http(s) address", 0);
+    logger->Log("Settings service reply refused: \"" + Printable(piece) + "\" is not an http(s) address", kLogError);
   }
 }
 

@@ -7,7 +7,7 @@
 
 bool OpenWebPage(const std::wstring& address) {
   if (!IsWebAddress(address)) {
-    if (Logger* logger = Logger::Instance()) logger->Log(AddressRefusalLine("browser", address), 1);
+    if (Logger* logger = Logger::Instance()) logger->Log(AddressRefusalLine("browser", address), kLogWarning);
     return false;
   }
   const HINSTANCE done = ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -12,14 +12,14 @@
 #error "TESSARIA_VERIFY_URL: the build default of VERIFY_URL"
 #endif
 
-void BindVerificationDialogToLauncher() {
+void BindVerificationDialogToLauncher(const LauncherSettings& settings) {
   VerifyServices services;
   services.serviceBase = [] { return LayeredSetting(SystemProfileStore(), "VERIFY_URL", TESSARIA_VERIFY_URL); };
-  services.language = [] { return gLauncherSettings.language(); };
-  services.linkAddress = [](VerifyLink link) {
+  services.language = [&settings] { return settings.language(); };
+  services.linkAddress = [&settings](VerifyLink link) {
     const WebPageRole role =
         link == VerifyLink::kCustomerService ? WebPageRole::kCustomerService : WebPageRole::kPrivacyPolicy;
-    return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, gLauncherSettings.IsOverseas())));
+    return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, settings.IsOverseas())));
   };
   services.openAddress = OpenInSystemBrowser;
   RegisterVerificationDialog(std::move(services));

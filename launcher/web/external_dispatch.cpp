@@ -23,10 +23,6 @@ constexpr ExternalName kNames[] = {
     {L"fnOpenurl", CImpIDispatch::kOpenUrl},
 };
 
-void LogLine(const std::string& text, int level) {
-  if (Logger* log = Logger::Instance()) log->Log(text, level);
-}
-
 // The script's text argument; empty when it is no text and converts to none.
 std::wstring TextOf(const VARIANT& argument) {
   if (argument.vt == VT_BSTR) return argument.bstrVal != nullptr ? std::wstring(argument.bstrVal) : std::wstring();
@@ -104,7 +100,7 @@ STDMETHODIMP CImpIDispatch::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISP
   const UINT argCount = params != nullptr ? params->cArgs : 0;
   if ((flags & DISPATCH_METHOD) && argCount == 0) return S_FALSE;
   if (newsPage_ == nullptr || !newsPage_->PageTrusted()) {
-    LogLine("window.external refused: the page shown is not of the news page's origin", 1);
+    LogLine("window.external refused: the page shown is not of the news page's origin", kLogWarning);
     return E_ACCESSDENIED;
   }
   const bool method = (flags & DISPATCH_METHOD) != 0;
@@ -132,7 +128,7 @@ STDMETHODIMP CImpIDispatch::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISP
 void CImpIDispatch::OpenChecked(const std::wstring& address, const char* who) {
   std::string why;
   if (!IsOpenableAddress(address, &why)) {
-    LogLine(std::string(who) + " refused (" + why + "): " + AddressForLog(address), 1);
+    LogLine(std::string(who) + " refused (" + why + "): " + AddressForLog(address), kLogWarning);
     return;
   }
   (openAddress_ != nullptr ? openAddress_ : &OpenInSystemBrowser)(address);
@@ -142,6 +138,6 @@ void CImpIDispatch::Close() {
   if (mainWindow_ != nullptr && mainWindow_->GetSafeHwnd() != nullptr) {
     mainWindow_->PostMessage(WM_CLOSE);
   } else {
-    LogLine("fnClose: no main window to close", 1);
+    LogLine("fnClose: no main window to close", kLogWarning);
   }
 }

@@ -5,12 +5,6 @@
 #include "web/external_dispatch.h"
 #include "settings/web_address.h"
 
-namespace {
-void LogLine(const std::string& text, int level) {
-  if (Logger* log = Logger::Instance()) log->Log(text, level);
-}
-}  // namespace
-
 CNewsBrowser::CNewsBrowser() = default;
 
 CNewsBrowser::~CNewsBrowser() {
@@ -21,7 +15,7 @@ CNewsBrowser::~CNewsBrowser() {
 bool CNewsBrowser::Open(CWnd* parent, const CRect& rect, const std::wstring& url, int id) {
   gate_ = CNewsPageGate(url);
   if (!Create(nullptr, WS_CHILD | WS_TABSTOP, rect, parent, static_cast<UINT>(id))) {
-    LogLine("news page: the web browser control could not be created", 1);
+    LogLine("news page: the web browser control could not be created", kLogWarning);
     return false;
   }
   if (auto* site = dynamic_cast<CCustomControlSite*>(GetControlSite())) external_ = site->external();
@@ -29,9 +23,9 @@ bool CNewsBrowser::Open(CWnd* parent, const CRect& rect, const std::wstring& url
   // In-place activation may show the control's window: it waits hidden.
   ShowWindow(SW_HIDE);
   if (!events_.Advise(GetControlSite()->GetControlObject()))
-    LogLine("news page: the browser reports no page loads; the page stays hidden", 1);
+    LogLine("news page: the browser reports no page loads; the page stays hidden", kLogWarning);
   if (!IsWebAddress(url)) {
-    LogLine("news page: the page setting is no http(s) address", 1);
+    LogLine("news page: the page setting is no http(s) address", kLogWarning);
     return true;
   }
   Navigate(url);
@@ -47,7 +41,7 @@ bool CNewsBrowser::OnBeforeNavigate(const std::wstring& address, bool topPage) {
   if (CNewsPageGate::MayNavigate(address)) return true;
   LogLine(std::string("news page: navigation refused (not an http or https address") + (topPage ? "" : ", in a frame") +
               "): " + AddressForLog(address),
-          1);
+          kLogWarning);
   return false;
 }
 
@@ -57,7 +51,7 @@ void CNewsBrowser::OnNavigated(const std::wstring& address, bool topPage) {
   if (trusted && !gate_.PageTrusted())
     LogLine("news page: " + std::string(topPage ? "the page" : "a frame") + " of another origin is shown (" +
                 AddressForLog(address) + "); window.external no longer answers",
-            1);
+            kLogWarning);
 }
 
 void CNewsBrowser::OnNewWindow(const NewWindowRequest& request) {
@@ -78,7 +72,7 @@ void CNewsBrowser::OnNewWindow(const NewWindowRequest& request) {
 void CNewsBrowser::OnTopPageFailed() {
   // The browser goes on to show its own error page: that one stays hidden.
   if (!pageLoaded_) failed_ = true;
-  LogLine("news page: the page could not be loaded", 1);
+  LogLine("news page: the page could not be loaded", kLogWarning);
 }
 
 void CNewsBrowser::OnTopPageLoaded() {

@@ -31,31 +31,31 @@ SavedAccounts& Accounts() {
 }
 }  // namespace
 
-void UseSettingsTexts() {
+void UseSettingsTexts(const LauncherSettings& settings) {
   UiTextSource source;
-  source.text = [](int number, const std::wstring& fallback) {
-    const UiTextTable& texts = gLauncherSettings.texts();
+  source.text = [&settings](int number, const std::wstring& fallback) {
+    const UiTextTable& texts = settings.texts();
     const auto found = texts.find(number);
     return found == texts.end() ? fallback : Utf8ToWide(found->second);
   };
-  source.language = [] { return gLauncherSettings.language(); };
+  source.language = [&settings] { return settings.language(); };
   SetUiTextSource(std::move(source));
 }
 
-void ReadLauncherSettings(ProfileStore& store) {
-  gLauncherSettings.ReadDev(store);
-  LoadApiid(store);
-  gLauncherSettings.DetectLanguage();
-  gLauncherSettings.LoadTexts(kUiTextTableFile, 1);
-  UseSettingsTexts();
+void ReadLauncherSettings(ProfileStore& store, LauncherSettings* settings) {
+  settings->ReadDev(store);
+  LoadApiid(store, settings);
+  settings->DetectLanguage();
+  settings->LoadTexts(kUiTextTableFile, 1);
+  UseSettingsTexts(*settings);
   SetHttpCaFile(HttpsCaFile(store));
 }
 
-void BindLoginWindowToLauncher() {
+void BindLoginWindowToLauncher(const LauncherSettings& settings) {
   LayerServices s;
-  s.isOverseas = [] { return gLauncherSettings.IsOverseas(); };
-  s.devValue = [] { return gLauncherSettings.DevValue(); };
-  s.apiid = [] { return gLauncherSettings.apiid(); };
+  s.isOverseas = [&settings] { return settings.IsOverseas(); };
+  s.devValue = [&settings] { return settings.DevValue(); };
+  s.apiid = [&settings] { return settings.apiid(); };
   s.versionFileUrl = [](bool overseas, int dev) { return VersionFileUrl(SystemProfileStore(), overseas, dev); };
   s.reportEndpoint = [](bool overseas) { return ReportEndpoint(SystemProfileStore(), overseas); };
   s.actionReportBody = [](int code, const std::string& apiid, const std::string& version) {
@@ -64,9 +64,9 @@ void BindLoginWindowToLauncher() {
   s.pageUrl = [](WebPageRole role, bool overseas) {
     return Utf8ToWide(PageUrl(SystemProfileStore(), PageSettingRole(role, overseas)));
   };
-  s.reportEvent = [](const std::string& eventCode, const std::string& element) {
-    ReportManager::Get().Report(element, kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), 0,
-                                EventChannel(element, gLauncherSettings.apiid()));
+  s.reportEvent = [&settings](const std::string& eventCode, const std::string& element) {
+    ReportManager::Get().Report(element, kLoginWindowCard, eventCode, settings.DevValue(), 0,
+                                EventChannel(element, settings.apiid()));
   };
   s.savedAccounts = [] {
     std::vector<std::wstring> names;
@@ -78,30 +78,28 @@ void BindLoginWindowToLauncher() {
   };
   s.authSalts = [] { return ReadAuthSalts(SystemProfileStore()); };
   s.deviceId = [] { return GetDeviceId(); };
-  s.reportStartGame = [](const std::string& eventCode, std::int64_t uin, const std::string& millis,
-                         const std::string& detail) {
+  s.reportStartGame = [&settings](const std::string& eventCode, std::int64_t uin, const std::string& millis,
+                                  const std::string& detail) {
     std::array<std::string, 10> standby;
     standby[0] = millis;
     standby[1] = detail;
-    ReportManager::Get().Report("StartGame", kLoginWindowCard, eventCode, gLauncherSettings.DevValue(), uin,
-                                EventChannel("StartGame", gLauncherSettings.apiid()), standby);
+    ReportManager::Get().Report("StartGame", kLoginWindowCard, eventCode, settings.DevValue(), uin,
+                                EventChannel("StartGame", settings.apiid()), standby);
   };
-  s.log = [](const std::string& line, int level) {
-    if (Logger* logger = Logger::Instance()) logger->Log(line, level);
-  };
+  s.log = [](const std::string& line, int level) { LogLine(line, level); };
   s.saveUsername = [](const std::string& account, bool remember) { Accounts().SaveUsername(account, remember); };
   s.saveRegistration = [](const std::string& openText, const std::string& account) {
     if (Accounts().SaveRegistration(openText, account)) return;
     if (Logger* logger = Logger::Instance()) {
       logger->Log("registration not kept: its open text (" + std::to_string(openText.size()) +
                       " bytes) is longer than can be stored",
-                  0);
+                  kLogError);
     }
   };
   s.registeredUser = [] { return Accounts().RegisteredUser(); };
   s.registrationToken = [] { return Accounts().ReadRegistrationToken(); };
-  s.isAccountInGameList = [](const std::string& account) {
-    return IsAccountInGameList(account, gLauncherSettings.apiid());
+  s.isAccountInGameList = [&settings](const std::string& account) {
+    return IsAccountInGameList(account, settings.apiid());
   };
   SetLayerServices(std::move(s));
 }

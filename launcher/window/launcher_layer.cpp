@@ -10,6 +10,7 @@
 #include "services/net/client_net_task.h"
 #include "services/net/net_pack_dispatcher.h"
 #include "services/threads/thread_globals.h"
+#include "settings/language.h"
 #include "skin/render_manager.h"
 #include "web/news_browser.h"
 #include "dialogs/font_file.h"
@@ -27,15 +28,23 @@ const UINT_PTR kNoticeTimer = 1;
 const UINT_PTR kReplyPumpTimer = 2;
 const UINT kReplyPumpPeriod = 50;
 
-const int kLanguageRussian = 11;
-
 const wchar_t kFontFile[] = L"./pluginres/font/heiti.ttf";
+
+// Where the window's buttons sit (their top-left corners, in the window's
+// own pixels): close and minimize on the title strip, the home page and
+// service buttons under it.
+constexpr POINT kCloseButtonAt = {910, 108};
+constexpr POINT kMinimizeButtonAt = {865, 108};
+constexpr POINT kHomePageButtonAt = {380, 118};
+constexpr POINT kServiceButtonAt = {710, 118};
 
 // Languages whose agreement labels are texts (edits 1060 and 1061 with texts
 // 5 and 4 in the player's language) instead of images. The label images are
-// Chinese: only simplified (0) and traditional (2) Chinese readers get them,
-// so that every other player can read what he agrees to.
-bool LabelsAsText(int language) { return language != 0 && language != 2; }
+// Chinese: only simplified and traditional Chinese readers get them, so that
+// every other player can read what he agrees to.
+bool LabelsAsText(int language) {
+  return language != kLanguageSimplifiedChinese && language != kLanguageTraditionalChinese;
+}
 
 }  // namespace
 
@@ -138,7 +147,7 @@ BOOL CLauncherLayer::OnInitDialog() {
   std::wstring face = RegisterPrivateFontFile(kFontFile);
   if (face.empty()) face = kFontFile;
   CRenderManager::GetInstance()->AddFont(face.c_str(), fontSize_, false, false, false,
-                                         language == kLanguageRussian ? kLanguageRussian : 1);
+                                         language == kLanguageRussian ? kLanguageRussian : kLanguageEnglish);
 
   progress_.Prepare();
   scale_ = ComputeUiScale();
@@ -189,15 +198,18 @@ void CLauncherLayer::LoadBackgroundAndRequestVersion() {
 void CLauncherLayer::SetUpWindowButtons() {
   SetButtonImages(close_, popup_images::kCloseHover, popup_images::kCloseNormal, popup_images::kClosePressed, false);
   SetButtonImages(minimize_, L"./pluginres/min_o.png", L"./pluginres/min_n.png", L"./pluginres/min_d.png", false);
-  close_.SetWindowPos(nullptr, 910, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  minimize_.SetWindowPos(nullptr, 865, 108, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  close_.SetWindowPos(nullptr, kCloseButtonAt.x, kCloseButtonAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  minimize_.SetWindowPos(nullptr, kMinimizeButtonAt.x, kMinimizeButtonAt.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   SetButtonImages(homePage_, TextOf(kTextHomeHoverImage), TextOf(kTextHomeNormalImage), TextOf(kTextHomePressedImage),
                   false);
   SetButtonImages(service_, TextOf(kTextServiceHoverImage), TextOf(kTextServiceNormalImage),
                   TextOf(kTextServicePressedImage), false);
-  homePage_.SetWindowPos(nullptr, 380, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  service_.SetWindowPos(nullptr, 710, 118, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  homePage_.SetWindowPos(nullptr, kHomePageButtonAt.x, kHomePageButtonAt.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  service_.SetWindowPos(nullptr, kServiceButtonAt.x, kServiceButtonAt.y, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   SetCheckBoxImages(remember_, input_box::kCheckBoxImage, input_box::kTickImage);
   SetCheckBoxImages(agree_, input_box::kCheckBoxImage, input_box::kTickImage);

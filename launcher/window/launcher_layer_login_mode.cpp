@@ -1,12 +1,12 @@
 // The sign-in page's layout in its two modes, and the notice line.
 #include "dialogs/ui_texts.h"
 #include "handles/win_handles.h"
+#include "settings/language.h"
 #include "window/launcher_layer.h"
 #include "window/login_layout.h"
 
 namespace {
 
-const int kLanguageVietnamese = 10;
 const UINT_PTR kNoticeTimer = 1;
 const UINT kNoticeShownMs = 1000;
 const int kLinkGap = 2;       // between the second label and each agreement link

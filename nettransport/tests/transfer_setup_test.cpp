@@ -9,7 +9,7 @@
 #include <string>
 
 #include "handles/curl_handles.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the parent, check boxes, fitting, disabled drawing, focus on disable,
 // double clicks and the button's own copies of the bitmaps.
 #include <gtest/gtest.h>
-#include "skin_host_dialog.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_host_dialog.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

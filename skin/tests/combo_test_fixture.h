@@ -3,9 +3,9 @@
 #pragma once
 #include <initializer_list>
 #include <gtest/gtest.h>
-#include "skin_host_dialog.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_host_dialog.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 template <class Combo>
 class ComboFixture : public ::testing::Test {

@@ -2,7 +2,7 @@
 // cached, a fresh instance after Shutdown.
 #include <gtest/gtest.h>
 #include "skin/image_cache.h"
-#include "skin_test_support.h"
+#include "skin/tests/skin_test_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // resource images and the GDI bitmap copy.
 #include <gtest/gtest.h>
 #include "skin/image_ex.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include "framework/wnd.h"
 #include "skin/render_manager.h"
-#include "ui_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace skintest {
 

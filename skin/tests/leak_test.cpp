@@ -12,10 +12,10 @@
 #include "skin/skin_slider_ctrl.h"
 #include "skin/skin_tab_ctrl.h"
 #include "skin/tt_combo_box.h"
-#include "leak_cycles.h"
-#include "skin_host_dialog.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/leak_cycles.h"
+#include "skin/tests/skin_host_dialog.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // control of Veneer.dll (bound from the dialog's template, skinned with every
 // image, filled and painted) leave no GDI object, window or cached image.
 #include <gtest/gtest.h>
-#include "leak_cycles.h"
-#include "list_test_resource.h"
-#include "list_test_support.h"
+#include "skin/tests/leak_cycles.h"
+#include "skin/tests/list_test_resource.h"
+#include "skin/tests/list_test_support.h"
 #include "skin/skin_list_box.h"
 #include "skin/skin_list_ctrl.h"
 #include "skin/skin_tree_ctrl.h"

@@ -1,7 +1,7 @@
-#include "list_test_support.h"
+#include "skin/tests/list_test_support.h"
 #include "skin/gdiplus_include.h"
 #include "skin/png_writer.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace listtest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "framework/framework.h"
-#include "ui_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace listtest {
 

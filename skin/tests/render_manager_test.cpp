@@ -5,8 +5,8 @@
 #include "skin/msimg_functions.h"
 #include "skin/render_manager.h"
 #include "skin/skin_control.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the real cursor.
 #include <gtest/gtest.h>
 #include "skin/render_manager.h"
-#include "skin_host_dialog.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_host_dialog.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

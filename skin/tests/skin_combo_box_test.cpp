@@ -3,7 +3,7 @@
 // right clicks in the list, the hint of its edit and the drop list.
 #include <gtest/gtest.h>
 #include "skin/skin_combo_box.h"
-#include "combo_test_fixture.h"
+#include "skin/tests/combo_test_fixture.h"
 
 namespace {
 

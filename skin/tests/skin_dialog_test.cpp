@@ -1,9 +1,9 @@
 // CSkinDialog: the persistent background and what DrawClientArea receives,
 // the resize-border answers and their system commands, RemoveBorder.
 #include <gtest/gtest.h>
-#include "skin_host_dialog.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_host_dialog.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // acts as a button.
 #include <gtest/gtest.h>
 #include "skin/skin_edit.h"
-#include "skin_host_dialog.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_host_dialog.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

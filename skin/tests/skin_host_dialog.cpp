@@ -1,4 +1,4 @@
-#include "skin_host_dialog.h"
+#include "skin/tests/skin_host_dialog.h"
 #include "skin/combo_messages.h"
 
 BEGIN_MESSAGE_MAP(SkinHostDialog, CSkinDialog)

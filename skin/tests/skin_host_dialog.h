@@ -6,7 +6,7 @@
 #include "skin/buttonst/button_st.h"
 #include "skin/skin_button.h"
 #include "skin/skin_dialog.h"
-#include "skin_test_resource.h"
+#include "skin/tests/skin_test_resource.h"
 
 class SkinHostDialog : public CSkinDialog {
  public:

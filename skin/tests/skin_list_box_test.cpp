@@ -2,7 +2,7 @@
 // from the real cursor, selection by mouse and keyboard, right clicks and
 // the frame image.
 #include <gtest/gtest.h>
-#include "list_test_support.h"
+#include "skin/tests/list_test_support.h"
 #include "skin/skin_list_box.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and item images, the header's images, height and locked columns, hover
 // kept per list, selection by mouse and keyboard.
 #include <gtest/gtest.h>
-#include "list_test_support.h"
+#include "skin/tests/list_test_support.h"
 #include "skin/skin_list_ctrl.h"
 
 namespace {

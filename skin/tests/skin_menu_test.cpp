@@ -6,8 +6,8 @@
 #include "skin/menu_window_hook.h"
 #include "skin/render_manager.h"
 #include "skin/skin_menu.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "skin/range_fraction.h"
 #include "skin/skin_progress_ctrl.h"
 #include "skin/skin_slider_ctrl.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "skin/skin_tab_ctrl.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "skin_test_support.h"
+#include "skin/tests/skin_test_support.h"
 #include "skin/gdiplus_session.h"
 #include "skin/png_writer.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace skintest {
 

@@ -2,7 +2,7 @@
 // without images, the expand button strip, item images, the text colours,
 // hover from the real cursor, selection and expansion by mouse and keyboard.
 #include <gtest/gtest.h>
-#include "list_test_support.h"
+#include "skin/tests/list_test_support.h"
 #include "skin/skin_tree_ctrl.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "skin/skin_dialog.h"
 #include "skin/skin_edit.h"
 #include "skin/tt_combo_box.h"
-#include "skin_test_resource.h"
-#include "skin_test_support.h"
-#include "ui_test_support.h"
+#include "skin/tests/skin_test_resource.h"
+#include "skin/tests/skin_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // wide list.
 #include <gtest/gtest.h>
 #include "skin/tt_combo_box.h"
-#include "combo_test_fixture.h"
+#include "skin/tests/combo_test_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "skin/skin_slider_ctrl.h"
 #include "skin/skin_tab_ctrl.h"
 #include "skin/tt_combo_box.h"
-#include "test_paths.h"
-#include "ui_test_support.h"
+#include "tests/support/test_paths.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

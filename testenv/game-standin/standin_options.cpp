@@ -1,4 +1,4 @@
-#include "standin_options.h"
+#include "testenv/game-standin/standin_options.h"
 
 #include <cstdlib>
 

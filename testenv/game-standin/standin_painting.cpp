@@ -1,4 +1,4 @@
-#include "standin_painting.h"
+#include "testenv/game-standin/standin_painting.h"
 
 #include <cwchar>
 

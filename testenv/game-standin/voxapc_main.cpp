@@ -11,8 +11,8 @@
 #include <string>
 
 #include "handles/file_handles.h"
-#include "standin_options.h"
-#include "standin_painting.h"
+#include "testenv/game-standin/standin_options.h"
+#include "testenv/game-standin/standin_painting.h"
 
 namespace {
 

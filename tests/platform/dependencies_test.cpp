@@ -15,8 +15,8 @@ extern "C" {
 
 #include <string>
 
-#include "scratch_folder.h"
-#include "test_paths.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

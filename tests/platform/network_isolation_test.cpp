@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

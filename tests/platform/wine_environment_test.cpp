@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "handles/win_handles.h"
-#include "ui_test_support.h"
+#include "framework/tests/ui_test_support.h"
 
 namespace {
 

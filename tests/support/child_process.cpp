@@ -1,8 +1,8 @@
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 #include <algorithm>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tessaria::test {
 

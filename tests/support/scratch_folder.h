@@ -4,10 +4,11 @@
 namespace tessaria::test {
 
 // A fresh folder under the system temp folder, removed with its content when
-// the object goes (RemoveTree; a folder that cannot be removed is named on
-// stderr). Every test that needs a folder of its own takes one of these. With Current::Enter it is also the current folder for its
-// lifetime (the previous one is restored afterwards): the engine and the
-// script library work on paths relative to the current folder.
+// the object goes (RemoveTree; a folder that cannot be removed fails the
+// current test). Every test that needs a folder of its own takes one of
+// these. With Current::Enter it is also the current folder for its lifetime
+// (the previous one is restored afterwards): the engine and the script
+// library work on paths relative to the current folder.
 class ScratchFolder {
  public:
   enum class Current { Keep, Enter };

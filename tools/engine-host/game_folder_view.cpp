@@ -1,4 +1,4 @@
-#include "game_folder_view.h"
+#include "tools/engine-host/game_folder_view.h"
 
 #include <windows.h>
 

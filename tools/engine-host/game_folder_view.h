@@ -1,6 +1,6 @@
 #pragma once
 // The game folder as the host's progress lines look at it (Win32).
-#include "progress_lines.h"
+#include "tools/engine-host/progress_lines.h"
 
 class WinGameFolderView : public GameFolderView {
  public:

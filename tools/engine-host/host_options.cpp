@@ -1,4 +1,4 @@
-#include "host_options.h"
+#include "tools/engine-host/host_options.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "host_output.h"
+#include "tools/engine-host/host_output.h"
 
 #include <chrono>
 #include <utility>

@@ -1,14 +1,14 @@
-#include "host_run.h"
+#include "tools/engine-host/host_run.h"
 
 #include <cstdio>
 #include <string>
 
 #include "config/engine_config.h"
-#include "game_folder_view.h"
-#include "host_output.h"
-#include "progress_printer.h"
-#include "repair_request.h"
-#include "stall_watch.h"
+#include "tools/engine-host/game_folder_view.h"
+#include "tools/engine-host/host_output.h"
+#include "tools/engine-host/progress_printer.h"
+#include "tools/engine-host/repair_request.h"
+#include "tools/engine-host/stall_watch.h"
 
 namespace {
 

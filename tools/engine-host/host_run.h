@@ -1,6 +1,6 @@
 #pragma once
 #include "module/engine_module.h"
-#include "host_options.h"
+#include "tools/engine-host/host_options.h"
 
 enum HostExitCode {
   kHostGameStarted = 0,

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "module/engine_module.h"
-#include "host_options.h"
-#include "host_run.h"
+#include "tools/engine-host/host_options.h"
+#include "tools/engine-host/host_run.h"
 
 int main(int argc, char** argv) {
   const HostOptions options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));

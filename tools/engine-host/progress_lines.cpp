@@ -1,10 +1,10 @@
-#include "progress_lines.h"
+#include "tools/engine-host/progress_lines.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <utility>
 
-#include "progress_text.h"
+#include "tools/progress-text/progress_text.h"
 
 namespace {
 

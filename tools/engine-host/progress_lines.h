@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "host_output.h"
+#include "tools/engine-host/host_output.h"
 
 // What the host looks at in the game folder (the current folder).
 class GameFolderView {

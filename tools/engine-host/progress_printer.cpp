@@ -1,4 +1,4 @@
-#include "progress_printer.h"
+#include "tools/engine-host/progress_printer.h"
 
 #include <windows.h>
 

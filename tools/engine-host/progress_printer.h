@@ -4,8 +4,8 @@
 // the scan (progress_lines.h).
 #include <string>
 
-#include "host_output.h"
-#include "progress_lines.h"
+#include "tools/engine-host/host_output.h"
+#include "tools/engine-host/progress_lines.h"
 
 std::string GbkToUtf8(const char* text);
 

@@ -1,4 +1,4 @@
-#include "repair_request.h"
+#include "tools/engine-host/repair_request.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "stall_watch.h"
+#include "tools/engine-host/stall_watch.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "progress_text.h"
+#include "tools/progress-text/progress_text.h"
 
 #include <cstdio>
 

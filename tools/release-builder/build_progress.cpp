@@ -1,10 +1,10 @@
-#include "build_progress.h"
+#include "tools/release-builder/build_progress.h"
 
 #include <chrono>
 #include <filesystem>
 
-#include "progress_text.h"
-#include "utf8_file.h"
+#include "tools/progress-text/progress_text.h"
+#include "tools/release-builder/utf8_file.h"
 
 #ifdef _WIN32
 #include <io.h>

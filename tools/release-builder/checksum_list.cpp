@@ -1,4 +1,4 @@
-#include "checksum_list.h"
+#include "tools/release-builder/checksum_list.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game_tree.h"
+#include "tools/release-builder/game_tree.h"
 
 #include "release/release_records.h"
 

@@ -1,4 +1,4 @@
-#include "chunked_release.h"
+#include "tools/release-builder/chunked_release.h"
 
 #include <filesystem>
 
@@ -7,8 +7,8 @@
 #include "chunks/pack_layout.h"
 #include "chunks/path_file.h"
 #include "handles/file_handles.h"
-#include "release_signing.h"
-#include "utf8_file.h"
+#include "tools/release-builder/release_signing.h"
+#include "tools/release-builder/utf8_file.h"
 
 namespace fs = std::filesystem;
 

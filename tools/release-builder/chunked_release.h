@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "build_progress.h"
+#include "tools/release-builder/build_progress.h"
 #include "chunks/chunk_store.h"
-#include "game_tree.h"
-#include "release_plan.h"
+#include "tools/release-builder/game_tree.h"
+#include "tools/release-builder/release_plan.h"
 
 struct ChunkedManifest {
   std::string version;  // "1.0.0.3"

@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "tools/release-builder/code_page.h"
 
 #include <iconv.h>
 

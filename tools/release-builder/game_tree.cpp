@@ -1,4 +1,4 @@
-#include "game_tree.h"
+#include "tools/release-builder/game_tree.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "codecs/md5.h"
 #include "archive/entry_name.h"
 #include "handles/file_handles.h"
-#include "utf8_file.h"
+#include "tools/release-builder/utf8_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
+#include "tools/release-builder/code_page.h"
 
 struct GameFile {
   std::string logicalPath;    // relative path with "/", as in the build folder (UTF-8)

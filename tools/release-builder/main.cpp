@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "release_cli.h"
+#include "tools/release-builder/release_cli.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,4 +1,4 @@
-#include "patch_names.h"
+#include "tools/release-builder/patch_names.h"
 
 #include <vector>
 

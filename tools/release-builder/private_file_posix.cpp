@@ -1,4 +1,4 @@
-#include "private_file.h"
+#include "tools/release-builder/private_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "private_file.h"
+#include "tools/release-builder/private_file.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
-#include "utf8_file.h"
+#include "tools/release-builder/utf8_file.h"
 
 std::FILE* CreatePrivateFile(const std::string& utf8Path) {
   const int fd =

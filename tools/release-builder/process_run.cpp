@@ -1,4 +1,4 @@
-#include "process_run.h"
+#include "tools/release-builder/process_run.h"
 
 #include <cstdlib>
 #include <filesystem>

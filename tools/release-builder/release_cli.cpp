@@ -1,10 +1,10 @@
-#include "release_cli.h"
+#include "tools/release-builder/release_cli.h"
 
 #include <cstdio>
 
-#include "release_plan.h"
-#include "release_signing.h"
-#include "release_writer.h"
+#include "tools/release-builder/release_plan.h"
+#include "tools/release-builder/release_signing.h"
+#include "tools/release-builder/release_writer.h"
 
 namespace {
 

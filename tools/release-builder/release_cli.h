@@ -2,7 +2,7 @@
 // The release builder's command: arguments in, messages out, exit code back.
 #include <ostream>
 
-#include "build_progress.h"
+#include "tools/release-builder/build_progress.h"
 #include <string>
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "release_plan.h"
+#include "tools/release-builder/release_plan.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "patch_names.h"
-#include "release_signing.h"
+#include "tools/release-builder/patch_names.h"
+#include "tools/release-builder/release_signing.h"
 
 namespace fs = std::filesystem;
 

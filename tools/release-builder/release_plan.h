@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
+#include "tools/release-builder/code_page.h"
 #include "release/version.h"
 
 enum class PatchFormat { kZip, kSevenZip };

@@ -1,4 +1,4 @@
-#include "release_signing.h"
+#include "tools/release-builder/release_signing.h"
 
 #include <openssl/pem.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "handles/file_handles.h"
-#include "private_file.h"
+#include "tools/release-builder/private_file.h"
 #include "release/release_signature.h"
-#include "utf8_file.h"
+#include "tools/release-builder/utf8_file.h"
 
 namespace {
 

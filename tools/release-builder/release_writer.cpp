@@ -1,4 +1,4 @@
-#include "release_writer.h"
+#include "tools/release-builder/release_writer.h"
 
 #include "codecs/ascii_case.h"
 
@@ -12,16 +12,16 @@
 #include <memory>
 #include <sstream>
 
-#include "checksum_list.h"
-#include "game_tree.h"
+#include "tools/release-builder/checksum_list.h"
+#include "tools/release-builder/game_tree.h"
 #include "handles/file_handles.h"
-#include "patch_names.h"
-#include "process_run.h"
+#include "tools/release-builder/patch_names.h"
+#include "tools/release-builder/process_run.h"
 #include "release/release_signature.h"
-#include "release_signing.h"
-#include "server_version_script.h"
-#include "utf8_file.h"
-#include "zip_writer.h"
+#include "tools/release-builder/release_signing.h"
+#include "tools/release-builder/server_version_script.h"
+#include "tools/release-builder/utf8_file.h"
+#include "tools/release-builder/zip_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +81,15 @@ class Writer {
   ReleaseResult Run();
 
  private:
+  // The steps of Run, in their order; each false (with the error) when the
+  // release cannot be written.
+  bool ReadBuilds(std::vector<GameTree>* trees);
+  bool PrepareOutput();  // the signing key and the release folder
+  bool WritePatches(const std::vector<GameTree>& trees, ServerVersionContent* content);
+  bool WriteMaindata(const GameTree& newest, ServerVersionContent* content);
+  bool WriteChunked(const std::vector<GameTree>& trees, ServerVersionContent* content);
+  bool WriteServerArchive(const ServerVersionContent& content);
+
   bool Fail(const std::string& message) {
     if (result_.error.empty()) result_.error = message;
     return false;
@@ -181,7 +190,7 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
   // 16 MiB (the engine's look-ahead holds up to 16 MiB of the next block, so
   // both its cores decode) and two compression threads (7-Zip's memory does
   // not grow with the build machine's cores). Measured figures:
-  // docs/performance.md, "Performance at the size of a real game".
+  // docs/performance-journal.md, "Performance at the size of a real game".
   std::vector<std::string> args = {"a",   "-t7z",  "-mx=7", "-md=16m", "-ms=16m",   "-mmt=2",
                                    "-bd", "-bso0", "-bsp0", "-y",      "../" + name};
   std::vector<std::string> topEntries;
@@ -220,58 +229,64 @@ bool Writer::WriteSevenZip(const std::string& name, const StepContent& content) 
 }
 
 ReleaseResult Writer::Run() {
+  std::vector<GameTree> trees;
+  ServerVersionContent content;
+  result_.ok = ReadBuilds(&trees) && PrepareOutput() && WritePatches(trees, &content) &&
+               WriteMaindata(trees.back(), &content) && WriteChunked(trees, &content) && WriteServerArchive(content);
+  return result_;
+}
+
+bool Writer::ReadBuilds(std::vector<GameTree>* trees) {
   const std::string problem = CheckReleasePlan(plan_);
   if (!problem.empty()) {
     result_.refused = true;
-    Fail(problem);
-    return result_;
+    return Fail(problem);
   }
-  std::vector<GameTree> trees;
   for (const GameBuild& build : plan_.builds) {
     if (progress_.Shown()) {
       const FolderTotals totals = CountFolder(build.folder);
       progress_.StartPhase("reading " + build.versionText, totals.files, totals.bytes);
     }
-    trees.push_back(ScanGameFolder(build.folder, plan_.codePage, [this](uint64_t bytes) {
+    trees->push_back(ScanGameFolder(build.folder, plan_.codePage, [this](uint64_t bytes) {
       progress_.AddBytes(bytes);
       progress_.FileDone();
     }));
     progress_.EndPhase();
-    if (!trees.back().error.empty()) {
+    if (!trees->back().error.empty()) {
       result_.refused = true;
-      Fail(trees.back().error);
-      return result_;
+      return Fail(trees->back().error);
     }
   }
+  return true;
+}
+
+bool Writer::PrepareOutput() {
   if (!plan_.signKey.empty()) {
     std::string error;
     if (!LoadSigningKey(plan_.signKey, &signKey_, &error)) {
       result_.refused = true;
-      Fail(error);
-      return result_;
+      return Fail(error);
     }
   }
   std::error_code ec;
   fs::create_directories(out_ / "maindata", ec);
-  if (ec) {
-    Fail("cannot create \"" + (out_ / "maindata").string() + "\": " + ec.message());
-    return result_;
-  }
+  if (ec) return Fail("cannot create \"" + (out_ / "maindata").string() + "\": " + ec.message());
+  return true;
+}
 
-  ServerVersionContent content;
+bool Writer::WritePatches(const std::vector<GameTree>& trees, ServerVersionContent* content) {
   const GameBuild& oldest = plan_.builds.front();
-  const GameBuild& newest = plan_.builds.back();
-  content.curVer = newest.versionText;
+  content->curVer = plan_.builds.back().versionText;
 
   // The base patch: the whole oldest build, for fresh installations.
   StepContent base;
   base.files = trees.front().files;
   const std::string baseName = BasePatchName(plan_.productName, oldest.version, ".zip");
-  if (!WriteZip(baseName, base)) return result_;
-  content.firstPatch = baseName;
-  content.firstPatchCrc32 = result_.archives.back().crc32;
-  content.firstPatchVer = oldest.versionText;
-  if (!Digest(baseName, &content.firstPatchSha256, &content.firstPatchSize)) return result_;
+  if (!WriteZip(baseName, base)) return false;
+  content->firstPatch = baseName;
+  content->firstPatchCrc32 = result_.archives.back().crc32;
+  content->firstPatchVer = oldest.versionText;
+  if (!Digest(baseName, &content->firstPatchSha256, &content->firstPatchSize)) return false;
 
   for (std::size_t i = 1; i < plan_.builds.size(); ++i) {
     const GameBuild& from = plan_.builds[i - 1];
@@ -281,75 +296,71 @@ ReleaseResult Writer::Run() {
     CVersion readFrom, readTo;
     VersionsOfPatchName(name, &readFrom, &readTo);
     if (readFrom.Format() != from.versionText || readTo.Format() != to.versionText) {
-      Fail("the patch name \"" + name + "\" would not be read back as " + from.versionText + " to " + to.versionText);
-      return result_;
+      return Fail("the patch name \"" + name + "\" would not be read back as " + from.versionText + " to " +
+                  to.versionText);
     }
     StepContent step;
     step.files = ChangedFiles(trees[i - 1].files, trees[i].files);
     step.deletionListName = DeletionListName(from.version, to.version);
     step.deletionList = DeletionListBytes(RemovedPaths(trees[i - 1].files, trees[i].files));
-    if (!(sevenZip ? WriteSevenZip(name, step) : WriteZip(name, step))) return result_;
-    content.updates.push_back({name, "patch", result_.archives.back().crc32, "", ""});
-    if (!Digest(name, &content.updates.back().sha256, &content.updates.back().size)) return result_;
+    if (!(sevenZip ? WriteSevenZip(name, step) : WriteZip(name, step))) return false;
+    content->updates.push_back({name, "patch", result_.archives.back().crc32, "", ""});
+    if (!Digest(name, &content->updates.back().sha256, &content->updates.back().size)) return false;
   }
+  return true;
+}
 
-  // Single files for the resource update, and the checksum list they answer to.
-  const FolderTotals newestTotals = TotalsOf(trees.back().files);
+// Single files for the resource update, and the checksum list they answer to.
+bool Writer::WriteMaindata(const GameTree& newest, ServerVersionContent* content) {
+  const FolderTotals newestTotals = TotalsOf(newest.files);
   progress_.StartPhase("maindata", newestTotals.files, newestTotals.bytes);
-  for (const GameFile& file : trees.back().files) {
+  for (const GameFile& file : newest.files) {
+    std::error_code ec;
     if (!fs::copy_file(Utf8Path(file.sourcePath), out_ / "maindata" / file.key, fs::copy_options::overwrite_existing,
                        ec)) {
-      Fail("cannot copy \"" + file.sourcePath + "\": " + ec.message());
-      return result_;
+      return Fail("cannot copy \"" + file.sourcePath + "\": " + ec.message());
     }
     progress_.AddBytes(file.size);
     progress_.FileDone();
-    if (file.topLevel) content.programFiles.push_back(AsciiLower(file.playerPath));
+    if (file.topLevel) content->programFiles.push_back(AsciiLower(file.playerPath));
     ++result_.resourceFiles;
   }
   progress_.EndPhase();
-  if (!WriteFileBytes(out_ / "md5filesdata.dat", ChecksumListBytes(trees.back().files))) {
-    Fail("cannot write \"md5filesdata.dat\"");
-    return result_;
+  if (!WriteFileBytes(out_ / "md5filesdata.dat", ChecksumListBytes(newest.files))) {
+    return Fail("cannot write \"md5filesdata.dat\"");
   }
-  if (!Digest("md5filesdata.dat", &content.checksumListSha256, &content.checksumListSize)) return result_;
+  return Digest("md5filesdata.dat", &content->checksumListSha256, &content->checksumListSize);
+}
 
-  if (plan_.chunked) {
-    result_.chunked = WriteChunkedRelease(plan_, trees, progress_);
-    if (!result_.chunked.ok) {
-      Fail(result_.chunked.error);
-      return result_;
-    }
-    for (const ChunkedManifest& manifest : result_.chunked.manifests) {
-      content.chunkManifests.push_back({manifest.version, manifest.name, manifest.sha256, manifest.size});
-    }
+bool Writer::WriteChunked(const std::vector<GameTree>& trees, ServerVersionContent* content) {
+  if (!plan_.chunked) return true;
+  result_.chunked = WriteChunkedRelease(plan_, trees, progress_);
+  if (!result_.chunked.ok) return Fail(result_.chunked.error);
+  for (const ChunkedManifest& manifest : result_.chunked.manifests) {
+    content->chunkManifests.push_back({manifest.version, manifest.name, manifest.sha256, manifest.size});
   }
+  return true;
+}
 
-  // The server version archive, holding the enciphered "serverver.dat".
+// The server version archive, holding the enciphered "serverver.dat".
+bool Writer::WriteServerArchive(const ServerVersionContent& content) {
   {
     StagingFolder staging;
     staging.path = out_ / ".staging-serverver";
+    std::error_code ec;
     fs::create_directories(staging.path, ec);
     const std::string script = (staging.path / "serverver.dat").string();
     std::string error;
-    if (!WriteServerVersionScript(content, script, &error)) {
-      Fail(error);
-      return result_;
-    }
+    if (!WriteServerVersionScript(content, script, &error)) return Fail(error);
     // The signature is over the exact bytes of the enciphered script.
     const fs::path signature = staging.path / release_signature::kSignatureFile;
-    if (signKey_ && !SignScript(script, signature)) return result_;
+    if (signKey_ && !SignScript(script, signature)) return false;
     ZipWriter zip;
     bool ok = zip.Open((out_ / plan_.serverArchive).u8string()) && zip.AddFile("serverver.dat", script);
     if (signKey_) ok = ok && zip.AddFile(release_signature::kSignatureFile, signature.string());
-    if (!zip.Close() || !ok) {
-      Fail(zip.Error());
-      return result_;
-    }
+    if (!zip.Close() || !ok) return Fail(zip.Error());
   }
-  if (!Record(plan_.serverArchive)) return result_;
-  result_.ok = true;
-  return result_;
+  return Record(plan_.serverArchive);
 }
 
 }  // namespace

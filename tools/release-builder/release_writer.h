@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "build_progress.h"
-#include "chunked_release.h"
-#include "release_plan.h"
+#include "tools/release-builder/build_progress.h"
+#include "tools/release-builder/chunked_release.h"
+#include "tools/release-builder/release_plan.h"
 
 struct ReleaseFile {
   std::string name;  // relative to the release folder

@@ -1,4 +1,4 @@
-#include "server_version_script.h"
+#include "tools/release-builder/server_version_script.h"
 
 #include "resscript/res_interfaces.h"
 #include "resscript/res_ptr.h"

@@ -1,4 +1,4 @@
-#include "utf8_file.h"
+#include "tools/release-builder/utf8_file.h"
 
 #include "chunks/path_file.h"
 

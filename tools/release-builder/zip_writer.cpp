@@ -1,8 +1,8 @@
-#include "zip_writer.h"
+#include "tools/release-builder/zip_writer.h"
 
 #include <zlib.h>
 
-#include "utf8_file.h"
+#include "tools/release-builder/utf8_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "resscript/res_debug_output.h"
-#include "tool_commands.h"
+#include "tools/resscript-tool/tool_commands.h"
 
 int main(int argc, char** argv) {
   SetResDebugSink([](const char*) {});  // the tool reports errors itself

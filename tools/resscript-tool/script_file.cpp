@@ -1,4 +1,4 @@
-#include "script_file.h"
+#include "tools/resscript-tool/script_file.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,13 +1,13 @@
-#include "tool_commands.h"
+#include "tools/resscript-tool/tool_commands.h"
 
 #include <algorithm>
 
 #include "resscript/res_compiled_writer.h"
 #include "resscript/res_encrypt.h"
 #include "resscript/res_script.h"
-#include "script_file.h"
+#include "tools/resscript-tool/script_file.h"
 #include "resscript/struct_defs.h"
-#include "tree_printer.h"
+#include "tools/resscript-tool/tree_printer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tree_printer.h"
+#include "tools/resscript-tool/tree_printer.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include "framework/framework.h"
 #include <shellapi.h>
-#include "gallery_dialog.h"
+#include "tools/skin-gallery/gallery_dialog.h"
 #include "handles/win_handles.h"
 #include "skin/gdiplus_session.h"
 

@@ -1,10 +1,10 @@
-#include "gallery_dialog.h"
-#include "gallery_resource.h"
+#include "tools/skin-gallery/gallery_dialog.h"
+#include "tools/skin-gallery/gallery_resource.h"
 #include "framework/menu.h"
 #include "skin/buttonst/button_st.h"
 #include "skin/render_manager.h"
 #include "skin/skin_button.h"
-#include "window_shot.h"
+#include "tools/skin-gallery/window_shot.h"
 
 namespace {
 const UINT WM_BUILD_TILES = WM_APP + 1;

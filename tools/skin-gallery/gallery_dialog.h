@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "gallery_images.h"
-#include "gallery_menu_images.h"
+#include "tools/skin-gallery/gallery_images.h"
+#include "tools/skin-gallery/gallery_menu_images.h"
 #include "skin/skin_dialog.h"
 #include "skin/skin_tab_ctrl.h"
 

@@ -1,4 +1,4 @@
-#include "gallery_images.h"
+#include "tools/skin-gallery/gallery_images.h"
 #include <functional>
 #include "framework/gdi_objects.h"
 #include "skin/gdiplus_include.h"

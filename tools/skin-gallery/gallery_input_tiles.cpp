@@ -1,7 +1,7 @@
 // The gallery's edits and combo boxes: CSkinEdit as a text box and as a
 // password box with its icon, CSkinComboBox in each state, and both combo
 // boxes with their lists dropped (the tool tip of CTTComboBox over an item).
-#include "gallery_dialog.h"
+#include "tools/skin-gallery/gallery_dialog.h"
 #include "skin/render_manager.h"
 #include "skin/skin_combo_box.h"
 #include "skin/skin_edit.h"

@@ -1,5 +1,5 @@
-#include "gallery_list_panel.h"
-#include "gallery_images.h"
+#include "tools/skin-gallery/gallery_list_panel.h"
+#include "tools/skin-gallery/gallery_images.h"
 #include "skin/gdiplus_include.h"
 
 namespace gallery {

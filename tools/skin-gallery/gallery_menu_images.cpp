@@ -1,5 +1,5 @@
-#include "gallery_menu_images.h"
-#include "gallery_images.h"
+#include "tools/skin-gallery/gallery_menu_images.h"
+#include "tools/skin-gallery/gallery_images.h"
 
 namespace gallery {
 

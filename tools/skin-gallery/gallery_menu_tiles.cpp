@@ -2,7 +2,7 @@
 // checked, a disabled and a sub-menu item, a separator), progress bars at
 // several positions, sliders in each state and tab strips with hovered and
 // selected tabs and the selected tab's arrow hovered and pressed.
-#include "gallery_dialog.h"
+#include "tools/skin-gallery/gallery_dialog.h"
 #include "skin/render_manager.h"
 #include "skin/skin_menu.h"
 #include "skin/skin_progress_ctrl.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include "framework/framework.h"
 #include <shellapi.h>
-#include "gallery_list_panel.h"
-#include "gallery_menu_images.h"
+#include "tools/skin-gallery/gallery_list_panel.h"
+#include "tools/skin-gallery/gallery_menu_images.h"
 #include "handles/win_handles.h"
 #include "skin/render_manager.h"
 #include "skin/skin_button.h"
@@ -18,7 +18,7 @@
 #include "skin/skin_progress_ctrl.h"
 #include "skin/skin_slider_ctrl.h"
 #include "skin/skin_tab_ctrl.h"
-#include "window_shot.h"
+#include "tools/skin-gallery/window_shot.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window_shot.h"
+#include "tools/skin-gallery/window_shot.h"
 #include "skin/gdiplus_include.h"
 #include "skin/png_writer.h"
 

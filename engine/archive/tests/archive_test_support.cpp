@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "handles/win_handles.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace archive_test {
 

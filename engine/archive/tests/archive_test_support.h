@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "archive/unzip_sink.h"
 
 namespace archive_test {

@@ -99,7 +99,8 @@ size_t ZipEntryData(const std::string& zip, const std::string& name) {
 // One byte of an entry's data flipped where only the entry's checksum can
 // tell: in the stored (not compressed) top.txt of the zip, in the first file
 // of a 7z block written with the Copy method. The extraction fails at that
-// entry as damaged; the 7z reader leaves no file of it behind.
+// entry as damaged and leaves no file of it behind; the zip's in-memory read
+// of the entry (the server archive's script) fails too.
 TEST(DamagedArchive, OneFlippedByteInAnEntrysDataFailsOnItsChecksum) {
   {
     ScratchGameFolder folder;
@@ -113,6 +114,16 @@ TEST(DamagedArchive, OneFlippedByteInAnEntrysDataFailsOnItsChecksum) {
     EXPECT_FALSE(reader.ExtractAll(nullptr));
     EXPECT_EQ(kZipResultCorrupt, LastZipResult());
     EXPECT_EQ(", top.txt", reader.Message());
+    EXPECT_FALSE(archive_test::FileExists("top.txt"));
+
+    std::string bytes = "stale";
+    EXPECT_FALSE(reader.ReadEntry("top.txt", 1 << 20, &bytes));
+    EXPECT_EQ("", bytes);
+    CZipFile intact;  // the same entry undamaged reads whole
+    WriteFile("intact.zip", ReadFile(Fixture("tree.zip")));
+    ASSERT_TRUE(intact.Open("intact.zip"));
+    ASSERT_TRUE(intact.ReadEntry("top.txt", 1 << 20, &bytes));
+    EXPECT_EQ(5000u, bytes.size());  // as make_archive_fixtures.py writes it
   }
   {
     ScratchGameFolder folder;

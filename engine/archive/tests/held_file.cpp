@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "test_paths.h"
-#include "scratch_folder.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/scratch_folder.h"
 
 namespace archive_test {
 

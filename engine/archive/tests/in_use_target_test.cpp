@@ -12,7 +12,7 @@
 #include "archive/tests/archive_test_support.h"
 #include "archive/tests/held_file.h"
 #include "archive/seven_zip_file.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 #include "archive/zip_file.h"
 #include "archive/zip_result.h"
 

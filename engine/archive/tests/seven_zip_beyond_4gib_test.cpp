@@ -12,7 +12,7 @@
 #include <string>
 
 #include "archive/tests/archive_test_support.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

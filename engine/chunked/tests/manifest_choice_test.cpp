@@ -10,6 +10,7 @@
 #include "chunked/manifest_check.h"
 #include "chunked/manifest_choice.h"
 #include "chunks/manifest_format.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -71,20 +72,22 @@ std::string SampleManifest(const char* version) {
   return bytes;
 }
 
+// Each case writes its manifest in a folder of its own: CTest runs the cases
+// side by side.
 class ManifestFileCheck : public ::testing::Test {
  protected:
-  void TearDown() override { std::remove(kPath); }
   void Write(const std::string& bytes) {
-    std::ofstream(kPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  static constexpr char kPath[] = "manifest-check-test.manifest";
+  tessaria::test::ScratchFolder folder_{tessaria::test::ScratchFolder::Current::Keep, "manifest-check"};
+  const std::string path_ = folder_.Path("checked.manifest");
 };
 
 TEST_F(ManifestFileCheck, AWellFormedManifestOfTheVersionIsCounted) {
   Write(SampleManifest("1.0.0.3"));
   ManifestSummary summary;
   std::string error;
-  ASSERT_TRUE(CheckManifestFile(kPath, CVersion("1.0.0.3"), &summary, &error)) << error;
+  ASSERT_TRUE(CheckManifestFile(path_, CVersion("1.0.0.3"), &summary, &error)) << error;
   EXPECT_EQ(summary.files, 2u);
   EXPECT_EQ(summary.chunks, 1u);
   EXPECT_EQ(summary.bytes, 9000u);
@@ -108,13 +111,13 @@ TEST_F(ManifestFileCheck, AnythingElseIsRefusedWithAReason) {
     Write(c.bytes);
     ManifestSummary summary;
     std::string error;
-    EXPECT_FALSE(CheckManifestFile(kPath, CVersion(c.version), &summary, &error));
+    EXPECT_FALSE(CheckManifestFile(path_, CVersion(c.version), &summary, &error));
     EXPECT_FALSE(error.empty());
   }
-  std::remove(kPath);
+  std::remove(path_.c_str());
   ManifestSummary summary;
   std::string error;
-  EXPECT_FALSE(CheckManifestFile(kPath, CVersion("1.0.0.3"), &summary, &error));
+  EXPECT_FALSE(CheckManifestFile(path_, CVersion("1.0.0.3"), &summary, &error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 

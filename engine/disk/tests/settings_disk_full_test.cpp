@@ -15,8 +15,8 @@
 
 #include "config/engine_config.h"
 #include "handles/win_handles.h"
-#include "scratch_folder.h"
-#include "test_paths.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "resscript/res_compiled_writer.h"
 #include "resscript/res_object.h"
 #include "resscript/tests/script_holder.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The script tests work in a scratch folder that is also the current folder.
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace restest {
 

@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "jsonv.h"
+#include "json/jsonv.h"
 #include "transfer/tests/download_test_sink.h"
 #include "transfer/task_download.h"
 #include "transfer/task_queue.h"

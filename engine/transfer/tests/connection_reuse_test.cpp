@@ -13,7 +13,7 @@
 #include "transfer/downloader.h"
 #include "handles/win_handles.h"
 #include "transfer/task_download.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 #include "transfer/tests/transfer_test_support.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "transfer/tests/download_test_sink.h"
 #include "handles/win_handles.h"
 #include "transfer/task_download.h"
-#include "test_paths.h"
 #include "transfer/tests/transfer_test_support.h"
 
 namespace {
@@ -76,10 +74,9 @@ TEST(DownloadBeyond4GiB, ContinuedPast4GiBIsAppendedCountedAndChecked) {
   std::string md5;
   ExpectedDigest(tail, &crc, &md5);
 
-  const std::string served = tessaria::test::HostPath(TRANSFER_NGINX_ROOT) + "\\large.bin";
-  std::filesystem::create_directories(tessaria::test::HostPath(TRANSFER_NGINX_ROOT));
+  const std::string served = transfer_test::NginxFilePath("large.bin");
   ASSERT_TRUE(MakeSparseFile(served, k4GiB, tail));
-  const std::string url = transfer_test::Nginx() + "/large.bin";
+  const std::string url = transfer_test::NginxFileUrl("large.bin");
   const std::string target = transfer_test::WorkFile("large.bin");
   const std::string temporary = target + ".tmp";
   DeleteFileA(temporary.c_str());

@@ -13,7 +13,6 @@
 
 #include "transfer/tests/download_test_sink.h"
 #include "transfer/task_download.h"
-#include "test_paths.h"
 #include "transfer/tests/transfer_test_support.h"
 
 namespace {
@@ -49,8 +48,8 @@ class StopWhileChecking : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopWhileChecking, ReturnsWithinASecondKeepsThePartialFileAndTheNextRunCompletes) {
   const StopCase& c = GetParam();
   const std::string name = std::string("stop-") + c.name + ".bin";
-  ASSERT_TRUE(MakeZeros(tessaria::test::HostPath(TRANSFER_NGINX_ROOT) + "\\" + name, c.served));
-  const std::string url = transfer_test::Nginx() + "/" + name;
+  ASSERT_TRUE(MakeZeros(transfer_test::NginxFilePath(name), c.served));
+  const std::string url = transfer_test::NginxFileUrl(name);
   const std::string target = transfer_test::WorkFile(name);
   const std::string partial = target + ".tmp";
   ASSERT_TRUE(MakeZeros(partial, kKept));

@@ -8,6 +8,7 @@
 #include "transfer/tests/download_test_sink.h"
 #include "transfer/transfer_outcome.h"
 #include "transfer/tests/transfer_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(DownloadTask, DestroyingARunningTaskAbortsItsTransfer) {
   auto task = std::make_unique<CTaskDownload>((transfer_test::FaultServer() + "/slow/2000000/20000").c_str(),
                                               target.c_str(), &sink, 0, "", "");
   ASSERT_TRUE(task->Start());
-  for (int i = 0; i < 200 && sink.Reports().empty(); ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return !sink.Reports().empty(); }, 10000);
   const DWORD start = GetTickCount();
   task.reset();
   const DWORD destroyedIn = GetTickCount() - start;

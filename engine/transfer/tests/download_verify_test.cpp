@@ -10,7 +10,7 @@
 #include "transfer/tests/download_test_sink.h"
 #include "config/launch_log.h"
 #include "transfer/task_download.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 #include "transfer/tests/transfer_test_support.h"
 
 namespace {

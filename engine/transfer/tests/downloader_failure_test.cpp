@@ -8,6 +8,7 @@
 
 #include "transfer/downloader.h"
 #include "transfer/tests/transfer_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST(DownloaderFailure, AbortEndsARunningTransferWithinASecond) {
   const std::string url = FaultServer() + "/slow/2000000/20000";  // would take 100 s
   DWORD abortedAt = 0;
   std::thread aborter([&] {
-    for (int i = 0; i < 200 && downloader.Received() == 0; ++i) Sleep(50);
+    tessaria::test::WaitUntil([&] { return downloader.Received() != 0; }, 10000);
     abortedAt = GetTickCount();
     downloader.Abort();
   });

@@ -6,6 +6,7 @@
 
 #include "transfer/task_queue.h"
 #include "transfer/tests/transfer_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(TaskExecuteHttp, StoppingTheQueueAbortsTheRunningRequest) {
   ASSERT_TRUE(queue->StartWorker());
   queue->Enqueue(
       new CTaskExecuteHttp(nullptr, (transfer_test::FaultServer() + "/slow/2000000/20000?tag=" + tag).c_str()));
-  for (int i = 0; i < 100 && transfer_test::RecordedRanges(tag).empty(); ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return !transfer_test::RecordedRanges(tag).empty(); }, 5000);
   ASSERT_EQ(1u, transfer_test::RecordedRanges(tag).size());
   const DWORD start = GetTickCount();
   queue->Stop();  // would wait 3 s and terminate the worker if the abort did not end the transfer

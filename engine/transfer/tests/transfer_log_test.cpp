@@ -6,7 +6,7 @@
 
 #include "transfer/curl_global.h"
 #include "transfer/downloader.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "transfer/tests/transfer_test_support.h"
 
 namespace {

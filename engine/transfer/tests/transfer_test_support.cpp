@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "transfer/downloader.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace transfer_test {
 
@@ -68,13 +68,6 @@ std::string Pattern(size_t start, size_t end) {
   return bytes;
 }
 
-std::string PutNginxFile(const std::string& name, const std::string& bytes) {
-  const std::string folder = tessaria::test::HostPath(TRANSFER_NGINX_ROOT);
-  std::filesystem::create_directories(folder);
-  WriteFile(folder + "\\" + name, bytes);
-  return Nginx() + "/" + name;
-}
-
 namespace {
 
 // A folder per process: CTest runs the cases of one program side by side,
@@ -82,24 +75,42 @@ namespace {
 // Removed when the process ends, so runs leave no folders behind.
 class ProcessWorkFolder {
  public:
-  ProcessWorkFolder()
-      : path_(tessaria::test::HostPath(TRANSFER_WORK_DIR) + "\\" + std::to_string(GetCurrentProcessId())) {
+  explicit ProcessWorkFolder(const std::string& parent)
+      : name_(std::to_string(GetCurrentProcessId())), path_(parent + "\\" + name_) {
     std::filesystem::create_directories(path_);
   }
   ~ProcessWorkFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
+  const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
 
  private:
+  std::string name_;
   std::string path_;
 };
 
 }  // namespace
 
+namespace {
+const ProcessWorkFolder& ServedFolder() {
+  static ProcessWorkFolder served(tessaria::test::HostPath(TRANSFER_NGINX_ROOT));
+  return served;
+}
+}  // namespace
+
+std::string NginxFilePath(const std::string& name) { return ServedFolder().Path() + "\\" + name; }
+
+std::string NginxFileUrl(const std::string& name) { return Nginx() + "/" + ServedFolder().Name() + "/" + name; }
+
+std::string PutNginxFile(const std::string& name, const std::string& bytes) {
+  WriteFile(NginxFilePath(name), bytes);
+  return NginxFileUrl(name);
+}
+
 std::string WorkFile(const std::string& name) {
-  static ProcessWorkFolder work;
+  static ProcessWorkFolder work(tessaria::test::HostPath(TRANSFER_WORK_DIR));
   const std::string& folder = work.Path();
   const std::string path = folder + "\\" + name;
   DeleteFileA(path.c_str());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace transfer_test {
 
@@ -38,8 +38,12 @@ constexpr int64_t kPatternFileSize = 300000;
 constexpr uint32_t kPatternFileCrc = 0x2a7d47f3;
 constexpr const char* kPatternFileMd5 = "29f03fb9f0c343d73d817b1823dd3486";
 
-// A file of the nginx folder (written by the test), as a URL and a path.
+// A file of the nginx folder, in a folder of this test process (CTest runs
+// cases side by side, and several write files of the same name): its URL.
 std::string PutNginxFile(const std::string& name, const std::string& bytes);
+// The path and the URL of such a file, for a test that writes it itself.
+std::string NginxFilePath(const std::string& name);
+std::string NginxFileUrl(const std::string& name);
 
 // A scratch file path of this test (the file is removed first).
 std::string WorkFile(const std::string& name);

@@ -8,16 +8,23 @@
 namespace pebblet {
 namespace {
 
-TEST(OpenString, FirstEmptyTextGivesTheEncodedEmptyAccountOfTheOwnChannel) {
-  OpenStringBuilder builder;
-  EXPECT_EQ("baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*", builder.Append("", "VUVOZ", "110"));
-  EXPECT_EQ("", builder.openTexts());
-}
-
-TEST(OpenString, UserNameFollowsTheChannelAndTheOpenTextIsEncoded) {
-  OpenStringBuilder builder;
-  EXPECT_EQ("baseinfo=YWNjb3VudD1WVVZPWmFiYyZvcGVuc3RyaW5nPWRYTmxjbTVoYldVOVlXSmpKbk5wWkQweCZhcGlpZD0xMTA*",
-            builder.Append("username=abc&sid=1", "VUVOZ", "110"));
+// The parameter byte for byte, as the engine receives it.
+TEST(OpenString, TheParameterIsTheEncodedAccountText) {
+  struct Case {
+    const char* text;
+    const char* parameter;
+  } const cases[] = {
+      // The first, empty text: the empty account of the own channel.
+      {"", "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*"},
+      // The user name follows the channel; the open text is encoded.
+      {"username=abc&sid=1",
+       "baseinfo=YWNjb3VudD1WVVZPWmFiYyZvcGVuc3RyaW5nPWRYTmxjbTVoYldVOVlXSmpKbk5wWkQweCZhcGlpZD0xMTA*"},
+  };
+  for (const Case& c : cases) {
+    OpenStringBuilder builder;
+    EXPECT_EQ(c.parameter, builder.Append(c.text, "VUVOZ", "110")) << c.text;
+    EXPECT_EQ(c.text, builder.openTexts());
+  }
 }
 
 // The account text inside the parameter, decoded again.
@@ -41,6 +48,17 @@ TEST(OpenString, LaterTextsAppendToTheEarlierOnes) {
   EXPECT_EQ("T1T2", builder.openTexts());
 }
 
+// The user name is the newest text's, never one of an earlier text.
+TEST(OpenString, TheUserNameComesFromTheNewestTextOnly) {
+  OpenStringBuilder builder;
+  EXPECT_EQ("account=VUVOZabc&openstring=" + BaseInfoEncoding("username=abc&sid=1") + "&apiid=110",
+            AccountOf(builder.Append("username=abc&sid=1", "VUVOZ", "110")));
+  EXPECT_EQ("account=VUVOZdef&openstring=" + BaseInfoEncoding("username=abc&sid=1username=def") + "&apiid=110",
+            AccountOf(builder.Append("username=def", "VUVOZ", "110")));
+  EXPECT_EQ("account=VUVOZ&openstring=" + BaseInfoEncoding("username=abc&sid=1username=defsid=2") + "&apiid=110",
+            AccountOf(builder.Append("sid=2", "VUVOZ", "110")));
+}
+
 TEST(OpenString, PairsNeedExactlyOneEqualsSignAndAValue) {
   struct Case {
     const char* text;
@@ -62,18 +80,32 @@ TEST(OpenString, PairsNeedExactlyOneEqualsSignAndAValue) {
   }
 }
 
+// "account=VUVOZ&openstring=&apiid=110" holds 35 bytes, and n open bytes
+// encode to 4 * ceil(n / 3) characters: 3045 bytes make an account text of
+// exactly the engine's 4095 bytes, 3046 one of 4099.
 TEST(OpenString, ATextTheEngineWouldRefuseIsNotAppended) {
-  OpenStringBuilder builder;
-  builder.Append("first", "VUVOZ", "110");
-  // 3105 bytes encode to 4140 characters: with the fixed parts the account
-  // text passes the engine's 4095 bytes.
-  EXPECT_EQ("", builder.Append(std::string(3100, 'x'), "VUVOZ", "110"));
-  EXPECT_EQ("first", builder.openTexts());
-  // A text that still fits goes through.
-  const std::string fits(2900, 'y');
-  const std::string account = AccountOf(builder.Append(fits, "VUVOZ", "110"));
-  EXPECT_LE(account.size(), kMaxAccountTextBytes);
-  EXPECT_EQ("first" + fits, builder.openTexts());
+  struct Case {
+    std::size_t earlier;  // bytes of an earlier text
+    std::size_t added;
+    std::size_t accountBytes;  // 0: refused
+  } const cases[] = {
+      {0, 3045, 4095},
+      {0, 3046, 0},
+      {3000, 45, 4095},  // the earlier texts count
+      {3000, 46, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.earlier) + " + " + std::to_string(c.added));
+    OpenStringBuilder builder(std::string(c.earlier, 'e'));
+    const std::string parameter = builder.Append(std::string(c.added, 'x'), "VUVOZ", "110");
+    if (c.accountBytes == 0) {
+      EXPECT_EQ("", parameter);
+      EXPECT_EQ(std::string(c.earlier, 'e'), builder.openTexts());  // kept as it was
+    } else {
+      EXPECT_EQ(c.accountBytes, AccountOf(parameter).size());
+      EXPECT_EQ(std::string(c.earlier, 'e') + std::string(c.added, 'x'), builder.openTexts());
+    }
+  }
 }
 
 }  // namespace

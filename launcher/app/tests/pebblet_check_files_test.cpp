@@ -15,14 +15,16 @@
 #include "tools/release-builder/game_tree.h"
 #include "tools/release-builder/tests/e2e_support.h"
 #include "tools/release-builder/tests/release_fixture.h"
+#include "tests/support/wait_until.h"
+#include "window/launcher_layer_resource.h"
 
 namespace pebblet_test {
 namespace {
 
 using tessaria::test::ScratchFolder;
 
-constexpr int kCloseButton = 1003;
-constexpr int kProgressBar = 1005;
+constexpr int kCloseButton = IDC_LAYER_CLOSE;
+constexpr int kProgressBar = IDC_LAYER_PROGRESS;
 // "account=VUVOZ&openstring=&apiid=110", encoded.
 constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
 
@@ -89,7 +91,7 @@ void ChooseCheckGameFiles(DWORD processId, HWND dialog, const char* shot) {
     EXPECT_TRUE(ShootScreen(std::string(CHECK_SHOTS_DIR) + "/" + shot));
   }
   PressMenuKey(menu, VK_RETURN);
-  for (int i = 0; i < 100 && OpenMenu(processId) != nullptr; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return OpenMenu(processId) == nullptr; }, 5000);
   EXPECT_EQ(nullptr, OpenMenu(processId)) << "the menu stayed open";
 }
 
@@ -143,7 +145,7 @@ TEST_F(PebbletCheckGameFiles, TheCommandRestartsTheEngineWithTheKeySetAndSaysSoW
   const HWND layer = WaitForWindowWithChild(launcher.ProcessId(), kProgressBar, 5000);
   ASSERT_NE(nullptr, layer);
   const HWND close = GetDlgItem(layer, kCloseButton);
-  for (int i = 0; i < 100 && !IsWindowVisible(close); ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return IsWindowVisible(close) != FALSE; }, 5000);
   EXPECT_TRUE(IsWindowVisible(close)) << "no Close button on the progress view";
   EXPECT_EQ(2, Count(Lines(calls), "GameStart 1") + Count(Lines(calls), "GameStart -"));
   EXPECT_EQ("1", e2e::IniValue(game / "gameconfig.ini", "CHECK_GAME_FILES"));

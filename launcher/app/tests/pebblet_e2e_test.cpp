@@ -17,6 +17,8 @@
 #include "tests/support/test_paths.h"
 #include "framework/tests/ui_test_support.h"
 #include "framework/tests/wine_browser_recorder.h"
+#include "tests/support/wait_until.h"
+#include "window/launcher_layer_resource.h"
 
 namespace pebblet_test {
 namespace {
@@ -26,12 +28,12 @@ using tessaria::test::ScratchFolder;
 // "account=VUVOZ&openstring=&apiid=110", encoded: the empty account the
 // launcher hands the engine at once.
 constexpr char kEmptyAccountParameter[] = "baseinfo=YWNjb3VudD1WVVZPWiZvcGVuc3RyaW5nPSZhcGlpZD0xMTA*";
-constexpr int kCloseButton = 1003;
-constexpr int kHomePageButton = 1006;
-constexpr int kServiceButton = 1009;
-constexpr int kProgressBar = 1005;
-constexpr int kAccountBox = 1018;
-constexpr int kSignInButton = 1023;
+constexpr int kCloseButton = IDC_LAYER_CLOSE;
+constexpr int kHomePageButton = IDC_LAYER_HOMEPAGE;
+constexpr int kServiceButton = IDC_LAYER_SERVICE;
+constexpr int kProgressBar = IDC_LAYER_PROGRESS;
+constexpr int kAccountBox = IDC_LAYER_ACCOUNT;
+constexpr int kSignInButton = IDC_LAYER_SIGNIN;
 constexpr WPARAM kAboutCommand = 0x10;
 constexpr WPARAM kCheckGameFilesCommand = 0x20;
 constexpr int kAboutProduct = 1101;
@@ -135,7 +137,7 @@ TEST_F(PebbletEndToEnd, TheHiddenLauncherEndsWithTheGameHoweverShortItsLife) {
     ASSERT_TRUE(launcher.Start(game));
     // The release of the first case is reused: the game started once its
     // command line is recorded.
-    for (int waited = 0; waited <= 120000 && !fs::exists(game / "voxapc.cmdline"); waited += 50) Sleep(50);
+    tessaria::test::WaitUntil([&] { return fs::exists(game / "voxapc.cmdline"); }, 120000);
     ASSERT_TRUE(fs::exists(game / "voxapc.cmdline")) << "the game never started";
     const DWORD started = GetTickCount();
     ASSERT_TRUE(launcher.Wait(c.lifetimeMs + 20000)) << "the launcher outlived its game";
@@ -446,7 +448,7 @@ TEST_F(PebbletEndToEnd, WithoutTheEngineTheLoginWindowStaysUntilItsCloseButtonIs
   GetDlgItemTextW(about.box, kAboutProduct, product, 64);
   EXPECT_EQ(std::wstring(L"泰萨利亚 Tessaria"), product);
   PressOk(about);
-  for (int i = 0; i < 100 && IsWindow(about.box); ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return !IsWindow(about.box); }, 5000);
   EXPECT_FALSE(IsWindow(about.box));
   // Without an engine the check of the game files has nothing to restart:
   // the sign-in page stays and nothing is asked for.

@@ -21,22 +21,24 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_paths.h"
 #include "framework/tests/ui_test_support.h"
+#include "tests/support/wait_until.h"
+#include "window/launcher_layer_resource.h"
 
 namespace pebblet_test {
 namespace {
 
 using tessaria::test::ScratchFolder;
 
-constexpr int kCloseButton = 1003;
-constexpr int kAccountBox = 1018;
-constexpr int kPasswordBox = 1019;
-constexpr int kAgreeBox = 1021;
-constexpr int kQuestionBox = 1022;
-constexpr int kSignIn = 1023;
-constexpr int kRegister = 1024;
-constexpr int kAnswerBox = 1025;
-constexpr int kToQuestion = 1051;
-constexpr int kNotice = 1054;
+constexpr int kCloseButton = IDC_LAYER_CLOSE;
+constexpr int kAccountBox = IDC_LAYER_ACCOUNT;
+constexpr int kPasswordBox = IDC_LAYER_PASSWORD;
+constexpr int kAgreeBox = IDC_LAYER_AGREE;
+constexpr int kQuestionBox = IDC_LAYER_QUESTION;
+constexpr int kSignIn = IDC_LAYER_SIGNIN;
+constexpr int kRegister = IDC_LAYER_REGISTER;
+constexpr int kAnswerBox = IDC_LAYER_ANSWER;
+constexpr int kToQuestion = IDC_LAYER_TO_QUESTION;
+constexpr int kNotice = IDC_LAYER_NOTICE;
 constexpr int kNoticeBoxConfirm = 1073;
 
 // The account the stand-in knows (see CMakeLists.txt): password, and the
@@ -228,7 +230,7 @@ TEST_F(PebbletSignIn, PasswordSignInTypedByThePlayerReachesTheEngine) {
   ExpectNotice(login, kPending);
 
   const fs::path record = game / "regamestart.txt";
-  for (int waited = 0; waited <= 20000 && ReadText(record).empty(); waited += 50) Sleep(50);
+  tessaria::test::WaitUntil([&] { return !ReadText(record).empty(); }, 20000);
   const std::string parameter = ReadText(record).substr(0, ReadText(record).find('\n'));
   const std::string accountText = DecodeBaseInfo(parameter);
   // The open texts so far (the empty one of the start, then the service's),
@@ -443,7 +445,7 @@ TEST_F(PebbletSignIn, RegistrationThenTokenThenTheNoticeBox) {
   HWND exists = WaitForWindowWithChild(launcher.ProcessId(), kNoticeBoxConfirm, 15000);
   ASSERT_NE(nullptr, exists) << "no notice box for the existing account";
   SendMessageW(GetDlgItem(exists, kNoticeBoxConfirm), BM_CLICK, 0, 0);
-  for (int waited = 0; waited <= 10000 && IsWindow(exists); waited += 50) Sleep(50);
+  tessaria::test::WaitUntil([&] { return !IsWindow(exists); }, 10000);
   EXPECT_FALSE(IsWindow(exists));
   EXPECT_EQ(std::wstring(registered, registered + std::strlen(registered)), TextOf(GetDlgItem(login, kAccountBox)));
 
@@ -456,7 +458,7 @@ TEST_F(PebbletSignIn, RegistrationThenTokenThenTheNoticeBox) {
   ASSERT_NE(nullptr, box) << "no notice box";
   EXPECT_TRUE(ShootScreen(ShotPath("registered-account-notice-box")));
   SendMessageW(GetDlgItem(box, kNoticeBoxConfirm), BM_CLICK, 0, 0);
-  for (int waited = 0; waited <= 10000 && IsWindow(box); waited += 50) Sleep(50);
+  tessaria::test::WaitUntil([&] { return !IsWindow(box); }, 10000);
   EXPECT_EQ(std::wstring(registered, registered + std::strlen(registered)), TextOf(GetDlgItem(login, kAccountBox)));
   EXPECT_EQ(3, e2e::Occurrences(AccountRequests(3), "\"/login/auth_security\""));  // the box sent nothing
   CloseLauncher(launcher);

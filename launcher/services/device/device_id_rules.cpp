@@ -1,11 +1,10 @@
 #include "services/device/device_id_rules.h"
 
-#include <jsonv.h>
-
 #include <cstdio>
 
 #include "codecs/base64.h"
 #include "codecs/md5.h"
+#include "json/jsonv.h"
 
 namespace {
 

@@ -44,15 +44,15 @@ std::tm LocalTime() {
 }  // namespace
 
 DefaultLogger::DefaultLogger() {
-  Log(BorderLine(), 2);
-  Log(TitleLine(), 2);
-  Log(BorderLine() + "\n", 2);
-  Log("Logger singleton created. " + AddressText(this), 2);
+  Log(BorderLine(), kLogStandard);
+  Log(TitleLine(), kLogStandard);
+  Log(BorderLine() + "\n", kLogStandard);
+  Log("Logger singleton created. " + AddressText(this), kLogStandard);
 }
 
 DefaultLogger::~DefaultLogger() {
   if (file_.is_open()) {
-    Log("Logger singleton destroyed. " + AddressText(this), 2);
+    Log("Logger singleton destroyed. " + AddressText(this), kLogStandard);
     file_.close();
   }
   held_.clear();

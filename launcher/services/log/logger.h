@@ -25,8 +25,16 @@ class Singleton {
   static inline Singleton* instance_ = nullptr;
 };
 
-// The launcher's event log interface. Levels: 0 error, 1 warning, 2 standard,
-// 3 information, 4 insane detail; lines above the threshold are dropped.
+// The levels of a line: lines above the logger's threshold are dropped.
+enum LogLevel : int {
+  kLogError = 0,
+  kLogWarning = 1,
+  kLogStandard = 2,
+  kLogInformation = 3,
+  kLogDetail = 4,  // insane detail
+};
+
+// The launcher's event log interface (levels: LogLevel).
 // The window thread logs; the file logger also takes lines from the pool
 // workers (a transfer's proxy refusal), one whole line at a time.
 class Logger : public Singleton<Logger> {
@@ -39,8 +47,13 @@ class Logger : public Singleton<Logger> {
   void set_threshold(int level) { threshold_ = level; }
 
  protected:
-  int threshold_ = 2;
+  int threshold_ = kLogStandard;
 };
+
+// Writes a line to the launcher's log, when there is one.
+inline void LogLine(const std::string& text, int level) {
+  if (Logger* log = Logger::Instance()) log->Log(text, level);
+}
 
 // The launcher's log: file (relative to the current folder, truncated at each
 // start) and threshold.

@@ -42,10 +42,6 @@ size_t AppendBounded(char* data, size_t size, size_t count, void* target) {
 // purpose: its caller gets the failure, but no diagnostic line is written.
 bool CancelledOnPurpose(CURLcode result) { return result == CURLE_ABORTED_BY_CALLBACK && LauncherTransfersCancelled(); }
 
-void LogLine(const std::string& text, int level) {
-  if (Logger* log = Logger::Instance()) log->Log(text, level);
-}
-
 // A proxy that asks for credentials fails the transfer with a line in the
 // log: no user name or password is ever sent. The result is
 // CURLE_COULDNT_CONNECT for http and https alike (libcurl ends a refused
@@ -55,7 +51,7 @@ CURLcode CheckProxyAnswer(CURL* curl, const std::string& proxy, const std::strin
                           std::string* body) {
   if (proxy.empty() || !nettransport::ProxyAskedForCredentials(curl)) return result;
   const std::string line = nettransport::ProxyCredentialsLine(proxy, url.c_str());
-  LogLine(line, 0);
+  LogLine(line, kLogError);
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   if (body) body->clear();
@@ -68,7 +64,7 @@ CURLcode RefuseOverlongReply(const std::string& url, std::size_t limit, std::str
   response->clear();
   LogLine(
       "the reply of " + url.substr(0, url.find('?')) + " is longer than " + std::to_string(limit) + " bytes: refused",
-      0);
+      kLogError);
   return CURLE_FILESIZE_EXCEEDED;
 }
 
@@ -89,7 +85,7 @@ nettransport::TransferSetup LauncherTransferSetup() {
   // system's), read for every transfer like the engine does.
   const nettransport::ProxySettingsRead proxy = nettransport::ReadProxySettings();
   if (proxy.autoConfigIgnored && !autoConfigLogged.exchange(true)) {
-    LogLine("proxy: the system names an automatic configuration script, which is not supported", 1);
+    LogLine("proxy: the system names an automatic configuration script, which is not supported", kLogWarning);
   }
   setup.proxy = proxy.settings;
   return setup;
@@ -99,7 +95,7 @@ nettransport::TransferSetup GetTransferSetup() {
   nettransport::TransferSetup setup = LauncherTransferSetup();
   setup.connectTimeoutSeconds = kConnectTimeoutSeconds;
   setup.timeoutSeconds = kGetTimeoutSeconds;
-  setup.lowSpeedSeconds = 6;  // below 1 byte per second
+  setup.lowSpeedSeconds = kLowSpeedSeconds;
   return setup;
 }
 

@@ -22,6 +22,9 @@ const std::string& HttpCaFile();
 // an answer.
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kGetTimeoutSeconds = 30;
+// A transfer that receives nothing (below 1 byte per second) for this long
+// gives up.
+constexpr long kLowSpeedSeconds = 6;
 
 // Collects the whole body of a GET (following redirections, from https only
 // to https) into *response. A transfer slower than 1 byte per second for 6

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -23,15 +24,18 @@ using tessaria::test::ServerUrl;
 // the rest. Every transfer started afterwards fails at once as well.
 TEST(CancelledTransfer, FailsWithNothingOfThePartThatCame) {
   const std::string base = ServerUrl("services_http");
+  const std::string partial = base + "/partial?n=200&tag=" + std::to_string(GetCurrentProcessId());
   std::string syncReply = "not returned";
   std::string reply;
   std::string postReply;
   int result = CURLE_OK;
   int postResult = CURLE_OK;
-  std::thread syncGet([&] { syncReply = HttpGetSync(base + "/partial?n=200"); });
-  std::thread get([&] { result = HttpGet(base + "/partial?n=200", &reply); });
-  std::thread post([&] { postResult = HttpPostJson(base + "/partial?n=200", "{}", &postReply, 10); });
-  Sleep(1500);  // the first halves are there; the rest would come after 15 s
+  std::thread syncGet([&] { syncReply = HttpGetSync(partial); });
+  std::thread get([&] { result = HttpGet(partial, &reply); });
+  std::thread post([&] { postResult = HttpPostJson(partial, "{}", &postReply, 10); });
+  // The first halves are sent; the rest would come after 15 s.
+  EXPECT_TRUE(tessaria::test::WaitUntil(
+      [&] { return HttpGetSync(base + "/_halves?tag=" + std::to_string(GetCurrentProcessId())) == "3"; }, 10000));
   const DWORD cancelled = GetTickCount();
   CancelLauncherTransfers();
   syncGet.join();

@@ -42,7 +42,7 @@ TEST(LauncherSettingsTest, ReadDevTakesTheKeyOfConfigbaseOrZero) {
   EXPECT_EQ("123456789", settings.dev());  // at most 9 characters
 }
 
-TEST(LauncherSettingsTest, ApiidIsDigitsOnlyAndReachesBothGlobals) {
+TEST(LauncherSettingsTest, ApiidIsDigitsOnly) {
   struct Case {
     const char* stored;  // null: no key
     const char* apiid;
@@ -51,14 +51,11 @@ TEST(LauncherSettingsTest, ApiidIsDigitsOnlyAndReachesBothGlobals) {
                         Case{"../../x", "110"}, Case{" 112", "110"}, Case{"1234567890", "123456789"}}) {
     MemoryProfileStore store;
     if (c.stored) store.Write(kConfigBaseFile, "OPTION", "apiid", c.stored);
-    gApiid = "unset";
-    gLauncherSettings.SetApiid("unset");
-    LoadApiid(store);
-    EXPECT_EQ(c.apiid, gApiid) << (c.stored ? c.stored : "(none)");
-    EXPECT_EQ(c.apiid, gLauncherSettings.apiid());
+    LauncherSettings settings;
+    settings.SetApiid("unset");
+    LoadApiid(store, &settings);
+    EXPECT_EQ(c.apiid, settings.apiid()) << (c.stored ? c.stored : "(none)");
   }
-  gLauncherSettings = LauncherSettings();
-  gApiid = kDefaultApiid;
 }
 
 TEST(LauncherSettingsTest, ChannelNameOfPartnersAndEveryoneElse) {

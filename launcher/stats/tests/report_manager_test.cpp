@@ -13,6 +13,7 @@
 #include "stats/report_task.h"
 #include "stats/stats_device.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(ReportManagerTest, RecordsReachTheEndpointOfTheirEnvWithoutTheDeviceIdent
   EXPECT_EQ(3, Count(posts, StatsDeviceKey(deviceId, "test-salt"))) << posts;
 
   // Finished tasks come back and are reused: never more than were in flight.
-  for (int i = 0; i < 100 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 5000);
   EXPECT_EQ(0u, manager.InFlight());
   EXPECT_LE(manager.TaskCount(), 4u);
   manager.Report(tag_ + "again", kLoginWindowCard, "click", 0, 0, "110");
@@ -100,7 +101,7 @@ TEST_F(ReportManagerTest, ABurstOfRecordsArrivesWholeOnReusedTasks) {
   for (int i = 0; i < kBurst; ++i) {
     EXPECT_EQ(1, Count(posts, "burst-" + std::to_string(i) + "-end")) << i;  // each once, none mixed up
   }
-  for (int i = 0; i < 100 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 5000);
   EXPECT_EQ(0u, manager.InFlight());
   EXPECT_LE(manager.TaskCount(), static_cast<std::size_t>(kBurst) + 1);
 }
@@ -109,7 +110,7 @@ TEST_F(ReportManagerTest, AnUnreachableEndpointLosesTheRecordQuietly) {
   tessaria::test::WriteFile("configload.ini", "[OPTION]\r\nEVENT_URL_DOMESTIC=http://127.0.0.1:9/tessaria\r\n");
   ReportManager& manager = ReportManager::Get();
   manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "110");
-  for (int i = 0; i < 200 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 10000);
   EXPECT_EQ(0u, manager.InFlight());
   EXPECT_EQ(0, Count(PostsWith(tag_), "\"id\":"));
 }
@@ -149,7 +150,7 @@ TEST_F(ReportManagerTest, RecordsTravelOverVerifiedHttps) {
   // Untrusted: the post is refused by the launcher's own verification.
   SetHttpCaFile("");
   manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "untrusted");
-  for (int i = 0; i < 200 && manager.InFlight() != 0; ++i) Sleep(50);
+  tessaria::test::WaitUntil([&] { return manager.InFlight() == 0; }, 10000);
   SetHttpCaFile(caFile);
   EXPECT_EQ(0, Count(listing(), "\"id\":"));
 

@@ -16,6 +16,7 @@
 #include "framework/win_app.h"
 #include "services/threads/queued_thread_pool.h"
 #include "services/threads/thread_globals.h"
+#include "settings/launcher_settings.h"
 #include "settings/profile_store.h"
 #include "skin/gdiplus_session.h"
 #include "skin/render_manager.h"
@@ -41,11 +42,12 @@ class VerifyDialogApp : public CWinApp {
     FQueuedThreadPoolWin pool;
     if (pool.Create(1, 0, 32 * 1024) == 1) GThreadPool = &pool;
 
-    ReadLauncherSettings(SystemProfileStore());
+    LauncherSettings settings;
+    ReadLauncherSettings(SystemProfileStore(), &settings);
     std::wstring face = RegisterPrivateFontFile(kFontFile);
     if (face.empty()) face = kFontFile;
     CRenderManager::GetInstance()->AddFont(face.c_str(), 14, false, false, false, 1);
-    BindVerificationDialogToLauncher();
+    BindVerificationDialogToLauncher(settings);
 
     int argc = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);

@@ -23,8 +23,9 @@ TEST(LauncherBinding, ReadsHostsAndAccountsFromTheLaunchersFiles) {
   tessaria::test::WriteFile(folder.Path("configload.ini"),
                             "[OPTION]\r\nPAGE_URL_HOME_DOMESTIC=http://127.0.0.1:2/home/\r\n"
                             "[USERNAME]\r\n0=10003\r\n1=10002\r\n2=10001\r\n");
-  gLauncherSettings.set_dev("0");
-  BindLoginWindowToLauncher();
+  LauncherSettings settings;
+  settings.set_dev("0");
+  BindLoginWindowToLauncher(settings);
   const LayerServices& s = GetLayerServices();
 
   EXPECT_FALSE(s.isOverseas());
@@ -39,10 +40,9 @@ TEST(LauncherBinding, ReadsHostsAndAccountsFromTheLaunchersFiles) {
   EXPECT_NE(std::string::npos, body.find("56008")) << body;
   EXPECT_NE(std::string::npos, body.find("\"1.2.0\"")) << body;
 
-  gLauncherSettings.set_dev("10");
+  settings.set_dev("10");  // read when asked
   EXPECT_TRUE(s.isOverseas());
   EXPECT_EQ(10, s.devValue());
-  gLauncherSettings.set_dev("0");
   SetLayerServices({});
 }
 
@@ -76,13 +76,14 @@ TEST_F(BoundLayerTest, ActionReportsReachTheCollectorOfTheEdition) {
     const char* dev;
     const char* path;
   } cases[] = {{"0", "report-domestic"}, {"10", "report-overseas"}};
+  LauncherSettings settings;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dev);
     // The apiid, which the report carries, tells this run's posts apart.
     const std::string apiid = std::to_string(900000000 + ::GetTickCount() % 100000000);
-    gLauncherSettings.set_dev(c.dev);
-    gLauncherSettings.SetApiid(apiid);
-    BindLoginWindowToLauncher();
+    settings.set_dev(c.dev);
+    settings.SetApiid(apiid);
+    BindLoginWindowToLauncher(settings);
     LayerServices services = GetLayerServices();
     services.openAddress = [this](const std::wstring& address) { recorder_.opened.push_back(address); };
     SetLayerServices(services);
@@ -97,7 +98,6 @@ TEST_F(BoundLayerTest, ActionReportsReachTheCollectorOfTheEdition) {
     recorder_.opened.clear();
     Close();
   }
-  gLauncherSettings = LauncherSettings();
   SetLayerServices({});
 }
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "../standin_options.h"
-#include "scratch_folder.h"
+#include "testenv/game-standin/standin_options.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

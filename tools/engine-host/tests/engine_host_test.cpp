@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "scratch_folder.h"
-#include "test_paths.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host_options.h"
-#include "progress_printer.h"
+#include "tools/engine-host/host_options.h"
+#include "tools/engine-host/progress_printer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The host's download and scan lines: the engine's texts they read, their
 // figures and how often they come (clocks stepped by hand), and the game
 // folder they look at.
-#include "progress_lines.h"
+#include "tools/engine-host/progress_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "codecs/md5.h"
-#include "game_folder_view.h"
+#include "tools/engine-host/game_folder_view.h"
 #include "release/release_records.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 

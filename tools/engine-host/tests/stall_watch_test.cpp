@@ -1,5 +1,5 @@
 // A stalled engine told from a busy one, and the state it stalled in named.
-#include "stall_watch.h"
+#include "tools/engine-host/stall_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The release builder's progress: the lines' figures, how often each style
 // prints, and a whole release whose every phase reaches its totals. Clocks
 // are stepped by hand: nothing here waits.
-#include "build_progress.h"
+#include "tools/release-builder/build_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "release_fixture.h"
-#include "release_writer.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_writer.h"
 
 namespace {
 

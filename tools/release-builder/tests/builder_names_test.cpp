@@ -17,9 +17,9 @@
 #include <map>
 #include <string>
 
-#include "e2e_support.h"
+#include "tools/release-builder/tests/e2e_support.h"
 #include "archive/tests/name_table.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "archive/seven_zip_file.h"
 #include "archive/zip_file.h"
 

@@ -13,11 +13,11 @@
 #include "chunks/manifest_format.h"
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
-#include "release_cli.h"
-#include "release_fixture.h"
+#include "tools/release-builder/release_cli.h"
+#include "tools/release-builder/tests/release_fixture.h"
 #include "release/release_signature.h"
-#include "release_signing.h"
-#include "release_writer.h"
+#include "tools/release-builder/release_signing.h"
+#include "tools/release-builder/release_writer.h"
 #include "resscript/res_interfaces.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <set>
 #include <string>
 
-#include "e2e_release_edit.h"
-#include "e2e_support.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_support.h"
 #include "archive/tests/name_table.h"
-#include "release_fixture.h"
-#include "test_paths.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

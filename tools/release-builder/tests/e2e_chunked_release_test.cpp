@@ -20,10 +20,10 @@
 #include <fstream>
 #include <regex>
 
-#include "e2e_release_edit.h"
-#include "e2e_support.h"
-#include "held_library.h"
-#include "release_fixture.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/tests/held_library.h"
+#include "tools/release-builder/tests/release_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

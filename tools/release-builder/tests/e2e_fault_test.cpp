@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <set>
 
-#include "e2e_release_edit.h"
-#include "e2e_support.h"
-#include "game_tree.h"
-#include "held_library.h"
-#include "release_fixture.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/game_tree.h"
+#include "tools/release-builder/tests/held_library.h"
+#include "tools/release-builder/tests/release_fixture.h"
 #include "resscript/res_interfaces.h"
 
 namespace fs = std::filesystem;

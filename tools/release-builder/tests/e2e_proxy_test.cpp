@@ -15,13 +15,13 @@
 #include <optional>
 #include <string>
 
-#include "e2e_support.h"
+#include "tools/release-builder/tests/e2e_support.h"
 #include "handles/win_handles.h"
 #include "nettransport/proxy_settings.h"
-#include "release_fixture.h"
+#include "tools/release-builder/tests/release_fixture.h"
 #include "services/net/http_transfer.h"
 #include "services/log/logger.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

@@ -1,15 +1,15 @@
-#include "e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
 
 #include <gtest/gtest.h>
 
-#include "e2e_support.h"
-#include "release_fixture.h"
-#include "release_writer.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_writer.h"
 #include "resscript/res_interfaces.h"
 #include "resscript/res_ptr.h"
 #include "archive/seven_zip_file.h"
 #include "archive/zip_file.h"
-#include "zip_writer.h"
+#include "tools/release-builder/zip_writer.h"
 
 namespace e2e {
 

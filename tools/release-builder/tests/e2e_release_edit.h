@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "e2e_seven_zip_writer.h"
+#include "tools/release-builder/tests/e2e_seven_zip_writer.h"
 
 class IResObject;
 

@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
-#include "e2e_release_edit.h"
-#include "e2e_support.h"
-#include "game_tree.h"
-#include "release_fixture.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/game_tree.h"
+#include "tools/release-builder/tests/release_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

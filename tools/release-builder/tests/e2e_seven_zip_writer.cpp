@@ -1,4 +1,4 @@
-#include "e2e_seven_zip_writer.h"
+#include "tools/release-builder/tests/e2e_seven_zip_writer.h"
 
 #include <zlib.h>
 

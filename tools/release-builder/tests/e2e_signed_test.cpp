@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "e2e_release_edit.h"
-#include "e2e_support.h"
-#include "release_fixture.h"
-#include "release_signing.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_signing.h"
 #include "resscript/res_interfaces.h"
-#include "zip_writer.h"
+#include "tools/release-builder/zip_writer.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

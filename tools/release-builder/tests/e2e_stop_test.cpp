@@ -14,9 +14,9 @@
 #include <ostream>
 #include <random>
 
-#include "e2e_release_edit.h"
-#include "e2e_support.h"
-#include "release_fixture.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/tests/release_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

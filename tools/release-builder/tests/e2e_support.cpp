@@ -1,15 +1,15 @@
 #include <curl/curl.h>  // before windows.h: it brings winsock2.h
 
-#include "e2e_support.h"
+#include "tools/release-builder/tests/e2e_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "game_tree.h"
-#include "release_fixture.h"
-#include "test_paths.h"
-#include "utf8_file.h"
+#include "tools/release-builder/game_tree.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tests/support/test_paths.h"
+#include "tools/release-builder/utf8_file.h"
 #include "archive/zip_file.h"
 
 namespace e2e {

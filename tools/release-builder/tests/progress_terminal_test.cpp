@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "build_progress.h"
+#include "tools/release-builder/build_progress.h"
 
 namespace {
 

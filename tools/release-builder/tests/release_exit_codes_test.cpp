@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "release_cli.h"
-#include "release_fixture.h"
+#include "tools/release-builder/release_cli.h"
+#include "tools/release-builder/tests/release_fixture.h"
 
 namespace {
 

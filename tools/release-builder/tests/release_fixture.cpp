@@ -1,8 +1,8 @@
-#include "release_fixture.h"
+#include "tools/release-builder/tests/release_fixture.h"
 
 #include <filesystem>
 
-#include "process_run.h"
+#include "tools/release-builder/process_run.h"
 
 #ifdef _WIN32
 #include "archive/zip_file.h"

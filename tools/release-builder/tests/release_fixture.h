@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "release_plan.h"
-#include "scratch_folder.h"
+#include "tools/release-builder/release_plan.h"
+#include "tests/support/scratch_folder.h"
 
 namespace reltest {
 

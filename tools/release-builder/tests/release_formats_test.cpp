@@ -10,9 +10,9 @@
 #include <memory>
 #include <sstream>
 
-#include "checksum_list.h"
-#include "release_fixture.h"
-#include "release_writer.h"
+#include "tools/release-builder/checksum_list.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_writer.h"
 #include "resscript/res_interfaces.h"
 
 namespace {

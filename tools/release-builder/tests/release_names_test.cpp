@@ -10,11 +10,11 @@
 #include <map>
 #include <string>
 
-#include "checksum_list.h"
-#include "game_tree.h"
-#include "release_fixture.h"
-#include "release_plan.h"
-#include "release_writer.h"
+#include "tools/release-builder/checksum_list.h"
+#include "tools/release-builder/game_tree.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_plan.h"
+#include "tools/release-builder/release_writer.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "release/patch_list.h"
-#include "release_cli.h"
-#include "release_fixture.h"
-#include "release_signing.h"
-#include "release_writer.h"
+#include "tools/release-builder/release_cli.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_signing.h"
+#include "tools/release-builder/release_writer.h"
 #include "archive/zip_file.h"
 
 namespace fs = std::filesystem;

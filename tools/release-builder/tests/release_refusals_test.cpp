@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "patch_names.h"
-#include "release_cli.h"
-#include "release_fixture.h"
-#include "release_plan.h"
+#include "tools/release-builder/patch_names.h"
+#include "tools/release-builder/release_cli.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_plan.h"
 
 namespace {
 

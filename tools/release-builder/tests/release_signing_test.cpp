@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "handles/openssl_handles.h"
-#include "release_cli.h"
-#include "release_fixture.h"
+#include "tools/release-builder/release_cli.h"
+#include "tools/release-builder/tests/release_fixture.h"
 #include "release/release_signature.h"
-#include "release_writer.h"
+#include "tools/release-builder/release_writer.h"
 #include "resscript/res_interfaces.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "game_tree.h"
-#include "process_run.h"
-#include "release_fixture.h"
-#include "zip_writer.h"
+#include "tools/release-builder/game_tree.h"
+#include "tools/release-builder/process_run.h"
+#include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/zip_writer.h"
 
 namespace {
 

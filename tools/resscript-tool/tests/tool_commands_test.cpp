@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "scratch_folder.h"
-#include "script_file.h"
-#include "tool_commands.h"
+#include "tests/support/scratch_folder.h"
+#include "tools/resscript-tool/script_file.h"
+#include "tools/resscript-tool/tool_commands.h"
 
 namespace {
 
