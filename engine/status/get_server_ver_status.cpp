@@ -25,6 +25,19 @@ constexpr char kScriptFile[] = "serverver.dat";
 // Far above any real version script; a bound for what is read into memory.
 constexpr size_t kMaxScriptSize = 16u << 20;
 
+// The server archive's extraction stops inside an entry as soon as the
+// state is stopped: a stop never waits for a large archive to be written.
+class StopSink : public IUnZipSink {
+ public:
+  explicit StopSink(const std::atomic<bool>& stop) : stop_(stop) {}
+  void OnUnzipProgress(int, int, const char*) override {}
+  bool IsUnzipCancelled() override { return stop_; }
+  bool IsUnzipStopRequested() override { return stop_; }
+
+ private:
+  const std::atomic<bool>& stop_;
+};
+
 bool WriteWholeFile(const char* path, const std::string& bytes) {
   StdioFile file = StdioFile::Open(path, "wb");
   if (!file) return false;
@@ -85,10 +98,12 @@ CGetServerVerStatus::Answer CGetServerVerStatus::TakeRelease() {
     std::string script;
     if (archive.Open(kLocalArchive) && archive.ReadEntry(kScriptFile, kMaxScriptSize, &script)) {
       isRelease = true;
-      archive.ExtractAll(nullptr);
+      StopSink sink(stop_);
+      archive.ExtractAll(&sink);
     }
   }
   DeleteFileA(kLocalArchive);
+  if (stop_) return Answer::kFailed;  // stopped: nothing is taken
   if (!isRelease || !IsReadableServerScript()) return Answer::kNotARelease;
   patchList_->localVersion = localVersion_;
   patchList_->Load();  // a script without "Update" leaves what Load read; the flow goes on
