@@ -88,7 +88,8 @@ void ChunkedUpdate::Run() {
     if (!engine_config::WriteCurVer(setup_.choice.server.version.Format())) {
       outcome.done = false;
       why = std::string("cannot write ") + engine_config::kGameConfig;
-      if (disk_space::FailedForSpace(std::string(engine_config::kGameConfig), 0)) NoteDiskFull(engine_config::kGameConfig);
+      if (disk_space::FailedForSpace(std::string(engine_config::kGameConfig), 0))
+        NoteDiskFull(engine_config::kGameConfig);
     }
   }
   if (!Stopped()) {

@@ -36,9 +36,13 @@ bool RebuiltFile::Append(const std::vector<unsigned char>& bytes, std::string* w
 }
 
 bool RebuiltFile::Finish(const std::string& md5, const std::string& name, std::string* why) {
-  // What the C library still buffers reaches the disk here.
-  if (std::fclose(out_.release()) != 0) {
+  // What the C library still buffers reaches the disk here. Flushed on its
+  // own first: the C runtime under Wine reports success from a close whose
+  // flush failed, the file cut short.
+  const bool written = std::fflush(out_.get()) == 0 && std::fclose(out_.release()) == 0;
+  if (!written) {
     diskFull_ = disk_space::StdioFailedForSpace(path_, 0);
+    out_.reset();  // still open when the flush failed
     *why = "cannot write " + path_;
     return false;
   }

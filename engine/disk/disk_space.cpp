@@ -42,8 +42,8 @@ std::wstring ExistingFolderOf(const std::wstring& path) {
 
 bool HasRoomForANewName(const std::wstring& folder) {
   // A name of this thread's own: two writers failing at once probe apart.
-  const std::wstring probe = folder + L"~room-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                             std::to_wstring(GetCurrentThreadId());
+  const std::wstring probe =
+      folder + L"~room-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetCurrentThreadId());
   if (CreateDirectoryW(probe.c_str(), nullptr)) {
     RemoveDirectoryW(probe.c_str());
     return true;

@@ -105,8 +105,9 @@ int CUnZipStatus::Work() {
     if (path != firstPatch && path != kChecksumList) reached = ParsePatchVersions(path).to;
     ApplyDeletionLists();
     // The base patch is installed: FIRST_PATCH_BQ cleared.
-    const bool recorded = (reached.IsZero() || engine_config::WriteCurVer(reached.Format())) &&
-                          (path != firstPatch || engine_config::WriteText(engine_config::kGameConfig, "FIRST_PATCH_BQ", ""));
+    const bool recorded =
+        (reached.IsZero() || engine_config::WriteCurVer(reached.Format())) &&
+        (path != firstPatch || engine_config::WriteText(engine_config::kGameConfig, "FIRST_PATCH_BQ", ""));
     if (!recorded) {
       // Without its records the archive is all the next run has: it stays
       // and is extracted again.

@@ -49,8 +49,8 @@ TEST(DeletionLists, ARefusedNameIsSkippedAndLogged) {
   enginetest::GameFolder folder;
   WriteFile("before.txt", "data");
   WriteFile("after.txt", "data");
-  WriteFile("DelFiles1.dat", DeletionListBytes({"before.txt", "CON", "data\\aux.txt", "name.", "..\\outside.txt",
-                                                "after.txt"}));
+  WriteFile("DelFiles1.dat",
+            DeletionListBytes({"before.txt", "CON", "data\\aux.txt", "name.", "..\\outside.txt", "after.txt"}));
   OpenLaunchLog();
   ApplyDeletionLists();
   CloseLaunchLog();
@@ -58,7 +58,8 @@ TEST(DeletionLists, ARefusedNameIsSkippedAndLogged) {
   EXPECT_FALSE(FileExists("after.txt"));
   const std::string log = enginetest::ReadFile("Launch.log");
   for (const char* refused : {"CON", "data\\aux.txt", "name.", "..\\outside.txt"})
-    EXPECT_NE(log.find(std::string("skipped deletion of ") + refused + ": "), std::string::npos) << refused << "\n" << log;
+    EXPECT_NE(log.find(std::string("skipped deletion of ") + refused + ": "), std::string::npos) << refused << "\n"
+                                                                                                 << log;
 }
 
 TEST(OfflineInstall, ArchivesInVersionOrderThenCurVerAndTheHostQuits) {

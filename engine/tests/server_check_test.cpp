@@ -85,7 +85,8 @@ TEST(ServerCheck, AStopEndsTheServerArchiveExtractionWhereItIs) {
   // Entries of zeros: the archive is small, what it holds is not (128 MiB).
   enginetest::ZipEntries entries = {{"serverver.dat", enginetest::ReadFile("script.dat")}};
   const int large = 128;
-  for (int i = 0; i < large; ++i) entries.emplace_back("large" + std::to_string(i) + ".dat", std::string(1 << 20, '\0'));
+  for (int i = 0; i < large; ++i)
+    entries.emplace_back("large" + std::to_string(i) + ".dat", std::string(1 << 20, '\0'));
   ASSERT_TRUE(enginetest::WriteZip(release.Put("serverBQ.zip", ""), entries));
   entries.clear();
   enginetest::ConfigureGame(release.BaseUrl(), "", "1.0.0.1");

@@ -195,8 +195,8 @@ TEST_P(RecordRefused, KeepsTheArchiveUntilItsRecordIsWritten) {
   OpenLaunchLog();
   {
     // Held with no sharing: every write of the file fails.
-    ScopedHandle held(CreateFileA("gameconfig.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr));
+    ScopedHandle held(
+        CreateFileA("gameconfig.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
     CUnZipStatus state(&states_, &list_);
     ASSERT_EQ(state.Enter(), 1);
@@ -215,10 +215,11 @@ TEST_P(RecordRefused, KeepsTheArchiveUntilItsRecordIsWritten) {
   EXPECT_EQ(enginetest::ReadFile("a.txt"), "new");
 }
 
-INSTANTIATE_TEST_SUITE_P(Archives, RecordRefused,
-                         ::testing::Values(RefusedRecord{"base-firstpatch.zip", "FIRST_PATCH_BQ", "base-firstpatch.zip", ""},
-                                           RefusedRecord{"p-1.0.0.1-to-1.0.0.2-x.zip", "CurVer", "1.0.0.1", "1.0.0.2"}),
-                         [](const ::testing::TestParamInfo<RefusedRecord>& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(
+    Archives, RecordRefused,
+    ::testing::Values(RefusedRecord{"base-firstpatch.zip", "FIRST_PATCH_BQ", "base-firstpatch.zip", ""},
+                      RefusedRecord{"p-1.0.0.1-to-1.0.0.2-x.zip", "CurVer", "1.0.0.1", "1.0.0.2"}),
+    [](const ::testing::TestParamInfo<RefusedRecord>& info) { return std::string(info.param.key); });
 
 // A stop (the player closes the launcher) while a large entry is written
 // ends the extraction inside the entry, not at its end: the archive stays

@@ -85,7 +85,7 @@ class DownloadWriter : public Writer {
 
 enum class FullAt {
   kWrite,          // a block written directly, taken only in part
-  kCloseBuffered,  // a small block buffered, flushed at the close onto a disk with less room than it
+  kCloseBuffered,  // a small block buffered, flushed at the close onto a full disk
 };
 
 struct Case {
@@ -129,7 +129,7 @@ class SmallDisk : public ::testing::Test {
   // byte, then the reserve deleted.
   void FillBytes(uint64_t leave) {
     const fs::path reserve = filler_ / "reserve";
-    {
+    if (leave > 0) {
       ScopedHandle file(CreateFileA(reserve.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
       const std::string bytes(static_cast<size_t>(leave), 'r');
@@ -140,16 +140,26 @@ class SmallDisk : public ::testing::Test {
     ScopedHandle filler(CreateFileA((filler_ / "bytes").string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(filler);
-    for (const DWORD size : {DWORD(1) << 20, DWORD(1024), DWORD(1)}) {
-      const std::string block(size, 'f');
-      for (int i = 0; i < 1 << 20; ++i) {  // far more than the disk holds
-        DWORD written = 0;
-        if (!WriteFile(filler.get(), block.data(), size, &written, nullptr) || written != size) break;
+    // Blocks freed shortly before (an earlier case's files) come back only
+    // when the journal commits, which the flush forces: filled again until a
+    // round after a flush finds no more room.
+    bool grew = true;
+    for (int round = 0; round < 8 && grew; ++round) {
+      grew = false;
+      for (const DWORD size : {DWORD(1) << 20, DWORD(1024), DWORD(1)}) {
+        const std::string block(size, 'f');
+        for (int i = 0; i < 1 << 20; ++i) {  // far more than the disk holds
+          DWORD written = 0;
+          const bool whole = WriteFile(filler.get(), block.data(), size, &written, nullptr) && written == size;
+          grew = grew || written > 0;
+          if (!whole) break;
+        }
       }
+      ASSERT_TRUE(FlushFileBuffers(filler.get()));
     }
-    ASSERT_TRUE(FlushFileBuffers(filler.get()));
+    ASSERT_FALSE(grew) << "the disk kept finding room";
     ASSERT_LT(FreeBytes(folder_), 1024u) << "the disk could not be filled";
-    ASSERT_TRUE(DeleteFileA(reserve.string().c_str()));
+    if (leave > 0) ASSERT_TRUE(DeleteFileA(reserve.string().c_str()));
   }
   // Uses up every inode: empty files in folders of their own until the disk
   // refuses one.
@@ -186,9 +196,12 @@ TEST_P(WriterOnAFullDisk, EveryCallThatMeetsTheFullDiskIsJudgedAFullDisk) {
     EXPECT_FALSE(writer->Write(std::vector<unsigned char>(1 << 20, 'w')));
   } else {
     // Less than the C library buffers: it is held in memory, and reaches the
-    // disk at the close, which takes it in part.
-    ASSERT_TRUE(writer->Write(std::vector<unsigned char>(3 * 1024, 'w')));
-    ASSERT_NO_FATAL_FAILURE(FillBytes(1024));
+    // disk only at the close, when the disk has no room left. (Room for a
+    // part of it is not made reliably: blocks freed shortly before come
+    // back to the file system in its own time.)
+    ASSERT_TRUE(writer->Write(std::vector<unsigned char>(512, 'w')));
+    ASSERT_EQ(fs::file_size(folder_ / "file.tmp"), 0u) << "written through: the close would have nothing to write";
+    ASSERT_NO_FATAL_FAILURE(FillBytes(0));
     EXPECT_FALSE(writer->Close());
   }
   EXPECT_TRUE(writer->DiskFull());
@@ -208,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, WriterOnAFullDisk,
 TEST_F(SmallDisk, WithoutAnInodeLeftEveryNewNameIsAFullDisk) {
   const std::string source = (folder_ / "rebuilt.tmp").string();
   {
-    ScopedHandle made(CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr));
+    ScopedHandle made(
+        CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(made);
   }
   const std::string target = (folder_ / "new-folder" / "file.dat").string();
@@ -225,8 +238,8 @@ TEST_F(SmallDisk, WithoutAnInodeLeftEveryNewNameIsAFullDisk) {
   }
   const unsigned long folderError = archive::CreateParentFolders(target);
   EXPECT_NE(folderError, static_cast<unsigned long>(ERROR_SUCCESS));
-  EXPECT_FALSE(
-      ScopedHandle(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  EXPECT_FALSE(ScopedHandle(
+      CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
   EXPECT_TRUE(disk_space::FailedForSpace(target, 0)) << "the file in the folder that could not be made";
   EXPECT_FALSE(MoveFileExA(source.c_str(), target.c_str(), 0));
   EXPECT_TRUE(disk_space::FailedForSpace(target, 0)) << "the rename into the folder that could not be made";
