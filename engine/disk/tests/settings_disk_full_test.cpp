@@ -3,9 +3,8 @@
 // or cut short. Either the write fails and leaves the file as it was, or it
 // holds every key with the new value; once there is room again a write
 // succeeds. (Measured under Wine 8 on this disk: the profile functions
-// rewrite a file that grows past its blocks with no byte free and report
-// success, the whole file written; a file rewritten natively on the same
-// full disk is cut at its old blocks.)
+// rewrite a file that grows past its blocks with no byte free, cut it at
+// 4096 bytes, and report success.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
