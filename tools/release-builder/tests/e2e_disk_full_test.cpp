@@ -291,13 +291,13 @@ TEST_F(DiskFull, DownloadRefusedItsFolderStopsAndTheNextRunCompletes) {
 // room, checks again and completes.
 TEST_F(DiskFull, RepairRefusedItsFolderStopsAndTheNextRunCompletes) {
   const std::string label = "DiskFullRepairFolder";
-  CopyReleaseForCase(label, "release-slow");
+  CopyReleaseForCase(label, "release");
   ASSERT_NO_FATAL_FAILURE(Prepare(label, "www/" + label));
   const HostRun update = RunHost(game_, HostName(label_), scratch_.Path("host-update.txt"));
   ASSERT_EQ(update.exitCode, 0u) << update.output;
   ExpectGameStarted(game_);
   CloseGameStandIn(game_);
-  ReinstateGameStandIn(game_, "games-slow/1.0.0.3");
+  ReinstateGameStandIn(game_, "games/1.0.0.3");
   ASSERT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
   ASSERT_TRUE(fs::remove_all(game_ / "maindata") > 0);
   std::error_code ignored;
@@ -323,7 +323,7 @@ TEST_F(DiskFull, RepairRefusedItsFolderStopsAndTheNextRunCompletes) {
   const HostRun second = RunHost(game_, HostName(label_), scratch_.Path("host-second.txt"));
   ASSERT_EQ(second.exitCode, 0u) << second.output;
   ExpectGameStarted(game_);
-  ExpectGameMatches(game_, "games-slow/1.0.0.3");
+  ExpectGameMatches(game_, "games/1.0.0.3");
 }
 
 // The chunked update of the larger chunked release (1.0.0.3 adds 24 MiB of
