@@ -236,8 +236,9 @@ TEST_P(RefusedRelease, IsNotAppliedAndTheOtherMirrorsGenuineReleaseIs) {
     // buffer is a few MiB at most).
     const uint64_t genuineSize = fs::file_size(WorkPath(std::string(kSigned) + "/" + kStepZip));
     for (const Request& request : altered) {
-      if (request.file == kStepZip)
-        EXPECT_LT(request.bytesSent, static_cast<long long>(genuineSize + kLengthenedBy / 2));
+      if (request.file != kStepZip) continue;
+      EXPECT_GE(request.bytesSent, 0) << "no byte count in the access log";
+      EXPECT_LT(request.bytesSent, static_cast<long long>(genuineSize + kLengthenedBy / 2));
     }
   }
   EXPECT_FALSE(fs::exists(game_ / "update" / (std::string(kStepZip) + ".tmp")));
