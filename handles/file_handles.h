@@ -18,8 +18,12 @@ class StdioFile : public UniqueHandle<StdioFileTraits> {
   using UniqueHandle::UniqueHandle;
   static StdioFile Open(const char* path, const char* mode) { return StdioFile(std::fopen(path, mode)); }
   // Closes now; false when the stream was not open or its last write failed.
+  // Flushed on its own first: the C runtime under Wine reports success from
+  // a close whose flush failed (a full disk), the file cut short.
   bool CloseChecked() {
     std::FILE* file = release();
-    return file != nullptr && std::fclose(file) == 0;
+    if (file == nullptr) return false;
+    const bool flushed = std::fflush(file) == 0;
+    return std::fclose(file) == 0 && flushed;
   }
 };

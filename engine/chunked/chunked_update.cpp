@@ -13,6 +13,7 @@
 #include "config/engine_config.h"
 #include "config/launch_log.h"
 #include "digest/stream_digest.h"
+#include "disk/disk_space.h"
 #include "game/game_path.h"
 #include "game/release_writable.h"
 #include "release/checksum_list.h"
@@ -83,7 +84,14 @@ void ChunkedUpdate::Run() {
   outcome.done = Plan(&why) && FetchRanges(&why) && FetchChecksumList(&why) && RebuildAll(&why) && PlaceFiles(&why);
   if (outcome.done) {
     DeleteRemovedFiles();
-    engine_config::WriteCurVer(setup_.choice.server.version.Format());
+    // Recorded last. A full disk that refuses the record stops the update
+    // like a refused file: the next run finds the files in place whole.
+    if (!engine_config::WriteCurVer(setup_.choice.server.version.Format())) {
+      outcome.done = false;
+      why = std::string("cannot write ") + engine_config::kGameConfig;
+      if (disk_space::FailedForSpace(std::string(engine_config::kGameConfig), 0))
+        NoteDiskFull(engine_config::kGameConfig);
+    }
   }
   if (!Stopped()) {
     {
@@ -235,13 +243,16 @@ bool ChunkedUpdate::RebuildOne(size_t index, const std::vector<chunks::ChunkRef>
 bool ChunkedUpdate::PlaceFiles(std::string* why) {
   for (size_t i = 0; i < needs_.rebuild.size(); ++i) {
     const std::string& target = needs_.rebuild[i].localPath;  // never one of the engine's own files
-    archive::CreateParentFolders(target);
+    // A new folder, or a new name in a folder, may be refused by a full disk.
+    const unsigned long folderError = archive::CreateParentFolders(target);
     if (MoveIntoPlace(rebuilt_[i].c_str(), target.c_str())) continue;
     // A file a running program holds (a library of the game, the launcher's
     // own) cannot be replaced, only renamed: it goes aside as the patches'
     // extraction moves it, and the new file takes its name.
     archive::ClearTarget(target);
     if (!MoveIntoPlace(rebuilt_[i].c_str(), target.c_str())) {
+      if (folderError != ERROR_SUCCESS) SetLastError(folderError);
+      if (disk_space::FailedForSpace(target, 0)) NoteDiskFull(target);
       *why = "cannot put " + target + " in place";
       return false;
     }

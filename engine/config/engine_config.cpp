@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "config/build_release_key.h"
+#include "disk/disk_space.h"
 
 const char DefaultServerBaseUrl[] = TESSARIA_DEFAULT_SERVER_BASE_URL;
 
@@ -22,6 +24,20 @@ std::string ReadText(const char* file, const char* key, const char* def, int buf
 }
 
 bool WriteText(const char* file, const char* key, const char* value) {
+  // The profile functions write the whole file anew from its start. On a
+  // disk without room for it they may leave it cut short, the keys at its
+  // end lost, and still report success (measured under Wine on a full
+  // ext4): a write the disk may not hold is refused, the file left as it
+  // was (disk/disk_space.h: the same margin as every other writer).
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  unsigned long long size = 0;
+  if (GetFileAttributesExA(file, GetFileExInfoStandard, &data))
+    size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const unsigned long long added = std::strlen(kSection) + std::strlen(key) + (value ? std::strlen(value) : 0) + 8;
+  if (!disk_space::HasRoomFor(file, size + added)) {
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+  }
   return WritePrivateProfileStringA(kSection, key, value, file) != FALSE;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cerrno>
+
 namespace disk_space {
 
 namespace {
@@ -10,6 +12,18 @@ bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+std::wstring Widened(const std::string& path) {
+  std::wstring wide;
+  const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0);
+  if (length > 0) {
+    wide.resize(static_cast<size_t>(length));
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), &wide[0], length);
+  }
+  return wide;
+}
+
+bool IsDiskFullError(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
 
 }  // namespace
 
@@ -26,24 +40,46 @@ std::wstring ExistingFolderOf(const std::wstring& path) {
   return L".\\";
 }
 
+bool HasRoomForANewName(const std::wstring& folder) {
+  // A name of this thread's own: two writers failing at once probe apart.
+  const std::wstring probe =
+      folder + L"~room-probe-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetCurrentThreadId());
+  if (CreateDirectoryW(probe.c_str(), nullptr)) {
+    RemoveDirectoryW(probe.c_str());
+    return true;
+  }
+  return !IsDiskFullError(GetLastError());
+}
+
 bool FailedForSpace(const std::wstring& path, unsigned long long needed) {
   const DWORD error = GetLastError();
-  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return true;
-  ULARGE_INTEGER available = {};
-  if (!GetDiskFreeSpaceExW(ExistingFolderOf(path).c_str(), &available, nullptr, nullptr)) return false;
-  return available.QuadPart < needed + kMarginBytes;
+  bool full = IsDiskFullError(error);
+  if (!full) {
+    const std::wstring folder = ExistingFolderOf(path);
+    ULARGE_INTEGER available = {};
+    full = (GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) &&
+            available.QuadPart < needed + kMarginBytes) ||
+           !HasRoomForANewName(folder);
+  }
+  SetLastError(error);
+  return full;
 }
 
 bool FailedForSpace(const std::string& path, unsigned long long needed) {
   const DWORD error = GetLastError();  // kept: the conversion below may change it
-  std::wstring wide;
-  const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0);
-  if (length > 0) {
-    wide.resize(static_cast<size_t>(length));
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), &wide[0], length);
-  }
+  const std::wstring wide = Widened(path);
   SetLastError(error);
   return FailedForSpace(wide, needed);
+}
+
+bool HasRoomFor(const std::string& path, unsigned long long bytes) {
+  ULARGE_INTEGER available = {};
+  if (!GetDiskFreeSpaceExW(ExistingFolderOf(Widened(path)).c_str(), &available, nullptr, nullptr)) return true;
+  return available.QuadPart >= bytes + kMarginBytes;
+}
+
+bool StdioFailedForSpace(const std::string& path, unsigned long long needed) {
+  return errno == ENOSPC || FailedForSpace(path, needed);
 }
 
 }  // namespace disk_space

@@ -54,7 +54,14 @@ std::vector<DeletionRecord> ReadRecords(const std::string& bytes, bool logRefuse
     const char* record = bytes.data() + offset;
     const void* end = std::memchr(record, '\0', kRecordSize);
     const std::string name(record, end ? static_cast<const char*>(end) - record : kRecordSize);
-    if (!IsInsideGameFolder(name)) continue;  // never delete outside the game folder
+    if (!IsInsideGameFolder(name)) {  // never delete outside the game folder, nor a device's name
+      if (logRefused && !name.empty()) {
+        WriteLaunchLog(("skipped deletion of " + name +
+                        ": not a name inside the game folder (outside it, or one Windows reserves)")
+                           .c_str());
+      }
+      continue;
+    }
     if (!IsReleaseWritable(name)) {
       if (logRefused) {
         WriteLaunchLog(

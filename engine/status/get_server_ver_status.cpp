@@ -29,6 +29,19 @@ constexpr char kScriptFile[] = "serverver.dat";
 // mirror cannot make a 32-bit engine hold an archive's worth of bytes.
 constexpr size_t kMaxScriptSize = 64u << 20;
 
+// The server archive's extraction stops inside an entry as soon as the
+// state is stopped: a stop never waits for a large archive to be written.
+class StopSink : public IUnZipSink {
+ public:
+  explicit StopSink(const std::atomic<bool>& stop) : stop_(stop) {}
+  void OnUnzipProgress(int, int, const char*) override {}
+  bool IsUnzipCancelled() override { return stop_; }
+  bool IsUnzipStopRequested() override { return stop_; }
+
+ private:
+  const std::atomic<bool>& stop_;
+};
+
 bool WriteWholeFile(const char* path, const std::string& bytes) {
   StdioFile file = StdioFile::Open(path, "wb");
   if (!file) return false;
@@ -90,10 +103,12 @@ CGetServerVerStatus::Answer CGetServerVerStatus::TakeRelease() {
     if (archive.Open(kLocalArchive) && archive.HasEntry(kScriptFile)) {
       isRelease = true;
       DeleteFileA(kScriptFile);
-      archive.ExtractAll(nullptr);
+      StopSink sink(stop_);
+      archive.ExtractAll(&sink);
     }
   }
   DeleteFileA(kLocalArchive);
+  if (stop_) return Answer::kFailed;  // stopped: nothing is taken
   if (!isRelease || !IsReadableServerScript()) return Answer::kNotARelease;
   patchList_->localVersion = localVersion_;
   patchList_->Load();  // a script without "Update" leaves what Load read; the flow goes on

@@ -1,5 +1,7 @@
 #include "status/resource_fetch_queue.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -7,6 +9,7 @@
 
 #include "archive/extract_target.h"
 #include "config/engine_config.h"
+#include "disk/disk_space.h"
 #include "transfer/task_download.h"
 
 namespace {
@@ -20,14 +23,20 @@ std::string WithSlash(std::string base) {
 }
 
 // The URL of the file on base (with a fresh "?version=" number) and its
-// local path, whose folders are made.
-std::string PrepareDownload(const ResourceFile& file, const std::string& base, std::string* localPath) {
+// local path, whose folders are made. False when a folder could not be made
+// because the disk is full: a disk with no room for a new name (no inode
+// left, bytes free) refuses the folder, and the download would only see
+// "path not found" for the file in it.
+bool PrepareDownload(const ResourceFile& file, const std::string& base, std::string* localPath, std::string* url) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   *localPath = LocalPathOf(file);
+  *url = base + file.key + "?version=" + std::to_string(std::rand());
   // The download writes beside its target: a fresh game folder has no
   // "maindata/" yet, and a program file may live in a sub-folder.
-  archive::CreateParentFolders(*localPath);
-  return base + file.key + "?version=" + std::to_string(std::rand());
+  const unsigned long folderError = archive::CreateParentFolders(*localPath);
+  if (folderError == ERROR_SUCCESS) return true;
+  SetLastError(folderError);
+  return !disk_space::FailedForSpace(*localPath, 0);  // any other refusal shows when the file is created
 }
 
 }  // namespace
@@ -82,8 +91,11 @@ std::vector<ResourceFetchQueue::RunningDownload>::iterator ResourceFetchQueue::F
 }
 
 void ResourceFetchQueue::StartDownload(const ResourceFile& file, const std::string& base, int failuresInARow) {
-  std::string localPath;
-  const std::string url = PrepareDownload(file, base, &localPath);
+  std::string localPath, url;
+  if (!PrepareDownload(file, base, &localPath, &url)) {
+    StopOnFullDisk(localPath.c_str());
+    return;
+  }
   auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), sink_, 0, file.contentMd5.c_str(), file.key.c_str());
   task->SetReceiveBufferBytes(kSmallFileReceiveBytes);
   if (failuresInARow > 0) {
@@ -91,6 +103,15 @@ void ResourceFetchQueue::StartDownload(const ResourceFile& file, const std::stri
   }
   running_.push_back({task, file, failuresInARow});
   task->Start();
+}
+
+void ResourceFetchQueue::StopOnFullDisk(const char* path) {
+  // No mirror can help: no file is started any more in this run (no
+  // "updateend", so the version is not recorded); the next start checks the
+  // files again.
+  pending_.clear();
+  if (!outOfSpace_) onDiskFull_(path);
+  outOfSpace_ = true;
 }
 
 void ResourceFetchQueue::EndDownload(std::vector<RunningDownload>::iterator found) {
@@ -108,12 +129,7 @@ void ResourceFetchQueue::OnFailed(CTask* task, bool outOfSpace) {
   const int failuresInARow = found->failuresInARow + 1;
   EndDownload(found);
   if (outOfSpace || outOfSpace_) {
-    // No mirror can help: no file is started any more in this run (no
-    // "updateend", so the version is not recorded); the next start checks
-    // the files again.
-    pending_.clear();
-    if (!outOfSpace_) onDiskFull_(static_cast<CTaskDownload*>(task)->LocalPath());
-    outOfSpace_ = true;
+    StopOnFullDisk(static_cast<CTaskDownload*>(task)->LocalPath());
     return;
   }
   // The same file again from the fallback mirror (with a key: from the
@@ -138,10 +154,14 @@ bool ResourceFetchQueue::OnDone(CTask* task, int* done, int* toFetch) {
     found->file = pending_.front();
     found->failuresInARow = 0;
     pending_.pop_front();
-    std::string localPath;
-    const std::string url = PrepareDownload(found->file, primaryBase_, &localPath);
-    found->task->ContinueWith(url.c_str(), localPath.c_str(), 0, found->file.contentMd5.c_str(),
-                              found->file.key.c_str());
+    std::string localPath, url;
+    if (PrepareDownload(found->file, primaryBase_, &localPath, &url)) {
+      found->task->ContinueWith(url.c_str(), localPath.c_str(), 0, found->file.contentMd5.c_str(),
+                                found->file.key.c_str());
+    } else {
+      EndDownload(found);
+      StopOnFullDisk(localPath.c_str());
+    }
   } else {
     if (found != running_.end()) EndDownload(found);
     if (more) {

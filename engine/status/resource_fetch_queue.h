@@ -63,6 +63,9 @@ class ResourceFetchQueue {
   std::vector<RunningDownload>::iterator FindRunning(CTask* task);
   // A retry (failuresInARow above 0) waits its pause first.
   void StartDownload(const ResourceFile& file, const std::string& base, int failuresInARow = 0);
+  // A file could not be written (or its folder made) for want of space:
+  // reported once, nothing more is started in this run.
+  void StopOnFullDisk(const char* path);
   // Ended downloads are destroyed as the next one ends, so a long repair
   // keeps no pile of ended threads.
   void EndDownload(std::vector<RunningDownload>::iterator found);

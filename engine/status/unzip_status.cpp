@@ -7,6 +7,7 @@
 
 #include "release/deletion_lists.h"
 #include "config/engine_config.h"
+#include "disk/disk_space.h"
 #include "report/engine_event_queue.h"
 #include "report/engine_texts.h"
 #include "report/progress_values.h"
@@ -49,6 +50,8 @@ CUnZipStatus::Outcome CUnZipStatus::Extract(const std::string& path) {
     if (!archive.Open(path.c_str())) return Outcome::kFailed;
     if (archive.ExtractAll(this)) return Outcome::kDone;
     if (archive.Cancelled()) return Outcome::kStopped;
+    // Why, as for a 7z archive: the entry refused or not written.
+    WriteLaunchLog((path + " cannot be extracted" + archive.Message()).c_str());
     return archive.OutOfSpace() ? Outcome::kOutOfSpace : Outcome::kFailed;
   }
   if (extension == ".7z") {
@@ -101,9 +104,15 @@ int CUnZipStatus::Work() {
     // run that recorded it (RemoveStaleUpdateFiles).
     if (path != firstPatch && path != kChecksumList) reached = ParsePatchVersions(path).to;
     ApplyDeletionLists();
-    if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
-    if (path == firstPatch) {
-      engine_config::WriteText(engine_config::kGameConfig, "FIRST_PATCH_BQ", "");  // the base patch is installed
+    // The base patch is installed: FIRST_PATCH_BQ cleared.
+    const bool recorded =
+        (reached.IsZero() || engine_config::WriteCurVer(reached.Format())) &&
+        (path != firstPatch || engine_config::WriteText(engine_config::kGameConfig, "FIRST_PATCH_BQ", ""));
+    if (!recorded) {
+      // Without its records the archive is all the next run has: it stays
+      // and is extracted again.
+      RecordRefused(path);
+      return 0;
     }
     PostStatusReport(hostWindow_, kProgressOverall, "", 0);
     if (path != kChecksumList) DeleteFileA(path.c_str());
@@ -111,6 +120,18 @@ int CUnZipStatus::Work() {
   if (!reached.IsZero()) engine_config::WriteCurVer(reached.Format());
   PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUnpatchEnd, -1);
   return 0;
+}
+
+void CUnZipStatus::RecordRefused(const std::string& path) {
+  if (disk_space::FailedForSpace(std::string(engine_config::kGameConfig), 0)) {
+    ReportDiskFull(hostWindow_, GameEnv(), engine_config::kGameConfig);
+    return;
+  }
+  char line[MAX_PATH + 96];
+  std::snprintf(line, sizeof line, "cannot write %s: %s stays for the next run", engine_config::kGameConfig,
+                path.c_str());
+  WriteLaunchLog(line);
+  PostStatusReport(hostWindow_, kProgressMain, engine_texts::kDecompressionFailure, -1);
 }
 
 void CUnZipStatus::OnUnzipProgress(int total, int current, const char*) {

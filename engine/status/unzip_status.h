@@ -39,6 +39,10 @@ class CUnZipStatus : public CStatusBase, public IUnZipSink {
   // extensions extract nothing and succeed. kStopped: the stop flag ended it
   // between two entries or inside one; kOutOfSpace: the disk is full.
   Outcome Extract(const std::string& path);
+  // CurVer or FIRST_PATCH_BQ could not be written after `path` was
+  // extracted: the full disk, else the failure, is reported; the archive
+  // stays.
+  void RecordRefused(const std::string& path);
 
  private:
   CPatchList* patchList_;

@@ -5,6 +5,7 @@
 
 #include "release/deletion_lists.h"
 #include "config/engine_config.h"
+#include "config/launch_log.h"
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
@@ -39,6 +40,26 @@ TEST(DeletionLists, RecordsCopiesAndOrderInsideTheGameFolderOnly) {
   EXPECT_TRUE(FileExists("..\\outside.txt"));
   for (const char* list : {"DelFiles1.dat", "DelFiles2.dat", "DelFilesX.dat"}) EXPECT_FALSE(FileExists(list)) << list;
   SetCurrentDirectoryA("..");
+}
+
+// A record naming a device ("CON", "aux.txt"), a name with a trailing dot or
+// a path outside the game folder is skipped, and Launch.log says so; the
+// records around it still apply.
+TEST(DeletionLists, ARefusedNameIsSkippedAndLogged) {
+  enginetest::GameFolder folder;
+  WriteFile("before.txt", "data");
+  WriteFile("after.txt", "data");
+  WriteFile("DelFiles1.dat",
+            DeletionListBytes({"before.txt", "CON", "data\\aux.txt", "name.", "..\\outside.txt", "after.txt"}));
+  OpenLaunchLog();
+  ApplyDeletionLists();
+  CloseLaunchLog();
+  EXPECT_FALSE(FileExists("before.txt"));
+  EXPECT_FALSE(FileExists("after.txt"));
+  const std::string log = enginetest::ReadFile("Launch.log");
+  for (const char* refused : {"CON", "data\\aux.txt", "name.", "..\\outside.txt"})
+    EXPECT_NE(log.find(std::string("skipped deletion of ") + refused + ": "), std::string::npos) << refused << "\n"
+                                                                                                 << log;
 }
 
 TEST(OfflineInstall, ArchivesInVersionOrderThenCurVerAndTheHostQuits) {

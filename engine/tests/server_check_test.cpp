@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "config/launch_log.h"
 #include "module/engine_api.h"
 #include "flow/engine_context.h"
 #include "module/engine_globals.h"
@@ -11,6 +12,9 @@
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
 #include "status/download_status.h"
+#include "status/get_server_ver_status.h"
+#include "status/state_context.h"
+#include "tests/release_fixture.h"
 #include "status/update_game_res_status.h"
 
 namespace {
@@ -106,6 +110,45 @@ TEST(ServerCheck, PatchesToFetchEnterTheDownload) {
                                     20000));
   EXPECT_EQ(context->patchList.PatchCount(), 2);  // the patch, then the checksum list
   EngineGameStop();
+}
+
+// Without a key the server archive is extracted whole into the game folder.
+// A stop (the player closes the launcher) while it is written ends the
+// extraction where it is: the state does not wait for the rest of the
+// archive, and nothing of it is taken.
+TEST(ServerCheck, AStopEndsTheServerArchiveExtractionWhereItIs) {
+  enginetest::GameFolder folder;
+  enginetest::HiddenHostWindow host;
+  enginetest::TestRelease release;
+  enginetest::ServerVersion server;
+  server.curVer = "1.0.0.2";
+  ASSERT_TRUE(enginetest::WriteServerVersionFile("script.dat", server));
+  // Entries of zeros: the archive is small, what it holds is not (128 MiB).
+  enginetest::ZipEntries entries = {{"serverver.dat", enginetest::ReadFile("script.dat")}};
+  const int large = 128;
+  for (int i = 0; i < large; ++i)
+    entries.emplace_back("large" + std::to_string(i) + ".dat", std::string(1 << 20, '\0'));
+  ASSERT_TRUE(enginetest::WriteZip(release.Put("serverBQ.zip", ""), entries));
+  entries.clear();
+  enginetest::ConfigureGame(release.BaseUrl(), "", "1.0.0.1");
+  OpenLaunchLog();
+  StateContext states{host.Get()};
+  CPatchList list;
+  {
+    CGetServerVerStatus state(&states, &list);
+    ASSERT_EQ(state.Enter(), 1);
+    bool started = false;
+    for (int i = 0; i < 20000 && !started; ++i) {  // at most about 20 s
+      started = enginetest::FileExists("large0.dat");
+      if (!started) Sleep(1);
+    }
+    ASSERT_TRUE(started) << "the archive was never extracted";
+  }  // the stop: the state waits for its download's thread
+  CloseLaunchLog();
+  int written = 0;
+  for (int i = 0; i < large; ++i) written += enginetest::FileSize("large" + std::to_string(i) + ".dat") == (1 << 20);
+  EXPECT_LT(written, large) << "the whole archive was extracted first";
+  EXPECT_TRUE(list.serverVersion.IsZero()) << "a stopped check took the script";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "config/engine_config.h"
+#include "config/launch_log.h"
+#include "handles/win_handles.h"
 #include "report/engine_event_queue.h"
 #include "report/engine_texts.h"
 #include "tests/flow_test_support.h"
@@ -167,6 +169,110 @@ TEST_F(Extraction, AtEveryInstantTheArchiveOrItsRecordsAreThere) {
   EXPECT_EQ(unrecorded, 0) << "the archive was deleted before its version and deletion list were recorded";
   EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.2");
   EXPECT_FALSE(FileExists("gone.txt"));
+}
+
+// The records of an archive cannot be written (here another program holds
+// gameconfig.ini; a full disk does the same): the archive is all the next
+// run has, so it stays, and nothing after it is extracted in this run. The
+// base patch clears FIRST_PATCH_BQ before its archive goes, a step advances
+// CurVer before its archive goes. Once the file can be written the next run
+// extracts the archive again and records it.
+struct RefusedRecord {
+  const char* archive;
+  const char* key;     // the record that could not be written
+  const char* before;  // its value before
+  const char* after;   // its value once recorded
+};
+
+class RecordRefused : public Extraction, public ::testing::WithParamInterface<RefusedRecord> {};
+
+TEST_P(RecordRefused, KeepsTheArchiveUntilItsRecordIsWritten) {
+  const RefusedRecord& record = GetParam();
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=base-firstpatch.zip\r\n");
+  const std::string archive = std::string("update\\") + record.archive;
+  ASSERT_TRUE(enginetest::WriteZip(archive, {{"a.txt", "new"}}));
+  Add(record.archive);
+  OpenLaunchLog();
+  {
+    // Held with no sharing: every write of the file fails.
+    ScopedHandle held(
+        CreateFileA("gameconfig.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    CUnZipStatus state(&states_, &list_);
+    ASSERT_EQ(state.Enter(), 1);
+    const std::vector<std::string> texts = TextsUntil(engine_texts::kDecompressionFailure);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), engine_texts::kDecompressionFailure);
+  }
+  CloseLaunchLog();
+  EXPECT_TRUE(FileExists(archive)) << "deleted with its record unwritten";
+  EXPECT_EQ(engine_config::ReadText(engine_config::kGameConfig, record.key, "", 260), record.before);
+  EXPECT_NE(enginetest::ReadFile("Launch.log").find("cannot write ./gameconfig.ini: " + archive), std::string::npos);
+
+  ASSERT_NO_FATAL_FAILURE(ExtractUntilUnpatchEnd());
+  EXPECT_FALSE(FileExists(archive));
+  EXPECT_EQ(engine_config::ReadText(engine_config::kGameConfig, record.key, "", 260), record.after);
+  EXPECT_EQ(enginetest::ReadFile("a.txt"), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, RecordRefused,
+    ::testing::Values(RefusedRecord{"base-firstpatch.zip", "FIRST_PATCH_BQ", "base-firstpatch.zip", ""},
+                      RefusedRecord{"p-1.0.0.1-to-1.0.0.2-x.zip", "CurVer", "1.0.0.1", "1.0.0.2"}),
+    [](const ::testing::TestParamInfo<RefusedRecord>& info) { return std::string(info.param.key); });
+
+// A stop (the player closes the launcher) while a large entry is written
+// ends the extraction inside the entry, not at its end: the archive stays
+// whole for the next run, nothing is recorded.
+TEST_F(Extraction, AStopEndsTheExtractionInsideALargeEntry) {
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\n");
+  const std::string archive = "update\\p-1.0.0.1-to-1.0.0.2-x.zip";
+  // Zeros: the archive is small, the entry is not. Written whole well
+  // within the 3 s after which a state's worker that does not stop is
+  // ended by force, so a stop looked at only between entries shows.
+  const size_t large = 128u << 20;
+  ASSERT_TRUE(enginetest::WriteZip(archive, {{"large.dat", std::string(large, '\0')}, {"after.txt", "after"}}));
+  Add("p-1.0.0.1-to-1.0.0.2-x.zip");
+  {
+    CUnZipStatus state(&states_, &list_);
+    ASSERT_EQ(state.Enter(), 1);
+    bool started = false;
+    for (int i = 0; i < 20000 && !started; ++i) {  // at most about 20 s
+      started = enginetest::FileSize("large.dat") > 0;
+      if (!started) Sleep(1);
+    }
+    ASSERT_TRUE(started) << "the entry was never written";
+  }  // the stop: the state waits for its worker
+  EXPECT_LT(enginetest::FileSize("large.dat"), static_cast<int64_t>(large)) << "the whole entry was written first";
+  EXPECT_FALSE(FileExists("after.txt"));
+  EXPECT_TRUE(FileExists(archive));
+  EXPECT_EQ(engine_config::ReadCurVer(), "1.0.0.1");
+}
+
+// A zip refused for an entry's name (a device name, a trailing dot, a path
+// outside) fails like a damaged archive, and Launch.log names the archive
+// and the entry, as for a 7z archive.
+TEST_F(Extraction, AZipRefusedForAnEntryNameSaysWhichInLaunchLog) {
+  WriteFile("gameconfig.ini", "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\n");
+  Add("p-1.0.0.1-to-1.0.0.2-x.zip");
+  for (const char* name : {"CON.txt", "data/aux", "data/name.", "../evil.txt"}) {
+    const std::string archive = "update\\p-1.0.0.1-to-1.0.0.2-x.zip";
+    ASSERT_TRUE(enginetest::WriteZip(archive, {{"a.txt", "two"}, {name, "refused"}}));
+    OpenLaunchLog();  // emptied
+    {
+      CUnZipStatus state(&states_, &list_);
+      ASSERT_EQ(state.Enter(), 1);
+      const std::vector<std::string> texts = TextsUntil(engine_texts::kDecompressionFailure);
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts.back(), engine_texts::kDecompressionFailure);
+    }
+    CloseLaunchLog();
+    std::string shown = name;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    const std::string log = enginetest::ReadFile("Launch.log");
+    EXPECT_NE(log.find(archive + " cannot be extracted, " + shown), std::string::npos) << name << "\n" << log;
+    EXPECT_FALSE(FileExists(archive));  // fetched again next time
+  }
 }
 
 TEST_F(Extraction, ArchiveReachingOutsideFailsAndIsDeleted) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "disk/disk_space.h"
 #include "transfer/download_digest.h"
 #include "handles/file_handles.h"
 #include "config/launch_log.h"
@@ -98,7 +99,14 @@ void CDownManager::Verify(DownloadDigest* digest) {
     snprintf(line, sizeof line, "%s read failed error_code = %d", temporaryPath_, error);
     WriteLaunchLog(line);
   }
-  if (error) DeleteFileA(temporaryPath_);  // a moved file left nothing behind
+  if (error == kVerifyRenameFailed && disk_space::FailedForSpace(std::string(localPath_), 0)) {
+    // A checked file that a full disk would not let take its name (no room
+    // for the name in its folder): kept for the next attempt, which finds it
+    // whole.
+    outOfSpace_ = true;
+  } else if (error) {
+    DeleteFileA(temporaryPath_);  // a moved file left nothing behind
+  }
   Finish(status_);
 }
 

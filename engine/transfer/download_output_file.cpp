@@ -40,12 +40,9 @@ StdioFile OpenOutputFile(const char* path, bool forReading) {
 }  // namespace
 
 // A create of, or a write of `needed` bytes to, the file failed because the
-// disk is full: the C library's or the system's error says so, or the disk
-// of the game folder has less room left than the write needed
-// (disk/disk_space.h).
+// disk is full (disk/disk_space.h).
 bool DownloadOutputFile::FailedForSpace(int64_t needed) const {
-  if (errno == ENOSPC) return true;
-  return disk_space::FailedForSpace(path_, static_cast<unsigned long long>(needed));
+  return disk_space::StdioFailedForSpace(path_, static_cast<unsigned long long>(needed));
 }
 
 bool DownloadOutputFile::Open(const char* path, bool resume) {

@@ -3,9 +3,8 @@
 // or cut short. Either the write fails and leaves the file as it was, or it
 // holds every key with the new value; once there is room again a write
 // succeeds. (Measured under Wine 8 on this disk: the profile functions
-// rewrite a file that grows past its blocks with no byte free and report
-// success, the whole file written; a file rewritten natively on the same
-// full disk is cut at its old blocks.)
+// rewrite a file that grows past its blocks with no byte free, cut it at
+// 4096 bytes, and report success.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,12 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A little less than four blocks of the disk (1 KiB each, one page of the
-// cache): the write below makes it longer than that, so it needs a block
-// the full disk does not have.
-const std::string kBefore =
-    "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\nRETRY_PAUSE_MS=1000\r\nSTATS_URL_DOMESTIC=" +
-    std::string(4020, 'u') + "\r\n";
+// The disk's blocks are 1 KiB; the file ends 4 bytes short of its fifth
+// block's end, so that the longer value written below takes it past five
+// blocks: the rewrite needs a block the full disk does not have.
+constexpr size_t kBlock = 1024;
+const std::string kHead = "[OPTION]\r\nCurVer=1.0.0.1\r\nFIRST_PATCH_BQ=\r\nRETRY_PAUSE_MS=1000\r\nSTATS_URL_DOMESTIC=";
+const std::string kBefore = kHead + std::string(5 * kBlock - 4 - kHead.size() - 2, 'u') + "\r\n";
+const std::string kNewVersion = "1.0.0.2-and-a-longer-name";
 
 std::string ReadAll(const fs::path& path) { return tessaria::test::ReadFile(path.string()); }
 
@@ -91,17 +91,21 @@ class SettingsOnAFullDisk : public ::testing::Test {
 };
 
 TEST_F(SettingsOnAFullDisk, AWriteWithoutRoomFailsAndLeavesTheFileAsItWas) {
+  ASSERT_EQ(kBefore.size(), 5 * kBlock - 4);
+  // The rewritten file would not fit in the blocks the old one held.
+  ASSERT_GT(kBefore.size() + kNewVersion.size() - std::string("1.0.0.1").size(), 5 * kBlock);
   ASSERT_NO_FATAL_FAILURE(FillTheDisk());
-  const bool written = engine_config::WriteCurVer("1.0.0.2-and-a-longer-name");
+  const bool written = engine_config::WriteCurVer(kNewVersion);
   const std::string after = ReadAll(game_ / "gameconfig.ini");
   if (written) {
     // The system found room after all: then the file holds every key.
-    EXPECT_NE(after.find("CurVer=1.0.0.2-and-a-longer-name"), std::string::npos) << after;
+    EXPECT_NE(after.find("CurVer=" + kNewVersion), std::string::npos) << after;
     EXPECT_NE(after.find("RETRY_PAUSE_MS=1000"), std::string::npos) << after;
+    EXPECT_NE(after.find(kBefore.substr(kBefore.size() - 40)), std::string::npos) << "cut short: " << after.size();
   } else {
     EXPECT_EQ(after, kBefore);
   }
-  EXPECT_EQ(engine_config::ReadCurVer(), written ? "1.0.0.2-and-a-longer-name" : "1.0.0.1");
+  EXPECT_EQ(engine_config::ReadCurVer(), written ? kNewVersion : "1.0.0.1");
 
   ASSERT_TRUE(fs::remove(filler_));
   EXPECT_TRUE(engine_config::WriteCurVer("1.0.0.3"));

@@ -129,6 +129,19 @@ class DiskFull : public ::testing::Test {
     }
     return output;
   }
+  // An empty file of the game folder that the run writes over and then
+  // deletes or renames, made now with a second name in the filler: writing
+  // it takes no inode, and its deletion gives none back, so that the budget
+  // FillInodes leaves is what the later steps of the run find.
+  void PreMake(const std::string& name) {
+    std::error_code made;
+    fs::create_directories(filler_, made);
+    const fs::path path = game_ / name;
+    std::ofstream(path, std::ios::binary | std::ios::app).close();
+    ASSERT_TRUE(fs::exists(path)) << path.string();
+    fs::create_hard_link(path, filler_ / ("link-" + name), made);
+    ASSERT_FALSE(made) << made.message();
+  }
   std::string LaunchLog() const { return reltest::ReadFile((game_ / "Launch.log").string()); }
   void FreeSpaceAndRunAgain() {
     ASSERT_TRUE(fs::remove_all(filler_) > 0);
@@ -242,31 +255,75 @@ TEST_F(DiskFull, ExtractionRefusedAFolderKeepsTheArchiveAndTheNextRunCompletes) 
   EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 1);
 }
 
-// The disk has no room for the folder the patches are fetched into, or for
-// the partial file in it (no inode left, as a full disk refuses new files):
-// the update stops on the disk-space text at once instead of retrying
-// without end, and completes once there is room.
+// The disk has no room for the folder the patches are fetched into (no
+// inode left, bytes free, as a full disk refuses new names): the update
+// stops on the disk-space text at once instead of retrying without end, and
+// completes once there is room.
 TEST_F(DiskFull, DownloadRefusedItsFolderStopsAndTheNextRunCompletes) {
   const std::string label = "DiskFullUpdateFolder";
   CopyReleaseForCase(label, "release-slow");
   ASSERT_NO_FATAL_FAILURE(Prepare(label, "www/" + label));
   ASSERT_FALSE(fs::exists(game_ / "update"));
-  // Inodes for Launch.log, the server check's archive and the script it holds
-  // (the archive's goes again), then for "update\\", not for the partial
-  // patch in it.
-  ASSERT_NO_FATAL_FAILURE(FillInodes(3));
+  // What the run writes before the folder needs no inode of its own: its
+  // log, the server check's archive (its partial file, renamed, then
+  // deleted) and the script it holds. No inode is left for "update\".
+  for (const char* name : {"Launch.log", "serverver.dat", "serverver.zip.tmp"}) ASSERT_NO_FATAL_FAILURE(PreMake(name));
+  ASSERT_NO_FATAL_FAILURE(FillInodes(0));
   const std::string output = RunUntilDiskFull();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(output.find("fileend"), std::string::npos) << output;
   EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "update\\" + kStepZip), std::string::npos)
       << "Launch.log:\n"
       << LaunchLog();
+  EXPECT_FALSE(fs::exists(game_ / "update")) << "the folder was made: its check was not reached";
   EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
   // Nothing was asked for: the file could not be made before the transfer.
   EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 0);
 
   ASSERT_NO_FATAL_FAILURE(FreeSpaceAndRunAgain());
   EXPECT_EQ(CountRequests(CaseRequests(label_, logStart_), kStepZip), 1);
+}
+
+// The check of the game files on the same disk: a resource folder the repair
+// must make again ("maindata\\", here removed whole) is refused for want of
+// inodes with bytes free. The repair stops on the disk-space text instead of
+// fetching the same files again and again, and the next start, once there is
+// room, checks again and completes.
+TEST_F(DiskFull, RepairRefusedItsFolderStopsAndTheNextRunCompletes) {
+  const std::string label = "DiskFullRepairFolder";
+  CopyReleaseForCase(label, "release");
+  ASSERT_NO_FATAL_FAILURE(Prepare(label, "www/" + label));
+  const HostRun update = RunHost(game_, HostName(label_), scratch_.Path("host-update.txt"));
+  ASSERT_EQ(update.exitCode, 0u) << update.output;
+  ExpectGameStarted(game_);
+  CloseGameStandIn(game_);
+  ReinstateGameStandIn(game_, "games/1.0.0.3");
+  ASSERT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+  ASSERT_TRUE(fs::remove_all(game_ / "maindata") > 0);
+  std::error_code ignored;
+  fs::remove(game_ / "md5filesdata.dat", ignored);
+  for (const char* name : {"Launch.log", "serverver.dat", "serverver.zip.tmp", "md5filesdata.dat.tmp"})
+    ASSERT_NO_FATAL_FAILURE(PreMake(name));
+  ASSERT_NO_FATAL_FAILURE(FillInodes(0));
+  HostProcess host;
+  ASSERT_TRUE(host.Start(game_, HostName(label_), scratch_.Path("host-repair.txt"), kDefaultTimeLimitMs, "--repair"));
+  bool seen = false;
+  const DWORD start = GetTickCount();
+  while (!seen && GetTickCount() - start < 60000) {  // well inside the case's time limit
+    seen = host.Output().find(kDiskFullUtf8) != std::string::npos;
+    if (!seen && host.Wait(20)) break;
+  }
+  const std::string output = host.Output();
+  host.Terminate();
+  ASSERT_TRUE(seen) << "no disk-space text:\n" << output << "\nLaunch.log:\n" << LaunchLog();
+  EXPECT_NE(LaunchLog().find(std::string(kLogDiskFullGbk) + "maindata"), std::string::npos) << LaunchLog();
+  EXPECT_FALSE(fs::exists(game_ / "maindata"));
+
+  ASSERT_TRUE(fs::remove_all(filler_) > 0);
+  const HostRun second = RunHost(game_, HostName(label_), scratch_.Path("host-second.txt"));
+  ASSERT_EQ(second.exitCode, 0u) << second.output;
+  ExpectGameStarted(game_);
+  ExpectGameMatches(game_, "games/1.0.0.3");
 }
 
 // The chunked update of the larger chunked release (1.0.0.3 adds 24 MiB of

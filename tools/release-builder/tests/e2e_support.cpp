@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tools/release-builder/game_tree.h"
 #include "tools/release-builder/tests/release_fixture.h"
@@ -229,9 +230,13 @@ std::vector<Request> CaseRequests(const std::string& label, size_t since, const 
     if (end == std::string::npos) break;
     Request request;
     request.file = log.substr(start, end - start);
-    // "GET /label/file?query HTTP/1.1" <status> ...
+    // "GET /label/file?query HTTP/1.1" <status> <body bytes sent> ...
     const auto quote = log.find('"', start);
-    if (quote != std::string::npos) request.status = std::atoi(log.c_str() + quote + 1);
+    if (quote != std::string::npos) {
+      char* after = nullptr;
+      request.status = static_cast<int>(std::strtol(log.c_str() + quote + 1, &after, 10));
+      request.bytesSent = std::strtoll(after, nullptr, 10);
+    }
     requests.push_back(request);
   }
   return requests;

@@ -122,6 +122,7 @@ size_t AccessLogSize();
 struct Request {
   std::string file;
   int status = 0;
+  long long bytesSent = -1;  // the body bytes nginx handed over (a transfer cut short sent fewer)
 };
 std::vector<Request> CaseRequests(const std::string& label, size_t since, const std::string& server = "nginx");
 int CountRequests(const std::vector<Request>& requests, const std::string& file);
