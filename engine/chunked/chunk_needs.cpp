@@ -130,7 +130,7 @@ class InstalledFiles {
   const LocalMd5& localMd5_;
   std::vector<InstalledFile> files_;
   std::map<std::string, std::uint32_t> byPath_;
-  std::vector<LocalChunk> chunks_;  // `file` indexes files_; sorted by prefix
+  std::vector<LocalChunk> chunks_;              // `file` indexes files_; sorted by prefix
   std::map<std::string, std::string> readMd5_;  // the local files read: path -> MD5 ("" none)
 };
 

@@ -79,8 +79,8 @@ void ChunkedUpdate::Abort() {
 void ChunkedUpdate::Run() {
   ChunkedOutcome outcome;
   std::string why;
-  outcome.done = Plan(&why) && FetchRanges(&why) && FetchChecksumList(&why) && RebuildAll(&why) &&
-                 RecordMoves(&why) && PlaceFiles(&why) && DeleteRemovedFiles(&why);
+  outcome.done = Plan(&why) && FetchRanges(&why) && FetchChecksumList(&why) && RebuildAll(&why) && RecordMoves(&why) &&
+                 PlaceFiles(&why) && DeleteRemovedFiles(&why);
   // The record goes only once the version its files belong to is recorded:
   // until then a run reads each of them.
   if (outcome.done && engine_config::WriteCurVer(setup_.choice.server.version.Format())) RemoveMovesRecord();

@@ -38,7 +38,6 @@ uint64_t LocalFileSize(const std::string& path) {
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-
 }  // namespace
 
 CUpdateGameResStatus::CUpdateGameResStatus(StateContext* context, const CVersion& targetVersion, CPatchList* patchList,
@@ -108,8 +107,7 @@ int CUpdateGameResStatus::Work() {
   MovesRecord moved;
   const MovesRecordState movedState = ReadMovesRecord(&moved);
   const ScanMode planMode = movedState == MovesRecordState::kUnreadable ? ScanMode::kFull : mode_;
-  Scan(PlanScan(records, pathMap, previous, planMode,
-                [&moved](const std::string& path) { return moved.Names(path); }));
+  Scan(PlanScan(records, pathMap, previous, planMode, [&moved](const std::string& path) { return moved.Names(path); }));
   if (!stop_) removed_ += RemoveUnlisted(moved, records, pathMap);
   RepairFromChunks();
 

@@ -88,8 +88,7 @@ Planned Plan(const std::map<std::string, std::string>& local, const std::string&
         const auto found = local.find(path);
         return found == local.end() ? std::string() : found->second;
       },
-      &planned.needs, &error,
-      [&](const std::string& localPath) { return unsettled.count(localPath.substr(5)) != 0; });
+      &planned.needs, &error, [&](const std::string& localPath) { return unsettled.count(localPath.substr(5)) != 0; });
   EXPECT_TRUE(ok) << error;
   return planned;
 }

@@ -14,7 +14,8 @@ namespace {
 std::string Manifest(const char* version, const std::vector<std::string>& paths) {
   std::string bytes;
   chunks::AppendManifestHeader({version, {}, static_cast<std::uint32_t>(paths.size())}, &bytes);
-  for (const std::string& path : paths) chunks::AppendManifestFile({path, std::string(32, 'f'), std::string(32, 'e'), 0}, &bytes);
+  for (const std::string& path : paths)
+    chunks::AppendManifestFile({path, std::string(32, 'f'), std::string(32, 'e'), 0}, &bytes);
   chunks::AppendManifestEnd(&bytes);
   return bytes;
 }

@@ -45,7 +45,7 @@ enum class Alteration {
   kNone,
   kInstalledManifestMissing,
   kServerManifestForged,
-  kServerChunksSwapped,  // two files of the server's manifest given each other's chunks (no key)
+  kServerChunksSwapped,    // two files of the server's manifest given each other's chunks (no key)
   kInstalledManifestKept,  // as the chunked update to 1.0.0.1 left it
   kKeptManifestChanged,    // the same, one byte of it changed since
 };

@@ -187,8 +187,8 @@ void ExpectRemovedGone(const fs::path& game, const std::string& older, const std
   for (const GameFile& file : before.files) {
     if (kept.count(file.installedPath) != 0) continue;
     ++removed;
-    EXPECT_FALSE(fs::exists(game / Utf8Path(file.installedPath))) << file.installedPath << " (" << file.logicalPath
-                                                                 << ") not removed";
+    EXPECT_FALSE(fs::exists(game / Utf8Path(file.installedPath)))
+        << file.installedPath << " (" << file.logicalPath << ") not removed";
   }
   EXPECT_GT(removed, 0) << newer << " removes nothing of " << older;
 }
