@@ -396,6 +396,7 @@ TEST_P(ChunkedInterrupted, RecordsNothingAndTheNextRunFetchesOnlyWhatIsMissing) 
   ASSERT_EQ(second.exitCode, 0u) << second.output;
   ExpectGameStarted(game_);
   ExpectGameMatches(game_, "games-chunked-big/1.0.0.3");
+  ExpectRemovedGone(game_, "games/1.0.0.1", "games-chunked-big/1.0.0.3");
   EXPECT_EQ(IniValue(gameConfig, "CurVer"), "1.0.0.3");
   const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
