@@ -26,6 +26,7 @@
 
 #include "e2e_release_edit.h"
 #include "e2e_support.h"
+#include "checksum_list.h"
 #include "game_tree.h"
 #include "held_library.h"
 #include "release_fixture.h"
@@ -467,13 +468,15 @@ std::string InstalledPathOf(const std::string& build, const std::string& logical
 }
 
 // The host killed between two moves of a chunked step: 1.0.0.1 -> 1.0.0.2
-// changes audio.dll and adds 2000 small files, moved into place in the
-// manifest's order (audio.dll first), so that the kill comes once the first
-// small file is in place. CurVer stays 1.0.0.1 while audio.dll and some of
-// the new files are the step's. The next run finds 1.0.0.3, which has
-// audio.dll as 1.0.0.1 had it and none of the small files: the same MD5 in
-// the manifests of 1.0.0.1 and 1.0.0.3 does not make audio.dll trusted, and
-// the small files go: the game ends exactly as 1.0.0.3 lists it.
+// changes the resource grass.tex and adds 2000 small files, moved into place
+// in the manifest's order (grass.tex first), so that the kill comes once the
+// first small file is in place. CurVer stays 1.0.0.1 while grass.tex and
+// some of the new files are the step's. The next run finds 1.0.0.3, which
+// has grass.tex as 1.0.0.1 had it and none of the small files: the same MD5
+// in the manifests of 1.0.0.1 and 1.0.0.3 does not make grass.tex trusted
+// (nor does the check after the update compare it: its record is as in the
+// list of the last update), and the small files go: the game ends exactly
+// as 1.0.0.3 lists it.
 TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNewestList) {
   const std::string label = "ChunkedKilledInMoves";
   const std::string hostName = "tessaria-chunked-" + label + ".exe";
@@ -481,8 +484,14 @@ TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNew
   ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, "release-chunked-return-old"));
   game_ = scratch_.Path("game");
   ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, "release-chunked-return-old"));
-  const fs::path firstAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/bulk/part00000.bin"));
-  const fs::path lastAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/bulk/part01999.bin"));
+  // The lists a game that completed its update to 1.0.0.1 keeps.
+  const GameTree installed = ScanGameFolder(WorkPath("games/1.0.0.1"));
+  ASSERT_EQ(installed.error, "");
+  reltest::WriteFile((game_ / "md5filesdata.dat").string(), ChecksumListBytes(installed.files));
+  reltest::WriteFile((game_ / "md5filesdatacmp.dat").string(), ChecksumListBytes(installed.files));
+  const fs::path returning = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/textures/grass.tex"));
+  const fs::path firstAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part00000.bin"));
+  const fs::path lastAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part01999.bin"));
   {
     HostProcess host;
     ASSERT_TRUE(host.Start(game_, hostName, scratch_.Path("host-first.txt")));
@@ -498,13 +507,13 @@ TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNew
     }
     ASSERT_TRUE(killed) << "the host ended before the step moved its files:\n" << host.Output();
   }
-  // Killed among the moves: audio.dll is the step's, the last new file not
+  // Killed among the moves: grass.tex is the step's, the last new file not
   // yet in place, the step's version not recorded.
   ASSERT_FALSE(fs::exists(lastAdded)) << "the kill came after the last move";
   EXPECT_TRUE(fs::exists(game_ / "update" / kMovesRecord));
   std::string md5;
-  ASSERT_TRUE(Md5OfFile((game_ / "audio.dll").u8string(), &md5));
-  ASSERT_EQ(md5, Md5OfText(reltest::ReadFile(WorkPath(stepBuild + "/audio.dll"))));
+  ASSERT_TRUE(Md5OfFile(returning.u8string(), &md5));
+  ASSERT_EQ(md5, Md5OfText(reltest::ReadFile(WorkPath(stepBuild + "/data/textures/grass.tex"))));
   ASSERT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
 
   ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, "release-chunked-return"));

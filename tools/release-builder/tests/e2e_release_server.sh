@@ -128,10 +128,11 @@ cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/c
   --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
 
 # The releases of the case that kills the host between two moves of a chunked
-# step: 1.0.0.2 changes audio.dll and adds 2000 small files (whose moves into
-# place take long enough to kill the host among them), served first without
-# 1.0.0.3; then 1.0.0.3, the sample game's, which has audio.dll as 1.0.0.1
-# had it and none of the small files.
+# step: 1.0.0.2 changes the resource data/textures/grass.tex and adds 2000
+# small files under data/zbulk/ (moved into place after it, in the manifest's
+# order, and for long enough to kill the host among them), served first
+# without 1.0.0.3; then 1.0.0.3, the sample game's, which has grass.tex as
+# 1.0.0.1 had it and none of the small files.
 rm -rf "$work/games-chunked-return" "$work/release-chunked-return-old" "$work/release-chunked-return"
 mkdir -p "$work/games-chunked-return"
 cp -r "$work/games/1.0.0.2" "$work/games-chunked-return/1.0.0.2"
@@ -139,11 +140,11 @@ python3 - "$work/games-chunked-return/1.0.0.2" 2000 <<'PY'
 import os, random, sys
 game, count = sys.argv[1], int(sys.argv[2])
 rng = random.Random("chunked-return")
-with open(os.path.join(game, "audio.dll"), "wb") as f:
-    f.write(rng.randbytes(8192))
-os.makedirs(os.path.join(game, "data", "bulk"))
+with open(os.path.join(game, "data", "textures", "grass.tex"), "wb") as f:
+    f.write(rng.randbytes(16384))
+os.makedirs(os.path.join(game, "data", "zbulk"))
 for i in range(count):
-    with open(os.path.join(game, "data", "bulk", "part%05d.bin" % i), "wb") as f:
+    with open(os.path.join(game, "data", "zbulk", "part%05d.bin" % i), "wb") as f:
         f.write(rng.randbytes(1024))
 PY
 "$builder" --out "$work/release-chunked-return-old" --chunked \
