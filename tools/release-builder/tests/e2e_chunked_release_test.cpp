@@ -116,14 +116,16 @@ class ChunkedGameCase : public ::testing::Test {
   void TearDown() override {
     if (!game_.empty()) CloseGameStandIn(game_);
   }
-  // Runs the host once on the case's game, which must end at 1.0.0.3 with the
-  // game started; *log is its Launch.log.
-  void UpdateToNewest(const std::string& hostName, std::string* log) {
-    const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
+  // Runs the host once on the case's game, which must end at 1.0.0.3 (the
+  // game build `build`: its files in place, those that 1.0.0.1 has and it
+  // has not gone) with the game started; *log is its Launch.log.
+  void UpdateToNewest(const std::string& hostName, std::string* log, const std::string& build = "games/1.0.0.3",
+                      const char* output = "host-output.txt") {
+    const HostRun run = RunHost(game_, hostName, scratch_.Path(output));
     ASSERT_EQ(run.exitCode, 0u) << run.output;
     ExpectGameStarted(game_);
-    ExpectGameMatches(game_, "games/1.0.0.3");
-    ExpectRemovedGone(game_, "games/1.0.0.1", "games/1.0.0.3");
+    ExpectGameMatches(game_, build);
+    ExpectRemovedGone(game_, "games/1.0.0.1", build);
     EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
     EXPECT_FALSE(fs::exists(game_ / "update" / kMovesRecord));
     *log = reltest::ReadFile((game_ / "Launch.log").string());
@@ -393,13 +395,8 @@ TEST_P(ChunkedInterrupted, RecordsNothingAndTheNextRunFetchesOnlyWhatIsMissing) 
 
   SetIni(gameConfig, "DOWNLOAD_LIMIT_KIB", "");
   const size_t logStart = AccessLogSize();
-  const HostRun second = RunHost(game_, hostName, scratch_.Path("host-second.txt"));
-  ASSERT_EQ(second.exitCode, 0u) << second.output;
-  ExpectGameStarted(game_);
-  ExpectGameMatches(game_, "games-chunked-big/1.0.0.3");
-  ExpectRemovedGone(game_, "games/1.0.0.1", "games-chunked-big/1.0.0.3");
-  EXPECT_EQ(IniValue(gameConfig, "CurVer"), "1.0.0.3");
-  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games-chunked-big/1.0.0.3", "host-second.txt"));
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
   // data/bulk/copy.bin, a copy of voxapc.exe, is rebuilt from the chunks of
   // the local voxapc.exe: every byte of it is at hand.
@@ -445,12 +442,8 @@ TEST_F(ChunkedGameCase, ALocalFileWhoseChunksTheStepNeedsGivesNoneOnceChanged) {
   ASSERT_NO_FATAL_FAILURE(FlipByte(game_ / "voxapc.exe"));
   const size_t logStart = AccessLogSize();
 
-  const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
-  ASSERT_EQ(run.exitCode, 0u) << run.output;
-  ExpectGameStarted(game_);
-  ExpectGameMatches(game_, "games-chunked-big/1.0.0.3");
-  ExpectRemovedGone(game_, "games/1.0.0.1", "games-chunked-big/1.0.0.3");
-  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games-chunked-big/1.0.0.3"));
   EXPECT_EQ(Occurrences(log, ", 0 local files checked out, 0 bytes at hand, "), 1) << log;
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
   for (const Request& request : CaseRequests(label, logStart))
@@ -468,7 +461,7 @@ std::string InstalledPathOf(const std::string& build, const std::string& logical
 }
 
 // The host killed between two moves of a chunked step: 1.0.0.1 -> 1.0.0.2
-// changes the resource grass.tex and adds 2000 small files, moved into place
+// changes the resource grass.tex and adds 500 small files, moved into place
 // in the manifest's order (grass.tex first), so that the kill comes once the
 // first small file is in place. CurVer stays 1.0.0.1 while grass.tex and
 // some of the new files are the step's. The next run finds 1.0.0.3, which
@@ -491,7 +484,7 @@ TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNew
   reltest::WriteFile((game_ / "md5filesdatacmp.dat").string(), ChecksumListBytes(installed.files));
   const fs::path returning = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/textures/grass.tex"));
   const fs::path firstAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part00000.bin"));
-  const fs::path lastAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part01999.bin"));
+  const fs::path lastAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part00499.bin"));
   {
     HostProcess host;
     ASSERT_TRUE(host.Start(game_, hostName, scratch_.Path("host-first.txt")));
@@ -518,15 +511,10 @@ TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNew
 
   ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, "release-chunked-return"));
   const size_t logStart = AccessLogSize();
-  const HostRun second = RunHost(game_, hostName, scratch_.Path("host-second.txt"));
-  ASSERT_EQ(second.exitCode, 0u) << second.output;
-  ExpectGameStarted(game_);
-  ExpectGameMatches(game_, "games/1.0.0.3");
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games/1.0.0.3", "host-second.txt"));
   ExpectRemovedGone(game_, stepBuild, "games/1.0.0.3");
-  ExpectRemovedGone(game_, "games/1.0.0.1", "games/1.0.0.3");
-  EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
-  EXPECT_FALSE(fs::exists(game_ / "update" / kMovesRecord));
-  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  EXPECT_EQ(Occurrences(log, "chunked update: a step cut short was moving "), 1) << log;
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
   for (const Request& request : CaseRequests(label, logStart))
     EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;

@@ -128,7 +128,7 @@ cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/c
   --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
 
 # The releases of the case that kills the host between two moves of a chunked
-# step: 1.0.0.2 changes the resource data/textures/grass.tex and adds 2000
+# step: 1.0.0.2 changes the resource data/textures/grass.tex and adds 500
 # small files under data/zbulk/ (moved into place after it, in the manifest's
 # order, and for long enough to kill the host among them), served first
 # without 1.0.0.3; then 1.0.0.3, the sample game's, which has grass.tex as
@@ -136,7 +136,7 @@ cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/c
 rm -rf "$work/games-chunked-return" "$work/release-chunked-return-old" "$work/release-chunked-return"
 mkdir -p "$work/games-chunked-return"
 cp -r "$work/games/1.0.0.2" "$work/games-chunked-return/1.0.0.2"
-python3 - "$work/games-chunked-return/1.0.0.2" 2000 <<'PY'
+python3 - "$work/games-chunked-return/1.0.0.2" 500 <<'PY'
 import os, random, sys
 game, count = sys.argv[1], int(sys.argv[2])
 rng = random.Random("chunked-return")
