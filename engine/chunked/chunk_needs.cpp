@@ -62,6 +62,20 @@ class InstalledFiles {
     return installed.trust != InstalledFile::Trust::kMissing;
   }
 
+  // Whether the local file at `localPath`, whatever the installed manifest
+  // says of it, already has `md5`: its MD5 read once (an installed file at
+  // that place is then trusted by what was read).
+  bool AlreadyHas(const std::string& localPath, const std::string& md5) {
+    const auto installed = byPath_.find(localPath);
+    if (installed != byPath_.end()) {
+      Trusted(files_[installed->second]);
+    } else if (localExists_(localPath)) {
+      ReadMd5(localPath);
+    }
+    const auto read = readMd5_.find(localPath);
+    return read != readMd5_.end() && !read->second.empty() && read->second == md5;
+  }
+
   // Whether a trusted installed file holds a chunk that may be `id`; the
   // files holding it are checked (MD5) in turn until one checks out, each
   // file at most once.
@@ -98,17 +112,26 @@ class InstalledFiles {
         file.trust = InstalledFile::Trust::kMissing;
       } else {
         file.trust =
-            localMd5_(file.localPath) == file.md5 ? InstalledFile::Trust::kTrusted : InstalledFile::Trust::kUntrusted;
+            ReadMd5(file.localPath) == file.md5 ? InstalledFile::Trust::kTrusted : InstalledFile::Trust::kUntrusted;
       }
     }
     return file.trust == InstalledFile::Trust::kTrusted;
+  }
+
+  // The MD5 of a local file that is there ("" when it cannot be read), read
+  // at most once.
+  const std::string& ReadMd5(const std::string& localPath) {
+    auto read = readMd5_.find(localPath);
+    if (read == readMd5_.end()) read = readMd5_.emplace(localPath, localMd5_(localPath)).first;
+    return read->second;
   }
 
   const LocalExists& localExists_;
   const LocalMd5& localMd5_;
   std::vector<InstalledFile> files_;
   std::map<std::string, std::uint32_t> byPath_;
-  std::vector<LocalChunk> chunks_;  // `file` indexes files_; sorted by prefix
+  std::vector<LocalChunk> chunks_;              // `file` indexes files_; sorted by prefix
+  std::map<std::string, std::string> readMd5_;  // the local files read: path -> MD5 ("" none)
 };
 
 }  // namespace
@@ -128,7 +151,8 @@ std::vector<chunks::StoredSpan> ChunkNeeds::FetchSpans() const {
 }
 
 bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const FileLocation& fileLocation,
-                    const LocalExists& localExists, const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error) {
+                    const LocalExists& localExists, const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error,
+                    const Unsettled& unsettled) {
   ChunkNeeds planned;
 
   // The installed version: where each file lives, its MD5 and its chunks.
@@ -151,7 +175,9 @@ bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, c
   chunks::ChunkRef chunk;
   while (next.NextFile(&file)) {
     const std::string local = fileLocation(file);
-    if (local.empty() || files.Keeps(local, file.md5)) continue;  // kept, or never written by the engine
+    if (local.empty()) continue;  // never written by the engine
+    const bool kept = unsettled && unsettled(local) ? files.AlreadyHas(local, file.md5) : files.Keeps(local, file.md5);
+    if (kept) continue;
     planned.rebuild.push_back({file.path, local, file.md5, file.size});
     while (next.NextChunk(&chunk)) {
       if (files.HoldsTrusted(chunk.id)) {

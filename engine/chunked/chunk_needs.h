@@ -63,9 +63,16 @@ using LocalExists = std::function<bool(const std::string& localPath)>;
 // files holding a chunk that a rebuilt file needs.
 using LocalMd5 = std::function<std::string(const std::string& localPath)>;
 
+// Whether a local file may hold bytes that neither manifest describes: one
+// that an interrupted step was moving into place (moves_record.h).
+using Unsettled = std::function<bool(const std::string& localPath)>;
+
 // A file with the same MD5 in both manifests is kept as it is when it is on
 // the disk (trusted as the patches trust it, never read); the others of the
-// new version are rebuilt. False with the reason when either manifest is
-// refused by the reader.
+// new version are rebuilt. An unsettled file is trusted by neither manifest:
+// it is read (once) and kept only when it already has the new version's
+// MD5, and it gives chunks only when it has the installed one's. False with
+// the reason when either manifest is refused by the reader.
 bool PlanChunkNeeds(chunks::ByteSource& installed, chunks::ByteSource& server, const FileLocation& fileLocation,
-                    const LocalExists& localExists, const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error);
+                    const LocalExists& localExists, const LocalMd5& localMd5, ChunkNeeds* needs, std::string* error,
+                    const Unsettled& unsettled = Unsettled());

@@ -9,6 +9,7 @@
 #include "chunked/chunked_texts.h"
 #include "chunked/manifest_choice.h"
 #include "chunked/manifest_fetch.h"
+#include "chunked/moves_record_file.h"
 #include "chunked/rebuilt_file.h"
 #include "config/launch_log.h"
 #include "report/engine_event_queue.h"
@@ -207,6 +208,13 @@ bool ChunkRepair::Rebuild(const RepairTarget& target, const std::vector<chunks::
     if (!out.Finish(target.md5, "file", why)) return false;
   }  // the local file is closed before it is replaced
   if (aborted_) return false;
+  // Recorded before it moves: a run that finds the record compares the file
+  // whatever it checks (the check of the game files removes the record once
+  // it has completed).
+  MovesRecord moving;
+  moving.Add({target.localPath, target.md5});
+  bool diskFull = false;
+  if (!AddToMovesRecord(moving, why, &diskFull)) return false;
   if (!MoveIntoPlace(kRebuilt, target.localPath.c_str())) {
     *why = "cannot put it in place";
     return false;

@@ -15,6 +15,10 @@ inline constexpr char kLogNotTaken[] = "chunked path not taken: %s; the patches 
 inline constexpr char kLogTaken[] =
     "chunked path taken: %s -> %s, %u files to rebuild, %u local files checked out, %llu bytes at hand, "
     "%llu bytes to fetch in %u requests";
+// A record of a step cut short between its moves was found: the count of
+// files it names, each read before it is kept.
+inline constexpr char kLogInterrupted[] =
+    "chunked update: a step cut short was moving %u files; each is read, none trusted";
 // "chunked update failed: " + the reason; the patches take over.
 inline constexpr char kLogFailed[] = "chunked update failed: %s; the patches are used";
 // "chunked update stopped: " + the reason; a full disk: the patches would

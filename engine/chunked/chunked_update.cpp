@@ -1,15 +1,15 @@
 #include "chunked/chunked_update.h"
 
 #include <cstdio>
-#include <set>
 
 #include "archive/extract_target.h"
 #include "chunked/chunked_texts.h"
 #include "chunked/file_source.h"
 #include "chunked/manifest_fetch.h"
+#include "chunked/moves_record_file.h"
 #include "chunked/rebuilt_file.h"
+#include "chunked/removed_files.h"
 #include "chunks/chunk_id.h"
-#include "codecs/ascii_case.h"
 #include "config/engine_config.h"
 #include "config/launch_log.h"
 #include "digest/stream_digest.h"
@@ -81,12 +81,16 @@ void ChunkedUpdate::Abort() {
 void ChunkedUpdate::Run() {
   ChunkedOutcome outcome;
   std::string why;
-  outcome.done = Plan(&why) && FetchRanges(&why) && FetchChecksumList(&why) && RebuildAll(&why) && PlaceFiles(&why);
+  outcome.done = Plan(&why) && FetchRanges(&why) && FetchChecksumList(&why) && RebuildAll(&why) && RecordMoves(&why) &&
+                 PlaceFiles(&why) && DeleteRemovedFiles(&why);
+  // Recorded last. A full disk that refuses the record stops the update like
+  // a refused file: the next run finds the files in place whole. The record
+  // of the moves goes only once the version its files belong to is
+  // recorded: until then a run reads each of them.
   if (outcome.done) {
-    DeleteRemovedFiles();
-    // Recorded last. A full disk that refuses the record stops the update
-    // like a refused file: the next run finds the files in place whole.
-    if (!engine_config::WriteCurVer(setup_.choice.server.version.Format())) {
+    if (engine_config::WriteCurVer(setup_.choice.server.version.Format())) {
+      RemoveMovesRecord();
+    } else {
       outcome.done = false;
       why = std::string("cannot write ") + engine_config::kGameConfig;
       if (disk_space::FailedForSpace(std::string(engine_config::kGameConfig), 0))
@@ -117,6 +121,17 @@ void ChunkedUpdate::Run() {
 }
 
 bool ChunkedUpdate::Plan(std::string* why) {
+  // Files an earlier run was moving when it was cut short hold bytes that
+  // neither manifest describes for certain: each is read, none is trusted.
+  if (ReadMovesRecord(&moves_) == MovesRecordState::kUnreadable) {
+    *why = std::string(kMovesRecordPath) + " of an interrupted step cannot be read";
+    return false;
+  }
+  if (!moves_.Empty()) {
+    char line[256];
+    std::snprintf(line, sizeof line, chunked_texts::kLogInterrupted, static_cast<unsigned>(moves_.Files().size()));
+    WriteLaunchLog(line);
+  }
   const OwnedFile installed(std::fopen(ManifestLocalPath(setup_.choice.installed).c_str(), "rb"));
   const OwnedFile server(std::fopen(ManifestLocalPath(setup_.choice.server).c_str(), "rb"));
   if (!installed || !server) {
@@ -127,7 +142,9 @@ bool ChunkedUpdate::Plan(std::string* why) {
   FileSource serverSource(server.get());
   const std::atomic<bool>* stop = &aborted_;
   const LocalMd5 localMd5 = [stop](const std::string& path) { return Md5OfFile(path, stop); };
-  if (!PlanChunkNeeds(installedSource, serverSource, &InstalledPathOf, &IsLocalFile, localMd5, &needs_, why) ||
+  const Unsettled unsettled = [this](const std::string& path) { return moves_.Names(path); };
+  if (!PlanChunkNeeds(installedSource, serverSource, &InstalledPathOf, &IsLocalFile, localMd5, &needs_, why,
+                      unsettled) ||
       Stopped())
     return false;
 
@@ -240,6 +257,21 @@ bool ChunkedUpdate::RebuildOne(size_t index, const std::vector<chunks::ChunkRef>
   return true;
 }
 
+bool ChunkedUpdate::RecordMoves(std::string* why) {
+  if (Stopped()) return false;
+  MovesRecord record = moves_;
+  for (const RebuildFile& file : needs_.rebuild) record.Add({file.localPath, file.md5});
+  if (record.Empty()) return true;  // nothing to move, nothing in doubt
+  bool diskFull = false;
+  if (!WriteMovesRecord(record, why, &diskFull)) {
+    // Nothing is moved without the record: the game stays as it was.
+    if (diskFull) NoteDiskFull(kMovesRecordPath);
+    return false;
+  }
+  moves_ = std::move(record);
+  return true;
+}
+
 bool ChunkedUpdate::PlaceFiles(std::string* why) {
   for (size_t i = 0; i < needs_.rebuild.size(); ++i) {
     const std::string& target = needs_.rebuild[i].localPath;  // never one of the engine's own files
@@ -260,24 +292,24 @@ bool ChunkedUpdate::PlaceFiles(std::string* why) {
   return true;
 }
 
-void ChunkedUpdate::DeleteRemovedFiles() {
-  // The files of the installed version that the server's no longer has.
-  std::set<std::string> kept;
+bool ChunkedUpdate::DeleteRemovedFiles(std::string* why) {
+  // The files of the installed version that the server's no longer has, and
+  // those an interrupted step added that it does not list.
   const OwnedFile server(std::fopen(ManifestLocalPath(setup_.choice.server).c_str(), "rb"));
   const OwnedFile installed(std::fopen(ManifestLocalPath(setup_.choice.installed).c_str(), "rb"));
-  if (!server || !installed) return;
+  if (!server || !installed) {
+    *why = "a fetched manifest cannot be opened to delete the files the step removes";
+    return false;
+  }
   FileSource serverSource(server.get());
   FileSource installedSource(installed.get());
-  chunks::ManifestReader serverReader(serverSource);
-  chunks::ManifestReader installedReader(installedSource);
-  chunks::ManifestHeader header;
-  chunks::ManifestFile file;
-  if (!serverReader.ReadHeader(&header) || !installedReader.ReadHeader(&header)) return;
-  while (serverReader.NextFile(&file)) kept.insert(AsciiLower(InstalledPathOf(file)));
-  while (installedReader.NextFile(&file)) {
-    const std::string path = InstalledPathOf(file);
-    if (!path.empty() && kept.count(AsciiLower(path)) == 0) DeleteFileA(path.c_str());
+  std::vector<std::string> removed;
+  if (!ListRemovedFiles(installedSource, serverSource, &InstalledPathOf, moves_, &removed, why)) {
+    *why = "the files the step removes are not known (" + *why + ")";
+    return false;
   }
+  for (const std::string& path : removed) DeleteFileA(path.c_str());
+  return true;
 }
 
 void ChunkedUpdate::NoteDiskFull(const std::string& path) {

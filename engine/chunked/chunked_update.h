@@ -15,6 +15,10 @@
 // A stop or kill before that leaves the game as it was; the next run checks
 // the kept ranges and fetches only what is missing. The chunk store is
 // removed once the version is recorded, or when the patches take over.
+// Before the first move the files about to be moved are recorded
+// (moves_record_file.h): a kill between two moves leaves that record, and
+// the next run reads each file it names instead of trusting the installed
+// manifest, and deletes those the newest version does not list.
 #include <windows.h>
 
 #include <atomic>
@@ -27,6 +31,7 @@
 #include "chunked/chunk_file_io.h"
 #include "chunked/chunk_needs.h"
 #include "chunked/manifest_choice.h"
+#include "chunked/moves_record.h"
 #include "chunked/range_fetch.h"
 #include "handles/win_handles.h"
 #include "transfer/task.h"
@@ -73,8 +78,11 @@ class ChunkedUpdate : public CTask {
   bool RebuildOne(size_t index, const std::vector<chunks::ChunkRef>& chunkRefs, std::string* why);
   bool ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigned char>* bytes, std::string* why);
   bool FetchChecksumList(std::string* why);
+  // The files about to be moved added to the record of an interrupted step.
+  bool RecordMoves(std::string* why);
   bool PlaceFiles(std::string* why);
-  void DeleteRemovedFiles();
+  // Nothing is deleted, and false, unless both manifests were read to their end.
+  bool DeleteRemovedFiles(std::string* why);
   void Progress(const char* text, uint64_t part, uint64_t whole);
   // A write to path found the disk full (the first one is kept).
   void NoteDiskFull(const std::string& path);
@@ -84,6 +92,7 @@ class ChunkedUpdate : public CTask {
   ChunkedUpdateSetup setup_;
   Finished finished_;
   ChunkNeeds needs_;
+  MovesRecord moves_;  // the files an interrupted step was moving, then those of this step too
   RangeFetch ranges_;
   std::vector<std::string> rebuilt_;           // temporary file per needs_.rebuild entry
   std::unique_ptr<KeptOpenFile> localReader_;  // the local file the rebuild reads, kept open between chunks

@@ -88,7 +88,10 @@ void EnterDownloads(EngineContext* context, CPatchList& list) {
     return;
   }
   RemoveChunkStore();  // what a chunked update of an earlier run left, now of no use
-  if (!list.chunkManifests.empty()) {
+  // Said only where the patches stand in for the chunked path: with no
+  // version step (the checksum list fetched for the check of the game files)
+  // neither is taken.
+  if (!list.chunkManifests.empty() && CVersion::IsLess(list.localVersion, list.serverVersion)) {
     char line[512];
     std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, choice.whyNot.c_str());
     WriteLaunchLog(line);

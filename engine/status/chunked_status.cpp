@@ -13,8 +13,11 @@ CChunkedStatus::CChunkedStatus(StateContext* context, CPatchList* patchList, con
     : CStatusBase(context), patchList_(patchList), choice_(choice) {}
 
 CChunkedStatus::~CChunkedStatus() {
-  update_.reset();
+  // The fetch first: its thread starts the update (OnFetched), and once the
+  // fetch is gone (its tasks stopped and waited for) nothing assigns update_
+  // any more, so it is this thread's alone to stop.
   fetch_.reset();
+  update_.reset();
 }
 
 int CChunkedStatus::Enter() {

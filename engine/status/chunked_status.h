@@ -31,5 +31,6 @@ class CChunkedStatus : public CStatusBase {
   CPatchList* patchList_;
   ManifestChoice choice_;
   std::unique_ptr<ManifestFetch> fetch_;
-  std::unique_ptr<ChunkedUpdate> update_;  // started by OnFetched
+  // Started by OnFetched on the fetch's thread; reset only once fetch_ is gone.
+  std::unique_ptr<ChunkedUpdate> update_;
 };

@@ -14,7 +14,8 @@ std::string LocalPathOf(const ResourceFile& file) { return file.path.empty() ? k
 
 ScanPlan PlanScan(const std::vector<ChecksumRecord>& records,
                   const std::unordered_map<std::string, std::string>& pathMap,
-                  const std::unordered_map<std::string, std::string>& previous, ScanMode mode) {
+                  const std::unordered_map<std::string, std::string>& previous, ScanMode mode,
+                  const std::function<bool(const std::string& localPath)>& unsettled) {
   ScanPlan plan;
   for (const ChecksumRecord& record : records) {
     if (!record.takesPart) continue;
@@ -43,6 +44,10 @@ ScanPlan PlanScan(const std::vector<ChecksumRecord>& records,
           step.file = {record.key, record.contentMd5, ""};
           compare = true;
         }
+      }
+      if (!compare && unsettled && unsettled(kResourceFolder + record.key)) {
+        step.file = {record.key, record.contentMd5, ""};
+        compare = true;
       }
     }
     if (compare) {

@@ -2,6 +2,7 @@
 // The plan of the scan of the game files: which records of the checksum list
 // take part, which local file each one is compared with, and which files
 // have to be read. Portable: no file is touched here.
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,10 @@ enum class ScanMode {
 // and it has a valid MD5. Its file is compared when its key is mapped, or,
 // in update mode, when its MD5 differs from the previous list's, or, in the
 // full check, always; never the player's settings (".cfg", ".ini").
+// `unsettled` (may be empty): whether a local path is one a step cut short
+// was moving into place (chunked/moves_record.h); such a file is compared in
+// every mode.
 ScanPlan PlanScan(const std::vector<ChecksumRecord>& records,
                   const std::unordered_map<std::string, std::string>& pathMap,
-                  const std::unordered_map<std::string, std::string>& previous, ScanMode mode);
+                  const std::unordered_map<std::string, std::string>& previous, ScanMode mode,
+                  const std::function<bool(const std::string& localPath)>& unsettled = {});

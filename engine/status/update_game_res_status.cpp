@@ -1,6 +1,5 @@
 #include "status/update_game_res_status.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,8 +7,8 @@
 
 #include "archive/extract_target.h"
 #include "chunked/manifest_choice.h"
+#include "chunked/moves_record_file.h"
 #include "release/deletion_lists.h"
-#include "codecs/ascii_case.h"
 #include "config/engine_config.h"
 #include "config/launch_log.h"
 #include "report/engine_event_queue.h"
@@ -37,13 +36,6 @@ uint64_t LocalFileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-// A path as the file system compares it: case and the two slashes alike.
-std::string SameFileKey(const std::string& path) {
-  std::string key = AsciiLower(path);
-  std::replace(key.begin(), key.end(), '/', '\\');
-  return key;
 }
 
 }  // namespace
@@ -109,11 +101,35 @@ int CUpdateGameResStatus::Work() {
     removed_ = ReapplyKeptDeletions(listed);
   }
   repairManifest_ = patchList_ ? OfferedManifest(patchList_->chunkManifests, targetVersion_) : nullptr;
-  Scan(PlanScan(records, pathMap, previous, mode_));
+  // A step cut short between its moves (a chunked update, a repair) left
+  // files whose bytes no list vouches for: each is compared whatever the
+  // mode; a record that cannot be read puts every file in doubt.
+  MovesRecord moved;
+  const MovesRecordState movedState = ReadMovesRecord(&moved);
+  const ScanMode planMode = movedState == MovesRecordState::kUnreadable ? ScanMode::kFull : mode_;
+  Scan(PlanScan(records, pathMap, previous, planMode, [&moved](const std::string& path) { return moved.Names(path); }));
+  if (!stop_) removed_ += RemoveUnlisted(moved, records, pathMap);
   RepairFromChunks();
 
   if (!queue_.Start() && !stop_) Complete(/*keepList=*/repaired_ > 0);
   return 0;
+}
+
+int CUpdateGameResStatus::RemoveUnlisted(const MovesRecord& moved, const std::vector<ChecksumRecord>& records,
+                                         const std::unordered_map<std::string, std::string>& pathMap) {
+  if (moved.Empty()) return 0;
+  std::unordered_set<std::string> listed;
+  for (const ChecksumRecord& record : records) {
+    const auto mapped = pathMap.find(record.key);
+    listed.insert(SameNameKey(mapped != pathMap.end() ? mapped->second : kResourceFolder + record.key));
+  }
+  // What the step added and the list does not name is no file of this
+  // version (what it replaced the deletion lists remove).
+  int removed = 0;
+  for (const MovedFile& file : moved.Files()) {
+    if (listed.count(SameNameKey(file.localPath)) == 0 && DeleteFileA(file.localPath.c_str())) ++removed;
+  }
+  return removed;
 }
 
 void CUpdateGameResStatus::RepairFromChunks() {
@@ -149,7 +165,7 @@ void CUpdateGameResStatus::Scan(const ScanPlan& plan) {
 
   ScanAhead ahead(plan.toRead, stop_);
   FileMd5Reader again;                       // a file replaced earlier in this scan is read anew
-  std::unordered_set<std::string> replaced;  // SameFileKey of the files cleared so far
+  std::unordered_set<std::string> replaced;  // SameNameKey of the files cleared so far
   const int count = static_cast<int>(plan.steps.size());
   const int env = GameEnv();
   int index = 0;
@@ -166,9 +182,9 @@ void CUpdateGameResStatus::Scan(const ScanPlan& plan) {
     // Two records may name one file (a key listed twice, a program file
     // whose name differs only in case): what was hashed ahead is stale once
     // an earlier record replaced it.
-    const FileMd5 local = replaced.count(SameFileKey(path)) ? again.Read(path, &stop_) : ahead.Take(step.read);
+    const FileMd5 local = replaced.count(SameNameKey(path)) ? again.Read(path, &stop_) : ahead.Take(step.read);
     if (local.kind == FileMd5::kStopped) break;
-    if (Decide(path, step.file, local)) replaced.insert(SameFileKey(path));
+    if (Decide(path, step.file, local)) replaced.insert(SameNameKey(path));
   }
 }
 
@@ -186,6 +202,8 @@ void CUpdateGameResStatus::OnDone(CTask* task) {
 
 void CUpdateGameResStatus::Complete(bool keepList) {
   if (!targetVersion_.IsZero()) engine_config::WriteCurVer(targetVersion_.Format());
+  // Every file a step cut short was moving has been compared and fixed.
+  RemoveMovesRecord();
   if (keepList) CopyFileA(kChecksumList, kPreviousChecksumList, FALSE);
   PostStatusReport(hostWindow_, kProgressOverall, "", progress_values::kProgressWhole);
   PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUpdateEnd, progress_values::kProgressWhole);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chunked/chunk_repair.h"
+#include "chunked/moves_record.h"
 #include "digest/file_md5_reader.h"
 #include "handles/win_handles.h"
 #include "release/checksum_list.h"
@@ -47,6 +48,10 @@ class CUpdateGameResStatus : public CStatusBase, public IDownloadSink {
   // the repair from chunks, or deletes it; queues it when it differed or was
   // missing. True when it deleted it.
   bool Decide(const std::string& path, const ResourceFile& file, const FileMd5& local);
+  // Deletes the files a step cut short put in place that the list does not
+  // name; the count deleted.
+  static int RemoveUnlisted(const MovesRecord& moved, const std::vector<ChecksumRecord>& records,
+                            const std::unordered_map<std::string, std::string>& pathMap);
   // Repairs the files kept for it from chunks; those it cannot are deleted
   // and queued to be fetched whole.
   void RepairFromChunks();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,10 @@ struct Planned {
   std::map<std::string, int> md5Asked;
 };
 
-// `local`: the files on the disk and their MD5.
+// `local`: the files on the disk and their MD5; `unsettled`: those an
+// interrupted step was moving.
 Planned Plan(const std::map<std::string, std::string>& local, const std::string& installed = kInstalled,
-             const std::string& server = kServer) {
+             const std::string& server = kServer, const std::set<std::string>& unsettled = {}) {
   Planned planned;
   chunks::MemorySource old(installed.data(), installed.size());
   chunks::MemorySource next(server.data(), server.size());
@@ -86,7 +88,7 @@ Planned Plan(const std::map<std::string, std::string>& local, const std::string&
         const auto found = local.find(path);
         return found == local.end() ? std::string() : found->second;
       },
-      &planned.needs, &error);
+      &planned.needs, &error, [&](const std::string& localPath) { return unsettled.count(localPath.substr(5)) != 0; });
   EXPECT_TRUE(ok) << error;
   return planned;
 }
@@ -176,6 +178,22 @@ TEST(ChunkNeeds, AFileChangedSinceTheLastUpdateGivesNoChunks) {
   EXPECT_TRUE(needs.localChunks.empty());
   EXPECT_EQ(needs.fetch.size(), 5u);  // 1, 9, 3, 2, 8
   EXPECT_EQ(needs.localBytes, 0u);
+}
+
+// A step cut short between its moves: a.pak already has the server's
+// bytes, b.pak (the same in both manifests) holds bytes of the step that
+// never completed, c.pak (new) is in place. Each is read; only b.pak, whose
+// bytes are neither version's, is rebuilt, and no chunk is taken from a file
+// that does not have the installed version's MD5.
+TEST(ChunkNeeds, FilesAnInterruptedStepWasMovingAreReadNotTrusted) {
+  const Planned planned = Plan({{"data/a.pak", Md5('d')}, {"data/b.pak", Md5('x')}, {"data/c.pak", Md5('c')}},
+                               kInstalled, kServer, {"data/a.pak", "data/b.pak", "data/c.pak"});
+  const ChunkNeeds& needs = planned.needs;
+  EXPECT_EQ(RebuiltPaths(needs), (std::vector<std::string>{"data/b.pak"}));
+  EXPECT_EQ(planned.md5Asked, (std::map<std::string, int>{{"data/a.pak", 1}, {"data/b.pak", 1}, {"data/c.pak", 1}}));
+  EXPECT_TRUE(needs.trustedFiles.empty());
+  ASSERT_EQ(needs.fetch.size(), 1u);  // chunk 3 of b.pak, from the pack
+  EXPECT_EQ(needs.fetch[0].id[0], 3);
 }
 
 TEST(ChunkNeeds, AManifestTheReaderRefusesPlansNothing) {

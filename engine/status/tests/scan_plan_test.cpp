@@ -90,6 +90,19 @@ TEST(ScanPlan, RecordsWithoutAValidMd5AreRefusedAndCounted) {
   EXPECT_EQ(plan.toRead, std::vector<std::string>{"voxa.dat"});
 }
 
+// A resource a step cut short was moving is compared even where its record
+// says it did not change: its bytes may be the step's, not its version's.
+TEST(ScanPlan, AFileAStepCutShortWasMovingIsComparedInEveryMode) {
+  const std::vector<ChecksumRecord> records = {{Hex('3'), Hex('a'), true}, {Hex('6'), Hex('a'), true}};
+  const std::unordered_map<std::string, std::string> previous = {{Hex('3'), Hex('a')}, {Hex('6'), Hex('a')}};
+  const auto unsettled = [](const std::string& path) { return path == "maindata/" + Hex('6'); };
+  for (const ScanMode mode : {ScanMode::kListed, ScanMode::kUpdate}) {
+    const ScanPlan plan = PlanScan(records, {}, previous, mode, unsettled);
+    EXPECT_EQ(plan.toRead, std::vector<std::string>{"maindata/" + Hex('6')});
+    EXPECT_EQ(plan.steps.size(), 2u);
+  }
+}
+
 TEST(ScanPlan, FilesAreReadInTheOrderOfTheSteps) {
   std::vector<ChecksumRecord> records;
   for (char c : std::string("13579")) records.push_back({Hex(c), Hex('a'), true});

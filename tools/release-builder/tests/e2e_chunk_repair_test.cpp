@@ -3,9 +3,11 @@
 // one region of 64 KiB damaged is checked through the engine host's --repair.
 // With the manifest, only the chunks that differ are fetched (range requests
 // on the pack adding up to about the damaged region, nothing under
-// maindata/); without it, or with a pack that never gives intact chunks, the
+// maindata/); without it, with a pack that never gives intact chunks, or with
+// a manifest (no key) whose chunks do not give the MD5 it lists, the
 // file is fetched whole from maindata/ with the reason in Launch.log. Every
-// case ends with the game as the checksum list says and one file fixed.
+// case ends with the game as the checksum list says and one file fixed, and
+// with no line of the update's chunked path (the check takes no version step).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +38,10 @@ constexpr std::streamoff kDamageBytes = 64 << 10;
 
 // kManifestKept: the manifest a chunked update to this version keeps in the
 // game folder is there, so the repair needs no request for it.
-enum class Fault { kNone, kManifestKept, kManifestMissing, kPackDamaged };
+// kChunksNotTheMd5: the first two chunks of the large file swapped in the
+// manifest (its SHA-256 and size listed anew): each is intact, the file they
+// make is not the one listed.
+enum class Fault { kNone, kManifestKept, kManifestMissing, kPackDamaged, kChunksNotTheMd5 };
 
 struct RepairCase {
   const char* label;
@@ -59,7 +64,17 @@ void Invert(const fs::path& file, std::streamoff at, std::streamoff count) {
 }
 
 void AlterRelease(const fs::path& release, Fault fault) {
-  if (fault == Fault::kManifestMissing) {
+  if (fault == Fault::kChunksNotTheMd5) {
+    ASSERT_NO_FATAL_FAILURE(RewriteManifest(release, kManifest, [](std::vector<ManifestEntry>& files) {
+      for (ManifestEntry& entry : files) {
+        if (entry.file.path != kLarge) continue;
+        ASSERT_GE(entry.chunks.size(), 2u);
+        std::swap(entry.chunks[0], entry.chunks[1]);
+        entry.chunks[0].fileOffset = 0;
+        entry.chunks[1].fileOffset = entry.chunks[0].size;
+      }
+    }));
+  } else if (fault == Fault::kManifestMissing) {
     ASSERT_TRUE(fs::remove(release / kManifest));
   } else if (fault == Fault::kPackDamaged) {
     for (const auto& entry : fs::directory_iterator(release / "chunks")) {
@@ -155,6 +170,8 @@ class ChunkRepairGame : public ::testing::Test {
     EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CHECK_GAME_FILES"), "");
     EXPECT_NE(Log().find(CheckDoneLogLine(1)), std::string::npos) << Log();
     EXPECT_FALSE(fs::exists(game_ / "update" / "chunks"));
+    EXPECT_FALSE(fs::exists(game_ / "update" / "moves.record"));
+    EXPECT_EQ(Occurrences(Log(), "chunked path not taken"), 0) << Log();
     for (const auto& entry : fs::recursive_directory_iterator(game_)) {
       EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
@@ -216,6 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "fetched whole",
                    false, 2},
         RepairCase{"ChunkRepairPackDamaged", Fault::kPackDamaged, "chunk repair of <file> failed: the chunks at ",
+                   false, 1},
+        RepairCase{"ChunkRepairChunksNotTheMd5", Fault::kChunksNotTheMd5,
+                   "chunk repair of <file> failed: the rebuilt file does not have its MD5; the file is fetched whole",
                    false, 1}),
     [](const ::testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.label); });
 

@@ -4,14 +4,18 @@
 // both versions, range requests on the packs for the chunks no local file
 // holds, the new checksum list, and no patch archive; with and without the
 // operator's key. A local file changed since the last update gives no
-// chunks. A fresh folder (the base patch to fetch), a manifest missing on
+// chunks, though the step needs them. A fresh folder (the base patch to fetch), a manifest missing on
 // both mirrors or forged (not the bytes the signed release names) take the
-// patches, with the reason in Launch.log. A pack with a damaged chunk on the
+// patches, with the reason in Launch.log; so does a manifest whose chunks do
+// not give the MD5 it lists. A pack with a damaged chunk on the
 // primary mirror is taken from the other; damaged on both, the patches take
 // over. The manifest of the version a chunked update recorded is kept in
 // "update\": the next update fetches only the server version's, unless the
 // kept file is not the one the release names. Every case ends with the
-// folder exactly as 1.0.0.3.
+// folder exactly as 1.0.0.3: its files in place, the files the steps remove
+// gone. A host killed between two moves into place leaves files of a
+// version never recorded; the next run, to a newer version that returns one
+// of them to its old bytes, reads them and ends exactly as the newest list.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,8 +26,11 @@
 
 #include "tools/release-builder/tests/e2e_release_edit.h"
 #include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/checksum_list.h"
+#include "tools/release-builder/game_tree.h"
 #include "tools/release-builder/tests/held_library.h"
 #include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/utf8_file.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -33,12 +40,13 @@ namespace {
 constexpr char kInstalledManifest[] = "chunks/tessaria-1.0.0.1.manifest";
 constexpr char kServerManifest[] = "chunks/tessaria-1.0.0.3.manifest";
 constexpr char kKeptManifest[] = "installed.chunks";  // in "update\": the recorded version's
+constexpr char kMovesRecord[] = "moves.record";       // in "update\": the files a step is moving
 
 enum class Alteration {
   kNone,
   kInstalledManifestMissing,
   kServerManifestForged,
-  kLocalFileChanged,
+  kServerChunksSwapped,    // two files of the server's manifest given each other's chunks (no key)
   kInstalledManifestKept,  // as the chunked update to 1.0.0.1 left it
   kKeptManifestChanged,    // the same, one byte of it changed since
   kListWithRemainder,      // the checksum list with bytes after its last whole record
@@ -63,13 +71,15 @@ struct ChunkedStart {
   int installedManifestTries;  // requests of each manifest nginx must log
   int serverManifestTries;
   bool chunkedPath;  // updated from chunks (else through the patches)
+  bool rangesAsked;  // range requests on the packs (the chunked path, or one that failed in its rebuild)
 };
 
 // The release served to a case: the shared one, or an altered copy under
 // the case's own path.
 void ServeRelease(const ChunkedStart& start) {
   if (start.alteration != Alteration::kInstalledManifestMissing &&
-      start.alteration != Alteration::kServerManifestForged && start.alteration != Alteration::kListWithRemainder)
+      start.alteration != Alteration::kServerManifestForged && start.alteration != Alteration::kServerChunksSwapped &&
+      start.alteration != Alteration::kListWithRemainder)
     return;
   const fs::path release = CopyReleaseForCase(start.label, "release-chunked");
   if (start.alteration == Alteration::kInstalledManifestMissing) {
@@ -78,8 +88,22 @@ void ServeRelease(const ChunkedStart& start) {
     // Whole records are read, the rest ignored (the keyless engine names no
     // digest of the list, so the copy is taken as the operator's).
     std::ofstream(release / "md5filesdata.dat", std::ios::binary | std::ios::app) << std::string(30, '\x5a');
-  } else {
+  } else if (start.alteration == Alteration::kServerManifestForged) {
     FlipByte(release / kServerManifest);
+  } else {
+    // render.dll and stone.tex, both rebuilt by the step and of one size,
+    // swap their chunks: every chunk is intact, neither file gets its MD5.
+    ASSERT_NO_FATAL_FAILURE(RewriteManifest(release, kServerManifest, [](std::vector<ManifestEntry>& files) {
+      ManifestEntry* render = nullptr;
+      ManifestEntry* stone = nullptr;
+      for (ManifestEntry& entry : files) {
+        if (entry.file.path == "render.dll") render = &entry;
+        if (entry.file.path == "data/textures/stone.tex") stone = &entry;
+      }
+      ASSERT_TRUE(render && stone);
+      ASSERT_EQ(render->file.size, stone->file.size);
+      std::swap(render->chunks, stone->chunks);
+    }));
   }
 }
 
@@ -98,14 +122,18 @@ class ChunkedGameCase : public ::testing::Test {
   void TearDown() override {
     if (!game_.empty()) CloseGameStandIn(game_);
   }
-  // Runs the host once on the case's game, which must end at 1.0.0.3 with the
-  // game started; *log is its Launch.log.
-  void UpdateToNewest(const std::string& hostName, std::string* log) {
-    const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
+  // Runs the host once on the case's game, which must end at 1.0.0.3 (the
+  // game build `build`: its files in place, those that 1.0.0.1 has and it
+  // has not gone) with the game started; *log is its Launch.log.
+  void UpdateToNewest(const std::string& hostName, std::string* log, const std::string& build = "games/1.0.0.3",
+                      const char* output = "host-output.txt") {
+    const HostRun run = RunHost(game_, hostName, scratch_.Path(output));
     ASSERT_EQ(run.exitCode, 0u) << run.output;
     ExpectGameStarted(game_);
-    ExpectGameMatches(game_, "games/1.0.0.3");
+    ExpectGameMatches(game_, build);
+    ExpectRemovedGone(game_, "games/1.0.0.1", build);
     EXPECT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.3");
+    EXPECT_FALSE(fs::exists(game_ / "update" / kMovesRecord));
     *log = reltest::ReadFile((game_ / "Launch.log").string());
   }
   reltest::ScratchFolder scratch_;
@@ -122,12 +150,6 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
   ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, start.label, hostName, start.installed, "release-chunked"));
   if (start.keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
   ASSERT_NO_FATAL_FAILURE(KeepInstalledManifest(start, game_));
-  if (start.alteration == Alteration::kLocalFileChanged) {
-    // A file 1.0.0.3 keeps as it was: neither read nor rebuilt by the chunked
-    // step, as the patches keep it; the check of the top folder's files after
-    // the update fetches it.
-    std::ofstream(game_ / "audio.dll", std::ios::binary | std::ios::app) << "edited";
-  }
   // The release really is a chunked one.
   ASSERT_TRUE(fs::exists(WorkPath("release-chunked/chunks/tessaria-1.0.0.3.manifest")));
   const size_t logStart = AccessLogSize();
@@ -154,7 +176,7 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
       EXPECT_LT(request.status, 300) << request.file;
     }
   }
-  if (start.chunkedPath) {
+  if (start.rangesAsked) {
     EXPECT_GT(packRequests, 0);
     // Each asks for a range with an end: "Range: bytes=A-B".
     const std::string access = AccessLog().substr(logStart);
@@ -175,11 +197,11 @@ TEST_P(ChunkedReleaseUpdate, UpdatesFromChunksOrThroughThePatches) {
           std::distance(std::sregex_iterator(records.begin(), records.end(), pattern), std::sregex_iterator()));
     };
     EXPECT_EQ(count(packRecord), packRequests) << records;
-    EXPECT_EQ(count(patchRecord), 0) << records;
-    EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+    EXPECT_EQ(count(patchRecord), start.chunkedPath ? 0 : 2) << records;
   } else {
     EXPECT_EQ(packRequests, 0);
   }
+  EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), start.chunkedPath ? 1 : 0) << log;
   EXPECT_FALSE(fs::exists(game_ / "update" / "chunks"));
   // The recorded version's manifest is kept for the next update.
   const fs::path kept = game_ / "update" / kKeptManifest;
@@ -195,24 +217,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChunkedStart{"ChunkedKeyless", true, false, Alteration::kNone,
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
-                     true},
+                     true, true},
         ChunkedStart{"ChunkedKeyed", true, true, Alteration::kNone,
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
-                     true},
-        ChunkedStart{"ChunkedLocalFileChanged", true, false, Alteration::kLocalFileChanged,
-                     "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
-                     true},
+                     true, true},
         ChunkedStart{"ChunkedFresh", false, true, Alteration::kNone,
-                     "chunked path not taken: the base patch is not installed yet; the patches are used", 0, 0, false},
+                     "chunked path not taken: the base patch is not installed yet; the patches are used", 0, 0, false,
+                     false},
         ChunkedStart{"ChunkedManifestMissing", true, false, Alteration::kInstalledManifestMissing,
                      "chunked path not taken: manifest chunks/tessaria-1.0.0.1.manifest could not be fetched", 2, 0,
-                     false},
+                     false, false},
         ChunkedStart{"ChunkedManifestForged", true, true, Alteration::kServerManifestForged,
                      "chunked path not taken: manifest chunks/tessaria-1.0.0.3.manifest could not be fetched", 1, 2,
-                     false},
+                     false, false},
+        ChunkedStart{"ChunkedChunksNotTheMd5", true, false, Alteration::kServerChunksSwapped,
+                     "chunked update failed: the rebuilt data/textures/stone.tex does not have its MD5; the patches "
+                     "are used",
+                     1, 1, false, true},
         ChunkedStart{"ChunkedManifestKept", true, true, Alteration::kInstalledManifestKept,
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 0, 1,
-                     true},
+                     true, true},
         ChunkedStart{"ChunkedKeptManifestChanged", true, false, Alteration::kKeptManifestChanged,
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
                      true},
@@ -380,12 +404,8 @@ TEST_P(ChunkedInterrupted, RecordsNothingAndTheNextRunFetchesOnlyWhatIsMissing) 
 
   SetIni(gameConfig, "DOWNLOAD_LIMIT_KIB", "");
   const size_t logStart = AccessLogSize();
-  const HostRun second = RunHost(game_, hostName, scratch_.Path("host-second.txt"));
-  ASSERT_EQ(second.exitCode, 0u) << second.output;
-  ExpectGameStarted(game_);
-  ExpectGameMatches(game_, "games-chunked-big/1.0.0.3");
-  EXPECT_EQ(IniValue(gameConfig, "CurVer"), "1.0.0.3");
-  const std::string log = reltest::ReadFile((game_ / "Launch.log").string());
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games-chunked-big/1.0.0.3", "host-second.txt"));
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
   // data/bulk/copy.bin, a copy of voxapc.exe, is rebuilt from the chunks of
   // the local voxapc.exe: every byte of it is at hand.
@@ -417,5 +437,96 @@ INSTANTIATE_TEST_SUITE_P(Cuts, ChunkedInterrupted,
                          [](const ::testing::TestParamInfo<Interruption>& info) {
                            return std::string(info.param.label);
                          });
+
+// A local file whose chunks the step needs changed since the last update, its
+// size kept: the stand-in program, whose bytes data/bulk/copy.bin of 1.0.0.3
+// repeats. Its MD5 is read before any of its chunks is used; it gives none,
+// they come from the packs, and the check after the update puts the program
+// back (the step keeps it).
+TEST_F(ChunkedGameCase, ALocalFileWhoseChunksTheStepNeedsGivesNoneOnceChanged) {
+  const std::string label = "ChunkedLocalFileChanged";
+  const std::string hostName = "tessaria-chunked-" + label + ".exe";
+  game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, "release-chunked-big"));
+  ASSERT_NO_FATAL_FAILURE(FlipByte(game_ / "voxapc.exe"));
+  const size_t logStart = AccessLogSize();
+
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games-chunked-big/1.0.0.3"));
+  EXPECT_EQ(Occurrences(log, ", 0 local files checked out, 0 bytes at hand, "), 1) << log;
+  EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+  for (const Request& request : CaseRequests(label, logStart))
+    EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;
+}
+
+// The installed path of a file of a game build.
+std::string InstalledPathOf(const std::string& build, const std::string& logicalPath) {
+  const GameTree tree = ScanGameFolder(WorkPath(build));
+  for (const GameFile& file : tree.files) {
+    if (file.logicalPath == logicalPath) return file.installedPath;
+  }
+  ADD_FAILURE() << logicalPath << " is not a file of " << build << tree.error;
+  return std::string();
+}
+
+// The host killed between two moves of a chunked step: 1.0.0.1 -> 1.0.0.2
+// changes the resource grass.tex and adds 500 small files, moved into place
+// in the manifest's order (grass.tex first), so that the kill comes once the
+// first small file is in place. CurVer stays 1.0.0.1 while grass.tex and
+// some of the new files are the step's. The next run finds 1.0.0.3, which
+// has grass.tex as 1.0.0.1 had it and none of the small files: the same MD5
+// in the manifests of 1.0.0.1 and 1.0.0.3 does not make grass.tex trusted
+// (nor does the check after the update compare it: its record is as in the
+// list of the last update), and the small files go: the game ends exactly
+// as 1.0.0.3 lists it.
+TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNewestList) {
+  const std::string label = "ChunkedKilledInMoves";
+  const std::string hostName = "tessaria-chunked-" + label + ".exe";
+  const std::string stepBuild = "games-chunked-return/1.0.0.2";
+  ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, "release-chunked-return-old"));
+  game_ = scratch_.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, "release-chunked-return-old"));
+  // The lists a game that completed its update to 1.0.0.1 keeps.
+  const GameTree installed = ScanGameFolder(WorkPath("games/1.0.0.1"));
+  ASSERT_EQ(installed.error, "");
+  reltest::WriteFile((game_ / "md5filesdata.dat").string(), ChecksumListBytes(installed.files));
+  reltest::WriteFile((game_ / "md5filesdatacmp.dat").string(), ChecksumListBytes(installed.files));
+  const fs::path returning = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/textures/grass.tex"));
+  const fs::path firstAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part00000.bin"));
+  const fs::path lastAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part00499.bin"));
+  {
+    HostProcess host;
+    ASSERT_TRUE(host.Start(game_, hostName, scratch_.Path("host-first.txt")));
+    bool killed = false;
+    for (int i = 0; i < 120000 && !killed; ++i) {  // at most a few minutes
+      if (host.Wait(0)) break;
+      if (fs::exists(firstAdded)) {
+        host.Terminate();
+        killed = true;
+      } else {
+        Sleep(1);
+      }
+    }
+    ASSERT_TRUE(killed) << "the host ended before the step moved its files:\n" << host.Output();
+  }
+  // Killed among the moves: grass.tex is the step's, the last new file not
+  // yet in place, the step's version not recorded.
+  ASSERT_FALSE(fs::exists(lastAdded)) << "the kill came after the last move";
+  EXPECT_TRUE(fs::exists(game_ / "update" / kMovesRecord));
+  std::string md5;
+  ASSERT_TRUE(Md5OfFile(returning.u8string(), &md5));
+  ASSERT_EQ(md5, Md5OfText(reltest::ReadFile(WorkPath(stepBuild + "/data/textures/grass.tex"))));
+  ASSERT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
+
+  ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, "release-chunked-return"));
+  const size_t logStart = AccessLogSize();
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games/1.0.0.3", "host-second.txt"));
+  ExpectRemovedGone(game_, stepBuild, "games/1.0.0.3");
+  EXPECT_EQ(Occurrences(log, "chunked update: a step cut short was moving "), 1) << log;
+  EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
+  for (const Request& request : CaseRequests(label, logStart))
+    EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;
+}
 
 }  // namespace

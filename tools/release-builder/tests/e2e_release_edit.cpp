@@ -4,7 +4,9 @@
 
 #include "tools/release-builder/tests/e2e_support.h"
 #include "tools/release-builder/tests/release_fixture.h"
+#include "tools/release-builder/release_signing.h"
 #include "tools/release-builder/release_writer.h"
+#include "tools/release-builder/utf8_file.h"
 #include "resscript/res_interfaces.h"
 #include "resscript/res_ptr.h"
 #include "archive/seven_zip_file.h"
@@ -155,6 +157,51 @@ void EditVersionScript(const fs::path& release, const std::function<void(IResObj
 
 void ReadVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& read) {
   UseVersionScript(release, read, false);
+}
+
+void RewriteManifest(const fs::path& release, const std::string& src,
+                     const std::function<void(std::vector<ManifestEntry>&)>& edit) {
+  const fs::path path = release / Utf8Path(src);
+  const std::string bytes = reltest::ReadFile(path.string());
+  chunks::MemorySource source(bytes.data(), bytes.size());
+  chunks::ManifestReader reader(source);
+  chunks::ManifestHeader header;
+  ASSERT_TRUE(reader.ReadHeader(&header)) << reader.Error();
+  std::vector<ManifestEntry> entries;
+  ManifestEntry entry;
+  while (reader.NextFile(&entry.file)) {
+    entry.chunks.clear();
+    chunks::ChunkRef chunk;
+    while (reader.NextChunk(&chunk)) entry.chunks.push_back(chunk);
+    entries.push_back(entry);
+  }
+  ASSERT_TRUE(reader.Error().empty() && reader.Finish()) << reader.Error();
+  edit(entries);
+
+  std::string written;
+  header.fileCount = static_cast<std::uint32_t>(entries.size());
+  chunks::AppendManifestHeader(header, &written);
+  for (const ManifestEntry& file : entries) {
+    chunks::AppendManifestFile(file.file, &written);
+    for (const chunks::ChunkRef& chunk : file.chunks) chunks::AppendChunkRef(chunk, &written);
+  }
+  chunks::AppendManifestEnd(&written);
+  reltest::WriteFile(path.string(), written);
+  std::string sha256;
+  ASSERT_TRUE(Sha256OfFile(path.string(), &sha256));
+  int listed = 0;
+  EditVersionScript(release, [&](IResObject* root) {
+    IResObject* manifests = root->FindChild("Chunks");
+    for (int i = 0; manifests && i < manifests->GetChildCount(); ++i) {
+      IResObject* file = manifests->GetChild(i);
+      const char* named = file->GetString("SRC");
+      if (!named || src != named) continue;
+      file->SetString("SHA256", sha256.c_str());
+      file->SetString("SIZE", std::to_string(written.size()).c_str());
+      ++listed;
+    }
+  });
+  ASSERT_EQ(listed, 1) << src << " is not listed once in the version script";
 }
 
 }  // namespace e2e

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "chunks/manifest_format.h"
 #include "tools/release-builder/tests/e2e_seven_zip_writer.h"
 
 class IResObject;
@@ -46,6 +48,18 @@ void EditVersionScript(const fs::path& release, const std::function<void(IResObj
 // and "serverver.sig" when signed), and the archive written anew from entries.
 void ReadServerArchive(const fs::path& release, ArchiveEntries* entries);
 void WriteServerArchive(const fs::path& release, const ArchiveEntries& entries);
+
+// A manifest of a chunked release read into memory: each file with its
+// chunk records, in the manifest's order.
+struct ManifestEntry {
+  chunks::ManifestFile file;
+  std::vector<chunks::ChunkRef> chunks;
+};
+// Rewrites the manifest <release>/<src> (in the plain form) with what `edit`
+// leaves of its files, and lists its new SHA-256 and size in the version
+// script, so that a release without a key takes it as genuine.
+void RewriteManifest(const fs::path& release, const std::string& src,
+                     const std::function<void(std::vector<ManifestEntry>&)>& edit);
 
 // Reads the version script of the release folder (to check an edit).
 void ReadVersionScript(const fs::path& release, const std::function<void(IResObject* root)>& read);

@@ -127,6 +127,34 @@ cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/c
   --game 1.0.0.1 "$work/games/1.0.0.1" \
   --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
 
+# The releases of the case that kills the host between two moves of a chunked
+# step: 1.0.0.2 changes the resource data/textures/grass.tex and adds 500
+# small files under data/zbulk/ (moved into place after it, in the manifest's
+# order, and for long enough to kill the host among them), served first
+# without 1.0.0.3; then 1.0.0.3, the sample game's, which has grass.tex as
+# 1.0.0.1 had it and none of the small files.
+rm -rf "$work/games-chunked-return" "$work/release-chunked-return-old" "$work/release-chunked-return"
+mkdir -p "$work/games-chunked-return"
+cp -r "$work/games/1.0.0.2" "$work/games-chunked-return/1.0.0.2"
+python3 - "$work/games-chunked-return/1.0.0.2" 500 <<'PY'
+import os, random, sys
+game, count = sys.argv[1], int(sys.argv[2])
+rng = random.Random("chunked-return")
+with open(os.path.join(game, "data", "textures", "grass.tex"), "wb") as f:
+    f.write(rng.randbytes(16384))
+os.makedirs(os.path.join(game, "data", "zbulk"))
+for i in range(count):
+    with open(os.path.join(game, "data", "zbulk", "part%05d.bin" % i), "wb") as f:
+        f.write(rng.randbytes(1024))
+PY
+"$builder" --out "$work/release-chunked-return-old" --chunked \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" >/dev/null
+"$builder" --out "$work/release-chunked-return" --chunked \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" \
+  --game 1.0.0.3 "$work/games/1.0.0.3" >/dev/null
+
 # A chunked release of one version whose game has a large resource (8 MiB of
 # random bytes) for the repair of a damaged file from chunks
 # (e2e_chunk_repair_test.cpp; each case serves its own copy).
@@ -212,11 +240,12 @@ for case in KilledDuringExtraction DiskFullDownload DiskFullExtraction; do
   ln -s ../release-slow "$work/www/$case"
 done
 ln -s ../release-names "$work/www/ChineseNames"
-for case in ChunkedKeyless ChunkedKeyed ChunkedLocalFileChanged ChunkedFresh ChunkedLibraryInUse ChunkedManifestKept \
+for case in ChunkedKeyless ChunkedKeyed ChunkedFresh ChunkedLibraryInUse ChunkedManifestKept \
             ChunkedKeptManifestChanged; do
   ln -s ../release-chunked "$work/www/$case"
 done
-for case in ChunkedKilledInFetch ChunkedStoppedInRebuild DiskFullChunkedRebuild DiskFullChunkedFetch; do
+for case in ChunkedKilledInFetch ChunkedStoppedInRebuild ChunkedLocalFileChanged DiskFullChunkedRebuild \
+            DiskFullChunkedFetch; do
   ln -s ../release-chunked-big "$work/www/$case"
 done
 # The refused signed cases copy the signed release to their own two paths.

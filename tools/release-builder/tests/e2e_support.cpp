@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "tools/release-builder/game_tree.h"
 #include "tools/release-builder/tests/release_fixture.h"
@@ -177,6 +178,23 @@ void ExpectGameMatches(const fs::path& game, const std::string& build, const std
     EXPECT_TRUE(Md5OfFile((game / Utf8Path(file.installedPath)).u8string(), &md5)) << file.installedPath << " missing";
     EXPECT_EQ(md5, file.contentMd5) << file.installedPath;
   }
+}
+
+void ExpectRemovedGone(const fs::path& game, const std::string& older, const std::string& newer) {
+  const GameTree before = ScanGameFolder(WorkPath(older));
+  const GameTree after = ScanGameFolder(WorkPath(newer));
+  ASSERT_EQ(before.error, "");
+  ASSERT_EQ(after.error, "");
+  std::set<std::string> kept;
+  for (const GameFile& file : after.files) kept.insert(file.installedPath);
+  int removed = 0;
+  for (const GameFile& file : before.files) {
+    if (kept.count(file.installedPath) != 0) continue;
+    ++removed;
+    EXPECT_FALSE(fs::exists(game / Utf8Path(file.installedPath)))
+        << file.installedPath << " (" << file.logicalPath << ") not removed";
+  }
+  EXPECT_GT(removed, 0) << newer << " removes nothing of " << older;
 }
 
 void ExpectGameStarted(const fs::path& game) {

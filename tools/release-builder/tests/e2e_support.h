@@ -99,6 +99,10 @@ void PrepareGame(const fs::path& game, const std::string& label, const std::stri
 // but the logical paths in `except`.
 void ExpectGameMatches(const fs::path& game, const std::string& build, const std::vector<std::string>& except = {});
 
+// Every file of the game build <work>/<older> that <work>/<newer> does not
+// have gone from the game folder (the files the steps between them remove).
+void ExpectRemovedGone(const fs::path& game, const std::string& older, const std::string& newer);
+
 // The game stand-in started with "parenthwnd=" + the host window + "&" + the
 // data text (waits a little for the file it writes).
 void ExpectGameStarted(const fs::path& game);
