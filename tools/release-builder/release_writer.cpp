@@ -323,6 +323,9 @@ ReleaseResult Writer::Run() {
     for (const ChunkedManifest& manifest : result_.chunked.manifests) {
       content.chunkManifests.push_back({manifest.version, manifest.name, manifest.sha256, manifest.size});
     }
+    for (const ChunkedManifest& root : result_.chunked.pageRoots) {
+      content.chunkPageRoots.push_back({root.version, root.name, root.sha256, root.size});
+    }
   }
 
   // The server version archive, holding the enciphered "serverver.dat".

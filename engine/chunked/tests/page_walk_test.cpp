@@ -119,7 +119,9 @@ Bytes Rebuild(const PagedPlan& plan, const PagedRebuild& file, const std::string
   std::FILE* local = file.localPath.empty() ? nullptr : std::fopen(file.localPath.c_str(), "rb");
   chunks::ChunkDecoder decoder;
   const FetchedChunk fetched = [&](const chunks::ChunkRef& chunk, Bytes* bytes) {
-    const std::string pack = tessaria::test::ReadFile(release + "/" + plan.packs.at(chunk.pack));
+    static std::map<std::string, std::string> packs;  // each pack read once
+    std::string& pack = packs[release + "/" + plan.packs.at(chunk.pack)];
+    if (pack.empty()) pack = tessaria::test::ReadFile(release + "/" + plan.packs.at(chunk.pack));
     std::string error;
     return decoder.Decode(chunk.codec, reinterpret_cast<const unsigned char*>(pack.data()) + chunk.packOffset,
                           chunk.storedSize, chunk.size, bytes, &error) &&
