@@ -75,20 +75,20 @@ void InitializeUpdate(EngineContext* context) {
 namespace {
 
 // Patches to fetch: the chunked step first when the release offers a
-// manifest for both versions (it ends in "unpatchend", or in "takepatches"
+// manifest (paged, else flat) for both versions (it ends in "unpatchend", or in "takepatches"
 // when the patches are to take over), else the patch downloads (with the
 // reason in Launch.log when the release is a chunked one).
 void EnterDownloads(EngineContext* context, CPatchList& list) {
   bool basePatchPending = false;
   for (const CPatch& patch : list.patches) basePatchPending = basePatchPending || patch.des == "firstpatch";
-  const ManifestChoice choice =
-      ChooseManifests(list.chunkManifests, list.localVersion, list.serverVersion, basePatchPending);
+  const ManifestChoice choice = ChooseChunkedPath(list.chunkPageRoots, list.chunkManifests, list.localVersion,
+                                                  list.serverVersion, basePatchPending);
   if (choice.Taken()) {
     ReplaceStatus(context, new CChunkedStatus(context, &list, choice));
     return;
   }
   RemoveChunkStore();  // what a chunked update of an earlier run left, now of no use
-  if (!list.chunkManifests.empty()) {
+  if (!list.chunkManifests.empty() || !list.chunkPageRoots.empty()) {
     char line[512];
     std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, choice.whyNot.c_str());
     WriteLaunchLog(line);

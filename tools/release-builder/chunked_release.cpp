@@ -67,7 +67,7 @@ bool ManifestBuilder::Flush(std::FILE* file, std::string* bytes) {
 bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::string* records) {
   const chunks::ManifestFile record{file.playerPath, file.key, file.contentMd5, file.size};
   chunks::AppendManifestFile(record, records);
-  paged_->BeginFile();
+  if (paged_) paged_->BeginFile();
   const StdioFile source(OpenUtf8File(file.sourcePath, "rb"));
   if (!source) return Fail("cannot read \"" + file.sourcePath + "\"");
   const chunks::FileChunkingResult cut =
@@ -76,13 +76,13 @@ bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::stri
         if (!store_.Add(data, size, &ref)) return false;
         ref.fileOffset = offset;
         chunkWriter_.Append(ref, records);
-        if (!paged_->AddChunk(ref)) return false;
+        if (paged_ && !paged_->AddChunk(ref)) return false;
         progress_.AddBytes(size);
         return records->size() < kFlushBytes || Flush(body, records);
       });
   if (!cut.ok) {
     if (!store_.Error().empty()) return Fail(store_.Error());
-    if (!paged_->Error().empty()) return Fail(paged_->Error());
+    if (paged_ && !paged_->Error().empty()) return Fail(paged_->Error());
     return result_.error.empty() ? Fail("cannot read \"" + file.sourcePath + "\"") : false;
   }
   // The manifest promises the scanned size and MD5 (the checksum list's):
@@ -90,7 +90,7 @@ bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::stri
   if (cut.size != file.size || cut.md5 != file.contentMd5) {
     return Fail("\"" + file.sourcePath + "\" changed while the release was being written");
   }
-  return paged_->EndFile(record) || Fail(paged_->Error());
+  return !paged_ || paged_->EndFile(record) || Fail(paged_->Error());
 }
 
 bool ManifestBuilder::Digested(const std::string& version, const std::string& name,
@@ -124,7 +124,7 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
   fs::create_directories(path.parent_path(), ec);
   store_.BeginVersion(build.versionText);
   pages_.BeginVersion(build.versionText);
-  paged_ = std::make_unique<chunks::PagedVersionWriter>(pages_);
+  if (plan_.chunkedPages) paged_ = std::make_unique<chunks::PagedVersionWriter>(pages_);
   chunkWriter_ = chunks::CompactChunkWriter();
   {
     // The file records first (the pack table before them is known only once
@@ -143,7 +143,7 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
     if (!Flush(body.get(), &records) || !body.CloseChecked()) return Fail("cannot write \"" + name + ".part\"");
   }
   if (!store_.EndVersion()) return Fail(store_.Error());
-  if (!WriteRoot(build)) return false;
+  if (paged_ && !WriteRoot(build)) return false;
   {
     StdioFile manifest(chunks::OpenPathFile(path, "wb"));
     StdioFile body(chunks::OpenPathFile(bodyPath, "rb"));

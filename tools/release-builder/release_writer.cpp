@@ -291,6 +291,13 @@ ReleaseResult Writer::Run() {
     if (!(sevenZip ? WriteSevenZip(name, step) : WriteZip(name, step))) return result_;
     content.updates.push_back({name, "patch", result_.archives.back().crc32, "", ""});
     if (!Digest(name, &content.updates.back().sha256, &content.updates.back().size)) return result_;
+    // Unsigned too: engines compare it with what the chunked path would
+    // fetch (engines that predate that read it only from a signed release).
+    if (content.updates.back().size.empty()) {
+      std::error_code sizeError;
+      content.updates.back().size = std::to_string(fs::file_size(out_ / name, sizeError));
+      if (sizeError) content.updates.back().size.clear();
+    }
   }
 
   // Single files for the resource update, and the checksum list they answer to.
