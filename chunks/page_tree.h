@@ -22,9 +22,9 @@
 namespace chunks {
 
 struct PageShape {
-  std::uint32_t chunksPerLeaf = 64;
-  std::uint32_t filesPerLeaf = 32;
-  std::uint32_t childrenPerNode = 64;
+  std::uint32_t chunksPerLeaf = 32;
+  std::uint32_t filesPerLeaf = 16;
+  std::uint32_t childrenPerNode = 32;
 };
 
 // A page is closed once it holds this many bytes, whatever its entries say

@@ -20,6 +20,8 @@ constexpr int kInstalled = 1;
 // Every round takes the highest pages left one level down: a tree is at
 // most kMaxPageLevel + 1 pages high, and the leaves take one round more.
 constexpr int kMaxRounds = 2 * (chunks::kMaxPageLevel + 2);
+// The pages in memory at once while a round is fetched.
+constexpr std::uint64_t kBatchBytes = 1 << 20;
 
 // A page of one version still to compare, and where its bytes start in the
 // file (chunk trees).
@@ -34,7 +36,8 @@ struct Pair {
   std::vector<Open> open[2];
   std::vector<CopySpan> copies;            // subtrees the two share (chunk trees)
   std::vector<chunks::PagedFile> files[2];  // the leaves that differ (file trees)
-  std::vector<chunks::ChunkRef> chunks[2];  // the leaves that differ (chunk trees), offsets in the file
+  std::vector<chunks::ChunkRef> chunks;  // the server's leaves that differ (chunk trees), offsets in the file
+  std::vector<LocalChunk> local;         // the installed form's leaves that differ: where each chunk lies
 };
 
 bool SameHash(const Open& a, const Open& b) { return a.ref.hash == b.ref.hash; }
@@ -113,12 +116,28 @@ class TreeDiff {
     }
   }
 
+  // The pages of one round, fetched in batches of at most kBatchBytes (the
+  // pages of a batch are in memory together, then parsed and dropped).
   bool FetchAndOpen(std::vector<Pair>& pairs, const std::vector<Request>& requests, std::string* why) {
+    ++plan_.pageRounds;
+    for (std::size_t first = 0; first < requests.size();) {
+      std::size_t last = first;
+      std::uint64_t bytes = 0;
+      for (; last < requests.size() && (last == first || bytes + requests[last].open.ref.size <= kBatchBytes); ++last)
+        bytes += requests[last].open.ref.size;
+      if (!FetchBatch(pairs, requests, first, last, why)) return false;
+      first = last;
+    }
+    return true;
+  }
+
+  bool FetchBatch(std::vector<Pair>& pairs, const std::vector<Request>& requests, std::size_t first,
+                  std::size_t last, std::string* why) {
     // Each distinct page once (two files may share a subtree).
     std::map<std::pair<std::string, std::uint64_t>, std::size_t> index;
     std::vector<PageAddress> addresses;
-    std::vector<std::size_t> slot(requests.size());
-    for (std::size_t i = 0; i < requests.size(); ++i) {
+    std::vector<std::size_t> slot(last - first);
+    for (std::size_t i = first; i < last; ++i) {
       const chunks::PageRef& ref = requests[i].open.ref;
       const chunks::PageRoot& root = *roots_[requests[i].side];
       if (!chunks::RefWithinRoot(ref, root)) {
@@ -128,7 +147,7 @@ class TreeDiff {
       const std::string& file = root.pagesFiles[ref.file].name;
       const auto inserted = index.insert({{file, ref.offset}, addresses.size()});
       if (inserted.second) addresses.push_back({file, ref.offset, ref.size});
-      slot[i] = inserted.first->second;
+      slot[i - first] = inserted.first->second;
     }
     std::vector<std::string> bytes;
     if (!fetcher_.Fetch(addresses, &bytes, why)) return false;
@@ -136,11 +155,10 @@ class TreeDiff {
       *why = "the pages fetched are not those asked for";
       return false;
     }
-    ++plan_.pageRounds;
     plan_.pagesFetched += addresses.size();
     for (const std::string& page : bytes) plan_.pageBytes += page.size();
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-      if (!Open1(pairs[requests[i].pair], requests[i], bytes[slot[i]], why)) return false;
+    for (std::size_t i = first; i < last; ++i) {
+      if (!Open1(pairs[requests[i].pair], requests[i], bytes[slot[i - first]], why)) return false;
     }
     return true;
   }
@@ -162,7 +180,11 @@ class TreeDiff {
     for (chunks::PagedFile& file : page.files) pair.files[request.side].push_back(std::move(file));
     for (chunks::ChunkRef chunk : page.chunks) {
       chunk.fileOffset += request.open.offset;
-      pair.chunks[request.side].push_back(chunk);
+      if (request.side == kServer) {
+        pair.chunks.push_back(chunk);
+      } else {
+        pair.local.push_back({PrefixOf(chunk.id), 0, chunk.size, chunk.fileOffset});
+      }
     }
     return true;
   }
@@ -179,20 +201,18 @@ bool KeyBefore(const chunks::PagedFile& a, const chunks::PagedFile& b) { return 
 // that form's differing pages has it, else fetched (each stored chunk once).
 void PlanChunks(Pair& pair, PagedRebuild* rebuild, PagedPlan* plan,
                 std::set<std::pair<std::uint32_t, std::uint64_t>>* fetching) {
-  for (const chunks::ChunkRef& chunk : pair.chunks[kInstalled]) {
-    rebuild->local.push_back({PrefixOf(chunk.id), 0, chunk.size, chunk.fileOffset});
-  }
-  pair.chunks[kInstalled].clear();
-  pair.chunks[kInstalled].shrink_to_fit();
+  rebuild->local.swap(pair.local);
+  rebuild->local.shrink_to_fit();
   std::stable_sort(rebuild->local.begin(), rebuild->local.end(),
                    [](const LocalChunk& a, const LocalChunk& b) { return a.prefix < b.prefix; });
   std::sort(pair.copies.begin(), pair.copies.end(),
             [](const CopySpan& a, const CopySpan& b) { return a.newOffset < b.newOffset; });
   for (const CopySpan& copy : pair.copies) plan->copiedBytes += copy.size;
   rebuild->copies.swap(pair.copies);
-  std::sort(pair.chunks[kServer].begin(), pair.chunks[kServer].end(),
+  std::sort(pair.chunks.begin(), pair.chunks.end(),
             [](const chunks::ChunkRef& a, const chunks::ChunkRef& b) { return a.fileOffset < b.fileOffset; });
-  for (const chunks::ChunkRef& chunk : pair.chunks[kServer]) {
+  pair.chunks.shrink_to_fit();
+  for (const chunks::ChunkRef& chunk : pair.chunks) {
     if (rebuild->FindLocal(chunk.id)) {
       plan->localBytes += chunk.size;
     } else if (fetching->insert({chunk.pack, chunk.packOffset}).second) {
@@ -200,7 +220,7 @@ void PlanChunks(Pair& pair, PagedRebuild* rebuild, PagedPlan* plan,
       plan->fetchedBytes += chunk.storedSize;
     }
   }
-  rebuild->chunks.swap(pair.chunks[kServer]);
+  rebuild->chunks.swap(pair.chunks);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ struct PagedPlan {
   std::uint64_t fetchedBytes = 0;    // stored bytes of `fetch`
   std::uint64_t pageBytes = 0;       // of the pages fetched
   std::uint64_t pagesFetched = 0;
-  std::uint64_t pageRounds = 0;      // fetch calls
+  std::uint64_t pageRounds = 0;      // rounds of page requests (one per tree level, of both versions)
 };
 
 // False with the reason when a page cannot be fetched or is refused (its
