@@ -54,9 +54,12 @@ TEST(PageFormat, TheTreesHoldEveryFileAndChunkInOrder) {
       expected += chunks[i].size;
     }
   }
-  // 5000 chunks of about 40 bytes: pages of about 64 records, and a few nodes.
-  EXPECT_GT(release.pagesRead_, 5000 / 64 / 2);
-  EXPECT_LT(release.pagesRead_, 5000 / 64 * 3);
+  // The large file's 5000 chunks in leaves of about chunksPerLeaf records
+  // and a few nodes; a page for each of the 100 small files' chunks, a few
+  // for the file tree.
+  const int leaves = 5000 / static_cast<int>(PageShape().chunksPerLeaf);
+  EXPECT_GT(release.pagesRead_, 100 + leaves / 2);
+  EXPECT_LT(release.pagesRead_, 120 + leaves * 2);
 }
 
 TEST(PageFormat, AnEditBringsOnlyThePagesAroundIt) {
