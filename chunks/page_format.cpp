@@ -22,7 +22,8 @@ bool ReadFileTable(ByteCursor& in, const char* what, std::vector<PackRef>* table
   for (std::uint32_t i = 0; i < count; ++i) {
     PackRef entry;
     if (!in.Text(kMaxPackNameBytes, &entry.name) || !in.U64(&entry.size)) return false;
-    if (!IsPlainPackName(entry.name)) return Fail(error, "the name \"" + entry.name + "\" is not a plain relative name");
+    if (!IsPlainPackName(entry.name))
+      return Fail(error, "the name \"" + entry.name + "\" is not a plain relative name");
     if (entry.size < kPackHeaderSize) return Fail(error, "\"" + entry.name + "\" is shorter than its header");
     table->push_back(std::move(entry));
   }
@@ -80,8 +81,7 @@ bool ReadChunk(ByteCursor& in, const PageRoot& root, std::uint64_t fileOffset, s
 }  // namespace
 
 bool RefWithinRoot(const PageRef& ref, const PageRoot& root) {
-  if (ref.file >= root.pagesFiles.size() || ref.size == 0 || ref.size > kMaxPageBytes ||
-      ref.level > kMaxPageLevel)
+  if (ref.file >= root.pagesFiles.size() || ref.size == 0 || ref.size > kMaxPageBytes || ref.level > kMaxPageLevel)
     return false;
   const std::uint64_t fileSize = root.pagesFiles[ref.file].size;
   return ref.offset >= kPagesHeaderSize && ref.offset <= fileSize && ref.size <= fileSize - ref.offset;
@@ -146,7 +146,8 @@ bool ParsePageRoot(const unsigned char* data, std::size_t size, PageRoot* root, 
   char end[8];
   ok = ok && in.Bytes(end, 8);
   if (!ok) return error->empty() ? Fail(error, std::string("the root ") + in.Why()) : false;
-  if (std::memcmp(end, kRootEnd, 8) != 0 || !in.AtEnd()) return Fail(error, "the root does not end with its end marker");
+  if (std::memcmp(end, kRootEnd, 8) != 0 || !in.AtEnd())
+    return Fail(error, "the root does not end with its end marker");
   *root = std::move(read);
   return true;
 }

@@ -33,8 +33,8 @@ bool PageStore::Fail(const std::string& message) {
 
 void PageStore::BeginVersion(const std::string& version) { version_ = version; }
 
-bool PageStore::Put(PageKind kind, std::uint8_t level, std::size_t count, const std::string& body,
-                    std::uint64_t weight, PageRef* ref) {
+bool PageStore::Put(PageKind kind, std::uint8_t level, std::size_t count, const std::string& body, std::uint64_t weight,
+                    PageRef* ref) {
   const std::string bytes = PageBytes(kind, level, count, body);
   if (bytes.size() > kMaxPageBytes) return Fail("a page grew past its limit");
   const ChunkId hash = ChunkIdOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
@@ -110,8 +110,7 @@ bool TreeBuilder::AddRef(std::size_t level, const PageRef& ref) {
   ++node.added;
   node.weight += ref.weight;
   node.last = ref;
-  if (CutsAfter(ref.hash.data(), nodeTarget_) || node.body.size() >= kPageCutBytes ||
-      node.count >= kMaxPageEntries)
+  if (CutsAfter(ref.hash.data(), nodeTarget_) || node.body.size() >= kPageCutBytes || node.count >= kMaxPageEntries)
     return Close(level);
   return true;
 }
@@ -136,7 +135,8 @@ bool PagedVersionWriter::Fail(const std::string& message) {
 }
 
 void PagedVersionWriter::BeginFile() {
-  chunkTree_ = std::make_unique<TreeBuilder>(store_, PageKind::kChunkTree, shape_.chunksPerLeaf, shape_.childrenPerNode);
+  chunkTree_ =
+      std::make_unique<TreeBuilder>(store_, PageKind::kChunkTree, shape_.chunksPerLeaf, shape_.childrenPerNode);
 }
 
 bool PagedVersionWriter::AddChunk(const ChunkRef& chunk) {
@@ -157,8 +157,7 @@ bool PagedVersionWriter::EndFile(const ManifestFile& file) {
   return true;
 }
 
-bool PagedVersionWriter::Finish(const std::string& version, const std::vector<PackRef>& packs,
-                                std::string* rootBytes) {
+bool PagedVersionWriter::Finish(const std::string& version, const std::vector<PackRef>& packs, std::string* rootBytes) {
   std::sort(files_.begin(), files_.end(), [](const PagedFile& a, const PagedFile& b) { return a.key < b.key; });
   PageRoot root;
   root.version = version;
@@ -171,7 +170,8 @@ bool PagedVersionWriter::Finish(const std::string& version, const std::vector<Pa
       AppendPagedFile(file, &entry_);
       // The key is the MD5 of the path: its bytes decide the cut.
       unsigned char cut[32] = {};
-      for (std::size_t i = 0; i < 16; ++i) cut[16 + i] = static_cast<unsigned char>(std::stoi(file.key.substr(2 * i, 2), nullptr, 16));
+      for (std::size_t i = 0; i < 16; ++i)
+        cut[16 + i] = static_cast<unsigned char>(std::stoi(file.key.substr(2 * i, 2), nullptr, 16));
       if (!fileTree.AddLeaf(entry_, 1, cut)) return Fail("cannot store a page");
     }
     if (!fileTree.Finish(&root.top)) return Fail("cannot store a page");

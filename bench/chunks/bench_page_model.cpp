@@ -79,8 +79,8 @@ std::string Hex32(std::uint64_t a, std::uint64_t b) { return chunks::HexOf(IdOf(
 // A run of the base file's chunks replaced by new ones.
 struct Edit {
   std::uint64_t firstChunk = 0;
-  std::uint64_t chunks = 0;      // base chunks replaced
-  std::uint64_t newBytes = 0;    // bytes of the new chunks
+  std::uint64_t chunks = 0;       // base chunks replaced
+  std::uint64_t newBytes = 0;     // bytes of the new chunks
   std::uint64_t regionBytes = 0;  // what really changed (the lower bound's part)
 };
 
@@ -162,7 +162,7 @@ class ModelWriter {
           for (std::uint64_t left = e.newBytes, n = 0; left > 0; ++n) {
             const auto piece = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, sizes.Between(4096, 28672)));
             if (!add(IdOf(i, (edit << 20) + n, static_cast<std::uint64_t>(v)), piece, static_cast<std::uint32_t>(v - 1),
-                      packOffset))
+                     packOffset))
               return false;
             packOffset += std::max<std::uint32_t>(1, static_cast<std::uint32_t>(piece * kStoredRatio));
             left -= piece;
@@ -187,7 +187,8 @@ class ModelWriter {
       if (!writer.EndFile({file.path, Hex32(i, 1'000'000), md5, newSize})) return false;
     }
     std::vector<chunks::PackRef> packs;
-    for (int p = 1; p <= v; ++p) packs.push_back({chunks::PackName("m", "1.0.0." + std::to_string(p), 1), kModelPackSize});
+    for (int p = 1; p <= v; ++p)
+      packs.push_back({chunks::PackName("m", "1.0.0." + std::to_string(p), 1), kModelPackSize});
     std::string root;
     if (!writer.Finish(version, packs, &root)) {
       std::fprintf(stderr, "cannot write: %s\n", writer.Error().c_str());
@@ -217,8 +218,8 @@ std::vector<ModelFile> Game(std::uint64_t gib) {
   for (std::uint64_t p = 0; p < packs; ++p) files.push_back({"data/pack" + std::to_string(p) + ".pak", kPackBytes, {}});
   Random random(gib);
   for (int s = 0; s < kSmallFiles; ++s)
-    files.push_back({"data/s/" + std::to_string(s / 1000) + "/" + std::to_string(s) + ".dat",
-                     random.Between(4096, 77824), {}});
+    files.push_back(
+        {"data/s/" + std::to_string(s / 1000) + "/" + std::to_string(s) + ".dat", random.Between(4096, 77824), {}});
   return files;
 }
 
@@ -264,15 +265,17 @@ int Build(const std::string& folder, std::uint64_t gib, std::uint64_t seed, cons
   for (std::size_t p = 0; p < packs; ++p) EditPack(&step[p], kPackBytes / 50 / (202 * 1024), 4000, 400'000, random);
   for (std::size_t s = packs; s < step.size(); s += 10) Rewrite(&step[s], step[s].size);
   if (!writer.Version(3, step, &content)) return 1;
-  std::printf("model: %llu GiB, %zu packs of 2 GiB, %d small files, %llu chunks; pages of the game %.1f MiB "
-              "(the flat manifest %.1f MiB)\n",
-              static_cast<unsigned long long>(gib), packs, kSmallFiles, static_cast<unsigned long long>(base.chunks),
-              basePages / double(kMiB), base.chunks * 40 / double(kMiB));
+  std::printf(
+      "model: %llu GiB, %zu packs of 2 GiB, %d small files, %llu chunks; pages of the game %.1f MiB "
+      "(the flat manifest %.1f MiB)\n",
+      static_cast<unsigned long long>(gib), packs, kSmallFiles, static_cast<unsigned long long>(base.chunks),
+      basePages / double(kMiB), base.chunks * 40 / double(kMiB));
   const StepFigures* steps[] = {&hotfix, &content};
   const char* names[] = {"hotfix", "content"};
   for (int i = 0; i < 2; ++i) {
     std::printf("step %s: lower-bound %llu zip-patch %llu flat-manifest %llu\n", names[i],
-                static_cast<unsigned long long>(steps[i]->lowerBound), static_cast<unsigned long long>(steps[i]->zipPatch),
+                static_cast<unsigned long long>(steps[i]->lowerBound),
+                static_cast<unsigned long long>(steps[i]->zipPatch),
                 static_cast<unsigned long long>(steps[i]->chunks * 40));
   }
   return 0;
@@ -350,8 +353,9 @@ int Plan(const std::string& folder, const std::string& installedVersion, const s
   FolderPages pages(folder);
   PagedPlan plan;
   std::string why;
-  if (!PlanFromPages(installed, server, pages, [](const chunks::ManifestFile& file) { return file.key; },
-                     [](const std::string&) { return true; }, &plan, &why)) {
+  if (!PlanFromPages(
+          installed, server, pages, [](const chunks::ManifestFile& file) { return file.key; },
+          [](const std::string&) { return true; }, &plan, &why)) {
     std::fprintf(stderr, "plan: %s\n", why.c_str());
     return 1;
   }
@@ -362,13 +366,14 @@ int Plan(const std::string& folder, const std::string& installedVersion, const s
   for (const chunks::PackRange& range : ranges) rangeBytes += range.end - range.begin;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("plan %s -> %s: files %zu removed %zu pages %llu page-bytes %llu page-requests %llu rounds %llu "
-              "ranges %zu range-bytes %llu copied %llu peak-kib %ld\n",
-              installedVersion.c_str(), serverVersion.c_str(), plan.rebuild.size(), plan.removed.size(),
-              static_cast<unsigned long long>(plan.pagesFetched), static_cast<unsigned long long>(pages.requestBytes_),
-              static_cast<unsigned long long>(pages.requests_), static_cast<unsigned long long>(plan.pageRounds),
-              ranges.size(), static_cast<unsigned long long>(rangeBytes),
-              static_cast<unsigned long long>(plan.copiedBytes), usage.ru_maxrss);
+  std::printf(
+      "plan %s -> %s: files %zu removed %zu pages %llu page-bytes %llu page-requests %llu rounds %llu "
+      "pages-alone %llu ranges %zu range-bytes %llu copied %llu peak-kib %ld\n",
+      installedVersion.c_str(), serverVersion.c_str(), plan.rebuild.size(), plan.removed.size(),
+      static_cast<unsigned long long>(plan.pagesFetched), static_cast<unsigned long long>(pages.requestBytes_),
+      static_cast<unsigned long long>(pages.requests_), static_cast<unsigned long long>(plan.pageRounds),
+      static_cast<unsigned long long>(plan.pageBytes), ranges.size(), static_cast<unsigned long long>(rangeBytes),
+      static_cast<unsigned long long>(plan.copiedBytes), usage.ru_maxrss);
   return 0;
 }
 

@@ -24,13 +24,13 @@ TEST(PageFormat, TheTreesHoldEveryFileAndChunkInOrder) {
   EXPECT_EQ(root.version, "1.0.0.1");
   EXPECT_EQ(root.fileCount, files.size());
   std::vector<PagedFile> read;
-  release.Walk(root, root.top, PageKind::kFileTree, [&](const Page& page) {
-    read.insert(read.end(), page.files.begin(), page.files.end());
-  });
+  release.Walk(root, root.top, PageKind::kFileTree,
+               [&](const Page& page) { read.insert(read.end(), page.files.begin(), page.files.end()); });
   ASSERT_EQ(read.size(), files.size());
   for (std::size_t i = 1; i < read.size(); ++i) EXPECT_LT(read[i - 1].key, read[i].key);
   for (const PagedFile& file : read) {
-    const auto source = std::find_if(files.begin(), files.end(), [&](const MadeUpFile& f) { return f.path == file.path; });
+    const auto source =
+        std::find_if(files.begin(), files.end(), [&](const MadeUpFile& f) { return f.path == file.path; });
     ASSERT_NE(source, files.end());
     EXPECT_EQ(file.key, source->Key());
     ASSERT_EQ(file.size, source->Size());
@@ -174,16 +174,16 @@ TEST(PageFormat, RefusesPagesThatBreakTheRules) {
   std::string error;
   // The valid forms first: the cases below differ from them in one thing.
   const std::string good = node(child);
-  ASSERT_TRUE(ParsePage(reinterpret_cast<const unsigned char*>(good.data()), good.size(), parent,
-                        PageKind::kChunkTree, root, &page, &error))
+  ASSERT_TRUE(ParsePage(reinterpret_cast<const unsigned char*>(good.data()), good.size(), parent, PageKind::kChunkTree,
+                        root, &page, &error))
       << error;
   const std::string goodLeaf = leaf(chunk);
   ASSERT_TRUE(ParsePage(reinterpret_cast<const unsigned char*>(goodLeaf.data()), goodLeaf.size(), leafRef,
                         PageKind::kChunkTree, root, &page, &error))
       << error;
   for (const Case& c : cases) {
-    EXPECT_FALSE(ParsePage(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), c.ref, c.kind,
-                           root, &page, &error))
+    EXPECT_FALSE(ParsePage(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), c.ref, c.kind, root,
+                           &page, &error))
         << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }

@@ -15,8 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   chunks::PageRoot root;
   std::string error;
-  if (chunks::ParsePageRoot(data, size, &root, &error) && root.fileCount > 0 &&
-      !chunks::RefWithinRoot(root.top, root))
+  if (chunks::ParsePageRoot(data, size, &root, &error) && root.fileCount > 0 && !chunks::RefWithinRoot(root.top, root))
     std::abort();
   if (size < 3) return 0;
   root = chunks::PageRoot();

@@ -98,8 +98,8 @@ class PagedRelease {
     const std::string bytes = PageOf(root, ref);
     Page page;
     std::string error;
-    ASSERT_TRUE(ParsePage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ref, kind, root, &page,
-                          &error))
+    ASSERT_TRUE(
+        ParsePage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), ref, kind, root, &page, &error))
         << error;
     ++pagesRead_;
     if (page.level == 0) leaf(page);

@@ -132,7 +132,8 @@ bool ChunkedUpdate::PlanPaged(std::string* why) {
   }
   char line[256];
   std::snprintf(line, sizeof line, chunked_texts::kLogPages, static_cast<unsigned long long>(plan->pagesFetched),
-                static_cast<unsigned long long>(pages.RequestBytes()), static_cast<unsigned long long>(pages.Requests()));
+                static_cast<unsigned long long>(pages.RequestBytes()),
+                static_cast<unsigned long long>(pages.Requests()));
   WriteLaunchLog(line);
   pageBytes_ = pages.RequestBytes();
   needs_ = ChunkNeeds();

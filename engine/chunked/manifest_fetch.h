@@ -65,10 +65,10 @@ class ManifestFetch : public IDownloadSink {
   std::vector<ChunkManifestRef> manifests_;  // the installed version's, then the server's; or one
   bool paged_ = false;                       // two roots of paged manifests (no kept manifest serves)
   Finished finished_;
-  size_t index_ = 0;      // of the manifest being fetched
+  size_t index_ = 0;         // of the manifest being fetched
   size_t firstFetched_ = 0;  // the manifests before it were at hand
-  int attempt_ = 0;       // of that manifest, from 0
-  CriticalSection lock_;  // the stop flag against a task being started
+  int attempt_ = 0;          // of that manifest, from 0
+  CriticalSection lock_;     // the stop flag against a task being started
   bool stop_ = false;
   std::atomic<bool> done_{false};
   std::vector<std::unique_ptr<CTaskDownload>> tasks_;  // at most two per manifest

@@ -34,10 +34,10 @@ struct Open {
 // one file's two forms.
 struct Pair {
   std::vector<Open> open[2];
-  std::vector<CopySpan> copies;            // subtrees the two share (chunk trees)
+  std::vector<CopySpan> copies;             // subtrees the two share (chunk trees)
   std::vector<chunks::PagedFile> files[2];  // the leaves that differ (file trees)
-  std::vector<chunks::ChunkRef> chunks;  // the server's leaves that differ (chunk trees), offsets in the file
-  std::vector<LocalChunk> local;         // the installed form's leaves that differ: where each chunk lies
+  std::vector<chunks::ChunkRef> chunks;     // the server's leaves that differ (chunk trees), offsets in the file
+  std::vector<LocalChunk> local;            // the installed form's leaves that differ: where each chunk lies
 };
 
 bool SameHash(const Open& a, const Open& b) { return a.ref.hash == b.ref.hash; }
@@ -131,8 +131,8 @@ class TreeDiff {
     return true;
   }
 
-  bool FetchBatch(std::vector<Pair>& pairs, const std::vector<Request>& requests, std::size_t first,
-                  std::size_t last, std::string* why) {
+  bool FetchBatch(std::vector<Pair>& pairs, const std::vector<Request>& requests, std::size_t first, std::size_t last,
+                  std::string* why) {
     // Each distinct page once (two files may share a subtree).
     std::map<std::pair<std::string, std::uint64_t>, std::size_t> index;
     std::vector<PageAddress> addresses;
@@ -287,7 +287,8 @@ bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& se
   // requests per level for all files).
   if (!TreeDiff(server, installed, chunks::PageKind::kChunkTree, fetcher, planned).Run(chunkTrees, why)) return false;
   std::set<std::pair<std::uint32_t, std::uint64_t>> fetching;  // pack, offset
-  for (std::size_t i = 0; i < chunkTrees.size(); ++i) PlanChunks(chunkTrees[i], &planned.rebuild[i], &planned, &fetching);
+  for (std::size_t i = 0; i < chunkTrees.size(); ++i)
+    PlanChunks(chunkTrees[i], &planned.rebuild[i], &planned, &fetching);
   *plan = std::move(planned);
   return true;
 }

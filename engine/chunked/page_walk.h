@@ -50,9 +50,9 @@ struct CopySpan {
 };
 
 struct PagedRebuild {
-  RebuildFile file;             // where it goes, its MD5 and size
-  std::string localPath;        // the installed form read for copies and chunks, "" for none
-  std::vector<CopySpan> copies;  // sorted by newOffset
+  RebuildFile file;                      // where it goes, its MD5 and size
+  std::string localPath;                 // the installed form read for copies and chunks, "" for none
+  std::vector<CopySpan> copies;          // sorted by newOffset
   std::vector<chunks::ChunkRef> chunks;  // the records of the server's differing pages, in file order
   std::vector<LocalChunk> local;         // the installed form's differing pages' chunks, sorted by prefix
   // The local chunk that may be `id` in this file's installed form, or null.
@@ -69,12 +69,11 @@ struct PagedPlan {
   std::uint64_t fetchedBytes = 0;    // stored bytes of `fetch`
   std::uint64_t pageBytes = 0;       // of the pages fetched
   std::uint64_t pagesFetched = 0;
-  std::uint64_t pageRounds = 0;      // rounds of page requests (one per tree level, of both versions)
+  std::uint64_t pageRounds = 0;  // rounds of page requests (one per tree level, of both versions)
 };
 
 // False with the reason when a page cannot be fetched or is refused (its
 // hash, its rules). The installed form of a file that is not on the disk
 // gives nothing: the server's whole chunk tree of it is walked instead.
 bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& server, PageFetcher& fetcher,
-                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan,
-                   std::string* why);
+                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan, std::string* why);

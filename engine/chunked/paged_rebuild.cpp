@@ -11,8 +11,8 @@ constexpr std::uint64_t kCopyPiece = 1 << 20;
 
 }  // namespace
 
-bool RebuildFromPlan(const PagedRebuild& plan, std::FILE* local, const FetchedChunk& fetched,
-                     const RebuiltBytes& sink, const std::atomic<bool>& stop, std::string* why) {
+bool RebuildFromPlan(const PagedRebuild& plan, std::FILE* local, const FetchedChunk& fetched, const RebuiltBytes& sink,
+                     const std::atomic<bool>& stop, std::string* why) {
   std::vector<unsigned char> bytes;
   std::uint64_t at = 0;  // bytes of the file written so far
   std::size_t copy = 0;
@@ -41,8 +41,7 @@ bool RebuildFromPlan(const PagedRebuild& plan, std::FILE* local, const FetchedCh
     }
     const chunks::ChunkRef& ref = plan.chunks[chunk];
     const LocalChunk* held = plan.FindLocal(ref.id);
-    const bool fromLocal =
-        held && local && ReadAt(local, held->offset, &bytes, held->size) && SameBytes(ref.id, bytes);
+    const bool fromLocal = held && local && ReadAt(local, held->offset, &bytes, held->size) && SameBytes(ref.id, bytes);
     if (!fromLocal && !fetched(ref, &bytes)) {
       *why = "chunk " + chunks::HexOf(ref.id) + " of " + name + " is neither in its local form nor fetched";
       return false;

@@ -20,5 +20,5 @@ using RebuiltBytes = std::function<bool(const std::vector<unsigned char>& bytes,
 
 // local: the installed form (null when the plan has none). False with the
 // reason, or without one when `stop` was set.
-bool RebuildFromPlan(const PagedRebuild& plan, std::FILE* local, const FetchedChunk& fetched,
-                     const RebuiltBytes& sink, const std::atomic<bool>& stop, std::string* why);
+bool RebuildFromPlan(const PagedRebuild& plan, std::FILE* local, const FetchedChunk& fetched, const RebuiltBytes& sink,
+                     const std::atomic<bool>& stop, std::string* why);

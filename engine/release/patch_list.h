@@ -18,9 +18,7 @@ class CPatch {
   uint32_t crc32 = 0;
   std::string sha256;       // 64 lower-case hex digits from a signed release; empty = none
   uint64_t size = 0;        // bytes, from a signed release that lists it; 0 = not listed
-  // Bytes as the release lists them, signed or not (only compared with what
-  // the chunked path would fetch, never used to check a download); 0 = not listed.
-  uint64_t listedSize = 0;
+  uint64_t listedSize = 0;  // bytes as listed, signed or not: compared with the chunked path only; 0 = not listed
   std::string localFolder;  // "update\\" for patches, empty for the checksum list
 };
 

@@ -22,10 +22,13 @@ using Bytes = std::vector<unsigned char>;
 using Game = std::map<std::string, Bytes>;  // path -> content
 
 std::string KeyOf(const std::string& path) {
-  return chunks::HexOf(chunks::ChunkIdOf(reinterpret_cast<const unsigned char*>(path.data()), path.size())).substr(0, 32);
+  return chunks::HexOf(chunks::ChunkIdOf(reinterpret_cast<const unsigned char*>(path.data()), path.size()))
+      .substr(0, 32);
 }
 
-std::string Md5Of(const Bytes& bytes) { return chunks::HexOf(chunks::ChunkIdOf(bytes.data(), bytes.size())).substr(0, 32); }
+std::string Md5Of(const Bytes& bytes) {
+  return chunks::HexOf(chunks::ChunkIdOf(bytes.data(), bytes.size())).substr(0, 32);
+}
 
 // A release of real bytes: the builder's chunk store and pages.
 class RealRelease {
@@ -53,7 +56,8 @@ class RealRelease {
     EXPECT_TRUE(writer.Finish(version, store_.Packs(), &root)) << writer.Error();
     chunks::PageRoot parsed;
     std::string error;
-    EXPECT_TRUE(chunks::ParsePageRoot(reinterpret_cast<const unsigned char*>(root.data()), root.size(), &parsed, &error));
+    EXPECT_TRUE(
+        chunks::ParsePageRoot(reinterpret_cast<const unsigned char*>(root.data()), root.size(), &parsed, &error));
     return parsed;
   }
 
@@ -249,8 +253,9 @@ TEST(PageWalk, ThePagesFetchedDoNotGrowWithTheGame) {
     FolderFetcher fetcher(release.Folder());
     PagedPlan plan;
     std::string why;
-    ASSERT_TRUE(PlanFromPages(installed, server, fetcher, [](const chunks::ManifestFile& f) { return f.key; },
-                              [](const std::string&) { return true; }, &plan, &why))
+    ASSERT_TRUE(PlanFromPages(
+        installed, server, fetcher, [](const chunks::ManifestFile& f) { return f.key; },
+        [](const std::string&) { return true; }, &plan, &why))
         << why;
     ASSERT_EQ(plan.rebuild.size(), 1u);
     EXPECT_EQ(plan.fetch.size(), 1u);

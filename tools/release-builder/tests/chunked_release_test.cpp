@@ -101,15 +101,15 @@ class ChunkedRelease : public ::testing::Test {
     const std::string bytes = reltest::ReadFile(Out(rootName));
     chunks::PageRoot root;
     std::string error;
-    EXPECT_TRUE(chunks::ParsePageRoot(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &root, &error))
+    EXPECT_TRUE(
+        chunks::ParsePageRoot(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &root, &error))
         << error;
     *version = root.version;
     FileMap files;
     if (root.fileCount == 0) return files;
     std::vector<chunks::PagedFile> listed;
-    Walk(root, root.top, chunks::PageKind::kFileTree, [&](const chunks::Page& page) {
-      listed.insert(listed.end(), page.files.begin(), page.files.end());
-    });
+    Walk(root, root.top, chunks::PageKind::kFileTree,
+         [&](const chunks::Page& page) { listed.insert(listed.end(), page.files.begin(), page.files.end()); });
     EXPECT_EQ(listed.size(), root.fileCount);
     chunks::ChunkDecoder decoder;
     for (const chunks::PagedFile& file : listed) {

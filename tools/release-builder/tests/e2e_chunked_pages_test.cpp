@@ -51,7 +51,8 @@ class ChunkedPagesCase : public ::testing::Test {
     int count = 0;
     for (const Request& request : requests) {
       const std::string& file = request.file;
-      if (file.size() < std::strlen(suffix) || file.compare(file.size() - std::strlen(suffix), std::string::npos, suffix))
+      if (file.size() < std::strlen(suffix) ||
+          file.compare(file.size() - std::strlen(suffix), std::string::npos, suffix))
         continue;
       ++count;
       if (notRanges && request.status != 206) ++*notRanges;
