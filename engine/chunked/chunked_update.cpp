@@ -188,7 +188,11 @@ bool ChunkedUpdate::Plan(std::string* why) {
 
   // The ranges to ask for, each with the planned chunks it holds.
   if (!ranges_.Plan(needs_.packs, needs_.fetch, why)) return false;
-  if (!CheaperThanPatches(pageBytes_, why)) return false;
+  // The paged path is compared with the patches before anything but its
+  // pages is fetched. The flat path (releases built before pages) is not: its
+  // manifests are fetched whole before any plan, and it keeps the behaviour
+  // such releases were tested with.
+  if (setup_.choice.paged && !CheaperThanPatches(pageBytes_, why)) return false;
   for (const RebuildFile& file : needs_.rebuild) rebuildTotal_ += file.size;
   char line[512];
   std::snprintf(line, sizeof line, chunked_texts::kLogTaken, setup_.choice.installed.version.Format().c_str(),

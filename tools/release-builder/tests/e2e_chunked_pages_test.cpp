@@ -5,8 +5,8 @@
 // the pages that differ (several in one request), range requests on the
 // packs, and neither a flat manifest nor a patch. The patches listed smaller
 // than what the chunked path would fetch are taken instead, with both figures
-// in Launch.log; a page that does not have its hash hands the step to the
-// patches. Every case ends with the folder exactly as 1.0.0.3.
+// in Launch.log; a page that does not have its hash (the release signed, the
+// engine keyed) hands the step to the patches. Every case ends with the folder exactly as 1.0.0.3.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,10 +33,11 @@ class ChunkedPagesCase : public ::testing::Test {
   }
   // Runs the host once on an installed 1.0.0.1 served under `label`; the
   // game must end at 1.0.0.3 and start. Returns Launch.log and the requests.
-  void Update(const std::string& label, std::string* log, std::vector<Request>* requests) {
+  void Update(const std::string& label, bool keyed, std::string* log, std::vector<Request>* requests) {
     game_ = scratch_.Path("game");
     const std::string hostName = "tessaria-chunked-" + label + ".exe";
     ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, kRelease));
+    if (keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
     const size_t logStart = AccessLogSize();
     const HostRun run = RunHost(game_, hostName, scratch_.Path("host-output.txt"));
     ASSERT_EQ(run.exitCode, 0u) << run.output;
@@ -63,10 +64,24 @@ class ChunkedPagesCase : public ::testing::Test {
   fs::path game_;
 };
 
+// The release's patches listed at `size` bytes each (the engine has no key:
+// the script is read unsigned).
+void ListPatchesAt(const std::string& label, const char* size) {
+  EditVersionScript(CopyReleaseForCase(label, kRelease), [size](IResObject* root) {
+    IResObject* updates = root->FindChild("Update");
+    ASSERT_NE(updates, nullptr);
+    for (int i = 0; i < updates->GetChildCount(); ++i) updates->GetChild(i)->SetString("SIZE", size);
+  });
+}
+
 TEST_F(ChunkedPagesCase, AnInstallerMadeGameFetchesOnlyTheDifferingPages) {
+  // The sample game's steps are a few small files, whose patches are about
+  // as small as the chunks: listed at 100 MB each, the chunked path is the
+  // cheaper one, as for a real game's packs.
+  ASSERT_NO_FATAL_FAILURE(ListPatchesAt("ChunkedPages", "100000000"));
   std::string log;
   std::vector<Request> requests;
-  ASSERT_NO_FATAL_FAILURE(Update("ChunkedPages", &log, &requests));
+  ASSERT_NO_FATAL_FAILURE(Update("ChunkedPages", false, &log, &requests));
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
   EXPECT_EQ(Occurrences(log, "chunked path taken: 1.0.0.1 -> 1.0.0.3"), 1) << log;
   EXPECT_EQ(Occurrences(log, "chunked path: "), 2) << log;  // the pages compared, the figures
@@ -87,16 +102,10 @@ TEST_F(ChunkedPagesCase, AnInstallerMadeGameFetchesOnlyTheDifferingPages) {
 
 TEST_F(ChunkedPagesCase, PatchesListedSmallerAreTakenWithBothFigures) {
   const std::string label = "ChunkedPagesPatchesSmaller";
-  // The same release, its patches listed at one byte each (the engine has
-  // no key: the script is read unsigned).
-  EditVersionScript(CopyReleaseForCase(label, kRelease), [](IResObject* root) {
-    IResObject* updates = root->FindChild("Update");
-    ASSERT_NE(updates, nullptr);
-    for (int i = 0; i < updates->GetChildCount(); ++i) updates->GetChild(i)->SetString("SIZE", "1");
-  });
+  ASSERT_NO_FATAL_FAILURE(ListPatchesAt(label, "1"));
   std::string log;
   std::vector<Request> requests;
-  ASSERT_NO_FATAL_FAILURE(Update(label, &log, &requests));
+  ASSERT_NO_FATAL_FAILURE(Update(label, false, &log, &requests));
   EXPECT_EQ(Occurrences(log, "chunked path not taken: the patches (2 bytes) are smaller than manifests and ranges ("),
             1)
       << log;
@@ -109,7 +118,9 @@ TEST_F(ChunkedPagesCase, PatchesListedSmallerAreTakenWithBothFigures) {
 
 TEST_F(ChunkedPagesCase, APageWithoutItsHashHandsTheStepToThePatches) {
   const std::string label = "ChunkedPagesDamaged";
-  // The last page 1.0.0.3 brought is the top of its file tree, which any
+  // The signed release as written (the engine has the key: the roots are
+  // taken under the signature), one byte of its pages changed. The last page
+  // 1.0.0.3 brought is the top of its file tree, which any
   // update to it compares first.
   const fs::path pages = CopyReleaseForCase(label, kRelease) / kServerPages;
   {
@@ -123,7 +134,8 @@ TEST_F(ChunkedPagesCase, APageWithoutItsHashHandsTheStepToThePatches) {
   }
   std::string log;
   std::vector<Request> requests;
-  ASSERT_NO_FATAL_FAILURE(Update(label, &log, &requests));
+  ASSERT_NO_FATAL_FAILURE(Update(label, true, &log, &requests));
+  EXPECT_EQ(log.find("release signature invalid"), std::string::npos) << log;
   EXPECT_EQ(Occurrences(log, "chunked update failed: a page of chunks/tessaria-1.0.0.3.pages does not have its hash"),
             1)
       << log;

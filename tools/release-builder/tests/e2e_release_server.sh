@@ -216,7 +216,6 @@ for case in ChunkedKeyless ChunkedKeyed ChunkedLocalFileChanged ChunkedFresh Chu
             ChunkedKeptManifestChanged; do
   ln -s ../release-chunked "$work/www/$case"
 done
-ln -s ../release-chunked-paged "$work/www/ChunkedPages"
 for case in ChunkedKilledInFetch ChunkedStoppedInRebuild DiskFullChunkedRebuild DiskFullChunkedFetch; do
   ln -s ../release-chunked-big "$work/www/$case"
 done
