@@ -289,37 +289,23 @@ class FolderPages : public PageFetcher {
     for (auto& open : files_) std::fclose(open.second);
   }
   bool Fetch(const std::vector<PageAddress>& pages, std::vector<std::string>* bytes, std::string* why) override {
-    std::vector<std::size_t> order(pages.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return pages[a].file != pages[b].file ? pages[a].file < pages[b].file : pages[a].offset < pages[b].offset;
-    });
+    std::vector<std::size_t> order;
     bytes->assign(pages.size(), std::string());
-    for (std::size_t first = 0; first < order.size();) {
-      const PageAddress& start = pages[order[first]];
-      std::uint64_t end = start.offset + start.size;
-      std::size_t last = first + 1;
-      for (; last < order.size(); ++last) {
-        const PageAddress& next = pages[order[last]];
-        const std::uint64_t nextEnd = std::max(end, next.offset + next.size);
-        if (next.file != start.file || next.offset > end + 4096 || nextEnd - start.offset > kMiB) break;
-        end = nextEnd;
-      }
+    for (const PageRequest& request : JoinPageRequests(pages, &order)) {
       ++requests_;
-      requestBytes_ += end - start.offset;
-      std::FILE*& file = files_[start.file];
-      if (!file) file = std::fopen((folder_ + "/" + start.file).c_str(), "rb");
-      for (std::size_t i = first; i < last; ++i) {
+      requestBytes_ += request.end - request.begin;
+      std::FILE*& file = files_[request.file];
+      if (!file) file = std::fopen((folder_ + "/" + request.file).c_str(), "rb");
+      for (std::size_t i = request.first; i < request.last; ++i) {
         const PageAddress& page = pages[order[i]];
         std::string& out = (*bytes)[order[i]];
         out.resize(page.size);
         if (!file || fseeko(file, static_cast<off_t>(page.offset), SEEK_SET) != 0 ||
             std::fread(&out[0], 1, out.size(), file) != out.size()) {
-          *why = "cannot read " + start.file;
+          *why = "cannot read " + request.file;
           return false;
         }
       }
-      first = last;
     }
     return true;
   }

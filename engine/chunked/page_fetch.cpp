@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "chunked/file_source.h"
@@ -50,30 +49,15 @@ bool PageRangeFetch::FetchRange(const std::string& file, std::uint64_t begin, st
 }
 
 bool PageRangeFetch::Fetch(const std::vector<PageAddress>& pages, std::vector<std::string>* bytes, std::string* why) {
-  std::vector<std::size_t> order(pages.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&pages](std::size_t a, std::size_t b) {
-    return pages[a].file != pages[b].file ? pages[a].file < pages[b].file : pages[a].offset < pages[b].offset;
-  });
+  std::vector<std::size_t> order;
   bytes->assign(pages.size(), std::string());
-  for (std::size_t first = 0; first < order.size();) {
-    // The pages one request brings: neighbours in the same file.
-    const PageAddress& start = pages[order[first]];
-    std::uint64_t end = start.offset + start.size;
-    std::size_t last = first + 1;
-    for (; last < order.size(); ++last) {
-      const PageAddress& next = pages[order[last]];
-      const std::uint64_t nextEnd = std::max(end, next.offset + next.size);
-      if (next.file != start.file || next.offset > end + kPageGap || nextEnd - start.offset > kMaxPageRange) break;
-      end = nextEnd;
-    }
+  for (const PageRequest& request : JoinPageRequests(pages, &order)) {
     std::string range;
-    if (!FetchRange(start.file, start.offset, end, &range, why)) return false;
-    for (std::size_t i = first; i < last; ++i) {
+    if (!FetchRange(request.file, request.begin, request.end, &range, why)) return false;
+    for (std::size_t i = request.first; i < request.last; ++i) {
       const PageAddress& page = pages[order[i]];
-      (*bytes)[order[i]] = range.substr(static_cast<std::size_t>(page.offset - start.offset), page.size);
+      (*bytes)[order[i]] = range.substr(static_cast<std::size_t>(page.offset - request.begin), page.size);
     }
-    first = last;
   }
   return true;
 }

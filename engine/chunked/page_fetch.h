@@ -1,8 +1,7 @@
 #pragma once
 // The pages of a paged manifest fetched for the plan (page_walk.h): the
-// pages of one round sorted by pages file and offset, neighbours joined into
-// one range request (a gap of up to kPageGap bytes fetched along, at most
-// kMaxPageRange bytes a request), each request through the update's
+// pages of one round joined into range requests (JoinPageRequests), each
+// request through the update's
 // downloader (RangeFetch::FetchSpan: its bandwidth limit, proxy, HTTPS, the
 // statistics record of every transfer), tried on the first mirror and once
 // on the next. The walker checks every page against its hash.
@@ -25,9 +24,6 @@ class PageRangeFetch : public PageFetcher {
   std::uint64_t Requests() const { return requests_; }
   // Set when a request found the disk full.
   bool DiskFull() const { return diskFull_; }
-
-  static constexpr std::uint64_t kPageGap = 4 * 1024;
-  static constexpr std::uint64_t kMaxPageRange = 1 << 20;
 
  private:
   bool FetchRange(const std::string& file, std::uint64_t begin, std::uint64_t end, std::string* bytes,

@@ -225,6 +225,28 @@ void PlanChunks(Pair& pair, PagedRebuild* rebuild, PagedPlan* plan,
 
 }  // namespace
 
+std::vector<PageRequest> JoinPageRequests(const std::vector<PageAddress>& pages, std::vector<std::size_t>* order) {
+  order->resize(pages.size());
+  for (std::size_t i = 0; i < order->size(); ++i) (*order)[i] = i;
+  std::sort(order->begin(), order->end(), [&pages](std::size_t a, std::size_t b) {
+    return pages[a].file != pages[b].file ? pages[a].file < pages[b].file : pages[a].offset < pages[b].offset;
+  });
+  std::vector<PageRequest> requests;
+  for (std::size_t first = 0; first < order->size();) {
+    const PageAddress& start = pages[(*order)[first]];
+    PageRequest request{first, first + 1, start.file, start.offset, start.offset + start.size};
+    for (; request.last < order->size(); ++request.last) {
+      const PageAddress& next = pages[(*order)[request.last]];
+      const std::uint64_t end = std::max(request.end, next.offset + next.size);
+      if (next.file != start.file || next.offset > request.end + kPageGap || end - start.offset > kMaxPageRange) break;
+      request.end = end;
+    }
+    first = request.last;
+    requests.push_back(std::move(request));
+  }
+  return requests;
+}
+
 const LocalChunk* PagedRebuild::FindLocal(const chunks::ChunkId& id) const {
   const std::uint64_t prefix = PrefixOf(id);
   const auto at = std::lower_bound(local.begin(), local.end(), prefix,

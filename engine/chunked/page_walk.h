@@ -42,6 +42,21 @@ class PageFetcher {
   virtual bool Fetch(const std::vector<PageAddress>& pages, std::vector<std::string>* bytes, std::string* why) = 0;
 };
 
+// The range requests that bring a round's pages: sorted by pages file and
+// offset, neighbours joined (a gap of up to kPageGap bytes fetched along, at
+// most kMaxPageRange bytes a request). `order` gets the pages' indexes in
+// that order; each request covers order[first, last).
+struct PageRequest {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::string file;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;  // one past its last byte
+};
+inline constexpr std::uint64_t kPageGap = 4 * 1024;
+inline constexpr std::uint64_t kMaxPageRange = 1 << 20;
+std::vector<PageRequest> JoinPageRequests(const std::vector<PageAddress>& pages, std::vector<std::size_t>* order);
+
 // A region the rebuilt file takes from the local file as it is.
 struct CopySpan {
   std::uint64_t newOffset = 0;
