@@ -2,48 +2,15 @@
 
 #include <cstring>
 
+#include "chunks/byte_codec.h"
 #include "chunks/content_chunker.h"
 #include "chunks/pack_layout.h"
 
 namespace chunks {
 namespace {
 
-void PutU16(std::uint16_t value, std::string* out) {
-  out->push_back(static_cast<char>(value & 0xFF));
-  out->push_back(static_cast<char>(value >> 8));
-}
-
-void PutU32(std::uint32_t value, std::string* out) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutU64(std::uint64_t value, std::string* out) {
-  for (int i = 0; i < 8; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutVarint(std::uint64_t value, std::string* out) {
-  while (value >= 0x80) {
-    out->push_back(static_cast<char>((value & 0x7F) | 0x80));
-    value >>= 7;
-  }
-  out->push_back(static_cast<char>(value));
-}
-
-// The compact record's tag.
-constexpr unsigned char kTagCodecMask = 0x03;
-constexpr unsigned char kTagPlaceGiven = 0x04;
-constexpr int kMaxVarintBytes = 10;
-
-void PutText(const std::string& text, std::string* out) {
-  PutU16(static_cast<std::uint16_t>(text.size()), out);
-  out->append(text);
-}
-
-std::uint64_t GetLE(const unsigned char* bytes, int count) {
-  std::uint64_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-  return value;
-}
+constexpr unsigned char kTagCodecMask = kCompactTagCodecMask;
+constexpr unsigned char kTagPlaceGiven = kCompactTagPlaceGiven;
 
 bool IsPieceChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';

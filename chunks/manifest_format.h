@@ -63,6 +63,9 @@ inline constexpr std::size_t kMaxPathBytes = 1024;
 inline constexpr std::size_t kMaxPackNameBytes = 255;
 inline constexpr std::size_t kMaxVersionBytes = 64;
 inline constexpr std::uint32_t kMaxPacks = 65535;
+// The compact chunk record's tag (also the chunk records of a page).
+inline constexpr unsigned char kCompactTagCodecMask = 0x03;
+inline constexpr unsigned char kCompactTagPlaceGiven = 0x04;
 
 struct PackRef {
   std::string name;  // relative to the release folder, "/" separated

@@ -8,6 +8,8 @@
 //   chunks/<product>-<version>.manifest      the manifest of one version
 //   chunks/<product>-<version>-<n>.pack      the n-th pack (from 1) holding
 //                                            the chunks that version brought
+//   chunks/<product>-<version>.root          the root of its paged manifest
+//   chunks/<product>-<version>.pages         the pages that version brought
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,8 @@ inline constexpr std::size_t kPackHeaderSize = 8;
 inline constexpr char kReleaseChunkFolder[] = "chunks";
 
 std::string ManifestName(const std::string& product, const std::string& version);
+std::string PageRootName(const std::string& product, const std::string& version);
+std::string PagesName(const std::string& product, const std::string& version);
 std::string PackName(const std::string& product, const std::string& version, unsigned number);
 
 }  // namespace chunks

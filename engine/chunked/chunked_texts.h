@@ -19,6 +19,17 @@ inline constexpr char kLogTaken[] =
 // files it names, each read before it is kept.
 inline constexpr char kLogInterrupted[] =
     "chunked update: a step cut short was moving %u files; each is read, none trusted";
+// What the chunked path would fetch (manifests or pages, and ranges) against
+// the patches of the step, in bytes: taken when not more than the patches.
+inline constexpr char kLogCompared[] =
+    "chunked path: %llu bytes of manifests and ranges (%llu of pages), the patches %llu bytes";
+// The patches listed no size: the chunked path is taken without comparing.
+inline constexpr char kLogNotCompared[] =
+    "chunked path: %llu bytes of manifests and ranges (%llu of pages), the patches list no size";
+// The reason given with kLogNotTaken when the patches are smaller.
+inline constexpr char kWhyPatchesSmaller[] = "the patches (%llu bytes) are smaller than manifests and ranges (%llu bytes)";
+// A paged plan: the pages fetched to plan it (count, bytes, requests).
+inline constexpr char kLogPages[] = "chunked path: %llu pages of %llu bytes in %llu requests compared";
 // "chunked update failed: " + the reason; the patches take over.
 inline constexpr char kLogFailed[] = "chunked update failed: %s; the patches are used";
 // "chunked update stopped: " + the reason; a full disk: the patches would

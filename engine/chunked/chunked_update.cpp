@@ -5,8 +5,11 @@
 #include "archive/extract_target.h"
 #include "chunked/chunked_texts.h"
 #include "chunked/file_source.h"
+#include "chunked/manifest_check.h"
 #include "chunked/manifest_fetch.h"
 #include "chunked/moves_record_file.h"
+#include "chunked/page_fetch.h"
+#include "chunked/paged_rebuild.h"
 #include "chunked/rebuilt_file.h"
 #include "chunked/removed_files.h"
 #include "chunks/chunk_id.h"
@@ -98,6 +101,7 @@ void ChunkedUpdate::Run() {
     }
   }
   if (!Stopped()) {
+    outcome.patchesCheaper = patchesCheaper_;
     {
       CsLock hold(progressLock_);
       outcome.diskFullPath = outcome.done ? std::string() : diskFullPath_;
@@ -113,11 +117,61 @@ void ChunkedUpdate::Run() {
     DeleteFileA(ManifestLocalPath(setup_.choice.installed).c_str());
     // The recorded version's manifest stays for the next update.
     const std::string server = ManifestLocalPath(setup_.choice.server);
-    if (!outcome.done || !KeepRecordedManifest(server)) DeleteFileA(server.c_str());
+    // (A root is not kept: the next update compares pages again.)
+    if (!outcome.done || setup_.choice.paged || !KeepRecordedManifest(server)) DeleteFileA(server.c_str());
     outcome.whyNot = why;
     finished_(outcome);
   }
   SetEvent(runEnded_.get());
+}
+
+bool ChunkedUpdate::PlanPaged(std::string* why) {
+  chunks::PageRoot installed;
+  chunks::PageRoot server;
+  if (!ReadPageRootFile(ManifestLocalPath(setup_.choice.installed), &installed, why) ||
+      !ReadPageRootFile(ManifestLocalPath(setup_.choice.server), &server, why))
+    return false;
+  PageRangeFetch pages(ranges_, setup_.mirrors);
+  auto plan = std::make_unique<PagedPlan>();
+  if (!PlanFromPages(installed, server, pages, &InstalledPathOf, &IsLocalFile, plan.get(), why)) {
+    if (pages.DiskFull()) NoteDiskFull(kChunkStoreFolder);
+    return false;
+  }
+  char line[256];
+  std::snprintf(line, sizeof line, chunked_texts::kLogPages, static_cast<unsigned long long>(plan->pagesFetched),
+                static_cast<unsigned long long>(pages.RequestBytes()),
+                static_cast<unsigned long long>(pages.Requests()));
+  WriteLaunchLog(line);
+  pageBytes_ = pages.RequestBytes();
+  needs_ = ChunkNeeds();
+  needs_.packs = plan->packs;
+  needs_.fetch.swap(plan->fetch);
+  needs_.localBytes = plan->copiedBytes + plan->localBytes;
+  needs_.fetchedBytes = plan->fetchedBytes;
+  for (const PagedRebuild& file : plan->rebuild) {
+    needs_.rebuild.push_back(file.file);
+    if (!file.localPath.empty()) needs_.trustedFiles.push_back(file.localPath);
+  }
+  paged_ = std::move(plan);
+  return true;
+}
+
+bool ChunkedUpdate::CheaperThanPatches(uint64_t pageBytes, std::string* why) {
+  const uint64_t chunked = setup_.manifestBytes + pageBytes + ranges_.StoredBytes();
+  char line[512];
+  std::snprintf(line, sizeof line, setup_.patchBytes ? chunked_texts::kLogCompared : chunked_texts::kLogNotCompared,
+                static_cast<unsigned long long>(chunked), static_cast<unsigned long long>(pageBytes),
+                static_cast<unsigned long long>(setup_.patchBytes));
+  WriteLaunchLog(line);
+  if (setup_.patchBytes == 0 || chunked <= setup_.patchBytes) return true;
+  char reason[256];
+  std::snprintf(reason, sizeof reason, chunked_texts::kWhyPatchesSmaller,
+                static_cast<unsigned long long>(setup_.patchBytes), static_cast<unsigned long long>(chunked));
+  std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, reason);
+  WriteLaunchLog(line);
+  patchesCheaper_ = true;
+  *why = reason;
+  return false;
 }
 
 bool ChunkedUpdate::Plan(std::string* why) {
@@ -132,24 +186,33 @@ bool ChunkedUpdate::Plan(std::string* why) {
     std::snprintf(line, sizeof line, chunked_texts::kLogInterrupted, static_cast<unsigned>(moves_.Files().size()));
     WriteLaunchLog(line);
   }
-  const OwnedFile installed(std::fopen(ManifestLocalPath(setup_.choice.installed).c_str(), "rb"));
-  const OwnedFile server(std::fopen(ManifestLocalPath(setup_.choice.server).c_str(), "rb"));
-  if (!installed || !server) {
-    *why = "a fetched manifest cannot be opened";
-    return false;
+  if (setup_.choice.paged) {
+    if (!PlanPaged(why) || Stopped()) return false;
+  } else {
+    const OwnedFile installed(std::fopen(ManifestLocalPath(setup_.choice.installed).c_str(), "rb"));
+    const OwnedFile server(std::fopen(ManifestLocalPath(setup_.choice.server).c_str(), "rb"));
+    if (!installed || !server) {
+      *why = "a fetched manifest cannot be opened";
+      return false;
+    }
+    FileSource installedSource(installed.get());
+    FileSource serverSource(server.get());
+    const std::atomic<bool>* stop = &aborted_;
+    const LocalMd5 localMd5 = [stop](const std::string& path) { return Md5OfFile(path, stop); };
+    const Unsettled unsettled = [this](const std::string& path) { return moves_.Names(path); };
+    if (!PlanChunkNeeds(installedSource, serverSource, &InstalledPathOf, &IsLocalFile, localMd5, &needs_, why,
+                        unsettled) ||
+        Stopped())
+      return false;
   }
-  FileSource installedSource(installed.get());
-  FileSource serverSource(server.get());
-  const std::atomic<bool>* stop = &aborted_;
-  const LocalMd5 localMd5 = [stop](const std::string& path) { return Md5OfFile(path, stop); };
-  const Unsettled unsettled = [this](const std::string& path) { return moves_.Names(path); };
-  if (!PlanChunkNeeds(installedSource, serverSource, &InstalledPathOf, &IsLocalFile, localMd5, &needs_, why,
-                      unsettled) ||
-      Stopped())
-    return false;
 
   // The ranges to ask for, each with the planned chunks it holds.
   if (!ranges_.Plan(needs_.packs, needs_.fetch, why)) return false;
+  // The paged path is compared with the patches before anything but its
+  // pages is fetched. The flat path (releases built before pages) is not: its
+  // manifests are fetched whole before any plan, and it keeps the behaviour
+  // such releases were tested with.
+  if (setup_.choice.paged && !CheaperThanPatches(pageBytes_, why)) return false;
   for (const RebuildFile& file : needs_.rebuild) rebuildTotal_ += file.size;
   char line[512];
   std::snprintf(line, sizeof line, chunked_texts::kLogTaken, setup_.choice.installed.version.Format().c_str(),
@@ -197,6 +260,12 @@ bool ChunkedUpdate::RebuildAll(std::string* why) {
       update.ranges_.CloseReaders();
     }
   } closeReaders{*this};
+  if (paged_) {
+    for (size_t i = 0; i < paged_->rebuild.size(); ++i) {
+      if (!RebuildPaged(i, why)) return false;
+    }
+    return true;
+  }
   // The server manifest once more, as a stream: the chunks of each file to
   // rebuild, in order.
   ManifestFileReader server(ManifestLocalPath(setup_.choice.server));
@@ -272,6 +341,38 @@ bool ChunkedUpdate::RecordMoves(std::string* why) {
   return true;
 }
 
+bool ChunkedUpdate::RebuildPaged(size_t index, std::string* why) {
+  const PagedRebuild& plan = paged_->rebuild[index];
+  const std::string temporary = RebuildPath(index);
+  RebuiltFile out;
+  bool written = out.Create(temporary, why);
+  if (written) {
+    // The local form read once, front to back but for the chunks of its
+    // differing pages; each fetched chunk decoded from its range.
+    const OwnedFile local(plan.localPath.empty() ? nullptr : std::fopen(plan.localPath.c_str(), "rb"));
+    const char* text =
+        engine_texts::ByLanguage(setup_.gameEnv, engine_texts::kUpdatingFilesZh, engine_texts::kUpdatingFilesEn);
+    written = RebuildFromPlan(
+        plan, local.get(),
+        [this](const chunks::ChunkRef& chunk, std::vector<unsigned char>* bytes) {
+          return ranges_.ReadChunk(chunk, bytes);
+        },
+        [this, &out, text](const std::vector<unsigned char>& bytes, std::string* failure) {
+          if (!out.Append(bytes, failure)) return false;
+          rebuiltBytes_ += bytes.size();
+          Progress(text, rebuiltBytes_, rebuildTotal_);
+          return true;
+        },
+        aborted_, why);
+  }
+  if (!written || !out.Finish(plan.file.md5, plan.file.path, why)) {
+    if (out.DiskFull()) NoteDiskFull(temporary);
+    return false;
+  }
+  rebuilt_.push_back(temporary);
+  return true;
+}
+
 bool ChunkedUpdate::PlaceFiles(std::string* why) {
   for (size_t i = 0; i < needs_.rebuild.size(); ++i) {
     const std::string& target = needs_.rebuild[i].localPath;  // never one of the engine's own files
@@ -293,6 +394,12 @@ bool ChunkedUpdate::PlaceFiles(std::string* why) {
 }
 
 bool ChunkedUpdate::DeleteRemovedFiles(std::string* why) {
+  if (paged_) {
+    // The installed files the server version no longer lists (named by the
+    // pages that differ, their paths checked as every path).
+    for (const std::string& path : paged_->removed) DeleteFileA(path.c_str());
+    return true;
+  }
   // The files of the installed version that the server's no longer has, and
   // those an interrupted step added that it does not list.
   const OwnedFile server(std::fopen(ManifestLocalPath(setup_.choice.server).c_str(), "rb"));

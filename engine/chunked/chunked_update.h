@@ -32,6 +32,7 @@
 #include "chunked/chunk_needs.h"
 #include "chunked/manifest_choice.h"
 #include "chunked/moves_record.h"
+#include "chunked/page_walk.h"
 #include "chunked/range_fetch.h"
 #include "handles/win_handles.h"
 #include "transfer/task.h"
@@ -46,6 +47,11 @@ struct ChunkedUpdateSetup {
   uint64_t checksumListSize = 0;
   HWND hostWindow = nullptr;
   int gameEnv = 0;
+  // The bytes of the manifests (or roots) fetched before the update began,
+  // and the patches of the step as the release lists them (0: a patch
+  // lists no size), for the choice of the cheaper path.
+  uint64_t manifestBytes = 0;
+  uint64_t patchBytes = 0;
 };
 
 struct ChunkedOutcome {
@@ -55,6 +61,8 @@ struct ChunkedOutcome {
   // patches would need more room still, so they do not take over; the
   // ranges fetched so far stay for the next run.
   std::string diskFullPath;
+  // The patches are cheaper: the Launch.log line is written already.
+  bool patchesCheaper = false;
 };
 
 class ChunkedUpdate : public CTask {
@@ -73,6 +81,13 @@ class ChunkedUpdate : public CTask {
 
  private:
   bool Plan(std::string* why);
+  // The plan from the paged manifests (page_walk.h): needs_.rebuild holds
+  // the files to rebuild, paged_ the rest.
+  bool PlanPaged(std::string* why);
+  // Whether the chunked path fetches no more than the patches (else the
+  // line and the outcome say so).
+  bool CheaperThanPatches(uint64_t pageBytes, std::string* why);
+  bool RebuildPaged(size_t index, std::string* why);
   bool FetchRanges(std::string* why);
   bool RebuildAll(std::string* why);
   bool RebuildOne(size_t index, const std::vector<chunks::ChunkRef>& chunkRefs, std::string* why);
@@ -93,6 +108,9 @@ class ChunkedUpdate : public CTask {
   Finished finished_;
   ChunkNeeds needs_;
   MovesRecord moves_;  // the files an interrupted step was moving, then those of this step too
+  std::unique_ptr<PagedPlan> paged_;  // a paged plan; null for flat manifests
+  bool patchesCheaper_ = false;
+  uint64_t pageBytes_ = 0;  // brought by the page requests of a paged plan
   RangeFetch ranges_;
   std::vector<std::string> rebuilt_;           // temporary file per needs_.rebuild entry
   std::unique_ptr<KeptOpenFile> localReader_;  // the local file the rebuild reads, kept open between chunks

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "chunks/page_format.h"
 #include "release/version.h"
 
 struct ManifestSummary {
@@ -17,3 +18,9 @@ struct ManifestSummary {
 // False with the reason in *error for a file that cannot be opened, that the
 // reader refuses, or whose version is not `version`.
 bool CheckManifestFile(const std::string& path, const CVersion& version, ManifestSummary* summary, std::string* error);
+
+// The same for the root of a paged manifest (the pages below it are checked
+// one by one as they arrive); the summary counts its files.
+bool CheckPageRootFile(const std::string& path, const CVersion& version, ManifestSummary* summary, std::string* error);
+// The root read from its file (checked as above once already).
+bool ReadPageRootFile(const std::string& path, chunks::PageRoot* root, std::string* error);

@@ -37,6 +37,17 @@ ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, con
   return choice;
 }
 
+ManifestChoice ChooseChunkedPath(const std::vector<ChunkManifestRef>& pageRoots,
+                                 const std::vector<ChunkManifestRef>& manifests, const CVersion& installed,
+                                 const CVersion& server, bool basePatchPending) {
+  ManifestChoice choice = ChooseManifests(pageRoots, installed, server, basePatchPending);
+  if (choice.Taken()) {
+    choice.paged = true;
+    return choice;
+  }
+  return ChooseManifests(manifests, installed, server, basePatchPending);
+}
+
 std::string ManifestLocalPath(const ChunkManifestRef& manifest) {
   const size_t slash = manifest.src.find_last_of("/\\");
   const std::string name = slash == std::string::npos ? manifest.src : manifest.src.substr(slash + 1);

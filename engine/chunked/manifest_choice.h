@@ -11,6 +11,9 @@
 struct ManifestChoice {
   ChunkManifestRef installed;
   ChunkManifestRef server;
+  // Both are roots of paged manifests (chunks/page_format.h): the update
+  // fetches only the pages that differ. Else both are flat manifests.
+  bool paged = false;
   std::string whyNot;  // the reason for the patches (for Launch.log); empty when both are offered
 
   bool Taken() const { return whyNot.empty(); }
@@ -23,6 +26,13 @@ const ChunkManifestRef* OfferedManifest(const std::vector<ChunkManifestRef>& off
 // the installed version is on the disk yet.
 ManifestChoice ChooseManifests(const std::vector<ChunkManifestRef>& offered, const CVersion& installed,
                                const CVersion& server, bool basePatchPending);
+
+// The paged manifests when the release offers a root for both versions,
+// else the flat ones (a release built before pages offers only those); the
+// reason for the patches is the flat choice's.
+ManifestChoice ChooseChunkedPath(const std::vector<ChunkManifestRef>& pageRoots,
+                                 const std::vector<ChunkManifestRef>& manifests, const CVersion& installed,
+                                 const CVersion& server, bool basePatchPending);
 
 // Where a manifest is kept while the update runs: "update\" and the last
 // piece of its source. Empty for a source without a usable last piece.

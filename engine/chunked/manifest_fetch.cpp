@@ -42,7 +42,10 @@ bool KeepRecordedManifest(const std::string& fetchedPath) {
 }
 
 ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ManifestChoice& choice, Finished finished)
-    : mirrors_(mirrors), manifests_{choice.installed, choice.server}, finished_(std::move(finished)) {}
+    : mirrors_(mirrors),
+      manifests_{choice.installed, choice.server},
+      paged_(choice.paged),
+      finished_(std::move(finished)) {}
 
 ManifestFetch::ManifestFetch(const std::vector<std::string>& mirrors, const ChunkManifestRef& manifest,
                              Finished finished)
@@ -60,7 +63,8 @@ bool ManifestFetch::Start() {
   if (mirrors_.empty()) return false;
   CreateDirectoryA("update", nullptr);
   CsLock hold(lock_);
-  if (TakeKeptManifest(manifests_[0], ManifestLocalPath(manifests_[0]))) index_ = 1;
+  if (!paged_ && TakeKeptManifest(manifests_[0], ManifestLocalPath(manifests_[0]))) index_ = 1;
+  firstFetched_ = index_;
   if (index_ < manifests_.size()) {
     StartCurrent();
   } else {
@@ -97,12 +101,15 @@ void ManifestFetch::CheckFetched() {
   for (size_t i = 0; i < manifests_.size(); ++i) {
     std::string error;
     const std::string path = ManifestLocalPath(manifests_[i]);
-    if (!CheckManifestFile(path, manifests_[i].version, summaries[first + i], &error)) {
+    const bool checked = paged_ ? CheckPageRootFile(path, manifests_[i].version, summaries[first + i], &error)
+                                : CheckManifestFile(path, manifests_[i].version, summaries[first + i], &error);
+    if (!checked) {
       result.whyNot = "manifest " + manifests_[i].src + " refused: " + error;
       Finish(result);
       return;
     }
   }
+  for (size_t i = firstFetched_; i < manifests_.size(); ++i) result.fetchedBytes += manifests_[i].size;
   result.usable = true;
   Finish(result);
 }

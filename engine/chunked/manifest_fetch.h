@@ -8,7 +8,9 @@
 // same one when there is only one); a second failure ends the fetch. The
 // installed version's manifest is not fetched when the last chunked update
 // kept it (kKeptManifestPath) and it still has the SHA-256 and size the
-// release names: an update then fetches only the server version's.
+// release names: an update then fetches only the server version's. The
+// roots of paged manifests are fetched and checked the same way (a root is
+// small; the kept manifest is a flat one and never serves for a root).
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@ struct ManifestFetchResult {
   std::string whyNot;  // when not usable: which manifest failed and how
   ManifestSummary installed;
   ManifestSummary server;
+  uint64_t fetchedBytes = 0;  // of the manifests fetched (not the kept one)
 };
 
 // The manifest of the version just recorded (a fetched and checked file)
@@ -60,10 +63,12 @@ class ManifestFetch : public IDownloadSink {
 
   std::vector<std::string> mirrors_;
   std::vector<ChunkManifestRef> manifests_;  // the installed version's, then the server's; or one
+  bool paged_ = false;                       // two roots of paged manifests (no kept manifest serves)
   Finished finished_;
-  size_t index_ = 0;      // of the manifest being fetched
-  int attempt_ = 0;       // of that manifest, from 0
-  CriticalSection lock_;  // the stop flag against a task being started
+  size_t index_ = 0;         // of the manifest being fetched
+  size_t firstFetched_ = 0;  // the manifests before it were at hand
+  int attempt_ = 0;          // of that manifest, from 0
+  CriticalSection lock_;     // the stop flag against a task being started
   bool stop_ = false;
   std::atomic<bool> done_{false};
   std::vector<std::unique_ptr<CTaskDownload>> tasks_;  // at most two per manifest

@@ -51,6 +51,12 @@ class RangeFetch {
   bool FetchFile(const std::string& url, const std::string& path, const std::string& sha256, std::uint64_t size,
                  bool* outOfSpace);
 
+  // Bytes [offset, offset + length) of `url` into `path` with one range
+  // request (an answer other than 206 fails); false on any failure or after
+  // Abort. The pages of a paged manifest come this way (page_fetch.h).
+  bool FetchSpan(const std::string& url, const std::string& path, std::uint64_t offset, std::uint64_t length,
+                 bool* outOfSpace);
+
   // The decoded bytes of a fetched chunk, checked against its id; false when
   // no fetched range holds it intact.
   bool ReadChunk(const chunks::ChunkRef& chunk, std::vector<unsigned char>* bytes);

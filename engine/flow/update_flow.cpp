@@ -75,14 +75,14 @@ void InitializeUpdate(EngineContext* context) {
 namespace {
 
 // Patches to fetch: the chunked step first when the release offers a
-// manifest for both versions (it ends in "unpatchend", or in "takepatches"
+// manifest (paged, else flat) for both versions (it ends in "unpatchend", or in "takepatches"
 // when the patches are to take over), else the patch downloads (with the
 // reason in Launch.log when the release is a chunked one).
 void EnterDownloads(EngineContext* context, CPatchList& list) {
   bool basePatchPending = false;
   for (const CPatch& patch : list.patches) basePatchPending = basePatchPending || patch.des == "firstpatch";
-  const ManifestChoice choice =
-      ChooseManifests(list.chunkManifests, list.localVersion, list.serverVersion, basePatchPending);
+  const ManifestChoice choice = ChooseChunkedPath(list.chunkPageRoots, list.chunkManifests, list.localVersion,
+                                                  list.serverVersion, basePatchPending);
   if (choice.Taken()) {
     ReplaceStatus(context, new CChunkedStatus(context, &list, choice));
     return;
@@ -91,7 +91,8 @@ void EnterDownloads(EngineContext* context, CPatchList& list) {
   // Said only where the patches stand in for the chunked path: with no
   // version step (the checksum list fetched for the check of the game files)
   // neither is taken.
-  if (!list.chunkManifests.empty() && CVersion::IsLess(list.localVersion, list.serverVersion)) {
+  if ((!list.chunkManifests.empty() || !list.chunkPageRoots.empty()) &&
+      CVersion::IsLess(list.localVersion, list.serverVersion)) {
     char line[512];
     std::snprintf(line, sizeof line, chunked_texts::kLogNotTaken, choice.whyNot.c_str());
     WriteLaunchLog(line);

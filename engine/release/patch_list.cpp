@@ -64,9 +64,9 @@ bool HasEveryDigest(IResObject* root) {
 // whether the release is signed or not (with a key, the signature covers
 // them as it covers the patches' digests); an entry without them, or whose
 // source would reach outside the game folder, is not taken.
-std::vector<ChunkManifestRef> ChunkManifestsOf(IResObject* root) {
+std::vector<ChunkManifestRef> ChunkManifestsOf(IResObject* root, const char* childName) {
   std::vector<ChunkManifestRef> manifests;
-  IResObject* chunks = root->FindChild("Chunks");
+  IResObject* chunks = root->FindChild(childName);
   for (int i = 0; chunks && i < chunks->GetChildCount(); ++i) {
     IResObject* child = chunks->GetChild(i);
     if (!IsFileChild(child)) continue;
@@ -130,7 +130,8 @@ int CPatchList::Load(bool requireDigests) {
   // would lower CurVer and fetch the newer patches again next time.
   if (requireDigests && CVersion::IsLess(serverVersion, localVersion)) return kLoadOlder;
   patches.clear();
-  chunkManifests = ChunkManifestsOf(root);
+  chunkManifests = ChunkManifestsOf(root, "Chunks");
+  chunkPageRoots = ChunkManifestsOf(root, "ChunkPages");
   readyPatches = 0;
 
   if (!firstPatchName.empty()) {
@@ -170,6 +171,7 @@ int CPatchList::Load(bool requireDigests) {
     CPatch patch = MakePatch(src, Member(child, "DES"), Crc32FromText(Member(child, "CRC32")), kPatchFolder);
     patch.sha256 = digest(child, "SHA256");
     patch.size = size(child, "SIZE");
+    patch.listedSize = SizeMember(child, "SIZE");
     if (CVersion::IsAtLeastEach(patch.fromVersion, serverVersion)) continue;
     if (CVersion::IsLess(localVersion, patch.toVersion)) patches.push_back(patch);
   }

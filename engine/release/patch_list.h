@@ -18,6 +18,7 @@ class CPatch {
   uint32_t crc32 = 0;
   std::string sha256;       // 64 lower-case hex digits from a signed release; empty = none
   uint64_t size = 0;        // bytes, from a signed release that lists it; 0 = not listed
+  uint64_t listedSize = 0;  // bytes as listed, signed or not: compared with the chunked path only; 0 = not listed
   std::string localFolder;  // "update\\" for patches, empty for the checksum list
 };
 
@@ -49,6 +50,8 @@ class CPatchList {
   // The manifests of a chunked release ("Chunks"): only entries with a
   // version, a source inside the game folder, a SHA-256 and a size.
   std::vector<ChunkManifestRef> chunkManifests;
+  // The roots of the paged manifests ("ChunkPages"), by the same rules.
+  std::vector<ChunkManifestRef> chunkPageRoots;
   // Set by the flow before the server check when a host asked for the check
   // of every game file: Load then fetches the server's checksum list even
   // when the local version is the server's.

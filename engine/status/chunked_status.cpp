@@ -45,6 +45,16 @@ void CChunkedStatus::OnFetched(const ManifestFetchResult& result) {
   setup.choice = choice_;
   setup.hostWindow = hostWindow_;
   setup.gameEnv = GameEnv();
+  setup.manifestBytes = result.fetchedBytes;
+  // The patches of the step, for the choice of the cheaper path (unknown
+  // when one lists no size).
+  bool everySize = true;
+  for (const CPatch& patch : patchList_->patches) {
+    if (patch.localFolder.empty()) continue;
+    setup.patchBytes += patch.listedSize;
+    everySize = everySize && patch.listedSize > 0;
+  }
+  if (!everySize) setup.patchBytes = 0;
   for (const CPatch& patch : patchList_->patches) {
     if (!patch.localFolder.empty()) continue;  // the checksum list is fetched into the game folder
     setup.checksumList = patch.src;
@@ -71,6 +81,10 @@ void CChunkedStatus::OnUpdated(const ChunkedOutcome& outcome) {
     // Every step is applied: no patch is left to download after "unpatchend".
     patchList_->readyPatches = patchList_->PatchCount();
     PostStatusReport(hostWindow_, kProgressMain, engine_texts::kMarkerUnpatchEnd, -1);
+    return;
+  }
+  if (outcome.patchesCheaper) {
+    TakePatches();  // the line with both figures is written
     return;
   }
   std::snprintf(line, sizeof line, chunked_texts::kLogFailed, outcome.whyNot.c_str());

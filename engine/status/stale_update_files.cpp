@@ -20,9 +20,10 @@ bool SameName(const std::string& a, const std::string& b) { return lstrcmpiA(a.c
 bool IsStaleUpdateFile(const std::string& name, const std::vector<std::string>& pending) {
   const bool partial = EndsWithNoCase(name, ".tmp");
   const std::string whole = partial ? name.substr(0, name.size() - 4) : name;
-  // Manifests of a chunked update are fetched anew by every run that takes
-  // the chunked step.
-  if (!partial && !EndsWithNoCase(name, ".zip") && !EndsWithNoCase(name, ".7z") && !EndsWithNoCase(name, ".manifest"))
+  // Manifests (and the roots of paged ones) of a chunked update are fetched
+  // anew by every run that takes the chunked step.
+  if (!partial && !EndsWithNoCase(name, ".zip") && !EndsWithNoCase(name, ".7z") && !EndsWithNoCase(name, ".manifest") &&
+      !EndsWithNoCase(name, ".root"))
     return false;
   for (const std::string& named : pending) {
     if (SameName(whole, named)) return false;

@@ -44,6 +44,7 @@ TEST(StaleUpdateFiles, ArchivesAndPartialFilesThatNoPendingPatchIs) {
       {"p-1.0.0.0-to-1.0.0.1-z.7z", true},
       {"tessaria-1.0.0.1.manifest", true},      // a chunked step's, fetched anew when needed
       {"tessaria-1.0.0.3.manifest.tmp", true},  // its partial file
+      {"tessaria-1.0.0.3.root", true},          // the root of a paged manifest, the same
       {".tmp", false},                          // no name: nothing of ours
       {"notes.txt", false},                     // not the engine's
       {"p-1.0.0.1-to-1.0.0.2-a.bin", false},    // done, but not a kind the engine leaves

@@ -1,10 +1,12 @@
 #include "tools/release-builder/chunked_release.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "chunks/file_chunker.h"
 #include "chunks/manifest_format.h"
 #include "chunks/pack_layout.h"
+#include "chunks/page_tree.h"
 #include "chunks/path_file.h"
 #include "handles/file_handles.h"
 #include "tools/release-builder/release_signing.h"
@@ -21,7 +23,12 @@ constexpr std::size_t kFlushBytes = 1 << 20;
 class ManifestBuilder {
  public:
   ManifestBuilder(const ReleasePlan& plan, chunks::ChunkStore& store, ChunkedRelease& result, BuildProgress& progress)
-      : plan_(plan), out_(fs::u8path(plan.outFolder)), store_(store), result_(result), progress_(progress) {}
+      : plan_(plan),
+        out_(fs::u8path(plan.outFolder)),
+        store_(store),
+        pages_(out_, plan.productName),
+        result_(result),
+        progress_(progress) {}
 
   bool Version(const GameBuild& build, const GameTree& tree);
 
@@ -32,6 +39,8 @@ class ManifestBuilder {
   }
   bool Flush(std::FILE* file, std::string* bytes);
   bool ChunkFile(const GameFile& file, std::FILE* body, std::string* records);
+  bool WriteRoot(const GameBuild& build);
+  bool Digested(const std::string& version, const std::string& name, std::vector<ChunkedManifest>* list);
 
   const ReleasePlan& plan_;
   // The version's chunk records in the compact form (chunks/manifest_format.h):
@@ -40,6 +49,9 @@ class ManifestBuilder {
   chunks::CompactChunkWriter chunkWriter_;
   fs::path out_;
   chunks::ChunkStore& store_;
+  // The paged form, written in the same pass (chunks/page_tree.h).
+  chunks::PageStore pages_;
+  std::unique_ptr<chunks::PagedVersionWriter> paged_;
   ChunkedRelease& result_;
   BuildProgress& progress_;
 };
@@ -53,7 +65,9 @@ bool ManifestBuilder::Flush(std::FILE* file, std::string* bytes) {
 }
 
 bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::string* records) {
-  chunks::AppendManifestFile({file.playerPath, file.key, file.contentMd5, file.size}, records);
+  const chunks::ManifestFile record{file.playerPath, file.key, file.contentMd5, file.size};
+  chunks::AppendManifestFile(record, records);
+  if (paged_) paged_->BeginFile();
   const StdioFile source(OpenUtf8File(file.sourcePath, "rb"));
   if (!source) return Fail("cannot read \"" + file.sourcePath + "\"");
   const chunks::FileChunkingResult cut =
@@ -62,11 +76,13 @@ bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::stri
         if (!store_.Add(data, size, &ref)) return false;
         ref.fileOffset = offset;
         chunkWriter_.Append(ref, records);
+        if (paged_ && !paged_->AddChunk(ref)) return false;
         progress_.AddBytes(size);
         return records->size() < kFlushBytes || Flush(body, records);
       });
   if (!cut.ok) {
     if (!store_.Error().empty()) return Fail(store_.Error());
+    if (paged_ && !paged_->Error().empty()) return Fail(paged_->Error());
     return result_.error.empty() ? Fail("cannot read \"" + file.sourcePath + "\"") : false;
   }
   // The manifest promises the scanned size and MD5 (the checksum list's):
@@ -74,7 +90,30 @@ bool ManifestBuilder::ChunkFile(const GameFile& file, std::FILE* body, std::stri
   if (cut.size != file.size || cut.md5 != file.contentMd5) {
     return Fail("\"" + file.sourcePath + "\" changed while the release was being written");
   }
+  return !paged_ || paged_->EndFile(record) || Fail(paged_->Error());
+}
+
+bool ManifestBuilder::Digested(const std::string& version, const std::string& name,
+                               std::vector<ChunkedManifest>* list) {
+  const fs::path path = out_ / fs::u8path(name);
+  std::error_code ec;
+  ChunkedManifest entry;
+  entry.version = version;
+  entry.name = name;
+  entry.size = std::to_string(fs::file_size(path, ec));
+  if (ec || !Sha256OfFile(path.u8string(), &entry.sha256)) return Fail("cannot read back \"" + name + "\"");
+  list->push_back(entry);
   return true;
+}
+
+bool ManifestBuilder::WriteRoot(const GameBuild& build) {
+  std::string root;
+  if (!paged_->Finish(build.versionText, store_.Packs(), &root)) return Fail(paged_->Error());
+  const std::string name = chunks::PageRootName(plan_.productName, build.versionText);
+  StdioFile file(chunks::OpenPathFile(out_ / fs::u8path(name), "wb"));
+  if (!file || std::fwrite(root.data(), 1, root.size(), file.get()) != root.size() || !file.CloseChecked())
+    return Fail("cannot write \"" + name + "\" (is the disk full?)");
+  return Digested(build.versionText, name, &result_.pageRoots);
 }
 
 bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
@@ -84,6 +123,8 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   store_.BeginVersion(build.versionText);
+  pages_.BeginVersion(build.versionText);
+  if (plan_.chunkedPages) paged_ = std::make_unique<chunks::PagedVersionWriter>(pages_);
   chunkWriter_ = chunks::CompactChunkWriter();
   {
     // The file records first (the pack table before them is known only once
@@ -102,6 +143,7 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
     if (!Flush(body.get(), &records) || !body.CloseChecked()) return Fail("cannot write \"" + name + ".part\"");
   }
   if (!store_.EndVersion()) return Fail(store_.Error());
+  if (paged_ && !WriteRoot(build)) return false;
   {
     StdioFile manifest(chunks::OpenPathFile(path, "wb"));
     StdioFile body(chunks::OpenPathFile(bodyPath, "rb"));
@@ -121,13 +163,7 @@ bool ManifestBuilder::Version(const GameBuild& build, const GameTree& tree) {
     }
   }
   fs::remove(bodyPath, ec);
-  ChunkedManifest entry;
-  entry.version = build.versionText;
-  entry.name = name;
-  entry.size = std::to_string(fs::file_size(path, ec));
-  if (ec || !Sha256OfFile(path.u8string(), &entry.sha256)) return Fail("cannot read back \"" + name + "\"");
-  result_.manifests.push_back(entry);
-  return true;
+  return Digested(build.versionText, name, &result_.manifests);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // The chunked form of a release (--chunked): every file of every version cut
 // into content-defined chunks, each distinct chunk stored once in the packs
 // of the version that brought it, and one manifest per version listing its
-// files and their chunks (chunks/ library; layout in chunks/pack_layout.h).
+// files and their chunks (chunks/ library; layout in chunks/pack_layout.h),
+// in two forms: flat (one file, what engines that know chunks but not pages
+// read) and paged (a root and the pages the version brought: an update
+// fetches only the pages that differ, chunks/page_format.h).
 // Engines that know manifests rebuild changed files from chunks they have
 // plus the few they fetch; the rest keep using the patches written beside.
 #include <string>
@@ -24,6 +27,7 @@ struct ChunkedRelease {
   bool ok = false;
   std::string error;
   std::vector<ChunkedManifest> manifests;  // oldest first
+  std::vector<ChunkedManifest> pageRoots;  // the paged manifests' roots, oldest first
   std::vector<chunks::PackRef> packs;
   chunks::ChunkStoreFigures figures;
 };

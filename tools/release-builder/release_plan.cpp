@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 const char kReleaseUsage[] =
     "usage: release-builder --out FOLDER --game VERSION FOLDER [--game VERSION FOLDER]...\n"
     "                       [--archive VERSION zip|7z] [--name PRODUCT] [--server-archive NAME]\n"
-    "                       [--7z-command PATH] [--code-page N] [--sign-key KEY.pem] [--chunked]\n"
+    "                       [--7z-command PATH] [--code-page N] [--sign-key KEY.pem] [--chunked | --chunked-flat]\n"
     "       release-builder keygen --private KEY.pem --public KEY.pub\n"
     "  --game VERSION FOLDER   a game build folder and its version (oldest first, increasing)\n"
     "  --archive VERSION FMT   format of the patch that arrives at VERSION (default zip)\n"
@@ -21,8 +21,9 @@ const char kReleaseUsage[] =
     "  --code-page N           the players' Windows code page, in which the game's file names are listed\n"
     "                          (default 936); a file name it cannot spell is refused\n"
     "  --sign-key KEY.pem      sign the release with this Ed25519 private key (see keygen)\n"
-    "  --chunked               also write a chunk manifest per version and the packs of their chunks\n"
-    "                          (chunks/), for engines that fetch only the bytes that changed\n"
+    "  --chunked               also write a chunk manifest per version (flat and paged) and the packs of\n"
+    "                          their chunks (chunks/), for engines that fetch only the bytes that changed\n"
+    "  --chunked-flat          the same with flat manifests only (as releases before paged manifests)\n"
     "  keygen                  make a signing key pair: the private key (PEM, owner-only) and the public\n"
     "                          key as the engine's RELEASE_PUBLIC_KEY takes it (64 hex digits)\n"
     "The release folder must be missing or empty.\n";
@@ -123,6 +124,10 @@ PlanResult ParseReleaseArguments(const std::vector<std::string>& args) {
       plan.sevenZipCommand = args[++i];
     } else if (arg == "--chunked") {
       plan.chunked = true;
+    } else if (arg == "--chunked-flat") {
+      // As releases were written before paged manifests: flat ones only.
+      plan.chunked = true;
+      plan.chunkedPages = false;
     } else if (arg == "--sign-key" && need(1)) {
       plan.signKey = args[++i];
     } else if (arg == "--code-page" && need(1)) {

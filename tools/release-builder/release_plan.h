@@ -25,6 +25,7 @@ struct ReleasePlan {
   int codePage = kDefaultPlayerCodePage;       // the players' ANSI code page: names in the lists
   std::string signKey;                         // Ed25519 private key (PEM) signing the release; empty: unsigned
   bool chunked = false;                        // also write manifests and packs (chunked_release.h)
+  bool chunkedPages = true;                    // with --chunked: the paged manifests too (--chunked-flat: not)
   std::vector<GameBuild> builds;               // oldest first
 };
 

@@ -306,6 +306,13 @@ bool Writer::WritePatches(const std::vector<GameTree>& trees, ServerVersionConte
     if (!(sevenZip ? WriteSevenZip(name, step) : WriteZip(name, step))) return false;
     content->updates.push_back({name, "patch", result_.archives.back().crc32, "", ""});
     if (!Digest(name, &content->updates.back().sha256, &content->updates.back().size)) return false;
+    // Unsigned too: engines compare it with what the chunked path would
+    // fetch (engines that predate that read it only from a signed release).
+    if (content->updates.back().size.empty()) {
+      std::error_code sizeError;
+      content->updates.back().size = std::to_string(fs::file_size(out_ / name, sizeError));
+      if (sizeError) content->updates.back().size.clear();
+    }
   }
   return true;
 }
@@ -338,6 +345,9 @@ bool Writer::WriteChunked(const std::vector<GameTree>& trees, ServerVersionConte
   if (!result_.chunked.ok) return Fail(result_.chunked.error);
   for (const ChunkedManifest& manifest : result_.chunked.manifests) {
     content->chunkManifests.push_back({manifest.version, manifest.name, manifest.sha256, manifest.size});
+  }
+  for (const ChunkedManifest& root : result_.chunked.pageRoots) {
+    content->chunkPageRoots.push_back({root.version, root.name, root.sha256, root.size});
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "tools/release-builder/server_version_script.h"
 
+#include <utility>
+
 #include "resscript/res_interfaces.h"
 #include "resscript/res_ptr.h"
 
@@ -46,12 +48,17 @@ bool WriteServerVersionScript(const ServerVersionContent& content, const std::st
     file->SetName("FILE", nullptr);
     file->SetString("NAME", name.c_str());
   }
-  // Chunked releases: engines that do not know the child skip it.
-  if (!content.chunkManifests.empty()) {
-    IResObject* manifests = root->InsertChild(-1);
-    manifests->SetName("Chunks", nullptr);
-    for (const ChunkManifestEntry& entry : content.chunkManifests) {
-      IResObject* file = manifests->InsertChild(-1);
+  // Chunked releases: engines that do not know a child skip it. "Chunks"
+  // names the flat manifests (read by every engine that knows chunks),
+  // "ChunkPages" the roots of the paged ones (read by engines that know pages).
+  const std::pair<const char*, const std::vector<ChunkManifestEntry>*> children[] = {
+      {"Chunks", &content.chunkManifests}, {"ChunkPages", &content.chunkPageRoots}};
+  for (const auto& [name, entries] : children) {
+    if (entries->empty()) continue;
+    IResObject* child = root->InsertChild(-1);
+    child->SetName(name, nullptr);
+    for (const ChunkManifestEntry& entry : *entries) {
+      IResObject* file = child->InsertChild(-1);
       file->SetName("FILE", nullptr);
       file->SetString("VER", entry.version.c_str());
       file->SetString("SRC", entry.src.c_str());

@@ -33,6 +33,7 @@ struct ServerVersionContent {
   std::vector<PatchEntry> updates;                 // in order
   std::vector<std::string> programFiles;           // the "gameprog" names
   std::vector<ChunkManifestEntry> chunkManifests;  // chunked releases only (no child otherwise)
+  std::vector<ChunkManifestEntry> chunkPageRoots;  // the roots of the paged manifests (child "ChunkPages")
 };
 
 // Writes the enciphered script; false (with a message) when it cannot.

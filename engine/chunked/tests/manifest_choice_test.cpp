@@ -54,6 +54,24 @@ TEST(ManifestChoice, BothVersionsNeedAManifestAndAnInstalledGame) {
             "the release offers no manifest");
 }
 
+TEST(ManifestChoice, ThePagedManifestsWhenBothVersionsHaveARoot) {
+  const std::vector<ChunkManifestRef> flat = {Offer("1.0.0.1", "chunks/t-1.0.0.1.manifest"),
+                                              Offer("1.0.0.3", "chunks/t-1.0.0.3.manifest")};
+  const std::vector<ChunkManifestRef> roots = {Offer("1.0.0.2", "chunks/t-1.0.0.2.root"),
+                                               Offer("1.0.0.3", "chunks/t-1.0.0.3.root")};
+  const ManifestChoice paged = ChooseChunkedPath(roots, flat, CVersion("1.0.0.2"), CVersion("1.0.0.3"), false);
+  ASSERT_TRUE(paged.Taken()) << paged.whyNot;
+  EXPECT_TRUE(paged.paged);
+  EXPECT_EQ(paged.installed.src, "chunks/t-1.0.0.2.root");
+  // 1.0.0.1 has only a flat manifest: both flat.
+  const ManifestChoice older = ChooseChunkedPath(roots, flat, CVersion("1.0.0.1"), CVersion("1.0.0.3"), false);
+  ASSERT_TRUE(older.Taken()) << older.whyNot;
+  EXPECT_FALSE(older.paged);
+  EXPECT_EQ(older.server.src, "chunks/t-1.0.0.3.manifest");
+  EXPECT_EQ(ChooseChunkedPath(roots, {}, CVersion("1.0.0.1"), CVersion("1.0.0.3"), false).whyNot,
+            "the release offers no manifest");
+}
+
 std::string SampleManifest(const char* version) {
   const std::string key(32, 'b');
   const std::string md5 = "0123456789abcdef0123456789abcdef";

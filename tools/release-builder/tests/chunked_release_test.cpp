@@ -4,6 +4,7 @@
 // naming each manifest with its SHA-256, under the release's signature.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "chunks/chunk_codec.h"
 #include "chunks/chunk_id.h"
 #include "chunks/manifest_format.h"
+#include "chunks/page_format.h"
 #include "codecs/ascii_case.h"
 #include "codecs/md5.h"
 #include "tools/release-builder/release_cli.h"
@@ -93,6 +95,53 @@ class ChunkedRelease : public ::testing::Test {
     return files;
   }
 
+  // The paged form: every page below the root read from its pages file and
+  // checked against its hash, every file rebuilt from the packs.
+  FileMap RebuildFromPages(const std::string& rootName, std::string* version) {
+    const std::string bytes = reltest::ReadFile(Out(rootName));
+    chunks::PageRoot root;
+    std::string error;
+    EXPECT_TRUE(
+        chunks::ParsePageRoot(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &root, &error))
+        << error;
+    *version = root.version;
+    FileMap files;
+    if (root.fileCount == 0) return files;
+    std::vector<chunks::PagedFile> listed;
+    Walk(root, root.top, chunks::PageKind::kFileTree,
+         [&](const chunks::Page& page) { listed.insert(listed.end(), page.files.begin(), page.files.end()); });
+    EXPECT_EQ(listed.size(), root.fileCount);
+    chunks::ChunkDecoder decoder;
+    for (const chunks::PagedFile& file : listed) {
+      std::string& content = files[file.path];
+      if (file.size == 0) continue;
+      Walk(root, file.chunks, chunks::PageKind::kChunkTree, [&](const chunks::Page& page) {
+        for (const chunks::ChunkRef& chunk : page.chunks) {
+          const std::string pack = reltest::ReadFile(Out(root.packs.at(chunk.pack).name));
+          std::vector<unsigned char> out;
+          const auto* stored = reinterpret_cast<const unsigned char*>(pack.data()) + chunk.packOffset;
+          EXPECT_TRUE(decoder.Decode(chunk.codec, stored, chunk.storedSize, chunk.size, &out, &error)) << error;
+          content.append(out.begin(), out.end());
+        }
+      });
+      EXPECT_EQ(file.md5, Md5Hex(content)) << file.path;
+    }
+    return files;
+  }
+
+  void Walk(const chunks::PageRoot& root, const chunks::PageRef& ref, chunks::PageKind kind,
+            const std::function<void(const chunks::Page&)>& leaf) {
+    const std::string file = reltest::ReadFile(Out(root.pagesFiles.at(ref.file).name));
+    const std::string bytes = file.substr(ref.offset, ref.size);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    ASSERT_EQ(chunks::ChunkIdOf(data, bytes.size()), ref.hash);
+    chunks::Page page;
+    std::string error;
+    ASSERT_TRUE(chunks::ParsePage(data, bytes.size(), ref, kind, root, &page, &error)) << error;
+    if (page.level == 0) leaf(page);
+    for (const chunks::PageRef& child : page.children) Walk(root, child, kind, leaf);
+  }
+
   reltest::ScratchFolder root_;
   ReleasePlan plan_;
   ReleaseResult result_;
@@ -108,6 +157,18 @@ TEST_F(ChunkedRelease, EveryVersionRebuildsFromThePacks) {
     EXPECT_EQ(Rebuild(manifest.name, &version), Version(n)) << manifest.name;
     EXPECT_EQ(version, reltest::VersionText(n));
   }
+  // The paged form holds the same files; each version's pages file holds
+  // only the pages it brought (1.0.0.3 changes small files only).
+  ASSERT_EQ(result_.chunked.pageRoots.size(), 3u);
+  for (int n = 1; n <= 3; ++n) {
+    std::string version;
+    EXPECT_EQ(RebuildFromPages(result_.chunked.pageRoots[static_cast<std::size_t>(n - 1)].name, &version), Version(n));
+    EXPECT_EQ(version, reltest::VersionText(n));
+  }
+  const auto pagesSize = [this](int n) {
+    return reltest::ReadFile(Out("chunks/tessaria-" + std::string(reltest::VersionText(n)) + ".pages")).size();
+  };
+  EXPECT_LT(pagesSize(3), pagesSize(1));
   // Stored once: 1.0.0.2 brings the chunks around its insertion and its small
   // files, 1.0.0.3 only its small files; the pack is not stored again.
   ASSERT_EQ(result_.chunked.packs.size(), 3u);
@@ -132,18 +193,22 @@ TEST_F(ChunkedRelease, TheSignedScriptNamesEachManifestWithItsSha256) {
   IResScript* loaded = mgr->LoadScriptFile((folder + "/serverver.dat").c_str(), 0, 1);
   ASSERT_NE(loaded, nullptr);
   std::unique_ptr<IResScript, int (*)(IResScript*)> guard(loaded, [](IResScript* s) { return s->Release(); });
-  IResObject* manifests = loaded->GetRoot()->FindChild("Chunks");
-  ASSERT_NE(manifests, nullptr);
-  ASSERT_EQ(manifests->GetChildCount(), 3);
-  for (int i = 0; i < 3; ++i) {
-    IResObject* file = manifests->GetChild(i);
-    EXPECT_STREQ(file->GetName(), "FILE");
-    EXPECT_STREQ(file->GetString("VER"), reltest::VersionText(i + 1));
-    const std::string bytes = reltest::ReadFile(Out(file->GetString("SRC")));
-    std::string digest;
-    ASSERT_TRUE(Sha256OfFile(Out(file->GetString("SRC")), &digest));
-    EXPECT_STREQ(file->GetString("SHA256"), digest.c_str());
-    EXPECT_EQ(file->GetString("SIZE"), std::to_string(bytes.size()));
+  // The flat manifests and the roots of the paged ones, each with its SHA-256.
+  for (const char* child : {"Chunks", "ChunkPages"}) {
+    SCOPED_TRACE(child);
+    IResObject* manifests = loaded->GetRoot()->FindChild(child);
+    ASSERT_NE(manifests, nullptr);
+    ASSERT_EQ(manifests->GetChildCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+      IResObject* file = manifests->GetChild(i);
+      EXPECT_STREQ(file->GetName(), "FILE");
+      EXPECT_STREQ(file->GetString("VER"), reltest::VersionText(i + 1));
+      const std::string bytes = reltest::ReadFile(Out(file->GetString("SRC")));
+      std::string digest;
+      ASSERT_TRUE(Sha256OfFile(Out(file->GetString("SRC")), &digest));
+      EXPECT_STREQ(file->GetString("SHA256"), digest.c_str());
+      EXPECT_EQ(file->GetString("SIZE"), std::to_string(bytes.size()));
+    }
   }
 }
 

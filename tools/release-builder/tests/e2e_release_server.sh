@@ -94,12 +94,22 @@ mkdir -p "$work/keys"
   --game 1.0.0.3 "$work/games/1.0.0.3" \
   --archive 1.0.0.3 7z
 
-# The sample game's release written with --chunked and signed: manifests and
-# packs beside the same patches, a "Chunks" child in serverver.dat. Engines
+# The sample game's release written with --chunked-flat and signed: flat
+# manifests and packs beside the same patches, a "Chunks" child in
+# serverver.dat, as releases were written before paged manifests. Engines
 # that do not read manifests must update through the patches as before
 # (e2e_chunked_release_test.cpp).
 rm -rf "$work/release-chunked"
-"$builder" --out "$work/release-chunked" --chunked --sign-key "$work/keys/release.pem" \
+"$builder" --out "$work/release-chunked" --chunked-flat --sign-key "$work/keys/release.pem" \
+  --game 1.0.0.1 "$work/games/1.0.0.1" \
+  --game 1.0.0.2 "$work/games/1.0.0.2" \
+  --game 1.0.0.3 "$work/games/1.0.0.3" \
+  --archive 1.0.0.3 7z >/dev/null
+
+# The same written with --chunked: the paged manifests too, a "ChunkPages"
+# child naming their roots (e2e_chunked_pages_test.cpp).
+rm -rf "$work/release-chunked-paged"
+"$builder" --out "$work/release-chunked-paged" --chunked --sign-key "$work/keys/release.pem" \
   --game 1.0.0.1 "$work/games/1.0.0.1" \
   --game 1.0.0.2 "$work/games/1.0.0.2" \
   --game 1.0.0.3 "$work/games/1.0.0.3" \
@@ -123,7 +133,7 @@ for i in range(count):
         f.write(rng.randbytes(1 << 20))
 PY
 cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/copy.bin"
-"$builder" --out "$work/release-chunked-big" --chunked \
+"$builder" --out "$work/release-chunked-big" --chunked-flat \
   --game 1.0.0.1 "$work/games/1.0.0.1" \
   --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
 
