@@ -7,7 +7,7 @@
 
 #include "chunks/page_format.h"
 #include "chunks/page_tree.h"
-#include "page_test_data.h"
+#include "chunks/tests/page_test_data.h"
 
 namespace chunks {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "chunk_test_data.h"
+#include "chunks/tests/chunk_test_data.h"
 #include "chunks/chunk_id.h"
 #include "chunks/page_format.h"
 #include "chunks/page_tree.h"
-#include "scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace chunks::test {
 

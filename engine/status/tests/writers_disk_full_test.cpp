@@ -20,7 +20,7 @@
 #include "digest/stream_digest.h"
 #include "disk/disk_space.h"
 #include "handles/win_handles.h"
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 #include "transfer/download_output_file.h"
 
 namespace fs = std::filesystem;

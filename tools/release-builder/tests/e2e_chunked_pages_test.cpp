@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "e2e_release_edit.h"
-#include "e2e_support.h"
-#include "release_fixture.h"
+#include "tools/release-builder/tests/e2e_release_edit.h"
+#include "tools/release-builder/tests/e2e_support.h"
+#include "tools/release-builder/tests/release_fixture.h"
 #include "resscript/res_interfaces.h"
 
 namespace fs = std::filesystem;
