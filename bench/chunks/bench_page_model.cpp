@@ -15,7 +15,7 @@
 //     plans the update INSTALLED -> SERVER with the engine's own planning
 //     code (engine/chunked/page_walk.cpp), the pages read from FOLDER as the
 //     engine's range requests would fetch them (neighbours joined, a gap of
-//     up to 4 KiB, at most 1 MiB a request); prints the page bytes and
+//     up to 1 KiB, at most 1 MiB a request); prints the page bytes and
 //     requests, the chunk ranges (chunks::PlanRanges) and this process's
 //     peak resident set.
 //
