@@ -27,7 +27,8 @@ inline constexpr char kLogCompared[] =
 inline constexpr char kLogNotCompared[] =
     "chunked path: %llu bytes of manifests and ranges (%llu of pages), the patches list no size";
 // The reason given with kLogNotTaken when the patches are smaller.
-inline constexpr char kWhyPatchesSmaller[] = "the patches (%llu bytes) are smaller than manifests and ranges (%llu bytes)";
+inline constexpr char kWhyPatchesSmaller[] =
+    "the patches (%llu bytes) are smaller than manifests and ranges (%llu bytes)";
 // A paged plan: the pages fetched to plan it (count, bytes, requests).
 inline constexpr char kLogPages[] = "chunked path: %llu pages of %llu bytes in %llu requests compared";
 // "chunked update failed: " + the reason; the patches take over.

@@ -37,7 +37,7 @@ constexpr DWORD kTextIntervalMs = 500;
 // writes.
 std::string InstalledPathOf(const chunks::ManifestFile& file) {
   const std::string path = file.path.find('/') == std::string::npos ? file.path : "maindata\\" + file.key;
-  return IsReleaseWritable(path) ? path : std::string();
+  return IsReleaseWritableHere(path) ? path : std::string();
 }
 
 std::string Md5OfFile(const std::string& path, const std::atomic<bool>* stop) {

@@ -107,7 +107,7 @@ class ChunkedUpdate : public CTask {
   ChunkedUpdateSetup setup_;
   Finished finished_;
   ChunkNeeds needs_;
-  MovesRecord moves_;  // the files an interrupted step was moving, then those of this step too
+  MovesRecord moves_;                 // the files an interrupted step was moving, then those of this step too
   std::unique_ptr<PagedPlan> paged_;  // a paged plan; null for flat manifests
   bool patchesCheaper_ = false;
   uint64_t pageBytes_ = 0;  // brought by the page requests of a paged plan

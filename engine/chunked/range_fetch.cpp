@@ -160,8 +160,8 @@ bool RangeFetch::FetchFile(const std::string& url, const std::string& path, cons
   return Fetch(0, url, path, 0, 0, sha256, size, outOfSpace);
 }
 
-bool RangeFetch::FetchSpan(const std::string& url, const std::string& path, std::uint64_t offset,
-                           std::uint64_t length, bool* outOfSpace) {
+bool RangeFetch::FetchSpan(const std::string& url, const std::string& path, std::uint64_t offset, std::uint64_t length,
+                           bool* outOfSpace) {
   return Fetch(0, url, path, static_cast<int64_t>(offset), static_cast<int64_t>(length), "", length, outOfSpace);
 }
 

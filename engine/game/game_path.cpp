@@ -4,6 +4,8 @@
 
 bool IsInsideGameFolder(const std::string& path) { return archive::IsSafeEntryName(path); }
 
+bool IsReleaseWritable(const std::string& path) { return IsInsideGameFolder(path) && !archive::IsEngineOwnFile(path); }
+
 bool IsChecksumKey(const std::string& key) {
   if (key.size() != 32) return false;
   for (const char c : key) {

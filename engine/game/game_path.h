@@ -8,5 +8,12 @@
 // rooted, no drive letter, no UNC prefix, no ".." component ("/" or "\").
 bool IsInsideGameFolder(const std::string& path);
 
+// True for a path inside the game folder (above) that is none of the
+// engine's own state and settings files by name ("gameconfig.ini",
+// "configbase.ini", ..., archive/entry_name.h). Paths from a server are
+// judged with release_writable.h, which also knows the short names of the
+// files present; this rule is for names the engine itself recorded.
+bool IsReleaseWritable(const std::string& path);
+
 // True for a checksum-list key: exactly 32 lower-case hexadecimal digits.
 bool IsChecksumKey(const std::string& key);

@@ -3,6 +3,6 @@
 #include "archive/own_file_alias.h"
 #include "game/game_path.h"
 
-bool IsReleaseWritable(const std::string& path) {
+bool IsReleaseWritableHere(const std::string& path) {
   return IsInsideGameFolder(path) && !archive::NamesEngineOwnFile(path);
 }

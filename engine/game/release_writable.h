@@ -3,8 +3,8 @@
 // folder, judged against the folder as it is (Win32).
 #include <string>
 
-// True for a path inside the game folder (game_path.h) that names none of
+// True for a path from a server inside the game folder (game_path.h) that names none of
 // the engine's own state and settings files ("gameconfig.ini",
 // "configbase.ini", ...), neither by name nor by the short name of the file
 // present (archive/own_file_alias.h).
-bool IsReleaseWritable(const std::string& path);
+bool IsReleaseWritableHere(const std::string& path);

@@ -62,7 +62,7 @@ std::vector<DeletionRecord> ReadRecords(const std::string& bytes, bool logRefuse
       }
       continue;
     }
-    if (!IsReleaseWritable(name)) {
+    if (!IsReleaseWritableHere(name)) {
       if (logRefused) {
         WriteLaunchLog(
             ("skipped deletion of " + name + ": the engine's own file is never deleted by a release").c_str());

@@ -36,12 +36,12 @@ std::unordered_map<std::string, std::string> BuildGamePathMap(const std::vector<
       const std::string name = AsciiLower(found.cFileName);
       // The engine's own files ("md5filesdata.dat", ...) are never replaced
       // from the server's folder of game files.
-      if (IsTopFolderFileType(name) && IsReleaseWritable(name)) pathMap[KeyOf(name)] = name;
+      if (IsTopFolderFileType(name) && IsReleaseWritableHere(name)) pathMap[KeyOf(name)] = name;
     } while (FindNextFileA(search.get(), &found));
   }
   for (const char* name : kGameTopFolderFiles) pathMap[KeyOf(name)] = name;
   for (const std::string& name : programFiles) {
-    if (IsReleaseWritable(name)) pathMap[KeyOf(name)] = name;  // server names stay in the game folder
+    if (IsReleaseWritableHere(name)) pathMap[KeyOf(name)] = name;  // server names stay in the game folder
   }
   return pathMap;
 }

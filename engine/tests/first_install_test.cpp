@@ -108,8 +108,8 @@ TEST(FirstInstall, ABasePatchWithoutAStepStillEndsWithTheFilesChecked) {
     engine_config::WriteFirstPatch("not-installed", "0");
     if (c.baseAlreadyFetched) {
       CreateDirectoryA("update", nullptr);
-      ASSERT_TRUE(CopyFileA((release.Put(base + ".copy", release.Read(base))).c_str(), ("update\\" + base).c_str(),
-                            FALSE));
+      ASSERT_TRUE(
+          CopyFileA((release.Put(base + ".copy", release.Read(base))).c_str(), ("update\\" + base).c_str(), FALSE));
     }
     EngineGameStart(host.Get(), "");
     EngineContext* context = EngineGlobals::Context();

@@ -57,7 +57,7 @@ TEST(ServerCheck, TheScriptIsFoundUnderEveryNameTheFolderKnowsItBy) {
   const struct {
     const char* entry;
     bool taken;
-  } cases[] = {{"ServerVer.dat", true},  {"SERVERVER.DAT", true},       {"./serverver.dat", true},
+  } cases[] = {{"ServerVer.dat", true},    {"SERVERVER.DAT", true},       {"./serverver.dat", true},
                {".\\serverver.dat", true}, {"data/serverver.dat", false}, {"serverver.dat.txt", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);

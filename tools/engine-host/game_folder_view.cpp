@@ -114,6 +114,4 @@ uint64_t ActivityOf(const std::string& folder, const std::string& pattern, int d
 
 }  // namespace
 
-uint64_t WinGameFolderView::WriteActivity() {
-  return ActivityOf("update\\", "*", 1) + ActivityOf("", "Launch.log", 0);
-}
+uint64_t WinGameFolderView::WriteActivity() { return ActivityOf("update\\", "*", 1) + ActivityOf("", "Launch.log", 0); }

@@ -16,7 +16,9 @@ bool IsOfFormat(const std::string& text, const char* format) {
   return fixed > 0 && text.compare(0, fixed, format, fixed) == 0;
 }
 
-bool IsAny(const std::string& text, const char* zh, const char* en) { return IsOfFormat(text, zh) || IsOfFormat(text, en); }
+bool IsAny(const std::string& text, const char* zh, const char* en) {
+  return IsOfFormat(text, zh) || IsOfFormat(text, en);
+}
 
 }  // namespace
 

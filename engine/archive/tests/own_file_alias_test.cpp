@@ -24,7 +24,8 @@ std::wstring ShortNameOf(const std::wstring& name) {
 TEST(OwnFileAlias, ShortNamesAreOursOnlyWhenTheyNameOneOfOurFiles) {
   ScratchGameFolder folder;
   // Names longer than 8.3, which the file system gives a short name of its own.
-  for (const char* name : {"gameconfig.ini", "configload.ini", "gameparams.ini", "controlsettings.ini", "modlist-a.txt"}) {
+  for (const char* name :
+       {"gameconfig.ini", "configload.ini", "gameparams.ini", "controlsettings.ini", "modlist-a.txt"}) {
     WriteFile(name, "x");
   }
   struct Case {
@@ -43,8 +44,8 @@ TEST(OwnFileAlias, ShortNamesAreOursOnlyWhenTheyNameOneOfOurFiles) {
     EXPECT_EQ(archive::NamesEngineOwnFile(std::string(alias.begin(), alias.end())), c.ours);
   }
   // Names of the short form with nothing behind them are the game's.
-  for (const char* name : {"GAMEPA~1.INI", "CONTRO~1.INI", "MODLIS~1.TXT", "MDATA~1.DAT", "MOVIE~1.TXT",
-                           "data\\GAMECO~1.INI"}) {
+  for (const char* name :
+       {"GAMEPA~1.INI", "CONTRO~1.INI", "MODLIS~1.TXT", "MDATA~1.DAT", "MOVIE~1.TXT", "data\\GAMECO~1.INI"}) {
     EXPECT_FALSE(archive::NamesEngineOwnFile(std::string(name))) << name;
   }
   EXPECT_TRUE(archive::NamesEngineOwnFile(std::string("./GameConfig.INI")));

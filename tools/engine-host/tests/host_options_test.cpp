@@ -11,10 +11,9 @@ namespace {
 
 TEST(HostOptions, ParsesAndRejects) {
   EXPECT_FALSE(ParseHostOptions({}).timestamps);
-  const HostOptions options =
-      ParseHostOptions({"--data", "baseinfo=QQ**", "--regamestart", "a=1", "--timestamps", "--regamestart", "b=2",
-                        "--time-limit", "1500", "--stop-when-exists", "data\\part.bin", "--repair", "--stall-limit",
-                        "20000"});
+  const HostOptions options = ParseHostOptions({"--data", "baseinfo=QQ**", "--regamestart", "a=1", "--timestamps",
+                                                "--regamestart", "b=2", "--time-limit", "1500", "--stop-when-exists",
+                                                "data\\part.bin", "--repair", "--stall-limit", "20000"});
   EXPECT_TRUE(options.valid);
   EXPECT_TRUE(options.repair);
   EXPECT_FALSE(ParseHostOptions({}).repair);
@@ -26,8 +25,8 @@ TEST(HostOptions, ParsesAndRejects) {
   EXPECT_EQ(options.timeLimitMs, 1500u);
   EXPECT_EQ(options.stallLimitMs, 20000u);
   EXPECT_EQ(ParseHostOptions({}).stallLimitMs, 0u);
-  for (const auto& bad :
-       std::vector<std::vector<std::string>>{{"--time-limit", "x"}, {"--data"}, {"--what"}, {"--stop-when-exists"}, {"--stall-limit", "20s"}}) {
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {"--time-limit", "x"}, {"--data"}, {"--what"}, {"--stop-when-exists"}, {"--stall-limit", "20s"}}) {
     EXPECT_FALSE(ParseHostOptions(bad).valid) << bad[0];
   }
 }

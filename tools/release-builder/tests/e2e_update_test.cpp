@@ -42,8 +42,8 @@ struct Start {
   bool installed;  // 1.0.0.1 installed (else a fresh folder with a base patch to fetch)
   int transfers;   // statistics records expected
   const char* release = "release";
-  const char* version = "1.0.0.3";      // the release's newest version
-  bool keyed = false;                   // the operator's key in configbase.ini (the release signed with it)
+  const char* version = "1.0.0.3";           // the release's newest version
+  bool keyed = false;                        // the operator's key in configbase.ini (the release signed with it)
   void (*alter)(const fs::path&) = nullptr;  // a change to the case's own copy of the release
 };
 
@@ -59,8 +59,7 @@ class UpdateEndToEnd : public ::testing::TestWithParam<Start> {
         ASSERT_NO_FATAL_FAILURE(GetParam().alter(copy));
       }
     }
-    ASSERT_NO_FATAL_FAILURE(
-        PrepareGame(game_, GetParam().label, hostName_, GetParam().installed, GetParam().release));
+    ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, GetParam().label, hostName_, GetParam().installed, GetParam().release));
     if (GetParam().keyed) SetIni(game_ / "configbase.ini", "RELEASE_PUBLIC_KEY", PublicKey("release"));
     // A program library the patches never touch, damaged: the file check
     // after the patches fetches it again.
