@@ -143,7 +143,7 @@ function(tessaria_add_server name)
   add_test(NAME ${test}.stop
            COMMAND bash ${script} stop ${TESSARIA_FIXTURE_DIR} ${name})
   set(fixture ${TESSARIA_TREE}_server_${name})
-  set_tests_properties(${test}.start PROPERTIES FIXTURES_SETUP ${fixture} LABELS server TIMEOUT 60)
+  set_tests_properties(${test}.start PROPERTIES FIXTURES_SETUP ${fixture} LABELS server TIMEOUT 300)
   set_tests_properties(${test}.stop PROPERTIES FIXTURES_CLEANUP ${fixture} LABELS server TIMEOUT 60)
 endfunction()
 

@@ -38,7 +38,11 @@ case "$action" in
     for a in "$@"; do args+=("${a//\{PORT\}/$port}"); done
     PORT=$port setsid "${args[@]}" >"$logfile" 2>&1 </dev/null &
     echo $! >"$pidfile"
-    for i in $(seq 1 150); do
+    # A server that prepares what it serves first (the end-to-end update
+    # server builds its releases) may take minutes on a busy machine; one
+    # that fails ends the wait at once.
+    for i in $(seq 1 2400); do
+      [ "$SECONDS" -lt 240 ] || break
       if python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 0.2)' "$port" 2>/dev/null; then
         echo "$port" >"$portfile"
         echo "server $name on 127.0.0.1:$port (pid $(cat "$pidfile"))"
