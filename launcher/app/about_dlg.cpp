@@ -6,14 +6,15 @@
 #include "services/text/utf_conversion.h"
 #include "settings/launcher_settings.h"
 
-CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+CAboutDlg::CAboutDlg(CWnd* parent, const LauncherSettings& settings)
+    : CDialog(IDD_ABOUTBOX, parent), settings_(settings) {}
 
 BOOL CAboutDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  const auto translate = [](HWND window, int number) {
+  const auto translate = [this](HWND window, int number) {
     wchar_t shown[128] = {};
     ::GetWindowTextW(window, shown, 128);
-    ::SetWindowTextW(window, TableText(gLauncherSettings, number, WideToUtf8(shown).c_str()).c_str());
+    ::SetWindowTextW(window, TableText(settings_, number, WideToUtf8(shown).c_str()).c_str());
   };
   translate(m_hWnd, kTextAboutTitle);
   translate(::GetDlgItem(m_hWnd, IDC_ABOUT_PRODUCT), kTextAboutProduct);

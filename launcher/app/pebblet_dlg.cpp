@@ -137,11 +137,11 @@ OpenTextHandOff CPebbletDlg::SendOpenStringBinding(const std::string& openText) 
 bool CPebbletDlg::ShowSplash() {
   const bool overseas = settings_.IsOverseas();
   if (!splash_.Load(overseas ? kSplashOverseas : kSplashDomestic)) {
-    FailSplash(TableText(gLauncherSettings, kTextSplashNotLoaded, kSplashNotLoadedDefault));
+    FailSplash(TableText(settings_, kTextSplashNotLoaded, kSplashNotLoadedDefault));
     return false;
   }
   if (splash_.fileBitsPerPixel() != 32) {
-    FailSplash(TableText(gLauncherSettings, kTextSplashNot32Bit, kSplashNot32BitDefault));
+    FailSplash(TableText(settings_, kTextSplashNot32Bit, kSplashNot32BitDefault));
     return false;
   }
   splash_.Premultiply();
@@ -262,7 +262,7 @@ void CPebbletDlg::OnClose() { PostMessage(WM_QUIT, 0, 0); }
 
 LRESULT CPebbletDlg::OnSysCommandMessage(WPARAM command, LPARAM) {
   if ((command & 0xFFF0) == IDM_ABOUTBOX) {
-    CAboutDlg about(this);
+    CAboutDlg about(this, settings_);
     about.DoModal();
     return 0;
   }
