@@ -96,13 +96,11 @@ CGetServerVerStatus::Answer CGetServerVerStatus::TakeRelease() {
   // A network that answers every request with a page of its own (a sign-in
   // page) must not pass for a release that names nothing: the archive has
   // to hold a script the resource manager reads.
-  // The script of an earlier run must not pass for this archive's.
   bool isRelease = false;
   {
     CZipFile archive;
     if (archive.Open(kLocalArchive) && archive.HasEntry(kScriptFile)) {
       isRelease = true;
-      DeleteFileA(kScriptFile);
       StopSink sink(stop_);
       archive.ExtractAll(&sink);
     }

@@ -92,8 +92,13 @@ TEST(UpdateEndToEnd, OldGameUpdatesThroughZipAnd7zAndItsFilesThenTheGameStarts) 
   EXPECT_FALSE(FileExists("update\\" + sevenPatch));
   EXPECT_EQ(ReadFile("md5filesdatacmp.dat"), ReadFile("md5filesdata.dat"));
   EXPECT_EQ(enginetest::IniValue("./gameconfig.ini", "CurVer"), "1.0.0.4");
-  EXPECT_EQ(ReadFile("Launch.log"),
-            std::string(engine_texts::kLogUpdateGameContent) + "\nstart game\n\nstart game ok\n\nupdateend\n");
+  // The deletion list's records outside the game folder are skipped, each
+  // named.
+  const std::string refused = ": not a name inside the game folder (outside it, or one Windows reserves)\n";
+  EXPECT_EQ(ReadFile("Launch.log"), "skipped deletion of ..\\outside.txt" + refused +
+                                        "skipped deletion of C:\\outside.txt" + refused +
+                                        engine_texts::kLogUpdateGameContent +
+                                        "\nstart game\n\nstart game ok\n\nupdateend\n");
   SetCurrentDirectoryA("..");
 }
 

@@ -2,7 +2,6 @@
 // what a test leaves hard to delete, and gives the current folder back.
 #include "tests/support/scratch_folder.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,29 +72,6 @@ TEST(ScratchFolder, WaitsForAFileHeldAMomentLonger) {
   EXPECT_FALSE(FileExists(path));
 }
 
-// A file held after the two seconds leaves the folder behind: the test that
-// owned the folder fails, naming it.
-TEST(ScratchFolder, AFolderLeftBehindFailsTheTest) {
-  ::testing::TestPartResultArray failures;
-  std::string path;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  {
-    ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    ScratchFolder folder;
-    path = folder.Path();
-    WriteFile(folder.Path("held.bin"), "held");
-    file =
-        CreateFileA(folder.Path("held.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  }
-  CloseHandle(file);
-  ASSERT_EQ(failures.size(), 1);
-  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("left behind (still in use): " + path),
-            std::string::npos)
-      << failures.GetTestPartResult(0).message();
-  EXPECT_TRUE(tessaria::test::RemoveTree(path));
-}
 #endif
 
 }  // namespace

@@ -239,10 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                      true, true},
         ChunkedStart{"ChunkedKeptManifestChanged", true, false, Alteration::kKeptManifestChanged,
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
-                     true},
+                     true, true},
         ChunkedStart{"ChunkedListWithRemainder", true, false, Alteration::kListWithRemainder,
                      "chunked path taken: 1.0.0.1 -> 1.0.0.3, 4 files to rebuild, 0 local files checked out", 1, 1,
-                     true}),
+                     true, true}),
     [](const ::testing::TestParamInfo<ChunkedStart>& info) { return std::string(info.param.label); });
 
 // A pack of the release with one byte of a stored chunk changed: the range

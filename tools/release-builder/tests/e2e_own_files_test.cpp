@@ -27,20 +27,36 @@ std::string PlantedIni(const char* extra) {
          "\r\n" + extra;
 }
 
-void AddOwnFiles(ArchiveEntries& entries) {
+// The short name the game folder's file system gave the file (its own name
+// when it gives none).
+std::string ShortNameOf(const fs::path& file) {
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD got = GetShortPathNameW(file.wstring().c_str(), buffer, MAX_PATH);
+  if (got == 0 || got >= MAX_PATH) return file.filename().string();
+  return fs::path(buffer).filename().string();
+}
+
+void AddOwnFiles(ArchiveEntries& entries, const std::string& gameConfigAlias) {
   entries.emplace_back("configbase.ini", PlantedIni(""));
   entries.emplace_back("GameConfig.INI", PlantedIni(""));
   entries.emplace_back("configload.ini", PlantedIni(""));
   entries.emplace_back("Launch.log", "written by the mirror\n");
   entries.emplace_back("movedaside.txt", "voxapc.exe\r\n");
   entries.emplace_back("md5filesdata.dat", "not the list");
-  entries.emplace_back("GAMECO~1.INI", PlantedIni(""));
+  entries.emplace_back(gameConfigAlias, PlantedIni(""));
   entries.emplace_back("DelFiles9.dat", DeletionRecordBytes("configbase.ini") + DeletionRecordBytes("gameconfig.ini"));
 }
 
 TEST(OwnFiles, NoArchiveOfAReleaseWritesTheEnginesOwnFiles) {
+  reltest::ScratchFolder scratch;
+  const fs::path game = scratch.Path("game");
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game, kLabel, kHost, true));
+  // gameconfig.ini under the short name this file system gave it.
+  const std::string alias = ShortNameOf(game / "gameconfig.ini");
+  ASSERT_NE(alias, "gameconfig.ini");
   const fs::path release = CopyReleaseForCase(kLabel);
-  ASSERT_NO_FATAL_FAILURE(RewritePatch(release, kStepZip, &AddOwnFiles));
+  ASSERT_NO_FATAL_FAILURE(
+      RewritePatch(release, kStepZip, [&alias](ArchiveEntries& entries) { AddOwnFiles(entries, alias); }));
   ASSERT_NO_FATAL_FAILURE(RewritePatch(release, kStep7z, [](ArchiveEntries& entries) {
     entries.emplace_back("configbase.ini", PlantedIni("; from the 7z step\r\n"));
   }));
@@ -49,9 +65,6 @@ TEST(OwnFiles, NoArchiveOfAReleaseWritesTheEnginesOwnFiles) {
   server.emplace_back("configbase.ini", PlantedIni("; from the server version archive\r\n"));
   ASSERT_NO_FATAL_FAILURE(WriteServerArchive(release, server));
 
-  reltest::ScratchFolder scratch;
-  const fs::path game = scratch.Path("game");
-  ASSERT_NO_FATAL_FAILURE(PrepareGame(game, kLabel, kHost, true));
   const std::string configBase = reltest::ReadFile((game / "configbase.ini").string());
   const std::string configLoad = reltest::ReadFile((game / "configload.ini").string());
 
@@ -68,11 +81,11 @@ TEST(OwnFiles, NoArchiveOfAReleaseWritesTheEnginesOwnFiles) {
   EXPECT_EQ(reltest::ReadFile((game / "md5filesdata.dat").string()),
             reltest::ReadFile(WorkPath("release/md5filesdata.dat")));
   EXPECT_FALSE(fs::exists(game / "movedaside.txt"));
-  EXPECT_FALSE(fs::exists(game / "GAMECO~1.INI"));
   const std::string log = reltest::ReadFile((game / "Launch.log").string());
   EXPECT_EQ(log.find("written by the mirror"), std::string::npos) << log;
-  for (const char* name : {"configbase.ini", "GameConfig.INI", "configload.ini", "Launch.log", "movedaside.txt",
-                           "md5filesdata.dat", "GAMECO~1.INI"}) {
+  for (const std::string& name : {std::string("configbase.ini"), std::string("GameConfig.INI"),
+                                  std::string("configload.ini"), std::string("Launch.log"), std::string("movedaside.txt"),
+                                  std::string("md5filesdata.dat"), alias}) {
     EXPECT_NE(log.find(std::string("skipped ") + name), std::string::npos) << name << " not named:\n" << log;
   }
   for (const char* name : {"configbase.ini", "gameconfig.ini"}) {

@@ -142,7 +142,8 @@ cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/c
 # small files under data/zbulk/ (moved into place after it, in the manifest's
 # order, and for long enough to kill the host among them), served first
 # without 1.0.0.3; then 1.0.0.3, the sample game's, which has grass.tex as
-# 1.0.0.1 had it and none of the small files.
+# 1.0.0.1 had it and none of the small files. Flat manifests: the record of
+# the moves is read by the flat plan (the paged plan does not read it yet).
 rm -rf "$work/games-chunked-return" "$work/release-chunked-return-old" "$work/release-chunked-return"
 mkdir -p "$work/games-chunked-return"
 cp -r "$work/games/1.0.0.2" "$work/games-chunked-return/1.0.0.2"
@@ -157,10 +158,10 @@ for i in range(count):
     with open(os.path.join(game, "data", "zbulk", "part%05d.bin" % i), "wb") as f:
         f.write(rng.randbytes(1024))
 PY
-"$builder" --out "$work/release-chunked-return-old" --chunked \
+"$builder" --out "$work/release-chunked-return-old" --chunked-flat \
   --game 1.0.0.1 "$work/games/1.0.0.1" \
   --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" >/dev/null
-"$builder" --out "$work/release-chunked-return" --chunked \
+"$builder" --out "$work/release-chunked-return" --chunked-flat \
   --game 1.0.0.1 "$work/games/1.0.0.1" \
   --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" \
   --game 1.0.0.3 "$work/games/1.0.0.3" >/dev/null
