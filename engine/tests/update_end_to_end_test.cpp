@@ -95,10 +95,9 @@ TEST(UpdateEndToEnd, OldGameUpdatesThroughZipAnd7zAndItsFilesThenTheGameStarts) 
   // The deletion list's records outside the game folder are skipped, each
   // named.
   const std::string refused = ": not a name inside the game folder (outside it, or one Windows reserves)\n";
-  EXPECT_EQ(ReadFile("Launch.log"), "skipped deletion of ..\\outside.txt" + refused +
-                                        "skipped deletion of C:\\outside.txt" + refused +
-                                        engine_texts::kLogUpdateGameContent +
-                                        "\nstart game\n\nstart game ok\n\nupdateend\n");
+  EXPECT_EQ(ReadFile("Launch.log"),
+            "skipped deletion of ..\\outside.txt" + refused + "skipped deletion of C:\\outside.txt" + refused +
+                engine_texts::kLogUpdateGameContent + "\nstart game\n\nstart game ok\n\nupdateend\n");
   SetCurrentDirectoryA("..");
 }
 

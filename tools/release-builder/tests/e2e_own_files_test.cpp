@@ -83,9 +83,9 @@ TEST(OwnFiles, NoArchiveOfAReleaseWritesTheEnginesOwnFiles) {
   EXPECT_FALSE(fs::exists(game / "movedaside.txt"));
   const std::string log = reltest::ReadFile((game / "Launch.log").string());
   EXPECT_EQ(log.find("written by the mirror"), std::string::npos) << log;
-  for (const std::string& name : {std::string("configbase.ini"), std::string("GameConfig.INI"),
-                                  std::string("configload.ini"), std::string("Launch.log"), std::string("movedaside.txt"),
-                                  std::string("md5filesdata.dat"), alias}) {
+  for (const std::string& name :
+       {std::string("configbase.ini"), std::string("GameConfig.INI"), std::string("configload.ini"),
+        std::string("Launch.log"), std::string("movedaside.txt"), std::string("md5filesdata.dat"), alias}) {
     EXPECT_NE(log.find(std::string("skipped ") + name), std::string::npos) << name << " not named:\n" << log;
   }
   for (const char* name : {"configbase.ini", "gameconfig.ini"}) {
