@@ -80,12 +80,18 @@ function(tessaria_add_test name)
   if(T_DISPLAY)
     list(APPEND T_LABELS display)
   endif()
+  # Under the sanitizers the cases that write past 4 GiB need more than two
+  # minutes on a busy disk.
+  set(case_timeout 120)
+  if(TESSARIA_TREE STREQUAL "native")
+    set(case_timeout 300)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     TEST_PREFIX "${TESSARIA_TREE}.${name}."
     TEST_LIST ${name}_TESTS
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT ${case_timeout})
   # A case that skips itself (GTEST_SKIP) is reported as skipped, not passed.
   # List-valued properties do not survive the discovery step's argument
   # passing; set them from a script CTest includes after the discovered tests.
