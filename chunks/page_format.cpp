@@ -175,7 +175,8 @@ bool ParsePage(const unsigned char* data, std::size_t size, const PageRef& ref, 
     if (level > 0) {
       PageRef child;
       ok = ReadRef(in, &child);
-      if (ok && (child.level != level - 1 || !RefWithinRoot(child, root) || child.weight == 0))
+      if (!ok) break;  // a page cut inside its last reference is counted short below
+      if (child.level != level - 1 || !RefWithinRoot(child, root) || child.weight == 0)
         return Fail(error, "a page names a page below it outside its pages file or at the wrong level");
       entryWeight = child.weight;
       read.children.push_back(child);

@@ -140,6 +140,15 @@ TEST(PageFormat, RefusesPagesThatBreakTheRules) {
     return PageBytes(PageKind::kChunkTree, 0, 1, body);
   };
   PageRef leafRef = child;
+  // A node that promises one child more than it holds whole: the children
+  // before the cut already weigh what the parent says.
+  auto cutInItsLastChild = [&]() {
+    std::string body;
+    AppendPageRef(child, &body);
+    std::string last;
+    AppendPageRef(child, &last);
+    return PageBytes(PageKind::kChunkTree, 1, 2, body + last.substr(0, 10));
+  };
   struct Case {
     const char* what;
     std::string bytes;
@@ -168,6 +177,7 @@ TEST(PageFormat, RefusesPagesThatBreakTheRules) {
       {"a chunk in a pack not listed", leaf(otherPack), leafRef, PageKind::kChunkTree},
       {"a first chunk without its place", leaf(second, false), leafRef, PageKind::kChunkTree},
       {"bytes after the last entry", leaf(chunk) + "x", leafRef, PageKind::kChunkTree},
+      {"a node cut inside its last child", cutInItsLastChild(), parent, PageKind::kChunkTree},
       {"no entry", PageBytes(PageKind::kChunkTree, 0, 0, ""), leafRef, PageKind::kChunkTree},
   };
   Page page;
