@@ -118,7 +118,9 @@ bool Downloader::Download(const char* url, int64_t offset, int64_t length) {
   // then gets larger blocks too: fewer file writes and progress reports.
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, receiveBufferBytes_);
 
+  stoppedInData_ = false;
   CURLcode result = curl_easy_perform(easy);
+  if (result == CURLE_WRITE_ERROR && stoppedInData_) result = kAbortedByCallback;
   curlResult_ = result;
   if (!proxy.empty() && nettransport::ProxyAskedForCredentials(easy)) LogProxyAskedForCredentials(proxy, url);
 
@@ -147,6 +149,14 @@ long Downloader::CurrentResponseCode() const {
 }
 
 unsigned Downloader::OnData(char* data, unsigned size) {
+  // A stop (or a cut the caller asked for) ends the transfer at this block.
+  // libcurl looks at the progress callback only between its rounds of
+  // reading, and on a fast link one round reads up to a hundred blocks: a
+  // mirror streaming without end would fill tens of MiB more first.
+  if (abortRequested_) {
+    stoppedInData_ = true;
+    return 0;
+  }
   if (output_.IsOpen() && !output_.Decided()) output_.Decide(CurrentResponseCode());
   if (output_.Discarding()) {
     OnDataHook(size);

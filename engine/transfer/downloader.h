@@ -112,6 +112,7 @@ class Downloader {
   int64_t reportedNow_ = 0;
   unsigned long elapsedMs_ = 0;
   std::atomic<bool> abortRequested_{false};
+  bool stoppedInData_ = false;  // the data callback refused a block because of an abort
 };
 
 // File mode: writes the answer to url into path from its first byte (a

@@ -33,6 +33,32 @@ TEST(DownloaderFailure, AbortEndsARunningTransferWithinASecond) {
   EXPECT_LT(endedAt - abortedAt, 2000u);
 }
 
+// Asks for the stop from inside the first block it is handed, as the engine
+// does when a transfer grows past the size a signed release lists.
+class StopAtFirstBlock : public Downloader {
+ public:
+  int blocksAfterStop = 0;
+
+ protected:
+  int OnDataHook(unsigned size) override {
+    if (stopped_) ++blocksAfterStop;
+    stopped_ = true;
+    Abort();
+    return Downloader::OnDataHook(size);
+  }
+
+ private:
+  bool stopped_ = false;
+};
+
+TEST(DownloaderFailure, AStopAskedForInsideABlockTakesNoFurtherBlock) {
+  StopAtFirstBlock downloader;
+  EXPECT_FALSE(downloader.Download((FaultServer() + "/full/67108864").c_str(), 0, 0));
+  EXPECT_EQ(downloader.blocksAfterStop, 0);
+  EXPECT_LE(downloader.Received(), kLargeFileReceiveBytes);
+  EXPECT_EQ(downloader.CurlResult(), 42);  // a stop, not a failed write: nothing is logged as failed
+}
+
 TEST(DownloaderFailure, AbortBeforeTheTransferStillEndsIt) {
   // A state being destroyed may abort before its task's transfer has begun.
   Downloader downloader;

@@ -183,9 +183,9 @@ void SwapPatchKeepingCrc(const fs::path& release) {
   EXPECT_EQ(read.size(), entries.size());
 }
 
-// The zip step with 4 MiB more behind it: a mirror streaming without end
+// The zip step with 64 MiB more behind it: a mirror streaming without end
 // into "update\". The signed script lists the genuine size.
-constexpr size_t kLengthenedBy = 4u << 20;
+constexpr size_t kLengthenedBy = 64u << 20;
 void LengthenPatch(const fs::path& release) {
   std::string bytes = reltest::ReadFile((release / kStepZip).string());
   ASSERT_FALSE(bytes.empty());
@@ -230,6 +230,17 @@ TEST_P(RefusedRelease, IsNotAppliedAndTheOtherMirrorsGenuineReleaseIs) {
   const std::vector<Request> genuine = CaseRequests(genuineLabel, logStart);
   EXPECT_EQ(CountRequests(altered, refusal.refusedFile), 1);
   EXPECT_EQ(CountRequests(genuine, refusal.refusedFile), 1);
+  if (refusal.alter == &LengthenPatch) {
+    // Cut during the transfer, not read to its end and refused after: the
+    // mirror sent far less than the lengthened file (the sockets on both
+    // sides buffer a few MiB at most).
+    const uint64_t genuineSize = fs::file_size(WorkPath(std::string(kSigned) + "/" + kStepZip));
+    for (const Request& request : altered) {
+      if (request.file != kStepZip) continue;
+      EXPECT_GE(request.bytesSent, 0) << "no byte count in the access log";
+      EXPECT_LT(request.bytesSent, static_cast<long long>(genuineSize + kLengthenedBy / 2));
+    }
+  }
   EXPECT_FALSE(fs::exists(game_ / "update" / (std::string(kStepZip) + ".tmp")));
   EXPECT_FALSE(fs::exists(game_ / "serverver.zip"));
   for (const auto& [name, bytes] : reltest::ReadTree(game_.string())) {
