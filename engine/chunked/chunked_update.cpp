@@ -133,7 +133,11 @@ bool ChunkedUpdate::PlanPaged(std::string* why) {
     return false;
   PageRangeFetch pages(ranges_, setup_.mirrors);
   auto plan = std::make_unique<PagedPlan>();
-  if (!PlanFromPages(installed, server, pages, &InstalledPathOf, &IsLocalFile, plan.get(), why)) {
+  UnsettledFiles unsettled;
+  for (const MovedFile& file : moves_.Files()) unsettled.paths.push_back(file.localPath);
+  const std::atomic<bool>* stop = &aborted_;
+  unsettled.md5 = [stop](const std::string& path) { return Md5OfFile(path, stop); };
+  if (!PlanFromPages(installed, server, pages, &InstalledPathOf, &IsLocalFile, plan.get(), why, unsettled)) {
     if (pages.DiskFull()) NoteDiskFull(kChunkStoreFolder);
     return false;
   }

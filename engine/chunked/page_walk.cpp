@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
+#include "chunked/moves_record.h"
 #include "chunks/chunk_id.h"
 
 namespace {
@@ -70,11 +73,17 @@ void Match(Pair& pair) {
   installed.swap(installedLeft);
 }
 
+using FileFilter = std::function<bool(const chunks::PagedFile& file)>;
+
 class TreeDiff {
  public:
   TreeDiff(const chunks::PageRoot& server, const chunks::PageRoot& installed, chunks::PageKind kind,
            PageFetcher& fetcher, PagedPlan& plan)
       : roots_{&server, &installed}, kind_(kind), fetcher_(fetcher), plan_(plan) {}
+
+  // Only the files `keep` takes are kept from the file pages read (a walk
+  // looking for a few files of the whole tree).
+  void KeepFiles(FileFilter keep) { keepFile_ = std::move(keep); }
 
   bool Run(std::vector<Pair>& pairs, std::string* why) {
     for (int round = 0; round < kMaxRounds; ++round) {
@@ -177,7 +186,9 @@ class TreeDiff {
       pair.open[request.side].push_back({child, offset});
       offset += child.weight;
     }
-    for (chunks::PagedFile& file : page.files) pair.files[request.side].push_back(std::move(file));
+    for (chunks::PagedFile& file : page.files) {
+      if (!keepFile_ || keepFile_(file)) pair.files[request.side].push_back(std::move(file));
+    }
     for (chunks::ChunkRef chunk : page.chunks) {
       chunk.fileOffset += request.open.offset;
       if (request.side == kServer) {
@@ -193,7 +204,49 @@ class TreeDiff {
   chunks::PageKind kind_;
   PageFetcher& fetcher_;
   PagedPlan& plan_;
+  FileFilter keepFile_;
 };
+
+chunks::ManifestFile AsManifestFile(const chunks::PagedFile& file) {
+  return {file.path, file.key, file.md5, file.size};
+}
+
+// The unsettled files against the server version: kept when already at its
+// MD5, rebuilt from the server's whole chunk tree (no local form) when not,
+// removed when it does not list them.
+bool PlanUnsettled(const chunks::PageRoot& server, PageFetcher& fetcher, const FileLocation& fileLocation,
+                   const UnsettledFiles& unsettled, const std::unordered_set<std::string>& keys, PagedPlan* plan,
+                   std::vector<Pair>* chunkTrees, std::string* why) {
+  std::vector<Pair> serverFiles(1);
+  if (server.fileCount > 0) serverFiles[0].open[kServer].push_back({server.top, 0});
+  TreeDiff walk(server, server, chunks::PageKind::kFileTree, fetcher, *plan);
+  walk.KeepFiles([&](const chunks::PagedFile& file) {
+    const std::string local = fileLocation(AsManifestFile(file));
+    return !local.empty() && keys.count(SameNameKey(local)) != 0;
+  });
+  if (!walk.Run(serverFiles, why)) return false;
+  std::unordered_map<std::string, const chunks::PagedFile*> listed;
+  for (const chunks::PagedFile& file : serverFiles[0].files[kServer])
+    listed[SameNameKey(fileLocation(AsManifestFile(file)))] = &file;
+  std::unordered_set<std::string> removed;
+  for (const std::string& path : plan->removed) removed.insert(SameNameKey(path));
+  for (const std::string& path : unsettled.paths) {
+    const auto at = listed.find(SameNameKey(path));
+    if (at == listed.end()) {
+      if (removed.insert(SameNameKey(path)).second) plan->removed.push_back(path);
+      continue;
+    }
+    const chunks::PagedFile& file = *at->second;
+    if (unsettled.md5(path) == file.md5) continue;  // already what the server version holds
+    PagedRebuild rebuild;
+    rebuild.file = {file.path, fileLocation(AsManifestFile(file)), file.md5, file.size};
+    Pair pair;
+    if (file.size > 0) pair.open[kServer].push_back({file.chunks, 0});
+    plan->rebuild.push_back(std::move(rebuild));
+    chunkTrees->push_back(std::move(pair));
+  }
+  return true;
+}
 
 bool KeyBefore(const chunks::PagedFile& a, const chunks::PagedFile& b) { return a.key < b.key; }
 
@@ -255,8 +308,10 @@ const LocalChunk* PagedRebuild::FindLocal(const chunks::ChunkId& id) const {
 }
 
 bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& server, PageFetcher& fetcher,
-                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan,
-                   std::string* why) {
+                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan, std::string* why,
+                   const UnsettledFiles& unsettled) {
+  std::unordered_set<std::string> unsettledKeys;
+  for (const std::string& path : unsettled.paths) unsettledKeys.insert(SameNameKey(path));
   PagedPlan planned;
   for (const chunks::PackRef& pack : server.packs) planned.packs.push_back(pack.name);
 
@@ -277,14 +332,15 @@ bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& se
   auto from = before.begin();
   for (const chunks::PagedFile& file : next) {
     for (; from != before.end() && from->key < file.key; ++from) {
-      const std::string local = fileLocation({from->path, from->key, from->md5, from->size});
+      const std::string local = fileLocation(AsManifestFile(*from));
       if (!local.empty()) planned.removed.push_back(local);
     }
     const chunks::PagedFile* old = from != before.end() && from->key == file.key ? &*from : nullptr;
     if (old) ++from;
-    const std::string local = fileLocation({file.path, file.key, file.md5, file.size});
-    if (local.empty()) continue;  // a name the engine never writes
-    std::string oldLocal = old ? fileLocation({old->path, old->key, old->md5, old->size}) : std::string();
+    const std::string local = fileLocation(AsManifestFile(file));
+    if (local.empty()) continue;                                 // a name the engine never writes
+    if (unsettledKeys.count(SameNameKey(local)) != 0) continue;  // planned below, whatever either list says
+    std::string oldLocal = old ? fileLocation(AsManifestFile(*old)) : std::string();
     if (!oldLocal.empty() && !localExists(oldLocal)) oldLocal.clear();
     if (old && old->md5 == file.md5 && !oldLocal.empty()) continue;  // kept, as the patches keep it
     PagedRebuild rebuild;
@@ -299,11 +355,14 @@ bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& se
     chunkTrees.push_back(std::move(pair));
   }
   for (; from != before.end(); ++from) {
-    const std::string local = fileLocation({from->path, from->key, from->md5, from->size});
+    const std::string local = fileLocation(AsManifestFile(*from));
     if (!local.empty()) planned.removed.push_back(local);
   }
   next.clear();
   before.clear();
+  if (!unsettled.Empty() &&
+      !PlanUnsettled(server, fetcher, fileLocation, unsettled, unsettledKeys, &planned, &chunkTrees, why))
+    return false;
 
   // The chunk trees of every rebuilt file, compared together (one round of
   // requests per level for all files).

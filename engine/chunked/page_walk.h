@@ -89,8 +89,22 @@ struct PagedPlan {
   std::uint64_t pageRounds = 0;  // rounds of page requests (one per tree level, of both versions)
 };
 
+// The files an interrupted step was moving into place (moves_record.h):
+// their bytes are those of neither version for certain, whatever page holds
+// them. Each is read: kept when it already has the server version's MD5,
+// else rebuilt from fetched chunks alone (its local form vouches for no
+// region); deleted when the server version does not list it. Finding their
+// entries walks the server's whole file tree once, keeping only theirs: a
+// run after a kill pays about a hundred bytes of pages per file of the game.
+struct UnsettledFiles {
+  std::vector<std::string> paths;  // local paths
+  LocalMd5 md5;
+  bool Empty() const { return paths.empty(); }
+};
+
 // False with the reason when a page cannot be fetched or is refused (its
 // hash, its rules). The installed form of a file that is not on the disk
 // gives nothing: the server's whole chunk tree of it is walked instead.
 bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& server, PageFetcher& fetcher,
-                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan, std::string* why);
+                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan, std::string* why,
+                   const UnsettledFiles& unsettled = UnsettledFiles());

@@ -5,6 +5,7 @@
 // fetched ones; removed files are named, kept ones never touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -223,6 +224,65 @@ TEST(PageWalk, AFileMissingOnTheDiskIsRebuiltFromItsFetchedChunks) {
   ASSERT_TRUE(rebuilt.count("data/big.pak"));
   EXPECT_TRUE(rebuilt["data/big.pak"]->localPath.empty());
   EXPECT_EQ(Rebuild(plan, *rebuilt["data/big.pak"], release.Folder(), &why), step.after.at("data/big.pak")) << why;
+}
+
+// A step cut short among its moves left data/a.txt and data/added.txt with
+// its bytes while the installed version is still 1.0.0.1; data/s/5 is named
+// by the record too but was never changed. Against the step's own version
+// the files already moved are kept; against a newer one that returns a.txt
+// to its first bytes (the same MD5 as the installed version, its page
+// unchanged) and drops added.txt, a.txt is rebuilt from fetched chunks alone
+// and added.txt goes.
+TEST(PageWalk, AFileAnInterruptedStepWasMovingIsReadWhateverPageHoldsIt) {
+  Step cut = SampleStep();
+  cut.after = cut.before;
+  cut.after["data/a.txt"] = Edited(cut.before["data/a.txt"]);
+  cut.after["data/added.txt"] = Noise(40'000, 6);
+  Game newer = cut.before;
+  newer["voxapc.exe"] = Edited(cut.before["voxapc.exe"]);
+  RealRelease release;
+  const chunks::PageRoot installed = release.Add("1.0.0.1", cut.before);
+  const chunks::PageRoot step = release.Add("1.0.0.2", cut.after);
+  const chunks::PageRoot newest = release.Add("1.0.0.3", newer);
+  Game onDisk = cut.before;
+  onDisk["data/a.txt"] = cut.after["data/a.txt"];
+  onDisk["data/added.txt"] = cut.after["data/added.txt"];
+  LocalGame local(onDisk);
+  UnsettledFiles unsettled;
+  for (const char* path : {"data/a.txt", "data/added.txt", "data/s/5"}) unsettled.paths.push_back(local.PathOf(path));
+  unsettled.md5 = [](const std::string& path) {
+    const std::string bytes = tessaria::test::ReadFile(path);
+    return Md5Of(Bytes(bytes.begin(), bytes.end()));
+  };
+  struct Case {
+    const char* what;
+    const chunks::PageRoot& server;
+    const Game& game;
+    std::vector<std::string> rebuilt;
+    std::vector<std::string> removed;
+  };
+  const Case cases[] = {
+      {"the step's own version", step, cut.after, {}, {}},
+      {"a newer version", newest, newer, {"data/a.txt", "voxapc.exe"}, {local.PathOf("data/added.txt")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FolderFetcher fetcher(release.Folder());
+    PagedPlan plan;
+    std::string why;
+    ASSERT_TRUE(
+        PlanFromPages(installed, c.server, fetcher, local.Location(), &LocalGame::Exists, &plan, &why, unsettled))
+        << why;
+    std::vector<std::string> rebuilt;
+    for (const PagedRebuild& file : plan.rebuild) {
+      rebuilt.push_back(file.file.path);
+      EXPECT_EQ(Rebuild(plan, file, release.Folder(), &why), c.game.at(file.file.path)) << file.file.path << why;
+      if (file.file.path == "data/a.txt") EXPECT_TRUE(file.localPath.empty());
+    }
+    std::sort(rebuilt.begin(), rebuilt.end());
+    EXPECT_EQ(rebuilt, c.rebuilt);
+    EXPECT_EQ(plan.removed, c.removed);
+  }
 }
 
 TEST(PageWalk, APageWithoutItsHashIsRefused) {

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "tools/release-builder/tests/e2e_release_edit.h"
@@ -470,30 +471,63 @@ std::string InstalledPathOf(const std::string& build, const std::string& logical
 }
 
 // The host killed between two moves of a chunked step: 1.0.0.1 -> 1.0.0.2
-// changes the resource grass.tex and adds 500 small files, moved into place
-// in the manifest's order (grass.tex first), so that the kill comes once the
-// first small file is in place. CurVer stays 1.0.0.1 while grass.tex and
-// some of the new files are the step's. The next run finds 1.0.0.3, which
-// has grass.tex as 1.0.0.1 had it and none of the small files: the same MD5
-// in the manifests of 1.0.0.1 and 1.0.0.3 does not make grass.tex trusted
-// (nor does the check after the update compare it: its record is as in the
-// list of the last update), and the small files go: the game ends exactly
-// as 1.0.0.3 lists it.
-TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNewestList) {
-  const std::string label = "ChunkedKilledInMoves";
+// edits the large resource large.bin, changes the resource grass.tex and
+// adds 500 small files, moved into place in the manifest's order (those two
+// first), so that the kill comes once the first small file is in place.
+// CurVer stays 1.0.0.1 while large.bin, grass.tex and some of the new files
+// are the step's. The next run finds 1.0.0.3, which keeps the step's
+// large.bin (already in place: not fetched again), has grass.tex as 1.0.0.1
+// had it and none of the small files: the same MD5 in the manifests of
+// 1.0.0.1 and 1.0.0.3 does not make grass.tex trusted (nor does the check
+// after the update compare it: its record is as in the list of the last
+// update), and the small files go: the game ends exactly as 1.0.0.3 lists
+// it. With flat manifests and with paged ones (where grass.tex lies in a
+// page both versions share, never fetched otherwise).
+struct KilledInMoves {
+  const char* label;
+  const char* stepRelease;   // 1.0.0.2 the newest
+  const char* newerRelease;  // 1.0.0.3 the newest
+  bool movesByKey;           // the files are moved in the order of their keys (paged), else of their paths
+};
+
+class ChunkedKilledInMoves : public ChunkedGameCase, public ::testing::WithParamInterface<KilledInMoves> {};
+
+TEST_P(ChunkedKilledInMoves, ThenANewerVersionEndsExactlyAsTheNewestList) {
+  const std::string label = GetParam().label;
   const std::string hostName = "tessaria-chunked-" + label + ".exe";
   const std::string stepBuild = "games-chunked-return/1.0.0.2";
-  ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, "release-chunked-return-old"));
+  const std::string oldRelease = GetParam().stepRelease;
+  ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, oldRelease));
   game_ = scratch_.Path("game");
-  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, "release-chunked-return-old"));
+  ASSERT_NO_FATAL_FAILURE(PrepareGame(game_, label, hostName, true, oldRelease));
   // The lists a game that completed its update to 1.0.0.1 keeps.
-  const GameTree installed = ScanGameFolder(WorkPath("games/1.0.0.1"));
+  const GameTree installed = ScanGameFolder(WorkPath("games-chunked-return/1.0.0.1"));
   ASSERT_EQ(installed.error, "");
   reltest::WriteFile((game_ / "md5filesdata.dat").string(), ChecksumListBytes(installed.files));
   reltest::WriteFile((game_ / "md5filesdatacmp.dat").string(), ChecksumListBytes(installed.files));
   const fs::path returning = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/textures/grass.tex"));
-  const fs::path firstAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part00000.bin"));
-  const fs::path lastAdded = game_ / Utf8Path(InstalledPathOf(stepBuild, "data/zbulk/part00499.bin"));
+  // The small file moved first after large.bin and grass.tex, and the one
+  // moved last, in the order the plan moves them.
+  std::map<std::string, std::string> installedPaths;  // logical -> installed, of the step's build
+  for (const GameFile& file : ScanGameFolder(WorkPath(stepBuild)).files)
+    installedPaths[file.logicalPath] = file.installedPath;
+  const auto moveOrder = [&](const std::string& logicalPath) {
+    return GetParam().movesByKey ? installedPaths[logicalPath] : logicalPath;
+  };
+  const std::string before = std::max(moveOrder("data/bulk/large.bin"), moveOrder("data/textures/grass.tex"));
+  std::string watched;
+  std::string last;
+  for (int i = 0; i < 500; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "data/zbulk/part%05d.bin", i);
+    const std::string order = moveOrder(name);
+    if (order > before && (watched.empty() || order < moveOrder(watched))) watched = name;
+    if (last.empty() || order > moveOrder(last)) last = name;
+  }
+  ASSERT_FALSE(watched.empty()) << "no small file is moved after the two resources";
+  const fs::path firstAdded = game_ / Utf8Path(installedPaths[watched]);
+  const fs::path lastAdded = game_ / Utf8Path(installedPaths[last]);
+  std::string firstRun;
   {
     HostProcess host;
     ASSERT_TRUE(host.Start(game_, hostName, scratch_.Path("host-first.txt")));
@@ -508,25 +542,40 @@ TEST_F(ChunkedGameCase, AKillBetweenTwoMovesThenANewerVersionEndsExactlyAsTheNew
       }
     }
     ASSERT_TRUE(killed) << "the host ended before the step moved its files:\n" << host.Output();
+    firstRun = host.Output();
   }
   // Killed among the moves: grass.tex is the step's, the last new file not
   // yet in place, the step's version not recorded.
   ASSERT_FALSE(fs::exists(lastAdded)) << "the kill came after the last move";
-  EXPECT_TRUE(fs::exists(game_ / "update" / kMovesRecord));
+  ASSERT_TRUE(fs::exists(game_ / "update" / kMovesRecord)) << firstRun;
   std::string md5;
   ASSERT_TRUE(Md5OfFile(returning.u8string(), &md5));
   ASSERT_EQ(md5, Md5OfText(reltest::ReadFile(WorkPath(stepBuild + "/data/textures/grass.tex"))));
   ASSERT_EQ(IniValue(game_ / "gameconfig.ini", "CurVer"), "1.0.0.1");
 
-  ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, "release-chunked-return"));
+  ASSERT_NO_FATAL_FAILURE(CopyReleaseForCase(label, GetParam().newerRelease));
   const size_t logStart = AccessLogSize();
   std::string log;
-  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games/1.0.0.3", "host-second.txt"));
-  ExpectRemovedGone(game_, stepBuild, "games/1.0.0.3");
+  ASSERT_NO_FATAL_FAILURE(UpdateToNewest(hostName, &log, "games-chunked-return/1.0.0.3", "host-second.txt"));
+  ExpectRemovedGone(game_, stepBuild, "games-chunked-return/1.0.0.3");
   EXPECT_EQ(Occurrences(log, "chunked update: a step cut short was moving "), 1) << log;
   EXPECT_EQ(Occurrences(log, "chunked update done: 1.0.0.3 recorded"), 1) << log;
-  for (const Request& request : CaseRequests(label, logStart))
+  long long packBytes = 0;
+  for (const Request& request : CaseRequests(label, logStart)) {
     EXPECT_EQ(request.file.find("-to-"), std::string::npos) << "a patch was fetched: " << request.file;
+    if (request.file.find(".pack") != std::string::npos) packBytes += request.bytesSent;
+  }
+  // grass.tex's 16 KiB, not large.bin's 2 MiB: the step's large.bin was read
+  // and found at 1.0.0.3's MD5.
+  EXPECT_LT(packBytes, 1 << 20) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Manifests, ChunkedKilledInMoves,
+    ::testing::Values(KilledInMoves{"ChunkedKilledInMoves", "release-chunked-return-old", "release-chunked-return",
+                                    false},
+                      KilledInMoves{"ChunkedKilledInMovesPaged", "release-chunked-return-old-paged",
+                                    "release-chunked-return-paged", true}),
+    [](const ::testing::TestParamInfo<KilledInMoves>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -138,19 +138,32 @@ cp "$work/games/1.0.0.1/voxapc.exe" "$work/games-chunked-big/1.0.0.3/data/bulk/c
   --game 1.0.0.3 "$work/games-chunked-big/1.0.0.3" >/dev/null
 
 # The releases of the case that kills the host between two moves of a chunked
-# step: 1.0.0.2 changes the resource data/textures/grass.tex and adds 500
-# small files under data/zbulk/ (moved into place after it, in the manifest's
-# order, and for long enough to kill the host among them), served first
-# without 1.0.0.3; then 1.0.0.3, the sample game's, which has grass.tex as
-# 1.0.0.1 had it and none of the small files. Flat manifests: the record of
-# the moves is read by the flat plan (the paged plan does not read it yet).
-rm -rf "$work/games-chunked-return" "$work/release-chunked-return-old" "$work/release-chunked-return"
+# step. 1.0.0.1 is the sample game's with a resource data/bulk/large.bin (2
+# MiB of random bytes); 1.0.0.2 edits 4 KiB of large.bin, changes
+# data/textures/grass.tex and adds 500 small files under data/zbulk/ (moved
+# into place after the other two, in the manifest's order, and for long
+# enough to kill the host among them); it is served first without 1.0.0.3.
+# 1.0.0.3 is the sample game's 1.0.0.3 with 1.0.0.2's large.bin: grass.tex as
+# 1.0.0.1 had it, none of the small files. The large file makes the step's
+# patches larger than its chunks, so that the paged plan, which compares
+# itself with the patches, takes the chunks. Written twice: with flat
+# manifests and with paged ones (each plan reads the record of the moves).
+rm -rf "$work/games-chunked-return" "$work/release-chunked-return"*
 mkdir -p "$work/games-chunked-return"
+cp -r "$work/games/1.0.0.1" "$work/games-chunked-return/1.0.0.1"
 cp -r "$work/games/1.0.0.2" "$work/games-chunked-return/1.0.0.2"
-python3 - "$work/games-chunked-return/1.0.0.2" 500 <<'PY'
+cp -r "$work/games/1.0.0.3" "$work/games-chunked-return/1.0.0.3"
+python3 - "$work/games-chunked-return" 500 <<'PY'
 import os, random, sys
-game, count = sys.argv[1], int(sys.argv[2])
+games, count = sys.argv[1], int(sys.argv[2])
 rng = random.Random("chunked-return")
+large = rng.randbytes(2 << 20)
+edited = large[:1 << 20] + rng.randbytes(4096) + large[(1 << 20) + 4096:]
+for version, content in (("1.0.0.1", large), ("1.0.0.2", edited), ("1.0.0.3", edited)):
+    os.makedirs(os.path.join(games, version, "data", "bulk"), exist_ok=True)
+    with open(os.path.join(games, version, "data", "bulk", "large.bin"), "wb") as f:
+        f.write(content)
+game = os.path.join(games, "1.0.0.2")
 with open(os.path.join(game, "data", "textures", "grass.tex"), "wb") as f:
     f.write(rng.randbytes(16384))
 os.makedirs(os.path.join(game, "data", "zbulk"))
@@ -158,13 +171,18 @@ for i in range(count):
     with open(os.path.join(game, "data", "zbulk", "part%05d.bin" % i), "wb") as f:
         f.write(rng.randbytes(1024))
 PY
-"$builder" --out "$work/release-chunked-return-old" --chunked-flat \
-  --game 1.0.0.1 "$work/games/1.0.0.1" \
-  --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" >/dev/null
-"$builder" --out "$work/release-chunked-return" --chunked-flat \
-  --game 1.0.0.1 "$work/games/1.0.0.1" \
-  --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" \
-  --game 1.0.0.3 "$work/games/1.0.0.3" >/dev/null
+for form in flat paged; do
+  flag=--chunked
+  suffix=-paged
+  if [ "$form" = flat ]; then flag=--chunked-flat; suffix=; fi
+  "$builder" --out "$work/release-chunked-return-old$suffix" "$flag" \
+    --game 1.0.0.1 "$work/games-chunked-return/1.0.0.1" \
+    --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" >/dev/null
+  "$builder" --out "$work/release-chunked-return$suffix" "$flag" \
+    --game 1.0.0.1 "$work/games-chunked-return/1.0.0.1" \
+    --game 1.0.0.2 "$work/games-chunked-return/1.0.0.2" \
+    --game 1.0.0.3 "$work/games-chunked-return/1.0.0.3" >/dev/null
+done
 
 # A chunked release of one version whose game has a large resource (8 MiB of
 # random bytes) for the repair of a damaged file from chunks
