@@ -341,7 +341,7 @@ int Plan(const std::string& folder, const std::string& installedVersion, const s
   std::string why;
   if (!PlanFromPages(
           installed, server, pages, [](const chunks::ManifestFile& file) { return file.key; },
-          [](const std::string&) { return true; }, &plan, &why)) {
+          [](const std::string&) { return true; }, folder + "/plan.spill", &plan, &why)) {
     std::fprintf(stderr, "plan: %s\n", why.c_str());
     return 1;
   }

@@ -22,7 +22,8 @@ OUT=$BUILD/bench-chunks
 mkdir -p "$OUT"
 g++ -std=c++17 -O2 -I"$ROOT" -I"$ROOT/engine" "$ROOT/bench/chunks/bench_page_model.cpp" \
   "$ROOT"/chunks/{byte_codec,content_chunker,manifest_format,page_format,page_tree,pack_layout,chunk_id,path_file,range_plan}.cpp \
-  "$ROOT/engine/chunked/page_walk.cpp" -lcrypto -o "$OUT/bench_page_model"
+  "$ROOT"/engine/chunked/{page_walk,moves_record,chunk_spill}.cpp "$ROOT"/engine/game/game_path.cpp \
+  "$ROOT"/engine/archive/entry_name.cpp -lcrypto -o "$OUT/bench_page_model"
 status=0
 for gib in $GIBS; do
   folder="$OUT/model-$gib"

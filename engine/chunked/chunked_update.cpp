@@ -101,6 +101,7 @@ void ChunkedUpdate::Run() {
     }
   }
   if (!Stopped()) {
+    paged_.reset();  // its spill file goes before the store it lies in
     outcome.patchesCheaper = patchesCheaper_;
     {
       CsLock hold(progressLock_);
@@ -137,8 +138,13 @@ bool ChunkedUpdate::PlanPaged(std::string* why) {
   for (const MovedFile& file : moves_.Files()) unsettled.paths.push_back(file.localPath);
   const std::atomic<bool>* stop = &aborted_;
   unsettled.md5 = [stop](const std::string& path) { return Md5OfFile(path, stop); };
-  if (!PlanFromPages(installed, server, pages, &InstalledPathOf, &IsLocalFile, plan.get(), why, unsettled)) {
-    if (pages.DiskFull()) NoteDiskFull(kChunkStoreFolder);
+  // The chunk records of the pages that differ wait in the store, not in
+  // memory, until their file is rebuilt.
+  const std::string spillPath = std::string(kChunkStoreFolder) + "\\plan.spill";
+  CreateDirectoryA("update", nullptr);
+  CreateDirectoryA(kChunkStoreFolder, nullptr);
+  if (!PlanFromPages(installed, server, pages, &InstalledPathOf, &IsLocalFile, spillPath, plan.get(), why, unsettled)) {
+    if (pages.DiskFull() || disk_space::FailedForSpace(spillPath, 0)) NoteDiskFull(kChunkStoreFolder);
     return false;
   }
   char line[256];
@@ -346,7 +352,8 @@ bool ChunkedUpdate::RecordMoves(std::string* why) {
 }
 
 bool ChunkedUpdate::RebuildPaged(size_t index, std::string* why) {
-  const PagedRebuild& plan = paged_->rebuild[index];
+  PagedRebuild plan;
+  if (!paged_->Load(index, &plan, why)) return false;
   const std::string temporary = RebuildPath(index);
   RebuiltFile out;
   bool written = out.Create(temporary, why);

@@ -39,8 +39,11 @@ struct Pair {
   std::vector<Open> open[2];
   std::vector<CopySpan> copies;             // subtrees the two share (chunk trees)
   std::vector<chunks::PagedFile> files[2];  // the leaves that differ (file trees)
-  std::vector<chunks::ChunkRef> chunks;     // the server's leaves that differ (chunk trees), offsets in the file
-  std::vector<LocalChunk> local;            // the installed form's leaves that differ: where each chunk lies
+  // In the spill file, a run per leaf page that differs (chunk trees): the
+  // server's chunk records (offsets in the file), the installed form's
+  // chunks (where each lies).
+  std::vector<SpillSpan> chunkRuns;
+  std::vector<SpillSpan> localRuns;
 };
 
 bool SameHash(const Open& a, const Open& b) { return a.ref.hash == b.ref.hash; }
@@ -189,13 +192,19 @@ class TreeDiff {
     for (chunks::PagedFile& file : page.files) {
       if (!keepFile_ || keepFile_(file)) pair.files[request.side].push_back(std::move(file));
     }
-    for (chunks::ChunkRef chunk : page.chunks) {
-      chunk.fileOffset += request.open.offset;
-      if (request.side == kServer) {
-        pair.chunks.push_back(chunk);
-      } else {
-        pair.local.push_back({PrefixOf(chunk.id), 0, chunk.size, chunk.fileOffset});
-      }
+    if (page.chunks.empty()) return true;
+    SpillSpan run;
+    if (request.side == kServer) {
+      for (chunks::ChunkRef& chunk : page.chunks) chunk.fileOffset += request.open.offset;
+      if (!plan_.spill->Append(page.chunks, &run, why)) return false;
+      pair.chunkRuns.push_back(run);
+    } else {
+      std::vector<LocalChunk> local;
+      local.reserve(page.chunks.size());
+      for (const chunks::ChunkRef& chunk : page.chunks)
+        local.push_back({PrefixOf(chunk.id), 0, chunk.size, chunk.fileOffset + request.open.offset});
+      if (!plan_.spill->Append(local, &run, why)) return false;
+      pair.localRuns.push_back(run);
     }
     return true;
   }
@@ -252,20 +261,26 @@ bool KeyBefore(const chunks::PagedFile& a, const chunks::PagedFile& b) { return 
 
 // The chunks of a rebuilt file: each from its installed form when one of
 // that form's differing pages has it, else fetched (each stored chunk once).
-void PlanChunks(Pair& pair, PagedRebuild* rebuild, PagedPlan* plan,
-                std::set<std::pair<std::uint32_t, std::uint64_t>>* fetching) {
-  rebuild->local.swap(pair.local);
-  rebuild->local.shrink_to_fit();
+// Its records, read back from the spill file, go there again sorted, one run
+// each: the rebuild reads them as they are.
+bool PlanChunks(Pair& pair, PagedRebuild* rebuild, PagedPlan* plan,
+                std::set<std::pair<std::uint32_t, std::uint64_t>>* fetching, std::string* why) {
+  for (const SpillSpan& run : pair.localRuns) {
+    if (!plan->spill->ReadInto(run, &rebuild->local, why)) return false;
+  }
   std::stable_sort(rebuild->local.begin(), rebuild->local.end(),
                    [](const LocalChunk& a, const LocalChunk& b) { return a.prefix < b.prefix; });
   std::sort(pair.copies.begin(), pair.copies.end(),
             [](const CopySpan& a, const CopySpan& b) { return a.newOffset < b.newOffset; });
   for (const CopySpan& copy : pair.copies) plan->copiedBytes += copy.size;
   rebuild->copies.swap(pair.copies);
-  std::sort(pair.chunks.begin(), pair.chunks.end(),
+  rebuild->copies.shrink_to_fit();
+  for (const SpillSpan& run : pair.chunkRuns) {
+    if (!plan->spill->ReadInto(run, &rebuild->chunks, why)) return false;
+  }
+  std::sort(rebuild->chunks.begin(), rebuild->chunks.end(),
             [](const chunks::ChunkRef& a, const chunks::ChunkRef& b) { return a.fileOffset < b.fileOffset; });
-  pair.chunks.shrink_to_fit();
-  for (const chunks::ChunkRef& chunk : pair.chunks) {
+  for (const chunks::ChunkRef& chunk : rebuild->chunks) {
     if (rebuild->FindLocal(chunk.id)) {
       plan->localBytes += chunk.size;
     } else if (fetching->insert({chunk.pack, chunk.packOffset}).second) {
@@ -273,7 +288,13 @@ void PlanChunks(Pair& pair, PagedRebuild* rebuild, PagedPlan* plan,
       plan->fetchedBytes += chunk.storedSize;
     }
   }
-  rebuild->chunks.swap(pair.chunks);
+  const bool kept = plan->spill->Append(rebuild->chunks, &rebuild->chunkRun, why) &&
+                    plan->spill->Append(rebuild->local, &rebuild->localRun, why);
+  std::vector<chunks::ChunkRef>().swap(rebuild->chunks);
+  std::vector<LocalChunk>().swap(rebuild->local);
+  std::vector<SpillSpan>().swap(pair.chunkRuns);
+  std::vector<SpillSpan>().swap(pair.localRuns);
+  return kept;
 }
 
 }  // namespace
@@ -300,6 +321,18 @@ std::vector<PageRequest> JoinPageRequests(const std::vector<PageAddress>& pages,
   return requests;
 }
 
+bool PagedPlan::Load(std::size_t index, PagedRebuild* file, std::string* why) const {
+  const PagedRebuild& planned = rebuild.at(index);
+  file->file = planned.file;
+  file->localPath = planned.localPath;
+  file->copies = planned.copies;
+  file->chunkRun = planned.chunkRun;
+  file->localRun = planned.localRun;
+  file->chunks.clear();
+  file->local.clear();
+  return spill->ReadInto(planned.chunkRun, &file->chunks, why) && spill->ReadInto(planned.localRun, &file->local, why);
+}
+
 const LocalChunk* PagedRebuild::FindLocal(const chunks::ChunkId& id) const {
   const std::uint64_t prefix = PrefixOf(id);
   const auto at = std::lower_bound(local.begin(), local.end(), prefix,
@@ -308,11 +341,12 @@ const LocalChunk* PagedRebuild::FindLocal(const chunks::ChunkId& id) const {
 }
 
 bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& server, PageFetcher& fetcher,
-                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan, std::string* why,
-                   const UnsettledFiles& unsettled) {
+                   const FileLocation& fileLocation, const LocalExists& localExists, const std::string& spillPath,
+                   PagedPlan* plan, std::string* why, const UnsettledFiles& unsettled) {
   std::unordered_set<std::string> unsettledKeys;
   for (const std::string& path : unsettled.paths) unsettledKeys.insert(SameNameKey(path));
   PagedPlan planned;
+  planned.spill = std::make_unique<ChunkSpill>(spillPath);
   for (const chunks::PackRef& pack : server.packs) planned.packs.push_back(pack.name);
 
   // The file trees: the files of the pages that differ.
@@ -368,8 +402,9 @@ bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& se
   // requests per level for all files).
   if (!TreeDiff(server, installed, chunks::PageKind::kChunkTree, fetcher, planned).Run(chunkTrees, why)) return false;
   std::set<std::pair<std::uint32_t, std::uint64_t>> fetching;  // pack, offset
-  for (std::size_t i = 0; i < chunkTrees.size(); ++i)
-    PlanChunks(chunkTrees[i], &planned.rebuild[i], &planned, &fetching);
+  for (std::size_t i = 0; i < chunkTrees.size(); ++i) {
+    if (!PlanChunks(chunkTrees[i], &planned.rebuild[i], &planned, &fetching, why)) return false;
+  }
   *plan = std::move(planned);
   return true;
 }

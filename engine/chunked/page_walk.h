@@ -21,10 +21,12 @@
 // is checked against its hash before it is parsed. Portable.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chunked/chunk_needs.h"
+#include "chunked/chunk_spill.h"
 #include "chunks/page_format.h"
 
 // Where a page lies: the pages file's name under a base URL, the byte range.
@@ -67,18 +69,26 @@ struct CopySpan {
 };
 
 struct PagedRebuild {
-  RebuildFile file;                      // where it goes, its MD5 and size
-  std::string localPath;                 // the installed form read for copies and chunks, "" for none
-  std::vector<CopySpan> copies;          // sorted by newOffset
-  std::vector<chunks::ChunkRef> chunks;  // the records of the server's differing pages, in file order
-  std::vector<LocalChunk> local;         // the installed form's differing pages' chunks, sorted by prefix
+  RebuildFile file;              // where it goes, its MD5 and size
+  std::string localPath;         // the installed form read for copies and chunks, "" for none
+  std::vector<CopySpan> copies;  // sorted by newOffset
+  // The records of the server's differing pages, in file order, and the
+  // installed form's differing pages' chunks, sorted by prefix: in the plan's
+  // spill file (chunkRun, localRun) until PagedPlan::Load reads them back.
+  std::vector<chunks::ChunkRef> chunks;
+  std::vector<LocalChunk> local;
+  SpillSpan chunkRun;
+  SpillSpan localRun;
   // The local chunk that may be `id` in this file's installed form, or null.
   const LocalChunk* FindLocal(const chunks::ChunkId& id) const;
 };
 
 struct PagedPlan {
-  std::vector<std::string> packs;  // the server root's pack names, by index
-  std::vector<PagedRebuild> rebuild;
+  std::vector<std::string> packs;     // the server root's pack names, by index
+  std::vector<PagedRebuild> rebuild;  // chunks and local in the spill file
+  std::unique_ptr<ChunkSpill> spill;
+  // rebuild[index] with its chunk records read back from the spill file.
+  bool Load(std::size_t index, PagedRebuild* file, std::string* why) const;
   std::vector<std::string> removed;  // local paths of the installed files the server version does not list
   std::vector<FetchChunk> fetch;     // stored chunks no local chunk gives, each once
   std::uint64_t copiedBytes = 0;     // from unchanged regions of local files
@@ -103,8 +113,10 @@ struct UnsettledFiles {
 };
 
 // False with the reason when a page cannot be fetched or is refused (its
-// hash, its rules). The installed form of a file that is not on the disk
-// gives nothing: the server's whole chunk tree of it is walked instead.
+// hash, its rules), or the spill file (at `spillPath`, made anew and kept by
+// the plan until it goes) cannot be written. The installed form of a file
+// that is not on the disk gives nothing: the server's whole chunk tree of it
+// is walked instead.
 bool PlanFromPages(const chunks::PageRoot& installed, const chunks::PageRoot& server, PageFetcher& fetcher,
-                   const FileLocation& fileLocation, const LocalExists& localExists, PagedPlan* plan, std::string* why,
-                   const UnsettledFiles& unsettled = UnsettledFiles());
+                   const FileLocation& fileLocation, const LocalExists& localExists, const std::string& spillPath,
+                   PagedPlan* plan, std::string* why, const UnsettledFiles& unsettled = UnsettledFiles());

@@ -120,7 +120,10 @@ class LocalGame {
 
 // The file the plan rebuilds, as a client would write it: fetched chunks
 // read from their packs in the release folder.
-Bytes Rebuild(const PagedPlan& plan, const PagedRebuild& file, const std::string& release, std::string* why) {
+Bytes Rebuild(const PagedPlan& plan, const PagedRebuild& planned, const std::string& release, std::string* why) {
+  PagedRebuild file;
+  const std::size_t index = static_cast<std::size_t>(&planned - plan.rebuild.data());
+  if (!plan.Load(index, &file, why)) return Bytes();
   std::FILE* local = file.localPath.empty() ? nullptr : std::fopen(file.localPath.c_str(), "rb");
   chunks::ChunkDecoder decoder;
   const FetchedChunk fetched = [&](const chunks::ChunkRef& chunk, Bytes* bytes) {
@@ -177,6 +180,7 @@ Step SampleStep() {
 }
 
 TEST(PageWalk, FetchesOnlyTheDifferingPagesAndRebuildsEveryChangedFile) {
+  tessaria::test::ScratchFolder spill;  // where the plan keeps its chunk records
   const Step step = SampleStep();
   RealRelease release;
   const chunks::PageRoot installed = release.Add("1.0.0.1", step.before);
@@ -186,7 +190,9 @@ TEST(PageWalk, FetchesOnlyTheDifferingPagesAndRebuildsEveryChangedFile) {
   FolderFetcher fetcher(release.Folder());
   PagedPlan plan;
   std::string why;
-  ASSERT_TRUE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, &plan, &why)) << why;
+  ASSERT_TRUE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, spill.Path("plan.spill"),
+                            &plan, &why))
+      << why;
 
   std::map<std::string, const PagedRebuild*> rebuilt;
   for (const PagedRebuild& file : plan.rebuild) rebuilt[file.file.path] = &file;
@@ -209,6 +215,7 @@ TEST(PageWalk, FetchesOnlyTheDifferingPagesAndRebuildsEveryChangedFile) {
 }
 
 TEST(PageWalk, AFileMissingOnTheDiskIsRebuiltFromItsFetchedChunks) {
+  tessaria::test::ScratchFolder spill;  // where the plan keeps its chunk records
   const Step step = SampleStep();
   RealRelease release;
   const chunks::PageRoot installed = release.Add("1.0.0.1", step.before);
@@ -218,7 +225,9 @@ TEST(PageWalk, AFileMissingOnTheDiskIsRebuiltFromItsFetchedChunks) {
   FolderFetcher fetcher(release.Folder());
   PagedPlan plan;
   std::string why;
-  ASSERT_TRUE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, &plan, &why)) << why;
+  ASSERT_TRUE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, spill.Path("plan.spill"),
+                            &plan, &why))
+      << why;
   std::map<std::string, const PagedRebuild*> rebuilt;
   for (const PagedRebuild& file : plan.rebuild) rebuilt[file.file.path] = &file;
   ASSERT_TRUE(rebuilt.count("data/big.pak"));
@@ -234,6 +243,7 @@ TEST(PageWalk, AFileMissingOnTheDiskIsRebuiltFromItsFetchedChunks) {
 // unchanged) and drops added.txt, a.txt is rebuilt from fetched chunks alone
 // and added.txt goes.
 TEST(PageWalk, AFileAnInterruptedStepWasMovingIsReadWhateverPageHoldsIt) {
+  tessaria::test::ScratchFolder spill;  // where the plan keeps its chunk records
   Step cut = SampleStep();
   cut.after = cut.before;
   cut.after["data/a.txt"] = Edited(cut.before["data/a.txt"]);
@@ -270,14 +280,16 @@ TEST(PageWalk, AFileAnInterruptedStepWasMovingIsReadWhateverPageHoldsIt) {
     FolderFetcher fetcher(release.Folder());
     PagedPlan plan;
     std::string why;
-    ASSERT_TRUE(
-        PlanFromPages(installed, c.server, fetcher, local.Location(), &LocalGame::Exists, &plan, &why, unsettled))
+    ASSERT_TRUE(PlanFromPages(installed, c.server, fetcher, local.Location(), &LocalGame::Exists,
+                              spill.Path("plan.spill"), &plan, &why, unsettled))
         << why;
     std::vector<std::string> rebuilt;
     for (const PagedRebuild& file : plan.rebuild) {
       rebuilt.push_back(file.file.path);
       EXPECT_EQ(Rebuild(plan, file, release.Folder(), &why), c.game.at(file.file.path)) << file.file.path << why;
-      if (file.file.path == "data/a.txt") EXPECT_TRUE(file.localPath.empty());
+      if (file.file.path == "data/a.txt") {
+        EXPECT_TRUE(file.localPath.empty());
+      }
     }
     std::sort(rebuilt.begin(), rebuilt.end());
     EXPECT_EQ(rebuilt, c.rebuilt);
@@ -285,7 +297,23 @@ TEST(PageWalk, AFileAnInterruptedStepWasMovingIsReadWhateverPageHoldsIt) {
   }
 }
 
+TEST(PageWalk, AChunkRecordFileThatCannotBeWrittenFailsThePlan) {
+  tessaria::test::ScratchFolder spill;
+  const Step step = SampleStep();
+  RealRelease release;
+  const chunks::PageRoot installed = release.Add("1.0.0.1", step.before);
+  const chunks::PageRoot server = release.Add("1.0.0.2", step.after);
+  LocalGame local(step.before);
+  FolderFetcher fetcher(release.Folder());
+  PagedPlan plan;
+  std::string why;
+  EXPECT_FALSE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists,
+                             spill.Path("no-such-folder/plan.spill"), &plan, &why));
+  EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
+}
+
 TEST(PageWalk, APageWithoutItsHashIsRefused) {
+  tessaria::test::ScratchFolder spill;  // where the plan keeps its chunk records
   const Step step = SampleStep();
   RealRelease release;
   const chunks::PageRoot installed = release.Add("1.0.0.1", step.before);
@@ -295,12 +323,14 @@ TEST(PageWalk, APageWithoutItsHashIsRefused) {
   fetcher.corrupt_ = true;
   PagedPlan plan;
   std::string why;
-  EXPECT_FALSE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, &plan, &why));
+  EXPECT_FALSE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, spill.Path("plan.spill"),
+                             &plan, &why));
   EXPECT_NE(why.find("does not have its hash"), std::string::npos) << why;
 }
 
 // A large made-up game: the pages fetched follow the edit, not the game.
 TEST(PageWalk, ThePagesFetchedDoNotGrowWithTheGame) {
+  tessaria::test::ScratchFolder spill;  // where the plan keeps its chunk records
   std::uint64_t fetched[2] = {};
   const std::size_t sizes[2] = {20'000, 200'000};
   for (int i = 0; i < 2; ++i) {
@@ -315,7 +345,7 @@ TEST(PageWalk, ThePagesFetchedDoNotGrowWithTheGame) {
     std::string why;
     ASSERT_TRUE(PlanFromPages(
         installed, server, fetcher, [](const chunks::ManifestFile& f) { return f.key; },
-        [](const std::string&) { return true; }, &plan, &why))
+        [](const std::string&) { return true; }, spill.Path("plan.spill"), &plan, &why))
         << why;
     ASSERT_EQ(plan.rebuild.size(), 1u);
     EXPECT_EQ(plan.fetch.size(), 1u);
