@@ -98,6 +98,7 @@ void EngineGameStop() {
   // here, or the next GameStart of this process would handle it and move its
   // own state machine on the strength of this run's results.
   EngineEventQueue::Instance().DiscardAll();
+  context->uninstallEntry.reset();  // its walk ends at the next entry; it may log
   UninstallStatistics(context);  // no download task runs any more
   context->instanceMutex.reset();
   CloseLaunchLog();
