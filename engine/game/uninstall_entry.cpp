@@ -53,6 +53,7 @@ void LogRefused(const char* what, LONG error) {
   char line[256];
   std::snprintf(line, sizeof line, engine_texts::kLogUninstallEntryRefused, what, static_cast<long>(error));
   WriteLaunchLog(line);
+  FlushLaunchLog();  // the launcher waits hidden while the game runs, and may be ended there
 }
 
 }  // namespace
@@ -84,8 +85,9 @@ UninstallEntryResult RefreshUninstallEntry(const std::wstring& keyPath, const st
     return UninstallEntryResult::kRefused;
   }
   const std::wstring displayVersion(version.begin(), version.end());  // CurVer: digits and dots
-  error = RegSetValueExW(entry.get(), L"DisplayVersion", 0, REG_SZ, reinterpret_cast<const BYTE*>(displayVersion.c_str()),
-                         static_cast<DWORD>((displayVersion.size() + 1) * sizeof(wchar_t)));
+  error =
+      RegSetValueExW(entry.get(), L"DisplayVersion", 0, REG_SZ, reinterpret_cast<const BYTE*>(displayVersion.c_str()),
+                     static_cast<DWORD>((displayVersion.size() + 1) * sizeof(wchar_t)));
   if (error != ERROR_SUCCESS) {
     LogRefused("writing DisplayVersion", error);
     return UninstallEntryResult::kRefused;

@@ -99,7 +99,7 @@ void EngineGameStop() {
   // own state machine on the strength of this run's results.
   EngineEventQueue::Instance().DiscardAll();
   context->uninstallEntry.reset();  // its walk ends at the next entry; it may log
-  UninstallStatistics(context);  // no download task runs any more
+  UninstallStatistics(context);     // no download task runs any more
   context->instanceMutex.reset();
   CloseLaunchLog();
   // The last records get a bounded chance to reach the statistics service;

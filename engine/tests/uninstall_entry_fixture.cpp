@@ -42,11 +42,10 @@ bool TestUninstallEntry::Write(const std::wstring& installLocation, const std::w
     return RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
   };
-  const bool written =
-      setText(L"DisplayName", L"Tessaria") && setText(L"InstallLocation", installLocation) &&
-      setText(L"DisplayVersion", version) &&
-      RegSetValueExW(key.get(), L"EstimatedSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kib), sizeof kib) ==
-          ERROR_SUCCESS;
+  const bool written = setText(L"DisplayName", L"Tessaria") && setText(L"InstallLocation", installLocation) &&
+                       setText(L"DisplayVersion", version) &&
+                       RegSetValueExW(key.get(), L"EstimatedSize", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kib),
+                                      sizeof kib) == ERROR_SUCCESS;
   key.reset();
   return written && (!readOnly || SetKeyAccess(keyPath_, kReadOnlyKey));
 }

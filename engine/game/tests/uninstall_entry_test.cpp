@@ -109,8 +109,7 @@ TEST(UninstallEntry, RefusedWriteIsOneLineOfTheLogAndChangesNothing) {
   TestUninstallEntry entry(ScratchEntryKey(L"refused"));
   ASSERT_TRUE(entry.Write(game.Path(), L"1.2.0.0", 7, /*readOnly=*/true));
 
-  EXPECT_EQ(RefreshUninstallEntry(entry.KeyPath(), game.Path(), "1.0.0.4", kNeverStop),
-            UninstallEntryResult::kRefused);
+  EXPECT_EQ(RefreshUninstallEntry(entry.KeyPath(), game.Path(), "1.0.0.4", kNeverStop), UninstallEntryResult::kRefused);
   EXPECT_EQ(entry.Version(), L"1.2.0.0");
   EXPECT_EQ(entry.KiB(), 7u);
   EXPECT_EQ(game.Log(), "uninstall entry not updated: opening the entry for writing refused (error 5)\n");
