@@ -76,43 +76,43 @@ TEST(UninstallEntry, SizeIsKiBRoundedUpAndCappedAtADword) {
   EXPECT_EQ(EntryKiB(uint64_t{1} << 45), MAXDWORD);
 }
 
-TEST(UninstallEntry, EntryOfThisFolderGetsTheGamesVersionAndSize) {
-  GameFolderWithLog game;
-  TestUninstallEntry entry(ScratchEntryKey(L"this-folder"));
-  // The installer's spelling may differ from the engine's current folder.
-  ASSERT_TRUE(entry.Write(Upper(game.Path()) + L"\\", L"1.2.0.0", 7));
+// Each case on an entry written as the installer writes it (version
+// "1.2.0.0", 7 KiB), or on none.
+TEST(UninstallEntry, OnlyAnEntryNamingThisFolderChangesAndARefusalIsOneLogLine) {
+  enum class Entry { kThisFolderRespelled, kAnotherFolder, kNone, kThisFolderLocked };
+  const struct {
+    Entry entry;
+    UninstallEntryResult result;
+    const wchar_t* version;
+    DWORD kib;
+    const char* log;
+  } cases[] = {
+      // Launch.log holds nothing yet while the walk runs: the three files only.
+      {Entry::kThisFolderRespelled, UninstallEntryResult::kUpdated, L"1.0.0.4", 3, ""},
+      {Entry::kAnotherFolder, UninstallEntryResult::kOtherFolder, L"1.2.0.0", 7, ""},
+      {Entry::kNone, UninstallEntryResult::kNoEntry, L"", 0, ""},
+      {Entry::kThisFolderLocked, UninstallEntryResult::kRefused, L"1.2.0.0", 7,
+       "uninstall entry not updated: opening the entry for writing refused (error 5)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.entry));
+    GameFolderWithLog game;
+    TestUninstallEntry entry(ScratchEntryKey(L"case"));
+    if (c.entry == Entry::kThisFolderRespelled) {
+      // The installer's spelling may differ from the engine's current folder.
+      ASSERT_TRUE(entry.Write(Upper(game.Path()) + L"\\", L"1.2.0.0", 7));
+    } else if (c.entry == Entry::kAnotherFolder) {
+      ASSERT_TRUE(entry.Write(game.Path() + L"-copy", L"1.2.0.0", 7));
+    } else if (c.entry == Entry::kThisFolderLocked) {
+      ASSERT_TRUE(entry.Write(game.Path(), L"1.2.0.0", 7, /*readOnly=*/true));
+    }
 
-  EXPECT_EQ(RefreshUninstallEntry(entry.KeyPath(), game.Path(), "1.0.0.4", kNeverStop), UninstallEntryResult::kUpdated);
-  EXPECT_EQ(entry.Version(), L"1.0.0.4");
-  // Launch.log is empty while the walk runs: the three files only.
-  EXPECT_EQ(entry.KiB(), 3u);
-  EXPECT_EQ(game.Log(), "");
-}
-
-TEST(UninstallEntry, EntryOfAnotherFolderOrNoneIsLeftAlone) {
-  GameFolderWithLog game;
-  TestUninstallEntry other(ScratchEntryKey(L"other-folder"));
-  ASSERT_TRUE(other.Write(game.Path() + L"-copy", L"1.2.0.0", 7));
-  EXPECT_EQ(RefreshUninstallEntry(other.KeyPath(), game.Path(), "1.0.0.4", kNeverStop),
-            UninstallEntryResult::kOtherFolder);
-  EXPECT_EQ(other.Version(), L"1.2.0.0");
-  EXPECT_EQ(other.KiB(), 7u);
-
-  TestUninstallEntry none(ScratchEntryKey(L"no-entry"));
-  EXPECT_EQ(RefreshUninstallEntry(none.KeyPath(), game.Path(), "1.0.0.4", kNeverStop), UninstallEntryResult::kNoEntry);
-  EXPECT_FALSE(none.Exists());
-  EXPECT_EQ(game.Log(), "");
-}
-
-TEST(UninstallEntry, RefusedWriteIsOneLineOfTheLogAndChangesNothing) {
-  GameFolderWithLog game;
-  TestUninstallEntry entry(ScratchEntryKey(L"refused"));
-  ASSERT_TRUE(entry.Write(game.Path(), L"1.2.0.0", 7, /*readOnly=*/true));
-
-  EXPECT_EQ(RefreshUninstallEntry(entry.KeyPath(), game.Path(), "1.0.0.4", kNeverStop), UninstallEntryResult::kRefused);
-  EXPECT_EQ(entry.Version(), L"1.2.0.0");
-  EXPECT_EQ(entry.KiB(), 7u);
-  EXPECT_EQ(game.Log(), "uninstall entry not updated: opening the entry for writing refused (error 5)\n");
+    EXPECT_EQ(RefreshUninstallEntry(entry.KeyPath(), game.Path(), "1.0.0.4", kNeverStop), c.result);
+    EXPECT_EQ(entry.Version(), c.version);
+    EXPECT_EQ(entry.KiB(), c.kib);
+    EXPECT_EQ(entry.Exists(), c.entry != Entry::kNone);  // none is made
+    EXPECT_EQ(game.Log(), c.log);
+  }
 }
 
 TEST(UninstallEntry, StopDuringTheWalkEndsItAtOnceAndLeavesTheSize) {
