@@ -76,9 +76,12 @@ int wmain(int argc, wchar_t** argv) {
     });
   } else {
     std::vector<Listed> files;
-    ForEachFile(folder, [&](const WIN32_FIND_DATAW& found) { files.push_back({found.cFileName, found.ftLastWriteTime}); });
+    ForEachFile(folder, [&](const WIN32_FIND_DATAW& found) {
+      files.push_back({found.cFileName, found.ftLastWriteTime});
+    });
     if (way == L"reverse") std::reverse(files.begin(), files.end());
-    if (way == L"sorted") std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    if (way == L"sorted")
+      std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
     if (way == L"newest") {
       std::sort(files.begin(), files.end(),
                 [](const Listed& a, const Listed& b) { return CompareFileTime(&a.written, &b.written) > 0; });
@@ -106,7 +109,9 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   const size_t part = std::min<size_t>(1000, count);
-  const auto msEach = [&](size_t from, size_t to) { return (times[to] - times[from]) * 1000.0 / static_cast<double>(to - from); };
+  const auto msEach = [&](size_t from, size_t to) {
+    return (times[to] - times[from]) * 1000.0 / static_cast<double>(to - from);
+  };
   std::printf("%-9ls %6zu files: %6.1f s, %.3f ms per deletion (first %zu: %.3f ms, last %zu: %.3f ms), %zu failed\n",
               way.c_str(), count, times[count] - times[0], msEach(0, count), part, msEach(0, part), part,
               msEach(count - part, count), failed);

@@ -23,7 +23,7 @@ enum class UninstallEntryResult {
   kNoEntry,      // no entry (a game not installed by the installer): none made
   kOtherFolder,  // the entry is another copy's: left alone
   kRefused,      // the write was refused: logged, left as it was
-  kStopped,      // stopped during the size walk: the version written, the size left
+  kStopped,      // stopped during the size walk, or a folder beyond its bound: the version written, the size left
 };
 
 // Whether two folder paths name the same folder: full paths with long names,
