@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "flow/parameter_text.h"
+#include "game/uninstall_entry.h"
 #include "handles/win_handles.h"
 #include "stats/engine_transfer_stats.h"
 #include "release/patch_list.h"
@@ -37,6 +38,9 @@ struct EngineContext : StateContext {
   // can be read: held since this tick (update_flow.h, StartHeldGame).
   bool gameStartHeld = false;
   DWORD gameStartHeldSince = 0;
+  // The entry of the list of installed programs brought to the game after
+  // the update, on its own thread; GameStop ends it.
+  std::unique_ptr<UninstallEntryRefresh> uninstallEntry;
   ScopedHandle instanceMutex;      // the single-instance mutex while held (game/single_instance.h)
   CTaskQueue statisticsQueue;      // worker for the statistics requests
   int32_t startTime = 0;           // time() at GameStart

@@ -7,7 +7,9 @@
 #include "config/engine_config.h"
 #include "flow/engine_context.h"
 #include "report/engine_texts.h"
+#include "archive/extract_target.h"
 #include "game/game_launch.h"
+#include "game/uninstall_entry.h"
 #include "flow/host_window.h"
 #include "config/launch_log.h"
 #include "chunked/chunked_texts.h"
@@ -34,6 +36,21 @@ void PrepareGameConfig() {
 }
 
 bool IsMarker(const char* text, const char* marker) { return lstrcmpiA(text, marker) == 0; }
+
+// The entry of the list of installed programs follows the game: its version
+// and size, on a thread of its own (the walk of the game folder must hold
+// neither the update's end nor the game's start). At every end that leaves
+// the game ready: after patches, after the check of every file, and when
+// there was nothing to update (the walk is then the only cost, in the
+// background while the game runs).
+void RefreshUninstallEntryOf(EngineContext* context) {
+  context->uninstallEntry.reset();  // an earlier one of this engine stops first
+  const std::wstring folder = archive::CurrentFolderWithSeparator();
+  if (folder.empty()) return;
+  context->uninstallEntry =
+      std::make_unique<UninstallEntryRefresh>(kUninstallEntryKey, folder, context->currentVersionText);
+  if (!context->uninstallEntry->Start()) context->uninstallEntry.reset();
+}
 
 }  // namespace
 
@@ -111,6 +128,7 @@ void FinishAndStartGame(EngineContext* context, bool holdStart = false) {
   } else {
     StartGameOf(context);
   }
+  RefreshUninstallEntryOf(context);
   context->updateFinished = true;
   InvalidateHostWindow(context->hostWindow, false);
   WriteLaunchLog(engine_texts::kLogUpdateEnd);

@@ -98,7 +98,8 @@ void EngineGameStop() {
   // here, or the next GameStart of this process would handle it and move its
   // own state machine on the strength of this run's results.
   EngineEventQueue::Instance().DiscardAll();
-  UninstallStatistics(context);  // no download task runs any more
+  context->uninstallEntry.reset();  // its walk ends at the next entry; it may log
+  UninstallStatistics(context);     // no download task runs any more
   context->instanceMutex.reset();
   CloseLaunchLog();
   // The last records get a bounded chance to reach the statistics service;

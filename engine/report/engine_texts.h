@@ -14,6 +14,12 @@ inline constexpr char kLogUpdateGameContent[] = "\xBF\xAA\xCA\xBC\xB8\xFC\xD0\xC
 // "开始检查游戏文件"
 inline constexpr char kLogCheckGameFiles[] = "\xBF\xAA\xCA\xBC\xBC\xEC\xB2\xE9\xD3\xCE\xCF\xB7\xCE\xC4\xBC\xFE";
 inline constexpr char kLogUpdateEnd[] = "updateend";
+// The entry of the list of installed programs could not be brought to the
+// game after the update (the update itself has ended well): what was
+// refused and the system's error number.
+inline constexpr char kLogUninstallEntryRefused[] = "uninstall entry not updated: %s refused (error %ld)";
+inline constexpr char kLogUninstallEntryTooLarge[] =
+    "uninstall entry: the game folder holds too many files to measure, its size is left as it was";
 // "开始检查全部游戏文件": a host asked for the check of every game file
 // (CHECK_GAME_FILES) and it starts.
 inline constexpr char kLogCheckAllFiles[] =

@@ -157,6 +157,12 @@ class InstallTest(unittest.TestCase):
                          .decode("gbk") if os.path.exists(os.path.join(self.folder, "configload.ini")) else "")
         log = open(os.path.join(self.release.folder, "nginx-work", "access.log"), encoding="utf-8").read()
         self.assertIn("firstpatch", log)
+        # The entry follows the game the engine installed, not the launcher
+        # the installer put there.
+        entry = self.wine.registry_values(fx.PRODUCT_KEY)
+        self.assertEqual(entry["DisplayVersion"], "1.0.0.3")
+        game_kib = sum(os.path.getsize(os.path.join(d, n)) for d, _, ns in os.walk(self.folder) for n in ns) // 1024
+        self.assertAlmostEqual(entry["EstimatedSize"], game_kib, delta=4)
 
         # The stand-in's record of its command line is the test's, not the game's.
         os.unlink(os.path.join(self.folder, "voxapc.cmdline"))
