@@ -297,35 +297,33 @@ TEST(PageWalk, AFileAnInterruptedStepWasMovingIsReadWhateverPageHoldsIt) {
   }
 }
 
-TEST(PageWalk, AChunkRecordFileThatCannotBeWrittenFailsThePlan) {
+// A page that is not what its parent names, or a file for the chunk records
+// that cannot be written: the plan fails and says why.
+TEST(PageWalk, ARefusedPageOrAnUnwritableRecordFileFailsThePlan) {
   tessaria::test::ScratchFolder spill;
   const Step step = SampleStep();
   RealRelease release;
   const chunks::PageRoot installed = release.Add("1.0.0.1", step.before);
   const chunks::PageRoot server = release.Add("1.0.0.2", step.after);
   LocalGame local(step.before);
-  FolderFetcher fetcher(release.Folder());
-  PagedPlan plan;
-  std::string why;
-  EXPECT_FALSE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists,
-                             spill.Path("no-such-folder/plan.spill"), &plan, &why));
-  EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
-}
-
-TEST(PageWalk, APageWithoutItsHashIsRefused) {
-  tessaria::test::ScratchFolder spill;  // where the plan keeps its chunk records
-  const Step step = SampleStep();
-  RealRelease release;
-  const chunks::PageRoot installed = release.Add("1.0.0.1", step.before);
-  const chunks::PageRoot server = release.Add("1.0.0.2", step.after);
-  LocalGame local(step.before);
-  FolderFetcher fetcher(release.Folder());
-  fetcher.corrupt_ = true;
-  PagedPlan plan;
-  std::string why;
-  EXPECT_FALSE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, spill.Path("plan.spill"),
-                             &plan, &why));
-  EXPECT_NE(why.find("does not have its hash"), std::string::npos) << why;
+  struct Case {
+    bool corruptPages;
+    std::string spillPath;
+    const char* why;
+  };
+  const Case cases[] = {
+      {true, spill.Path("plan.spill"), "does not have its hash"},
+      {false, spill.Path("no-such-folder/plan.spill"), "cannot write"},
+  };
+  for (const Case& c : cases) {
+    FolderFetcher fetcher(release.Folder());
+    fetcher.corrupt_ = c.corruptPages;
+    PagedPlan plan;
+    std::string why;
+    EXPECT_FALSE(
+        PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, c.spillPath, &plan, &why));
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
 }
 
 // A large made-up game: the pages fetched follow the edit, not the game.
