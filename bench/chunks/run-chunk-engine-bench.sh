@@ -114,7 +114,8 @@ MANIFEST=chunks/tessaria-$OLDEST.manifest
 [ -f "$WWW/release/$MANIFEST" ] || { log "the release lacks $MANIFEST"; exit 1; }
 
 # The same release without its manifests offered: every file linked, the
-# server version archive rewritten with serverver.dat less its "Chunks" child.
+# server version archive rewritten with serverver.dat less its "Chunks" and
+# "ChunkPages" children.
 mkdir -p "$WWW/patches" "$WORK/patches"
 for f in "$WWW/release"/*; do
   [ "$(basename "$f")" = serverBQ.zip ] || ln -s "../release/$(basename "$f")" "$WWW/patches/"
@@ -125,10 +126,14 @@ python3 - "$WORK/patches/serverver.txt" <<'EOF'
 import re, sys
 path = sys.argv[1]
 text = open(path, "rb").read().decode("latin-1")
-# The child and everything in it: its lines up to the brace that closes it.
-plain, count = re.subn(r"(?ms)^([ \t]*)Object Chunks = \d+\r?\n\1\{.*?^\1\}[ \t]*(?:\r?\n|\Z)", "", text)
-if count != 1 or "Chunks" in plain:
-    sys.exit("no single Chunks child in %s" % path)
+# Each child and everything in it: its lines up to the brace that closes it.
+for child in ("Chunks", "ChunkPages"):
+    text, count = re.subn(r"(?ms)^([ \t]*)Object %s = \d+\r?\n\1\{.*?^\1\}[ \t]*(?:\r?\n|\Z)" % child, "", text)
+    if count != 1:
+        sys.exit("no single %s child in %s" % (child, path))
+plain = text
+if "Object Chunk" in plain:
+    sys.exit("a chunk child left in %s" % path)
 open(path, "wb").write(plain.encode("latin-1"))
 EOF
 "$RESSCRIPT" encipher "$WORK/patches/serverver.txt" "$WORK/patches/archive/serverver.dat"

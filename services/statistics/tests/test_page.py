@@ -101,7 +101,9 @@ def seed(url, context):
 class DashboardPage(unittest.TestCase):
     def test_signed_in_dashboard_draws_every_chart(self):
         binary = os.environ["TESSARIA_STATS_BIN"]
-        shot = os.environ.get("TESSARIA_STATS_SHOT") or os.path.join(tempfile.gettempdir(), "dashboard.png")
+        # A name of this run's own (two runs side by side must not write one file).
+        shot = os.environ.get("TESSARIA_STATS_SHOT") or os.path.join(tempfile.gettempdir(),
+                                                                      f"dashboard-{os.getpid()}.png")
         work = tempfile.mkdtemp(prefix="stats-page-")
         proc = None
         try:
