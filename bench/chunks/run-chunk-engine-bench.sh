@@ -27,7 +27,7 @@
 # after the first fetches.
 #
 # Figures per run: the bytes nginx sent (its access log), split into
-# manifests, ranges of packs, patches, the checksum list and the rest (the
+# manifests (flat manifests, and the roots and pages of paged ones), ranges of packs, patches, the checksum list and the rest (the
 # server version archive); the update's time from the host's timestamped
 # output (GameStart to the game's start; the chunked runs split into fetch:
 # the manifests, the plan and the ranges; rebuild; scan: the check of the
@@ -172,7 +172,7 @@ for line in sys.stdin:
     if not match:
         continue
     path, sent = match.group(1), int(match.group(3))
-    if path.endswith(".manifest"):
+    if path.endswith((".manifest", ".pages", ".root")):
         kind = "manifests"
     elif path.endswith(".pack"):
         kind = "ranges"
