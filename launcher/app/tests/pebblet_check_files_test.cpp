@@ -48,11 +48,7 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 // Polls until `line` stands `count` times in the file.
 bool WaitForLines(const fs::path& file, const std::string& line, int count, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    if (Count(Lines(file), line) >= count) return true;
-    Sleep(50);
-  }
-  return false;
+  return tessaria::test::WaitUntil([&] { return Count(Lines(file), line) >= count; }, timeoutMs);
 }
 
 // The launcher's open system menu (a window of the menu class), or null.
@@ -80,10 +76,7 @@ void PressMenuKey(HWND menu, WPARAM key) {
 void ChooseCheckGameFiles(DWORD processId, HWND dialog, const char* shot) {
   PostMessageW(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
   HWND menu = nullptr;
-  for (int i = 0; i < 100 && menu == nullptr; ++i) {
-    menu = OpenMenu(processId);
-    if (menu == nullptr) Sleep(50);
-  }
+  tessaria::test::WaitUntil([&] { return (menu = OpenMenu(processId)) != nullptr; }, 5000);
   ASSERT_NE(nullptr, menu) << "the launcher has no system menu";
   PressMenuKey(menu, VK_UP);
   Sleep(600);
@@ -185,7 +178,12 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   ASSERT_TRUE(launcher.Start(game));
   const HWND view = WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000);
   ASSERT_NE(nullptr, view);
-  Sleep(1500);
+  // The engine met the server that does not answer (Launch.log names it)
+  // and did not start the game.
+  ASSERT_TRUE(tessaria::test::WaitUntil(
+      [&] { return reltest::ReadFile((game / "Launch.log").string()).find("127.0.0.1:9/") != std::string::npos; },
+      20000))
+      << "the engine never tried its server";
   EXPECT_FALSE(fs::exists(game / "voxapc.cmdline")) << "the game started without its server";
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", mirror);
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", mirror);
@@ -205,10 +203,12 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   // writes it in one piece once its file exists).
   const fs::path cmdline = game / "voxapc.cmdline";
   std::string arguments;
-  for (int waited = 0; waited <= 90000 && arguments.find(kEmptyAccountParameter) == std::string::npos; waited += 100) {
-    if (fs::exists(cmdline)) arguments = reltest::ReadFile(cmdline.string());
-    Sleep(100);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        if (fs::exists(cmdline)) arguments = reltest::ReadFile(cmdline.string());
+        return arguments.find(kEmptyAccountParameter) != std::string::npos;
+      },
+      90000);
   ASSERT_TRUE(fs::exists(cmdline)) << "the game did not start";
   EXPECT_EQ("parenthwnd=", arguments.substr(0, 11));
   EXPECT_EQ(kEmptyAccountParameter, arguments.substr(arguments.find('&') + 1));
