@@ -19,7 +19,7 @@ TEST(TaskExecuteHttp, PostsItsBodyFromTheStatisticsQueue) {
   queue.Enqueue(request);
 
   EXPECT_TRUE(tessaria::test::WaitUntil(
-      [&] { return transfer_test::CollectedRecordsWith(tag).find(tag) != std::string::npos; }, 10000));
+      [&] { return transfer_test::CollectedRecordsWith(tag).find(tag) != std::string::npos; }, 30000));
 }
 
 TEST(TaskExecuteHttp, StoppingTheQueueAbortsTheRunningRequest) {

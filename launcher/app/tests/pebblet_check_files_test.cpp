@@ -151,7 +151,7 @@ TEST_F(PebbletCheckGameFiles, TheCommandRestartsTheEngineWithTheKeySetAndSaysSoW
             reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("start.tsa could not be loaded"));
 }
 
-// The real engine kept busy (its update server does not answer) on an
+// The real engine kept busy (its update server has no release) on an
 // up-to-date game with a damaged and a missing file, then the check chosen
 // from the menu: the engine starts again, checks every file whatever CurVer
 // says, fetches the two, clears the key and starts the game with the same
@@ -171,19 +171,20 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   ASSERT_NO_FATAL_FAILURE(e2e::ExpectGameMatches(game, "games/1.0.0.3"));
 
   const std::string mirror = e2e::CaseBaseUrl("PebbletUpdate");
-  const std::string nobody = "http://127.0.0.1:9/PebbletUpdate/";
-  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", nobody);
-  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", nobody);
+  // A server without the release (it answers 404 and logs each request),
+  // so that the test sees the engine meet it.
+  const std::string silent = "PebbletNoRelease";
+  const size_t logStart = e2e::AccessLogSize();
+  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", e2e::CaseBaseUrl(silent));
+  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", e2e::CaseBaseUrl(silent));
   PebbletProcess launcher;
   ASSERT_TRUE(launcher.Start(game));
   const HWND view = WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000);
   ASSERT_NE(nullptr, view);
-  // The engine met the server that does not answer (Launch.log names it)
-  // and did not start the game.
-  ASSERT_TRUE(tessaria::test::WaitUntil(
-      [&] { return reltest::ReadFile((game / "Launch.log").string()).find("127.0.0.1:9/") != std::string::npos; },
-      20000))
-      << "the engine never tried its server";
+  // The engine met the failure and tried again (the first retry goes at
+  // once) instead of starting the game.
+  ASSERT_TRUE(tessaria::test::WaitUntil([&] { return e2e::CaseRequests(silent, logStart).size() >= 2; }, 20000))
+      << "the engine did not try its server twice";
   EXPECT_FALSE(fs::exists(game / "voxapc.cmdline")) << "the game started without its server";
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", mirror);
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", mirror);
@@ -217,10 +218,10 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   ASSERT_NO_FATAL_FAILURE(e2e::ExpectGameMatches(game, "games/1.0.0.3"));
   EXPECT_EQ("", e2e::IniValue(game / "gameconfig.ini", "CHECK_GAME_FILES")) << "the check did not complete";
   // Launch.log was emptied when the engine started again: nothing of the
-  // server that did not answer.
+  // server without the release.
   const std::string log = reltest::ReadFile((game / "Launch.log").string());
   EXPECT_FALSE(log.empty());
-  EXPECT_EQ(std::string::npos, log.find("127.0.0.1:9/")) << log;
+  EXPECT_EQ(std::string::npos, log.find(e2e::CaseMarker(silent))) << log;
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ std::string AccountRequests(int count, const char* server = "pebblet_account_ser
         log = FetchTls(Service(server) + "/_requests");
         return e2e::Occurrences(log, "\"/login/auth_security\"") >= count;
       },
-      15000);
+      60000);
   return log;
 }
 

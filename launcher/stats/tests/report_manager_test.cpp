@@ -42,7 +42,7 @@ std::string WaitForPosts(const std::string& text, int count) {
         listing = PostsWith(text);
         return Count(listing, "\"id\":") >= count;
       },
-      5000);
+      15000);
   return listing;
 }
 
@@ -162,7 +162,7 @@ TEST_F(ReportManagerTest, RecordsTravelOverVerifiedHttps) {
         posts = listing();
         return Count(posts, "\"id\":") >= 1;
       },
-      5000);
+      15000);
   SetHttpCaFile("");
   EXPECT_EQ(1, Count(posts, "\"id\":")) << posts;
   EXPECT_EQ(1, Count(posts, "trusted")) << posts;

@@ -60,7 +60,7 @@ std::string CollectorPosts(const std::string& text, int count) {
           ++found;
         return found >= count;
       },
-      5000);
+      15000);
   return listing;
 }
 

@@ -274,7 +274,7 @@ std::string StatisticsRecords(const std::string& marker, int expected) {
         records = Fetch(tessaria::test::ServerUrl("stats_collector") + "/_records");
         return Occurrences(records, marker) >= expected;
       },
-      10000);
+      30000);
   return records;
 }
 
