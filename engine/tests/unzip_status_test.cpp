@@ -235,6 +235,8 @@ TEST_F(Extraction, AStopEndsTheExtractionInsideALargeEntry) {
   {
     CUnZipStatus state(&states_, &list_);
     ASSERT_EQ(state.Enter(), 1);
+    // Polled every millisecond, not through WaitUntil: the stop must come
+    // while the entry is still being written.
     bool started = false;
     for (int i = 0; i < 20000 && !started; ++i) {  // at most about 20 s
       started = enginetest::FileSize("large.dat") > 0;
