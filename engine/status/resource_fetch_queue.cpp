@@ -16,6 +16,8 @@ namespace {
 
 // Downloads in flight at once.
 constexpr int kFetchesAtOnce = 2;
+// Where the files are written until they are checked.
+constexpr char kTemporaryFolder[] = "update";
 
 std::string WithSlash(std::string base) {
   if (base.empty() || base.back() != '/') base += '/';
@@ -78,6 +80,16 @@ bool ResourceFetchQueue::Start() {
   filesToFetch_ = static_cast<int>(pending_.size());
   filesDone_ = 0;
   const bool empty = pending_.empty();
+  // Each file is written in "update\" and then moved to its name: a name
+  // made and removed there costs a search of a folder of a few names,
+  // where one beside the file costs a search of "maindata\" with its
+  // thousands (Wine looks a new name up entry by entry). A stop leaves at
+  // most the two partial files there, which the next run's start removes
+  // with the other leftovers of "update\". Without the folder (a disk with
+  // no room for it) the files are written beside their names as before.
+  if (!empty && (CreateDirectoryA(kTemporaryFolder, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)) {
+    temporaryFolder_ = std::string(kTemporaryFolder) + "\\";
+  }
   for (int i = 0; i < kFetchesAtOnce && !pending_.empty() && !stop_; ++i) {
     const ResourceFile file = pending_.front();
     pending_.pop_front();
@@ -98,6 +110,7 @@ void ResourceFetchQueue::StartDownload(const ResourceFile& file, const std::stri
   }
   auto* task = new CTaskDownload(url.c_str(), localPath.c_str(), sink_, 0, file.contentMd5.c_str(), file.key.c_str());
   task->SetReceiveBufferBytes(kSmallFileReceiveBytes);
+  task->SetTemporaryFolder(temporaryFolder_);
   if (failuresInARow > 0) {
     task->SetStartPause(pauses_.PauseAfter(failuresInARow, engine_config::ReadRetryPauseSettings()));
   }

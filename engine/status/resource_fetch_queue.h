@@ -81,6 +81,7 @@ class ResourceFetchQueue {
   OwnedTasks ended_;  // the downloads that have ended
   std::atomic<int> filesToFetch_{0};
   std::atomic<int> filesDone_{0};
-  RetryPauses pauses_;       // under the lock
-  bool outOfSpace_ = false;  // a download found the disk full (under lock_)
+  RetryPauses pauses_;           // under the lock
+  bool outOfSpace_ = false;      // a download found the disk full (under lock_)
+  std::string temporaryFolder_;  // where the downloads write (empty: beside each file)
 };

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
 #include "release/patch_list.h"
+#include "status/stale_update_files.h"
 #include "status/update_game_res_status.h"
 #include "tests/support/test_paths.h"
 #include "transfer/tests/transfer_test_support.h"
@@ -34,6 +36,18 @@ int RequestsFor(const std::string& tag) {
     if (line.find("/flow-" + tag + "/maindata/") != std::string::npos) ++count;
   }
   return count;
+}
+
+// The names in the folder that end with `suffix`.
+std::vector<std::string> NamesIn(const std::string& folder, const std::string& suffix) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(name);
+  }
+  return names;
 }
 
 int WholeFiles(const std::vector<std::string>& paths, const std::vector<std::string>& contents) {
@@ -86,6 +100,15 @@ TEST(ResourceFetchStop, StopHalfWayEndsBothDownloadsAndAsksForNothingMore) {
     }
   }
   EXPECT_FALSE(enginetest::FileExists("md5filesdatacmp.dat"));
+  // The cut files were written in "update\", not beside the whole ones in
+  // "maindata\" (no name but the files'), and the next run's start removes
+  // them with the other leftovers there.
+  EXPECT_EQ(NamesIn("maindata", ".tmp"), std::vector<std::string>());
+  const std::vector<std::string> partial = NamesIn("update", ".tmp");
+  EXPECT_LE(partial.size(), 2u);
+  for (const std::string& name : partial) EXPECT_EQ(0u, name.rfind("fetch-", 0)) << name;
+  RemoveStaleUpdateFiles(list);
+  EXPECT_EQ(NamesIn("update", ".tmp"), std::vector<std::string>());
 }
 
 }  // namespace

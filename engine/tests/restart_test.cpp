@@ -15,6 +15,7 @@
 #include "tests/flow_test_support.h"
 #include "tests/game_folder.h"
 #include "tests/host_window_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -66,11 +67,7 @@ TEST_F(RestartInOneProcess, SecondEngineNeverHandlesTheFirstOnesServerVersionRea
   // No MsgHandle: the server check fetches and reads "serverver.dat", then
   // posts ServerVersionReady. GameStop waits for that worker, so once the
   // file is there the event is queued by the time GameStop returns.
-  bool read = false;
-  for (int i = 0; i < 1000 && !read; ++i) {  // at most about 10 s
-    read = FileExists("serverver.dat");
-    if (!read) Sleep(10);
-  }
+  const bool read = tessaria::test::WaitUntil([] { return FileExists("serverver.dat"); }, 10000);
   dll_.GameStop();
   ASSERT_TRUE(read) << "the first engine never fetched the server version";
 
@@ -92,11 +89,8 @@ TEST_F(RestartInOneProcess, SecondEngineNeverHandlesTheFirstOnesUnpatchend) {
   // the extraction records CurVer 1.0.0.2 and posts "unpatchend", which waits.
   ASSERT_TRUE(enginetest::PumpUntil([this] { Pump(); }, [this] { return ShownText() == "fileend"; }, 30000))
       << ShownText();
-  bool applied = false;
-  for (int i = 0; i < 1000 && !applied; ++i) {  // at most about 10 s
-    applied = enginetest::IniValue("./gameconfig.ini", "CurVer") == "1.0.0.2";
-    if (!applied) Sleep(10);
-  }
+  const bool applied =
+      tessaria::test::WaitUntil([] { return enginetest::IniValue("./gameconfig.ini", "CurVer") == "1.0.0.2"; }, 10000);
   dll_.GameStop();  // waits for the extraction's worker: "unpatchend" is queued
   ASSERT_TRUE(applied) << "the first engine never applied its patch";
   ASSERT_TRUE(FileExists("data/added.txt"));

@@ -42,13 +42,16 @@ class Extraction : public ::testing::Test {
     list_.patches.push_back(MakePatch(src, "", 0, folder));
     list_.readyPatches = list_.PatchCount();
   }
-  void ExtractUntilUnpatchEnd() {
+  // The extraction of the list run until the report `last`, which must be
+  // the last one it posts (the state is gone, its worker ended, on return).
+  void ExtractUntil(const char* last) {
     CUnZipStatus state(&states_, &list_);
     ASSERT_EQ(state.Enter(), 1);
-    const std::vector<std::string> texts = TextsUntil(engine_texts::kMarkerUnpatchEnd);
+    const std::vector<std::string> texts = TextsUntil(last);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), engine_texts::kMarkerUnpatchEnd);
+    EXPECT_EQ(texts.back(), last);
   }
+  void ExtractUntilUnpatchEnd() { ExtractUntil(engine_texts::kMarkerUnpatchEnd); }
   enginetest::GameFolder folder_;
   enginetest::HiddenHostWindow host_;
   StateContext states_{host_.Get()};
@@ -198,11 +201,7 @@ TEST_P(RecordRefused, KeepsTheArchiveUntilItsRecordIsWritten) {
     ScopedHandle held(
         CreateFileA("gameconfig.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
-    CUnZipStatus state(&states_, &list_);
-    ASSERT_EQ(state.Enter(), 1);
-    const std::vector<std::string> texts = TextsUntil(engine_texts::kDecompressionFailure);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), engine_texts::kDecompressionFailure);
+    ASSERT_NO_FATAL_FAILURE(ExtractUntil(engine_texts::kDecompressionFailure));
   }
   CloseLaunchLog();
   EXPECT_TRUE(FileExists(archive)) << "deleted with its record unwritten";
@@ -236,6 +235,8 @@ TEST_F(Extraction, AStopEndsTheExtractionInsideALargeEntry) {
   {
     CUnZipStatus state(&states_, &list_);
     ASSERT_EQ(state.Enter(), 1);
+    // Polled every millisecond, not through WaitUntil: the stop must come
+    // while the entry is still being written.
     bool started = false;
     for (int i = 0; i < 20000 && !started; ++i) {  // at most about 20 s
       started = enginetest::FileSize("large.dat") > 0;
@@ -259,13 +260,7 @@ TEST_F(Extraction, AZipRefusedForAnEntryNameSaysWhichInLaunchLog) {
     const std::string archive = "update\\p-1.0.0.1-to-1.0.0.2-x.zip";
     ASSERT_TRUE(enginetest::WriteZip(archive, {{"a.txt", "two"}, {name, "refused"}}));
     OpenLaunchLog();  // emptied
-    {
-      CUnZipStatus state(&states_, &list_);
-      ASSERT_EQ(state.Enter(), 1);
-      const std::vector<std::string> texts = TextsUntil(engine_texts::kDecompressionFailure);
-      ASSERT_FALSE(texts.empty());
-      EXPECT_EQ(texts.back(), engine_texts::kDecompressionFailure);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExtractUntil(engine_texts::kDecompressionFailure));
     CloseLaunchLog();
     std::string shown = name;
     std::replace(shown.begin(), shown.end(), '/', '\\');
@@ -281,13 +276,7 @@ TEST_F(Extraction, ArchiveReachingOutsideFailsAndIsDeleted) {
   CreateDirectoryA("update", nullptr);
   ASSERT_TRUE(enginetest::WriteZip("update\\p-1.0.0.1-to-1.0.0.2-x.zip", {{"../evil.txt", "evil"}}));
   Add("p-1.0.0.1-to-1.0.0.2-x.zip");
-  {
-    CUnZipStatus state(&states_, &list_);
-    ASSERT_EQ(state.Enter(), 1);
-    const std::vector<std::string> texts = TextsUntil(engine_texts::kDecompressionFailure);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), engine_texts::kDecompressionFailure);
-  }
+  ASSERT_NO_FATAL_FAILURE(ExtractUntil(engine_texts::kDecompressionFailure));
   EXPECT_FALSE(FileExists("..\\evil.txt"));
   EXPECT_FALSE(FileExists("update\\p-1.0.0.1-to-1.0.0.2-x.zip"));  // fetched again next time
   SetCurrentDirectoryA("..");

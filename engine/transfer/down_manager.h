@@ -1,9 +1,11 @@
 #pragma once
-// Does the work of one download task: fetches the URL into "<target>.tmp",
+// Does the work of one download task: fetches the URL into "<target>.tmp"
+// (or a temporary path of the caller's),
 // checks it against the expected CRC-32, MD5 and SHA-256, and moves it into
 // place.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -50,6 +52,10 @@ class CDownManager {
   void SetExpectedSize(uint64_t size) { expectedSize_ = size; }
   // Continue a partial temporary file of an earlier attempt (set after Setup).
   void SetResume(bool resume) { resume_ = resume; }
+  // Where the file is written until its check passes and it is moved to
+  // its name (set after Setup; by default "<localPath>.tmp"). On the same
+  // volume as the file: the move is a rename.
+  void SetTemporaryPath(const char* path) { snprintf(temporaryPath_, sizeof temporaryPath_, "%s", path); }
   // Fetch only `length` bytes from `offset` (a range request, answered with
   // 206 or failed), not continued (set after Setup; length 0 = the whole file).
   void SetRange(int64_t offset, int64_t length) {

@@ -1,6 +1,19 @@
 #include "transfer/task_download.h"
 
+#include <atomic>
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// The next name of a temporary file in a task's temporary folder: unique in
+// the process (one engine at a time works in a game folder).
+std::string NextTemporaryName(const std::string& folder) {
+  static std::atomic<unsigned> counter{0};
+  return folder + "fetch-" + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
 
 CTaskDownload::CTaskDownload(const char* url, const char* localPath, IDownloadSink* sink, uint32_t expectedCrc32,
                              const char* expectedMd5, const char* tag)
@@ -37,6 +50,7 @@ void CTaskDownload::RunOne() {
     manager_->SetExpectedSize(expectedSize_);
     manager_->SetResume(resume_);
     manager_->SetReceiveBufferBytes(receiveBufferBytes_);
+    if (!temporaryFolder_.empty()) manager_->SetTemporaryPath(NextTemporaryName(temporaryFolder_).c_str());
     Transfer();
   }
 }

@@ -42,6 +42,11 @@ class CTaskDownload : public CTask {
   // Before Start: the receive buffer of this task's transfers, the files
   // given by ContinueWith included (downloader.h).
   void SetReceiveBufferBytes(long bytes) { receiveBufferBytes_ = bytes; }
+  // Before Start: each file of this task, those given by ContinueWith
+  // included, is written under a name of its own in `folder` (ending in a
+  // separator, on the target's volume; "<folder>fetch-<n>.tmp") instead of
+  // "<target>.tmp" beside it, then moved to its name. Not with SetResume.
+  void SetTemporaryFolder(const std::string& folder) { temporaryFolder_ = folder; }
 
   // The pause, Setup of the manager, then Transfer; then each file given by
   // ContinueWith meanwhile, the same way on the same thread.
@@ -99,6 +104,7 @@ class CTaskDownload : public CTask {
   DWORD startPauseMs_ = 0;
   bool resume_ = false;
   long receiveBufferBytes_ = kLargeFileReceiveBytes;
+  std::string temporaryFolder_;  // empty: "<target>.tmp"
   // Set when Run returns: lets the owner wait for the thread without limit
   // (the base class only waits a bounded time before terminating it).
   ScopedHandle runEnded_;

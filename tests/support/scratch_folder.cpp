@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -55,6 +57,21 @@ void MakeTreeDeletable(const fs::path& root) {
 constexpr int kRemoveAttempts = 40;
 constexpr auto kRemovePause = std::chrono::milliseconds(50);
 
+// What is left in a folder that could not be removed, for the message that
+// names it: " (left: a, b\\c)", the first few entries.
+std::string LeftEntries(const std::string& path) {
+  constexpr int kShown = 8;
+  std::string left;
+  int count = 0;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_directory(error)) continue;
+    if (count++ < kShown) left += (left.empty() ? "" : ", ") + fs::relative(it->path(), path, error).string();
+  }
+  if (count > kShown) left += ", ...";
+  return left.empty() ? std::string() : " (left: " + left + ")";
+}
+
 }  // namespace
 
 bool RemoveTree(const std::string& path) {
@@ -84,10 +101,18 @@ ScratchFolder::ScratchFolder(Current current, const std::string& prefix) {
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
   if (!previous_.empty()) fs::current_path(previous_, ignored);
-  // A folder left behind is named. It does not fail the test: the launcher's
-  // process-wide caches (images, fonts, the log) hold files of the folder a
-  // test loaded them from until the program ends.
-  if (!RemoveTree(path_)) std::fprintf(stderr, "scratch folder left behind (still in use): %s\n", path_.c_str());
+  if (RemoveTree(path_)) return;
+  // Inside a test a folder left behind fails it (something the test started
+  // or loaded still holds a file: a process-wide cache of the launcher lets
+  // go of its files through its release function, which the test's fixture
+  // calls); the program's own folder goes after the last test, where only a
+  // line is left to say so.
+  const std::string message = "scratch folder left behind (still in use): " + path_ + LeftEntries(path_);
+  if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+    ADD_FAILURE() << message;
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
 }
 
 const ScratchFolder& ProgramScratchFolder() {

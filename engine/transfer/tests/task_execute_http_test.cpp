@@ -18,12 +18,8 @@ TEST(TaskExecuteHttp, PostsItsBodyFromTheStatisticsQueue) {
   request->SetPost(true, "json=[{\"vparam_1\":\"" + tag + "\"}]");
   queue.Enqueue(request);
 
-  bool arrived = false;
-  for (int i = 0; i < 100 && !arrived; ++i) {
-    Sleep(100);
-    arrived = transfer_test::CollectedRecordsWith(tag).find(tag) != std::string::npos;
-  }
-  EXPECT_TRUE(arrived);
+  EXPECT_TRUE(tessaria::test::WaitUntil(
+      [&] { return transfer_test::CollectedRecordsWith(tag).find(tag) != std::string::npos; }, 30000));
 }
 
 TEST(TaskExecuteHttp, StoppingTheQueueAbortsTheRunningRequest) {

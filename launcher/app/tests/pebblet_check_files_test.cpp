@@ -48,11 +48,7 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 
 // Polls until `line` stands `count` times in the file.
 bool WaitForLines(const fs::path& file, const std::string& line, int count, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    if (Count(Lines(file), line) >= count) return true;
-    Sleep(50);
-  }
-  return false;
+  return tessaria::test::WaitUntil([&] { return Count(Lines(file), line) >= count; }, timeoutMs);
 }
 
 // The launcher's open system menu (a window of the menu class), or null.
@@ -80,10 +76,7 @@ void PressMenuKey(HWND menu, WPARAM key) {
 void ChooseCheckGameFiles(DWORD processId, HWND dialog, const char* shot) {
   PostMessageW(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
   HWND menu = nullptr;
-  for (int i = 0; i < 100 && menu == nullptr; ++i) {
-    menu = OpenMenu(processId);
-    if (menu == nullptr) Sleep(50);
-  }
+  tessaria::test::WaitUntil([&] { return (menu = OpenMenu(processId)) != nullptr; }, 5000);
   ASSERT_NE(nullptr, menu) << "the launcher has no system menu";
   PressMenuKey(menu, VK_UP);
   Sleep(600);
@@ -158,7 +151,7 @@ TEST_F(PebbletCheckGameFiles, TheCommandRestartsTheEngineWithTheKeySetAndSaysSoW
             reltest::ReadFile((game / "MicroRuzuduzuLog.txt").string()).find("start.tsa could not be loaded"));
 }
 
-// The real engine kept busy (its update server does not answer) on an
+// The real engine kept busy (its update server has no release) on an
 // up-to-date game with a damaged and a missing file, then the check chosen
 // from the menu: the engine starts again, checks every file whatever CurVer
 // says, fetches the two, clears the key and starts the game with the same
@@ -178,14 +171,20 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   ASSERT_NO_FATAL_FAILURE(e2e::ExpectGameMatches(game, "games/1.0.0.3"));
 
   const std::string mirror = e2e::CaseBaseUrl("PebbletUpdate");
-  const std::string nobody = "http://127.0.0.1:9/PebbletUpdate/";
-  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", nobody);
-  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", nobody);
+  // A server without the release (it answers 404 and logs each request),
+  // so that the test sees the engine meet it.
+  const std::string silent = "PebbletNoRelease";
+  const size_t logStart = e2e::AccessLogSize();
+  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", e2e::CaseBaseUrl(silent));
+  e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", e2e::CaseBaseUrl(silent));
   PebbletProcess launcher;
   ASSERT_TRUE(launcher.Start(game));
   const HWND view = WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000);
   ASSERT_NE(nullptr, view);
-  Sleep(1500);
+  // The engine met the failure and tried again (the first retry goes at
+  // once) instead of starting the game.
+  ASSERT_TRUE(tessaria::test::WaitUntil([&] { return e2e::CaseRequests(silent, logStart).size() >= 2; }, 20000))
+      << "the engine did not try its server twice";
   EXPECT_FALSE(fs::exists(game / "voxapc.cmdline")) << "the game started without its server";
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL", mirror);
   e2e::SetIni(game / "configload.ini", "SERVERVER_FILENAME_URL2", mirror);
@@ -205,10 +204,12 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   // writes it in one piece once its file exists).
   const fs::path cmdline = game / "voxapc.cmdline";
   std::string arguments;
-  for (int waited = 0; waited <= 90000 && arguments.find(kEmptyAccountParameter) == std::string::npos; waited += 100) {
-    if (fs::exists(cmdline)) arguments = reltest::ReadFile(cmdline.string());
-    Sleep(100);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        if (fs::exists(cmdline)) arguments = reltest::ReadFile(cmdline.string());
+        return arguments.find(kEmptyAccountParameter) != std::string::npos;
+      },
+      90000);
   ASSERT_TRUE(fs::exists(cmdline)) << "the game did not start";
   EXPECT_EQ("parenthwnd=", arguments.substr(0, 11));
   EXPECT_EQ(kEmptyAccountParameter, arguments.substr(arguments.find('&') + 1));
@@ -217,10 +218,10 @@ TEST_F(PebbletCheckGameFiles, TheRealEngineRepairsAnUpToDateGameAndStartsIt) {
   ASSERT_NO_FATAL_FAILURE(e2e::ExpectGameMatches(game, "games/1.0.0.3"));
   EXPECT_EQ("", e2e::IniValue(game / "gameconfig.ini", "CHECK_GAME_FILES")) << "the check did not complete";
   // Launch.log was emptied when the engine started again: nothing of the
-  // server that did not answer.
+  // server without the release.
   const std::string log = reltest::ReadFile((game / "Launch.log").string());
   EXPECT_FALSE(log.empty());
-  EXPECT_EQ(std::string::npos, log.find("127.0.0.1:9/")) << log;
+  EXPECT_EQ(std::string::npos, log.find(e2e::CaseMarker(silent))) << log;
 }
 
 }  // namespace

@@ -166,13 +166,15 @@ TEST_F(PebbletEndToEnd, TheOverseasEditionShowsItsOwnImagesAndUsesTheOverseasSer
   // progress view with its 495-pixel bar.
   HWND view = WaitForWindowOfSize(launcher.ProcessId(), kOverseasProgressViewWidth, kProgressViewHeight, 20000);
   HWND bar = nullptr;
-  for (int i = 0; i < 100 && bar == nullptr; ++i) {
-    for (HWND window : ProcessWindows(launcher.ProcessId())) {
-      HWND child = GetDlgItem(window, kProgressBar);
-      if (child != nullptr && IsWindowVisible(child)) bar = child;
-    }
-    if (bar == nullptr) Sleep(50);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        for (HWND window : ProcessWindows(launcher.ProcessId())) {
+          HWND child = GetDlgItem(window, kProgressBar);
+          if (child != nullptr && IsWindowVisible(child)) bar = child;
+        }
+        return bar != nullptr;
+      },
+      5000);
   EXPECT_NE(nullptr, view) << "no overseas progress view";
   ASSERT_NE(nullptr, bar) << "no progress bar";
   RECT barRect = {};
@@ -247,11 +249,12 @@ TEST_F(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
   HWND bar = GetDlgItem(layer, kProgressBar);
   // The progress view places its bar right after the window took its size.
   RECT area = {};
-  for (int i = 0; i < 100; ++i) {
-    GetWindowRect(bar, &area);
-    if (IsWindowVisible(bar) && area.right - area.left == 295) break;
-    Sleep(50);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        GetWindowRect(bar, &area);
+        return IsWindowVisible(bar) && area.right - area.left == 295;
+      },
+      5000);
   ASSERT_EQ(295, area.right - area.left);
   // The fill image (291 pixels) is drawn from x = 2 for a quarter of its
   // width: 72 pixels; the status text in its caption colour below the fill.
@@ -285,10 +288,12 @@ TEST_F(PebbletEndToEnd, TheProgressViewShowsTheEnginesFractionAndText) {
   EXPECT_EQ(splashRect.top, layerRect.top);
   SetWindowPos(view, nullptr, splashRect.left + 37, splashRect.top + 23, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (int i = 0; i < 100 && !(layerRect.left == splashRect.left + 37 && layerRect.top == splashRect.top + 23); ++i) {
-    Sleep(50);
-    GetWindowRect(layer, &layerRect);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        GetWindowRect(layer, &layerRect);
+        return layerRect.left == splashRect.left + 37 && layerRect.top == splashRect.top + 23;
+      },
+      5000);
   EXPECT_EQ(splashRect.left + 37, layerRect.left);
   EXPECT_EQ(splashRect.top + 23, layerRect.top);
   PostMessageW(view, WM_CLOSE, 0, 0);
@@ -346,11 +351,7 @@ TEST_F(PebbletEndToEnd, AGameThatNeverOpensItsWindowKeepsTheLauncherHiddenAndWat
   ASSERT_TRUE(started);
   const HWND view = WaitForWindowOfSize(launcher.ProcessId(), kProgressViewWidth, kProgressViewHeight, 20000);
   ASSERT_NE(nullptr, view);
-  bool hidden = false;
-  for (int i = 0; i < 200 && !hidden; ++i) {
-    hidden = ProcessWindows(launcher.ProcessId()).empty();
-    if (!hidden) Sleep(50);
-  }
+  const bool hidden = tessaria::test::WaitUntil([&] { return ProcessWindows(launcher.ProcessId()).empty(); }, 10000);
   ASSERT_TRUE(hidden) << "the launcher was not hidden";
   // The game runs: the check of the game files does nothing (the engine is
   // neither asked nor started again).
@@ -399,11 +400,7 @@ std::string BrowserRecord() {
 }
 
 bool BrowserGot(const std::string& address) {
-  for (int i = 0; i < 300; ++i) {
-    if (BrowserRecord().find(address) != std::string::npos) return true;
-    Sleep(50);
-  }
-  return false;
+  return tessaria::test::WaitUntil([&] { return BrowserRecord().find(address) != std::string::npos; }, 15000);
 }
 
 // Pebblet.exe started in a game folder without "start.tsa": the splash, then

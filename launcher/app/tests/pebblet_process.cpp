@@ -8,6 +8,7 @@
 #include "handles/curl_handles.h"
 #include "handles/win_handles.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 
 namespace pebblet_test {
 
@@ -119,41 +120,55 @@ std::vector<HWND> ProcessWindows(DWORD processId) {
   return search.windows;
 }
 
+namespace {
+
+// The first visible top-level window of the process that passes `matches`
+// (polls up to timeoutMs); null when none appears.
+template <typename Matches>
+HWND WaitForWindow(DWORD processId, Matches matches, int timeoutMs) {
+  HWND found = nullptr;
+  tessaria::test::WaitUntil(
+      [&] {
+        for (HWND window : ProcessWindows(processId)) {
+          if (matches(window)) {
+            found = window;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
+}  // namespace
+
 HWND WaitForWindowOfSize(DWORD processId, int width, int height, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    for (HWND window : ProcessWindows(processId)) {
-      RECT client = {};
-      GetClientRect(window, &client);
-      if (client.right == width && client.bottom == height) return window;
-    }
-    Sleep(50);
-  }
-  return nullptr;
+  return WaitForWindow(
+      processId,
+      [&](HWND window) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        return client.right == width && client.bottom == height;
+      },
+      timeoutMs);
 }
 
 HWND WaitForWindowWithChild(DWORD processId, int childId, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    for (HWND window : ProcessWindows(processId)) {
-      if (GetDlgItem(window, childId) != nullptr) return window;
-    }
-    Sleep(50);
-  }
-  return nullptr;
+  return WaitForWindow(
+      processId, [&](HWND window) { return GetDlgItem(window, childId) != nullptr; }, timeoutMs);
 }
 
 MessageBoxSeen WaitForMessageBox(DWORD processId, int timeoutMs) {
   MessageBoxSeen seen;
-  for (int waited = 0; waited <= timeoutMs && seen.box == nullptr; waited += 50) {
-    for (HWND window : ProcessWindows(processId)) {
-      if (ClassOf(window) != L"#32770" || GetDlgItem(window, IDOK) == nullptr) continue;
-      // The message text is the box's static control (id 0xFFFF).
-      wchar_t text[512] = {};
-      GetDlgItemTextW(window, 0xFFFF, text, 512);
-      seen.box = window;
-      seen.text = text;
-      break;
-    }
-    if (seen.box == nullptr) Sleep(50);
+  seen.box = WaitForWindow(
+      processId, [](HWND window) { return ClassOf(window) == L"#32770" && GetDlgItem(window, IDOK) != nullptr; },
+      timeoutMs);
+  if (seen.box != nullptr) {
+    // The message text is the box's static control (id 0xFFFF).
+    wchar_t text[512] = {};
+    GetDlgItemTextW(seen.box, 0xFFFF, text, 512);
+    seen.text = text;
   }
   return seen;
 }

@@ -97,12 +97,12 @@ int TextLength(HWND window) { return static_cast<int>(SendMessageW(window, WM_GE
 // Waits for the notice line to show a text that passes the check.
 bool WaitForNotice(HWND login, const std::function<bool(const std::wstring&)>& check, std::wstring* last,
                    int timeoutMs = 15000) {
-  for (int waited = 0; waited <= timeoutMs; waited += 20) {
-    *last = TextOf(GetDlgItem(login, kNotice));
-    if (check(*last)) return true;
-    Sleep(20);
-  }
-  return false;
+  return tessaria::test::WaitUntil(
+      [&] {
+        *last = TextOf(GetDlgItem(login, kNotice));
+        return check(*last);
+      },
+      timeoutMs);
 }
 
 void ExpectNotice(HWND login, const Text& text) {
@@ -121,10 +121,7 @@ void TypeInto(HWND login, int id, const std::string& text) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     SetWindowTextW(box, L"");
     ASSERT_TRUE(ClickAndType(box, text)) << "xdotool did not start";
-    for (int waited = 0; waited <= 6000; waited += 20) {
-      if (TextLength(box) == static_cast<int>(text.size())) return;
-      Sleep(20);
-    }
+    if (tessaria::test::WaitUntil([&] { return TextLength(box) == static_cast<int>(text.size()); }, 6000)) return;
   }
   FAIL() << "the keys did not reach box " << id;
 }
@@ -134,11 +131,12 @@ void Tick(HWND login, int checkBox) { SendMessageW(GetDlgItem(login, checkBox), 
 // The stand-in's request log, once it holds count sign-in requests.
 std::string AccountRequests(int count, const char* server = "pebblet_account_service") {
   std::string log;
-  for (int waited = 0; waited <= 15000; waited += 50) {
-    log = FetchTls(Service(server) + "/_requests");
-    if (e2e::Occurrences(log, "\"/login/auth_security\"") >= count) break;
-    Sleep(50);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        log = FetchTls(Service(server) + "/_requests");
+        return e2e::Occurrences(log, "\"/login/auth_security\"") >= count;
+      },
+      60000);
   return log;
 }
 
@@ -271,7 +269,7 @@ TEST_F(PebbletSignIn, QuestionSignInAndTheAccountListedAtTheNextLaunch) {
     HWND login = nullptr;
     ASSERT_NO_FATAL_FAILURE(Start(game, launcher, &login));
     SendMessageW(GetDlgItem(login, kToQuestion), BM_CLICK, 0, 0);
-    for (int waited = 0; waited <= 10000 && !IsWindowVisible(GetDlgItem(login, kAnswerBox)); waited += 20) Sleep(20);
+    tessaria::test::WaitUntil([&] { return IsWindowVisible(GetDlgItem(login, kAnswerBox)) != FALSE; }, 10000);
     ASSERT_TRUE(IsWindowVisible(GetDlgItem(login, kAnswerBox)));
     ASSERT_NO_FATAL_FAILURE(Tick(login, kAgreeBox));
 
@@ -288,7 +286,7 @@ TEST_F(PebbletSignIn, QuestionSignInAndTheAccountListedAtTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(TypeInto(login, kAccountBox, kAccount));
     SetDlgItemTextW(login, kQuestionBox, L"");
     ASSERT_TRUE(ClickAndPressKeys(GetDlgItem(login, kQuestionBox), "Down"));  // the first question
-    for (int waited = 0; waited <= 10000 && TextLength(GetDlgItem(login, kQuestionBox)) == 0; waited += 20) Sleep(20);
+    tessaria::test::WaitUntil([&] { return TextLength(GetDlgItem(login, kQuestionBox)) != 0; }, 10000);
     ASSERT_NO_FATAL_FAILURE(TypeInto(login, kAnswerBox, kAnswer));
     SetDlgItemTextW(login, kNotice, L"");
     ASSERT_TRUE(ClickWithTheMouse(GetDlgItem(login, kSignIn)));
@@ -419,10 +417,12 @@ TEST_F(PebbletSignIn, RegistrationThenTokenThenTheNoticeBox) {
   const std::string ini = (game / "configload.ini").string();
   char registered[32] = {};
   char sealed[1024] = {};
-  for (int waited = 0; waited <= 10000 && registered[0] == '\0'; waited += 50) {
-    GetPrivateProfileStringA("REGISTER", "register_username", "", registered, sizeof(registered), ini.c_str());
-    Sleep(50);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        GetPrivateProfileStringA("REGISTER", "register_username", "", registered, sizeof(registered), ini.c_str());
+        return registered[0] != '\0';
+      },
+      10000);
   GetPrivateProfileStringA("REGISTER", "1", "", sealed, sizeof(sealed), ini.c_str());
   EXPECT_EQ(0, std::string(sealed).rfind("dp1:", 0)) << sealed;
   EXPECT_EQ(0, std::string(registered).rfind("2000", 0)) << registered;

@@ -38,9 +38,13 @@ class XProgressCtrlTest : public ::testing::Test {
     CImageCache::Get()->SetFolder((std::wstring(folder.begin(), folder.end()) + L"\\").c_str());
     ASSERT_TRUE(host_.Create(IDD_PROGRESS_HOST));
   }
-  void TearDown() override { host_.DestroyWindow(); }
+  // The cache lets go of this case's images, so that its folder can go.
+  void TearDown() override {
+    host_.DestroyWindow();
+    CImageCache::Shutdown();
+  }
 
-  // Images under names of this case (the cache keeps a name for the process).
+  // Images under names of this case.
   void UseImages(const std::wstring& tag, int trackW, int fillW) {
     const std::string folder = folder_.Path();
     const std::wstring base(folder.begin(), folder.end());

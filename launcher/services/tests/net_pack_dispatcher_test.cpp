@@ -12,6 +12,7 @@
 #include "services/net/client_net_task.h"
 #include "services/threads/thread_globals.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -47,11 +48,12 @@ class NetPackDispatcherTest : public ::testing::Test {
   }
   // Pumps like the window's timer until `handler` has `count` replies (bounded).
   static bool PumpUntil(const RecordingHandler& handler, std::size_t count) {
-    for (int i = 0; i < 3000 && handler.seen.size() < count; ++i) {
-      GetNetPackDispatcher().DispatchPending();
-      Sleep(5);
-    }
-    return handler.seen.size() >= count;
+    return tessaria::test::WaitUntil(
+        [&] {
+          GetNetPackDispatcher().DispatchPending();
+          return handler.seen.size() >= count;
+        },
+        15000);
   }
   std::vector<INetPackHandler*> registered_;
 };

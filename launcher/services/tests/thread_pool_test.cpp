@@ -10,6 +10,7 @@
 
 #include "services/threads/queued_thread_pool.h"
 #include "services/threads/thread_globals.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -72,11 +73,7 @@ class ThreadPoolTest : public ::testing::Test {
   }
   // Polls (bounded) until the pool holds `count` idle workers.
   static bool WaitIdle(FQueuedThreadPoolBase& pool, std::size_t count) {
-    for (int i = 0; i < 2000; ++i) {
-      if (pool.IdleCount() == count) return true;
-      Sleep(5);
-    }
-    return false;
+    return tessaria::test::WaitUntil([&] { return pool.IdleCount() == count; }, 10000);
   }
   Journal journal_;
 };

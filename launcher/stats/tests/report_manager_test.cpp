@@ -37,11 +37,12 @@ int Count(const std::string& text, const std::string& part) {
 // Waits (bounded) until `count` posts contain text.
 std::string WaitForPosts(const std::string& text, int count) {
   std::string listing;
-  for (int i = 0; i < 100; ++i) {
-    listing = PostsWith(text);
-    if (Count(listing, "\"id\":") >= count) break;
-    Sleep(50);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        listing = PostsWith(text);
+        return Count(listing, "\"id\":") >= count;
+      },
+      15000);
   return listing;
 }
 
@@ -156,10 +157,12 @@ TEST_F(ReportManagerTest, RecordsTravelOverVerifiedHttps) {
 
   manager.Report(tag_, kLoginWindowCard, "click", 0, 0, "trusted");
   std::string posts;
-  for (int i = 0; i < 100 && Count(posts, "\"id\":") < 1; ++i) {
-    Sleep(50);
-    posts = listing();
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        posts = listing();
+        return Count(posts, "\"id\":") >= 1;
+      },
+      15000);
   SetHttpCaFile("");
   EXPECT_EQ(1, Count(posts, "\"id\":")) << posts;
   EXPECT_EQ(1, Count(posts, "trusted")) << posts;

@@ -7,6 +7,7 @@
 #include "services/net/http_transfer.h"
 #include "settings/launcher_settings.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 #include "window/launcher_binding.h"
 #include "window/launcher_layer_resource.h"
 #include "window/layer_services.h"
@@ -50,15 +51,16 @@ TEST(LauncherBinding, ReadsHostsAndAccountsFromTheLaunchersFiles) {
 // `count` of them arrived (bounded wait).
 std::string CollectorPosts(const std::string& text, int count) {
   std::string listing;
-  for (int i = 0; i < 100; ++i) {
-    listing.clear();
-    HttpGet(tessaria::test::ServerUrl("stats_collector") + "/_posts?contains=" + text, &listing);
-    int found = 0;
-    for (std::size_t at = listing.find("\"id\":"); at != std::string::npos; at = listing.find("\"id\":", at + 1))
-      ++found;
-    if (found >= count) break;
-    ::Sleep(50);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        listing.clear();
+        HttpGet(tessaria::test::ServerUrl("stats_collector") + "/_posts?contains=" + text, &listing);
+        int found = 0;
+        for (std::size_t at = listing.find("\"id\":"); at != std::string::npos; at = listing.find("\"id\":", at + 1))
+          ++found;
+        return found >= count;
+      },
+      15000);
   return listing;
 }
 

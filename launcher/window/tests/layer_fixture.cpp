@@ -270,6 +270,9 @@ void LayerTest::TearDown() {
   GetNetPackDispatcher().DispatchPending();
   SetLayerServices({});
   SetUiTextSource({});
+  // The window's images went with it; the progress bar's stay in the cache
+  // until it lets go of them, and with them the files of the case's folder.
+  CImageCache::Shutdown();
 }
 
 void LayerTest::Open() {

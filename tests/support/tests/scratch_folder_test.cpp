@@ -2,6 +2,7 @@
 // what a test leaves hard to delete, and gives the current folder back.
 #include "tests/support/scratch_folder.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +73,30 @@ TEST(ScratchFolder, WaitsForAFileHeldAMomentLonger) {
   EXPECT_FALSE(FileExists(path));
 }
 
+// A file held after the two seconds leaves the folder behind: the test that
+// owned the folder fails, naming the folder and the file.
+TEST(ScratchFolder, AFolderLeftBehindFailsTheTest) {
+  ::testing::TestPartResultArray failures;
+  std::string path;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    ScratchFolder folder;
+    path = folder.Path();
+    WriteFile(folder.Path("free.bin"), "free");
+    WriteFile(folder.Path("held/held.bin"), "held");
+    file = CreateFileA(folder.Path("held/held.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  }
+  CloseHandle(file);
+  ASSERT_EQ(failures.size(), 1);
+  const std::string message = failures.GetTestPartResult(0).message();
+  EXPECT_NE(message.find("left behind (still in use): " + path + " (left: held\\held.bin)"), std::string::npos)
+      << message;
+  EXPECT_TRUE(tessaria::test::RemoveTree(path));
+}
 #endif
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tools/release-builder/tests/e2e_support.h"
 #include "tools/release-builder/tests/release_fixture.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -41,6 +42,14 @@ uint64_t FreeBytes(const fs::path& folder) {
   ULARGE_INTEGER available = {};
   if (!GetDiskFreeSpaceExA(folder.string().c_str(), &available, nullptr, nullptr)) return 0;
   return available.QuadPart;
+}
+
+// Whether the host printed the disk-space text: waited for until it does,
+// the host ends, or a minute passes (well inside the case's time limit).
+bool WaitForDiskFullText(HostProcess& host) {
+  const auto shown = [&] { return host.Output().find(kDiskFullUtf8) != std::string::npos; };
+  tessaria::test::WaitUntil([&] { return shown() || host.Wait(0); }, 60000);
+  return shown();
 }
 
 class DiskFull : public ::testing::Test {
@@ -112,12 +121,7 @@ class DiskFull : public ::testing::Test {
   std::string RunUntilDiskFull() {
     HostProcess host;
     EXPECT_TRUE(host.Start(game_, HostName(label_), scratch_.Path("host-first.txt")));
-    bool seen = false;
-    const DWORD start = GetTickCount();
-    while (!seen && GetTickCount() - start < 60000) {  // well inside the case's time limit
-      seen = host.Output().find(kDiskFullUtf8) != std::string::npos;
-      if (!seen && host.Wait(20)) break;
-    }
+    const bool seen = WaitForDiskFullText(host);
     const std::string output = host.Output();
     host.Terminate();
     EXPECT_TRUE(seen) << "no disk-space text (exit code " << host.ExitCode() << "):\n"
@@ -307,12 +311,7 @@ TEST_F(DiskFull, RepairRefusedItsFolderStopsAndTheNextRunCompletes) {
   ASSERT_NO_FATAL_FAILURE(FillInodes(0));
   HostProcess host;
   ASSERT_TRUE(host.Start(game_, HostName(label_), scratch_.Path("host-repair.txt"), kDefaultTimeLimitMs, "--repair"));
-  bool seen = false;
-  const DWORD start = GetTickCount();
-  while (!seen && GetTickCount() - start < 60000) {  // well inside the case's time limit
-    seen = host.Output().find(kDiskFullUtf8) != std::string::npos;
-    if (!seen && host.Wait(20)) break;
-  }
+  const bool seen = WaitForDiskFullText(host);
   const std::string output = host.Output();
   host.Terminate();
   ASSERT_TRUE(seen) << "no disk-space text:\n" << output << "\nLaunch.log:\n" << LaunchLog();

@@ -22,6 +22,7 @@
 #include "services/net/http_transfer.h"
 #include "services/log/logger.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -193,11 +194,8 @@ TEST_F(ProxyE2e, AProxyAskingForCredentialsFailsWithAClearLine) {
     HostProcess host;
     ASSERT_TRUE(host.Start(game_, HostName(), scratch_.Path("host-output.txt"), kTimeLimitMs));
     // The engine retries without end: wait (bounded) for the line, then stop it.
-    bool logged = false;
-    for (int i = 0; i < 600 && !logged; ++i) {
-      logged = LaunchLog().find(kCredentialsLine) != std::string::npos;
-      if (!logged) Sleep(100);
-    }
+    const bool logged =
+        tessaria::test::WaitUntil([&] { return LaunchLog().find(kCredentialsLine) != std::string::npos; }, 60000);
     host.Terminate();
     EXPECT_TRUE(logged) << "Launch.log:\n" << LaunchLog();
   }

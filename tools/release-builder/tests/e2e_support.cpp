@@ -11,6 +11,7 @@
 #include "tools/release-builder/game_tree.h"
 #include "tools/release-builder/tests/release_fixture.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/wait_until.h"
 #include "tools/release-builder/utf8_file.h"
 #include "archive/zip_file.h"
 
@@ -202,11 +203,12 @@ void ExpectGameStarted(const fs::path& game) {
   // whole line, not only for the file.
   const fs::path cmdline = game / "voxapc.cmdline";
   std::string arguments;
-  for (int i = 0; i < 100; ++i) {
-    if (fs::exists(cmdline)) arguments = reltest::ReadFile(cmdline.string());
-    if (arguments.find('&') != std::string::npos && arguments.back() != '&') break;
-    Sleep(100);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        if (fs::exists(cmdline)) arguments = reltest::ReadFile(cmdline.string());
+        return arguments.find('&') != std::string::npos && arguments.back() != '&';
+      },
+      10000);
   ASSERT_TRUE(fs::exists(cmdline)) << "the game stand-in did not start";
   const auto amp = arguments.find('&');
   ASSERT_NE(amp, std::string::npos) << arguments;
@@ -221,10 +223,9 @@ void CloseGameStandIn(const fs::path& game) {
   // Its program file can be deleted once it has ended (a running program's
   // file cannot): wait for that, so the scratch folder goes completely.
   const std::string program = (game / "voxapc.exe").string();
-  for (int i = 0; i < 100; ++i) {
-    if (DeleteFileA(program.c_str()) || GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES) return;
-    Sleep(50);
-  }
+  tessaria::test::WaitUntil(
+      [&] { return DeleteFileA(program.c_str()) || GetFileAttributesA(program.c_str()) == INVALID_FILE_ATTRIBUTES; },
+      5000);
 }
 
 void ReinstateGameStandIn(const fs::path& game, const std::string& build) {
@@ -268,11 +269,12 @@ int CountRequests(const std::vector<Request>& requests, const std::string& file)
 
 std::string StatisticsRecords(const std::string& marker, int expected) {
   std::string records;
-  for (int i = 0; i < 100; ++i) {
-    records = Fetch(tessaria::test::ServerUrl("stats_collector") + "/_records");
-    if (Occurrences(records, marker) >= expected) break;
-    Sleep(100);
-  }
+  tessaria::test::WaitUntil(
+      [&] {
+        records = Fetch(tessaria::test::ServerUrl("stats_collector") + "/_records");
+        return Occurrences(records, marker) >= expected;
+      },
+      30000);
   return records;
 }
 
