@@ -188,26 +188,11 @@ account_port=$(free_port)
 start_server account_service "$account_port" \
   python3 "$ROOT/testenv/account_service.py" "$account_port" --account "10001:secret-pw:9018:blue sky" --tls "$TLS"
 
-# The launcher's and the engine's hosts: the stand-ins above, and the mirror
-# as the engine's own fallback when the settings service does not answer. The
-# web pages and the verification service are named at 127.0.0.1 port 9, where
-# nothing listens (the installer's build refuses a host left unnamed).
-DEMO_PAGES=()
-for key in PAGE_URL_HOME_DOMESTIC PAGE_URL_HOME_OVERSEAS PAGE_URL_SERVICE_DOMESTIC PAGE_URL_SERVICE_OVERSEAS \
-           PAGE_URL_PRIVACY PAGE_URL_CHILDREN_PRIVACY PAGE_URL_LICENSE PAGE_URL_TERMS PAGE_URL_NEWS_DOMESTIC \
-           PAGE_URL_NEWS_OVERSEAS VERIFY_URL; do
-  DEMO_PAGES+=("$key=http://127.0.0.1:9")
-done
-DEMO_HOSTS=(
-    "SERVERVER_FILENAME_URL=$mirror" "SERVERVER_FILENAME_URL2=$mirror" "${DEMO_PAGES[@]}" \
-    "SETTINGS_URL_DOMESTIC=https://127.0.0.1:$settings_port" "SETTINGS_URL_OVERSEAS=https://127.0.0.1:$settings_port" \
-    "VERSION_URL_DOMESTIC=https://127.0.0.1:$version_port" "VERSION_URL_OVERSEAS=https://127.0.0.1:$version_port" \
-    "EVENT_URL_DOMESTIC=$events/tessaria" "EVENT_URL_TEST=$events/tessaria" \
-    "EVENT_URL_OVERSEAS_A=$events/tessaria" "EVENT_URL_OVERSEAS_B=$events/tessaria" \
-    "STATS_URL_DOMESTIC=$collector/tessaria" "STATS_URL_INTERNAL=$collector/tessaria" \
-    "STATS_URL_OVERSEAS=$collector/tessaria" "HTTPS_CA_FILE=$ca_windows" \
-    "AUTH_URL_DOMESTIC=https://127.0.0.1:$account_port" "AUTH_URL_OVERSEAS=https://127.0.0.1:$account_port" \
-    "AUTH_URL_TEST=https://127.0.0.1:$account_port")
+# The launcher's and the engine's hosts (scripts/demo-hosts.sh).
+# shellcheck source=demo-hosts.sh
+source "$ROOT/scripts/demo-hosts.sh"
+mapfile -t DEMO_HOSTS < <(demo_hosts "$mirror" "$settings_port" "$version_port" "$events" "$collector" \
+  "$ca_windows" "$account_port")
 write_configbase() {  # <file> <CurVer>
   ini "$1" "CurVer=$2" "FIRST_PATCH_BQ=" "SERVERVER_FILENAME_URL_BQ=serverBQ.zip" "${DEMO_HOSTS[@]}"
 }

@@ -121,6 +121,17 @@ class ConfigBaseTest(unittest.TestCase):
         run = self.make(named + ["STATS_URL_OVERSEAS=http://127.0.0.1:9"], defaults=PLACEHOLDERS)
         self.assertEqual(run.returncode, 0, run.stderr)
 
+    def test_the_main_jobs_hosts_are_taken_by_a_build_with_nothing_named(self):
+        # scripts/run.sh builds its installer from these lines on such a build.
+        root = os.path.dirname(os.path.dirname(HERE))
+        hosts = subprocess.run(["bash", "-c", 'source "$1/scripts/demo-hosts.sh" && demo_hosts '
+                                "https://127.0.0.1:1/ 2 3 https://127.0.0.1:4 https://127.0.0.1:5 'C:\\ca.pem' 6",
+                                "bash", root], stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+        run = self.make(["SERVERVER_FILENAME_URL_BQ=serverBQ.zip"] + hosts, defaults=PLACEHOLDERS)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(sorted(line.split("=", 1)[0] for line in hosts if line.split("=", 1)[0] != "HTTPS_CA_FILE"),
+                         sorted(make_configbase.HOST_KEYS))
+
     def test_plain_http_mirrors_without_a_release_key_are_warned_about(self):
         run = self.make(["SERVERVER_FILENAME_URL=http://update.example.com/"])
         self.assertEqual(run.returncode, 0, run.stderr)
