@@ -143,11 +143,9 @@ TEST(PageFormat, RefusesPagesThatBreakTheRules) {
   // A node that promises one child more than it holds whole: the children
   // before the cut already weigh what the parent says.
   auto cutInItsLastChild = [&]() {
-    std::string body;
-    AppendPageRef(child, &body);
-    std::string last;
-    AppendPageRef(child, &last);
-    return PageBytes(PageKind::kChunkTree, 1, 2, body + last.substr(0, 10));
+    std::string one;
+    AppendPageRef(child, &one);
+    return PageBytes(PageKind::kChunkTree, 1, 2, one + one.substr(0, 10));
   };
   struct Case {
     const char* what;

@@ -149,6 +149,13 @@ Bytes Rebuild(const PagedPlan& plan, const PagedRebuild& planned, const std::str
   return out;
 }
 
+// The plan's rebuilt files by their paths in the release.
+std::map<std::string, const PagedRebuild*> RebuiltByPath(const PagedPlan& plan) {
+  std::map<std::string, const PagedRebuild*> rebuilt;
+  for (const PagedRebuild& file : plan.rebuild) rebuilt[file.file.path] = &file;
+  return rebuilt;
+}
+
 Bytes Edited(Bytes bytes) {
   // A region replaced near a third, one inserted near two thirds.
   const Bytes patch = Noise(10'000, 77);
@@ -194,8 +201,7 @@ TEST(PageWalk, FetchesOnlyTheDifferingPagesAndRebuildsEveryChangedFile) {
                             &plan, &why))
       << why;
 
-  std::map<std::string, const PagedRebuild*> rebuilt;
-  for (const PagedRebuild& file : plan.rebuild) rebuilt[file.file.path] = &file;
+  std::map<std::string, const PagedRebuild*> rebuilt = RebuiltByPath(plan);
   EXPECT_EQ(rebuilt.size(), 3u);
   for (const char* path : {"data/big.pak", "data/new.txt", "voxapc.exe"}) {
     SCOPED_TRACE(path);
@@ -228,8 +234,7 @@ TEST(PageWalk, AFileMissingOnTheDiskIsRebuiltFromItsFetchedChunks) {
   ASSERT_TRUE(PlanFromPages(installed, server, fetcher, local.Location(), &LocalGame::Exists, spill.Path("plan.spill"),
                             &plan, &why))
       << why;
-  std::map<std::string, const PagedRebuild*> rebuilt;
-  for (const PagedRebuild& file : plan.rebuild) rebuilt[file.file.path] = &file;
+  std::map<std::string, const PagedRebuild*> rebuilt = RebuiltByPath(plan);
   ASSERT_TRUE(rebuilt.count("data/big.pak"));
   EXPECT_TRUE(rebuilt["data/big.pak"]->localPath.empty());
   EXPECT_EQ(Rebuild(plan, *rebuilt["data/big.pak"], release.Folder(), &why), step.after.at("data/big.pak")) << why;
